@@ -1,0 +1,206 @@
+#include "Connection.h"
+
+#include "SqlDialect.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace {
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tomekeep-%1").arg(++counter);
+}
+
+// Tables every catalogue file holds; a file without them is not a catalogue.
+const QStringList& catalogueTables()
+{
+    static const QStringList tables{"tblBook",         "tblAuthor",        "tblPublisher",
+                                    "tblTopic",        "tblBookAuthor",    "tblBookTopic",
+                                    "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable"};
+    return tables;
+}
+
+} // namespace
+
+Connection::Connection() : m_name(nextConnectionName()) {}
+
+Connection::Connection(const QString& connectionString) : Connection()
+{
+    m_connectionString = connectionString;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setConnectionString(const QString& connectionString)
+{
+    m_connectionString = connectionString;
+}
+
+QString Connection::dataSourceOf(const QString& connectionString)
+{
+    const QString key = QStringLiteral("data source=");
+    const qsizetype start = connectionString.toLower().indexOf(key);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + key.size();
+    const qsizetype end = connectionString.indexOf(u';', from);
+    return connectionString.mid(from, end < 0 ? -1 : end - from).trimmed();
+}
+
+void Connection::open()
+{
+    close();
+    const QString path = databasePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw DbError(DbError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(DbError::InvalidFormat, QStringLiteral("Cannot open '%1': %2").arg(path, text));
+        }
+    }
+    try {
+        QSqlQuery pragma(database());
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Reading the schema proves the file is a database; the tables prove it is a catalogue.
+        QSqlQuery tables(database());
+        if (!tables.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
+            throw DbError(DbError::InvalidFormat,
+                          QStringLiteral("'%1' is not a Tomekeep catalogue: %2")
+                              .arg(path, tables.lastError().databaseText()));
+        QStringList present;
+        while (tables.next())
+            present << tables.value(0).toString().toLower();
+        for (const QString& table : catalogueTables()) {
+            if (!present.contains(table.toLower()))
+                throw DbError(DbError::InvalidFormat,
+                              QStringLiteral("'%1' is not a Tomekeep catalogue: the table %2 is missing.")
+                                  .arg(path, table));
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::throwIfClosed() const
+{
+    if (!isOpen())
+        throw DbError(DbError::Operation, QStringLiteral("The connection to the catalogue is not open."));
+}
+
+DbError Connection::errorFrom(const QSqlError& error, const QString& statement)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString lower = text.toLower();
+    int number = DbError::Operation;
+    if (lower.contains(QLatin1String("unique constraint")) || lower.contains(QLatin1String("primary key")))
+        number = DbError::DuplicateKey;
+    else if (lower.contains(QLatin1String("foreign key")))
+        number = DbError::RelatedRecords;
+    else if (lower.contains(QLatin1String("cannot store")) || lower.contains(QLatin1String("datatype mismatch")))
+        number = DbError::TypeMismatch;
+    else if (lower.contains(QLatin1String("not null")))
+        number = DbError::Required;
+    else if (lower.contains(QLatin1String("locked")) || lower.contains(QLatin1String("busy")))
+        number = DbError::InUse;
+    Q_UNUSED(statement);
+    return DbError(number, text);
+}
+
+int Connection::execute(const QString& statement, const QVariantList& boundValues)
+{
+    throwIfClosed();
+    QSqlQuery query(database());
+    const QString sql = SqlDialect::toSqlite(statement);
+    bool ok = false;
+    if (boundValues.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        for (const QVariant& value : boundValues)
+            query.addBindValue(value);
+        ok = ok && query.exec();
+    }
+    if (!ok) {
+        const DbError error = errorFrom(query.lastError(), sql);
+        m_lastErrorNumber = error.number;
+        throw error;
+    }
+    m_lastErrorNumber = 0;
+    return query.numRowsAffected();
+}
+
+QSqlQuery Connection::select(const QString& statement, const QVariantList& boundValues) const
+{
+    throwIfClosed();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    const QString sql = SqlDialect::toSqlite(statement);
+    bool ok = query.prepare(sql);
+    for (const QVariant& value : boundValues)
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    if (!ok) {
+        const DbError error = errorFrom(query.lastError(), sql);
+        m_lastErrorNumber = error.number;
+        throw error;
+    }
+    m_lastErrorNumber = 0;
+    return query;
+}
+
+void Connection::begin()
+{
+    throwIfClosed();
+    if (!database().transaction())
+        throw errorFrom(database().lastError(), QStringLiteral("begin"));
+}
+
+void Connection::commit()
+{
+    if (!database().commit()) {
+        const DbError error = errorFrom(database().lastError(), QStringLiteral("commit"));
+        database().rollback();
+        throw error;
+    }
+}
+
+void Connection::rollback()
+{
+    database().rollback();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+class QSqlError;
+class QSqlQuery;
+
+// A connection to one catalogue file, opened from a catalogue connection string
+// ("...;Data Source=<path>;..."). Each instance owns its own SQLite connection, with
+// foreign keys enforced, and closes it when destroyed.
+class Connection final
+{
+public:
+    Connection();
+    explicit Connection(const QString& connectionString);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setConnectionString(const QString& connectionString);
+    QString connectionString() const { return m_connectionString; }
+
+    // Opens the file named by the connection string's data source; throws DbError
+    // (FileNotFound, InvalidFormat) and leaves the connection closed on failure.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Runs one statement that returns no rows; the statement may use the classic dialect.
+    // Returns the number of rows affected. Throws DbError.
+    int execute(const QString& statement, const QVariantList& boundValues = {});
+
+    // Prepares and runs a statement returning rows; throws DbError.
+    QSqlQuery select(const QString& statement, const QVariantList& boundValues = {}) const;
+
+    // The number of the last failed statement's error (as ADO's Errors(0).SQLState), 0 if none.
+    int lastErrorNumber() const { return m_lastErrorNumber; }
+
+    QSqlDatabase database() const;
+    QString databasePath() const { return dataSourceOf(m_connectionString); }
+
+    // Runs work inside one transaction: committed when it returns, rolled back if it throws.
+    template <typename Work> void inTransaction(Work&& work)
+    {
+        begin();
+        try {
+            work();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+
+    static QString dataSourceOf(const QString& connectionString);
+    static DbError errorFrom(const QSqlError& error, const QString& statement);
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+    void throwIfClosed() const;
+
+    QString m_connectionString;
+    QString m_name;
+    mutable int m_lastErrorNumber = 0;
+};

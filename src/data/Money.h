@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Money amounts: pounds and pence kept to four decimal places.
+namespace Money {
+
+double rounded(double amount);
+
+// Reads an amount as a user types it: digits with one optional decimal point, optionally
+// preceded by the regional currency symbol and using its grouping ("£1,234.50").
+// Anything else ("12a", "1.2.3") gives no value.
+std::optional<double> parse(const QString& text);
+
+// The amount as regional currency with exactly two decimals (£1,234.50).
+QString toCurrency(double amount);
+
+} // namespace Money

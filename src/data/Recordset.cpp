@@ -1,0 +1,461 @@
+#include "Recordset.h"
+
+#include "Connection.h"
+#include "Money.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString statementOf(const QString& source)
+{
+    static const QRegularExpression bareName(QStringLiteral("^\\s*`?(\\w+)`?\\s*$"));
+    const QRegularExpressionMatch match = bareName.match(source);
+    if (match.hasMatch())
+        return QStringLiteral("select * from `%1`").arg(match.captured(1));
+    return source;
+}
+
+DbError noCurrentRecord()
+{
+    return DbError(DbError::NoCurrentRecord,
+                   QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+}
+
+} // namespace
+
+Recordset::Recordset(QObject* parent) : QObject(parent) {}
+
+Recordset::~Recordset() = default;
+
+void Recordset::open(const QString& source, Connection& connection)
+{
+    close();
+    m_source = source;
+    m_connection = &connection;
+    try {
+        load();
+    } catch (...) {
+        close();
+        throw;
+    }
+    setPosition(m_rows.empty() ? 0 : 0);
+}
+
+void Recordset::close()
+{
+    m_connection = nullptr;
+    m_rows.clear();
+    m_names.clear();
+    m_index.clear();
+    m_pos = -1;
+    m_editMode = EditNone;
+    m_currentDeleted = false;
+    m_baseResolved = false;
+    m_baseColumns.clear();
+    emit rowsReset();
+}
+
+void Recordset::load()
+{
+    QSqlQuery query = m_connection->select(statementOf(m_source));
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    m_names.clear();
+    m_index.clear();
+    for (int i = 0; i < columns; ++i) {
+        m_names << record.fieldName(i);
+        m_index.insert(record.fieldName(i).toLower(), i);
+    }
+    m_rows.clear();
+    m_rows.reserve(1024);
+    while (query.next()) {
+        Row row{m_nextId++, QVector<QVariant>(columns)};
+        for (int i = 0; i < columns; ++i)
+            row.values[i] = query.value(i);
+        m_rows.push_back(std::move(row));
+    }
+    m_editMode = EditNone;
+    m_currentDeleted = false;
+    m_baseResolved = false;
+    emit rowsReset();
+}
+
+void Recordset::requery()
+{
+    if (!m_connection)
+        throw DbError(DbError::Operation, QStringLiteral("The recordset is not open."));
+    writePending();
+    load();
+    setPosition(0);
+}
+
+int Recordset::absolutePosition() const
+{
+    if (isBOF() || isEOF())
+        return -1;
+    return m_pos + 1;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    writePending();
+    setPosition(std::clamp(position - 1, -1, rowCount()));
+}
+
+Bookmark Recordset::bookmark() const
+{
+    requireCurrentRow();
+    return m_rows[m_pos].id;
+}
+
+int Recordset::rowOfBookmark(Bookmark bookmark) const
+{
+    // Bookmarks grow with the rows, so the rows stay sorted by them.
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), bookmark,
+                                     [](const Row& row, Bookmark b) { return row.id < b; });
+    if (it == m_rows.end() || it->id != bookmark)
+        return -1;
+    return int(it - m_rows.begin());
+}
+
+void Recordset::setBookmark(Bookmark bookmark)
+{
+    const int row = rowOfBookmark(bookmark);
+    if (row < 0)
+        throw DbError(DbError::Operation, QStringLiteral("The bookmark is not valid."));
+    writePending();
+    setPosition(row);
+}
+
+void Recordset::setPosition(int pos)
+{
+    m_pos = pos;
+    m_currentDeleted = false;
+    emit moveComplete();
+}
+
+void Recordset::moveFirst()
+{
+    writePending();
+    setPosition(0);
+}
+
+void Recordset::moveLast()
+{
+    writePending();
+    setPosition(rowCount() - 1);
+}
+
+void Recordset::moveNext()
+{
+    if (isEOF())
+        throw noCurrentRecord();
+    writePending();
+    // After a delete the following row already sits at the current index.
+    setPosition(m_currentDeleted ? m_pos : m_pos + 1);
+}
+
+void Recordset::movePrevious()
+{
+    if (isBOF())
+        throw noCurrentRecord();
+    writePending();
+    setPosition(m_pos - 1);
+}
+
+void Recordset::move(int rows)
+{
+    if (rows == 0) {
+        writePending();
+        return;
+    }
+    writePending();
+    setPosition(std::clamp(m_pos + rows, -1, rowCount()));
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    QString key = name.toLower();
+    const qsizetype dot = key.lastIndexOf(u'.');
+    auto it = m_index.constFind(key);
+    if (it == m_index.constEnd() && dot >= 0)
+        it = m_index.constFind(key.mid(dot + 1));
+    return it == m_index.constEnd() ? -1 : it.value();
+}
+
+void Recordset::requireCurrentRow() const
+{
+    if (isBOF() || isEOF())
+        throw noCurrentRecord();
+    if (m_currentDeleted)
+        throw DbError(DbError::RecordDeleted, QStringLiteral("Record is deleted."));
+}
+
+QVariant Recordset::value(const QString& field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw DbError(DbError::Operation,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                     "name or ordinal: %1")
+                          .arg(field));
+    return value(index);
+}
+
+QVariant Recordset::value(int field) const
+{
+    requireCurrentRow();
+    return m_rows[m_pos].values.value(field);
+}
+
+void Recordset::setValue(const QString& field, const QVariant& value)
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw DbError(DbError::Operation, QStringLiteral("There is no field named %1.").arg(field));
+    setValue(index, value);
+}
+
+void Recordset::setValue(int field, const QVariant& value)
+{
+    requireCurrentRow();
+    if (m_editMode == EditNone) {
+        emit willChangeRecord(FirstChange, 1);
+        m_original = m_rows[m_pos].values;
+        m_changed = QBitArray(fieldCount());
+        m_editMode = EditInProgress;
+    }
+    m_rows[m_pos].values[field] = value;
+    m_changed.setBit(field);
+    emit rowChanged(m_pos);
+}
+
+void Recordset::addNew()
+{
+    if (!m_connection)
+        throw DbError(DbError::Operation, QStringLiteral("The recordset is not open."));
+    writePending();
+    emit willChangeRecord(AddNew, 1);
+    m_positionBeforeAdd = m_pos;
+    m_rows.push_back(Row{m_nextId++, QVector<QVariant>(fieldCount())});
+    m_original.clear();
+    m_changed = QBitArray(fieldCount());
+    m_pos = rowCount() - 1;
+    m_currentDeleted = false;
+    m_editMode = EditAdd;
+    emit rowsReset();
+    emit moveComplete();
+}
+
+void Recordset::cancelUpdate()
+{
+    if (m_editMode == EditAdd) {
+        m_rows.pop_back();
+        m_editMode = EditNone;
+        emit rowsReset();
+        setPosition(std::clamp(m_positionBeforeAdd, -1, rowCount()));
+        return;
+    }
+    if (m_editMode == EditInProgress) {
+        m_rows[m_pos].values = m_original;
+        m_editMode = EditNone;
+        emit rowChanged(m_pos);
+    }
+}
+
+void Recordset::resolveBaseTable()
+{
+    if (m_baseResolved)
+        return;
+    m_baseResolved = true;
+    m_baseTable.clear();
+    m_keyColumn.clear();
+    m_baseColumns.clear();
+    static const QRegularExpression fromTable(QStringLiteral("\\bfrom\\s+`?(\\w+)`?"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = fromTable.match(statementOf(m_source));
+    if (!match.hasMatch())
+        return;
+    const QString table = match.captured(1);
+    QSqlQuery info = m_connection->select(QStringLiteral("PRAGMA table_info(`%1`)").arg(table));
+    while (info.next()) {
+        const QString column = info.value(1).toString();
+        const int index = fieldIndex(column);
+        if (info.value(5).toInt() == 1)
+            m_keyColumn = column;
+        if (index >= 0)
+            m_baseColumns.insert(index, BaseColumn{index, info.value(2).toString().toUpper()});
+    }
+    if (!m_baseColumns.isEmpty())
+        m_baseTable = table;
+}
+
+QVariant Recordset::converted(int field, const QVariant& value) const
+{
+    const QString type = m_baseColumns.value(field).type;
+    if (value.isNull())
+        return value;
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString text = isText ? value.toString().trimmed() : QString();
+    if (isText && text.isEmpty())
+        return QVariant();
+    auto refuse = [&]() {
+        return DbError(DbError::TypeMismatch,
+                       QStringLiteral("The value '%1' cannot be stored in the field %2: %3.")
+                           .arg(value.toString(), m_names[field],
+                                type == QLatin1String("INTEGER") ? QStringLiteral("a whole number is expected")
+                                                                 : QStringLiteral("an amount is expected")));
+    };
+    if (type == QLatin1String("INTEGER")) {
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? 1 : 0;
+        if (isText) {
+            bool ok = false;
+            const qlonglong number = text.toLongLong(&ok);
+            if (!ok)
+                throw refuse();
+            return number;
+        }
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || number != std::floor(number))
+            throw refuse();
+        return qlonglong(number);
+    }
+    if (type == QLatin1String("REAL")) {
+        const std::optional<double> amount = isText ? Money::parse(text) : std::optional<double>();
+        if (isText && !amount)
+            throw refuse();
+        bool ok = true;
+        const double number = isText ? *amount : value.toDouble(&ok);
+        if (!ok)
+            throw refuse();
+        return Money::rounded(number);
+    }
+    if (type == QLatin1String("TEXT"))
+        return value.toString();
+    return value;
+}
+
+void Recordset::rereadRow(Row& row, const QVariant& key)
+{
+    QSqlQuery query = m_connection->select(
+        QStringLiteral("select * from `%1` where `%2` = ?").arg(m_baseTable, m_keyColumn), {key});
+    if (!query.next())
+        return;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const int index = fieldIndex(record.fieldName(i));
+        if (index >= 0)
+            row.values[index] = query.value(i);
+    }
+}
+
+void Recordset::update()
+{
+    if (m_editMode == EditNone)
+        return;
+    resolveBaseTable();
+    if (m_baseTable.isEmpty() || m_keyColumn.isEmpty())
+        throw DbError(DbError::NotUpdatable, QStringLiteral("The rows of this source cannot be changed."));
+    emit willChangeRecord(Update, 1);
+    Row& row = m_rows[m_pos];
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!m_changed.testBit(i) || !m_baseColumns.contains(i))
+            continue;
+        columns << m_names[i];
+        values << converted(i, row.values[i]);
+    }
+    if (m_editMode == EditAdd) {
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        const QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("insert into `%1` default values").arg(m_baseTable)
+                : QStringLiteral("insert into `%1` (`%2`) values (%3)")
+                      .arg(m_baseTable, columns.join(QStringLiteral("`, `")), marks.join(QStringLiteral(", ")));
+        m_connection->execute(sql, values);
+        QSqlQuery last = m_connection->select(QStringLiteral("select last_insert_rowid()"));
+        last.next();
+        rereadRow(row, last.value(0));
+    } else {
+        if (!columns.isEmpty()) {
+            const int key = fieldIndex(m_keyColumn);
+            const QVariant keyValue = m_original.value(key);
+            QStringList sets;
+            for (const QString& column : columns)
+                sets << QStringLiteral("`%1` = ?").arg(column);
+            values << keyValue;
+            m_connection->execute(QStringLiteral("update `%1` set %2 where `%3` = ?")
+                                      .arg(m_baseTable, sets.join(QStringLiteral(", ")), m_keyColumn),
+                                  values);
+            rereadRow(row, keyValue);
+        }
+    }
+    m_editMode = EditNone;
+    m_original.clear();
+    emit rowChanged(m_pos);
+}
+
+void Recordset::writePending()
+{
+    if (m_editMode != EditNone)
+        update();
+}
+
+void Recordset::deleteCurrent()
+{
+    requireCurrentRow();
+    if (m_editMode == EditAdd) {
+        cancelUpdate();
+        return;
+    }
+    resolveBaseTable();
+    if (m_baseTable.isEmpty() || m_keyColumn.isEmpty())
+        throw DbError(DbError::NotUpdatable, QStringLiteral("The rows of this source cannot be deleted."));
+    emit willChangeRecord(Delete, 1);
+    const int key = fieldIndex(m_keyColumn);
+    const QVariant keyValue =
+        m_editMode == EditInProgress ? m_original.value(key) : m_rows[m_pos].values.value(key);
+    m_connection->execute(QStringLiteral("delete from `%1` where `%2` = ?").arg(m_baseTable, m_keyColumn),
+                          {keyValue});
+    m_editMode = EditNone;
+    m_rows.erase(m_rows.begin() + m_pos);
+    m_currentDeleted = true;
+    emit rowsReset();
+}
+
+void Recordset::find(const QString& criteria)
+{
+    const qsizetype eq = criteria.indexOf(u'=');
+    if (eq < 0)
+        throw DbError(DbError::Operation, QStringLiteral("Find needs a criterion of the form field = value."));
+    const int field = fieldIndex(criteria.left(eq).trimmed());
+    if (field < 0)
+        throw DbError(DbError::Operation, QStringLiteral("There is no field named %1.").arg(criteria.left(eq)));
+    QString wanted = criteria.mid(eq + 1).trimmed();
+    const bool quoted = wanted.size() >= 2 && (wanted.startsWith(u'\'') || wanted.startsWith(u'#'));
+    if (quoted)
+        wanted = wanted.mid(1, wanted.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    bool numeric = false;
+    const double number = quoted ? 0.0 : wanted.toDouble(&numeric);
+    writePending();
+    const int start = std::max(0, m_currentDeleted ? m_pos : m_pos);
+    for (int row = start; row < rowCount(); ++row) {
+        const QVariant& v = m_rows[row].values[field];
+        const bool match = numeric ? (!v.isNull() && v.toDouble() == number)
+                                   : v.toString().compare(wanted, Qt::CaseInsensitive) == 0;
+        if (match) {
+            setPosition(row);
+            return;
+        }
+    }
+    setPosition(rowCount());
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QBitArray>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+class Connection;
+
+// Identifies one row of a recordset for as long as the recordset is not requeried.
+using Bookmark = qint64;
+
+// A client-side static recordset: the rows of one statement, read once into memory, with
+// an exact count, a position, bookmarks and moves. A row of a single-table source can be
+// edited, added and deleted; the change is written to the database when the row is left
+// (any move, Move(0), Requery) or when update() is called. Field names are matched
+// without regard to case.
+class Recordset final : public QObject
+{
+    Q_OBJECT
+public:
+    enum EditMode { EditNone = 0, EditInProgress = 1, EditAdd = 2 };
+    enum ChangeReason { FirstChange, Update, AddNew, Delete };
+
+    explicit Recordset(QObject* parent = nullptr);
+    ~Recordset() override;
+
+    // Opens the rows of `source` (a statement, or just a table or stored query name) on a
+    // connection that must outlive the recordset. Throws DbError; the recordset is then closed.
+    void open(const QString& source, Connection& connection);
+    void close();
+    bool isOpen() const { return m_connection != nullptr; }
+    QString source() const { return m_source; }
+    void requery();
+
+    bool isBOF() const { return m_rows.empty() || m_pos < 0; }
+    bool isEOF() const { return m_rows.empty() || m_pos >= rowCount(); }
+    int recordCount() const { return rowCount(); }
+    // 1-based; negative when there is no current row.
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark bookmark);
+    Bookmark bookmarkAt(int row) const { return m_rows[row].id; }
+    int rowOfBookmark(Bookmark bookmark) const;
+
+    // Moves write a pending edit or new row first; if writing fails they throw and stay.
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+    void move(int rows);
+
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int index) const { return m_names.value(index); }
+    int fieldIndex(const QString& name) const;
+    QVariant value(const QString& field) const;
+    QVariant value(int field) const;
+    QVariant valueAt(int row, int field) const { return m_rows[row].values.value(field); }
+    // Changes a field of the current row in the edit buffer; nothing is written yet.
+    void setValue(const QString& field, const QVariant& value);
+    void setValue(int field, const QVariant& value);
+
+    EditMode editMode() const { return m_editMode; }
+    void addNew();
+    void cancelUpdate();
+    void update();
+    void deleteCurrent();
+
+    // "Field = value": the first row from the current one on that matches becomes current;
+    // none leaves the recordset at its end.
+    void find(const QString& criteria);
+
+signals:
+    void moveComplete();
+    void willChangeRecord(Recordset::ChangeReason reason, int records);
+    void rowsReset();
+    void rowChanged(int row);
+
+private:
+    struct Row
+    {
+        Bookmark id;
+        QVector<QVariant> values;
+    };
+    struct BaseColumn
+    {
+        int recordsetIndex;
+        QString type; // INTEGER, REAL or TEXT
+    };
+
+    int rowCount() const { return int(m_rows.size()); }
+    void load();
+    void setPosition(int pos);
+    void requireCurrentRow() const;
+    void writePending();
+    void resolveBaseTable();
+    QVariant converted(int field, const QVariant& value) const;
+    void rereadRow(Row& row, const QVariant& key);
+
+    QString m_source;
+    Connection* m_connection = nullptr;
+    QStringList m_names;
+    QHash<QString, int> m_index;
+    std::vector<Row> m_rows;
+    int m_pos = -1;
+    Bookmark m_nextId = 1;
+    bool m_currentDeleted = false;
+
+    EditMode m_editMode = EditNone;
+    QVector<QVariant> m_original;
+    QBitArray m_changed;
+    int m_positionBeforeAdd = -1;
+
+    bool m_baseResolved = false;
+    QString m_baseTable;
+    QString m_keyColumn;
+    QHash<int, BaseColumn> m_baseColumns; // recordset field index -> column of the base table
+};

@@ -1,0 +1,231 @@
+#include "Schema.h"
+
+#include "Connection.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Schema {
+namespace {
+
+// Money keeps four decimals, as the classic currency type did: anything written is rounded.
+QString moneyRounding(const QString& field, const QString& event, const QString& suffix)
+{
+    return QStringLiteral(
+               "CREATE TRIGGER trgBook_%1_%3 AFTER %2 ON tblBook FOR EACH ROW "
+               "WHEN NEW.%1 IS NOT NULL AND NEW.%1 <> round(NEW.%1, 4) "
+               "BEGIN UPDATE tblBook SET %1 = round(NEW.%1, 4) WHERE BookID = NEW.BookID; END")
+        .arg(field, event, suffix);
+}
+
+QString labelTable()
+{
+    // Four groups of thirteen columns, one group per label, in this physical order:
+    // the label fill inserts whole rows without naming columns.
+    static const QStringList columns{
+        "BookId%1 INTEGER",         "BookDescription%1 TEXT COLLATE NOCASE",
+        "BookNotes%1 TEXT",         "BookPrice%1 REAL",
+        "BookPagesText%1 INTEGER",  "BookBibliography%1 INTEGER",
+        "Book1stEd%1 INTEGER",      "TopicDescription%1 TEXT COLLATE NOCASE",
+        "AuthorFirstName%1 TEXT COLLATE NOCASE", "AuthorSurname%1 TEXT COLLATE NOCASE",
+        "PublisherName%1 TEXT COLLATE NOCASE",   "PublisherPlace%1 TEXT COLLATE NOCASE",
+        "BookWhenPublished%1 INTEGER"};
+    QStringList all;
+    for (int group = 1; group <= 4; ++group) {
+        for (const QString& column : columns)
+            all << column.arg(group);
+    }
+    return QStringLiteral("CREATE TABLE tblLabelTable (%1) STRICT").arg(all.join(QStringLiteral(", ")));
+}
+
+QStringList storedQueries()
+{
+    QStringList s;
+    // The label rows: one per book, author and topic combination, a book without authors
+    // or topics still giving one row. A year of 0 (not recorded) is given as null.
+    s << QStringLiteral(
+        "CREATE VIEW qryBookLabel01 AS SELECT tblBook.BookID AS BookId, tblBook.BookDescription,"
+        " tblBook.BookNotes, tblBook.BookPrice, tblBook.BookPagesText, tblBook.BookBibliography,"
+        " tblBook.Book1stEd, tblTopic.TopicDescription, tblAuthor.AuthorFirstName,"
+        " tblAuthor.AuthorSurname, tblPublisher.PublisherName, tblPublisher.PublisherPlace,"
+        " nullif(tblBook.BookWhenPublished, 0) AS BookWhenPublished"
+        " FROM tblBook"
+        " LEFT JOIN tblPublisher ON tblPublisher.PublisherID = tblBook.BookPublisherId"
+        " LEFT JOIN tblBookAuthor ON tblBookAuthor.BookID = tblBook.BookID"
+        " LEFT JOIN tblAuthor ON tblAuthor.AuthorID = tblBookAuthor.AuthorID"
+        " LEFT JOIN tblBookTopic ON tblBookTopic.BookID = tblBook.BookID"
+        " LEFT JOIN tblTopic ON tblTopic.TopicID = tblBookTopic.TopicID"
+        " ORDER BY tblBook.BookDescription, tblBook.BookID, tblAuthor.AuthorSurname,"
+        " tblAuthor.AuthorFirstName, tblTopic.TopicDescription");
+    // The labels report reads the work table as filled, in the order it was filled.
+    s << QStringLiteral("CREATE VIEW qryBookLabels AS SELECT * FROM tblLabelTable ORDER BY rowid");
+    // One book line per book, in title order:
+    //   BookDets1  the title;
+    //   BookDets2  "by" the authors (first name and surname, joined by ", "), then the
+    //              publisher, its place and the year of publication, each left out when
+    //              not recorded;
+    //   BookDets3  cover, condition, pages of text (and of introduction), "First edition",
+    //              "Illustrated" and "Bibliography" where they apply, joined by "; ";
+    //   BookPrice  the purchase price; Expr1 the book's number.
+    s << QStringLiteral(
+        "CREATE VIEW qryReport01 AS SELECT"
+        " tblBook.BookDescription AS BookDets1,"
+        " trim(ifnull('by ' || (SELECT group_concat(name, ', ') FROM"
+        "   (SELECT trim(ifnull(a.AuthorFirstName, '') || ' ' || a.AuthorSurname) AS name"
+        "    FROM tblBookAuthor ba JOIN tblAuthor a ON a.AuthorID = ba.AuthorID"
+        "    WHERE ba.BookID = tblBook.BookID ORDER BY a.AuthorSurname, a.AuthorFirstName)) || '. ', '')"
+        "  || ifnull(nullif(tblPublisher.PublisherName, 'UnKnown'), '')"
+        "  || ifnull(', ' || nullif(trim(tblPublisher.PublisherPlace), ''), '')"
+        "  || CASE WHEN ifnull(tblBook.BookWhenPublished, 0) <> 0"
+        "     THEN ', ' || tblBook.BookWhenPublished ELSE '' END) AS BookDets2,"
+        " trim(ifnull(tblBook.BookCover, '')"
+        "  || ifnull('; condition ' || nullif(tblBook.BookCondition, ''), '')"
+        "  || CASE WHEN ifnull(tblBook.BookPagesText, 0) <> 0"
+        "     THEN '; ' || ifnull(nullif(tblBook.BookPagesInto, '') || ' + ', '')"
+        "          || tblBook.BookPagesText || ' pages' ELSE '' END"
+        "  || CASE WHEN tblBook.Book1stEd = 1 THEN '; First edition' ELSE '' END"
+        "  || CASE WHEN tblBook.BookIllustrated = 1 THEN '; Illustrated' ELSE '' END"
+        "  || CASE WHEN tblBook.BookBibliography = 1 THEN '; Bibliography' ELSE '' END, '; ')"
+        "  AS BookDets3,"
+        " tblBook.BookPrice, tblBook.BookID AS Expr1"
+        " FROM tblBook LEFT JOIN tblPublisher ON tblPublisher.PublisherID = tblBook.BookPublisherId"
+        " ORDER BY tblBook.BookDescription, tblBook.BookID");
+    // One line per author and book, ordered by surname, first name, then title; the title
+    // line names the author first. Books without an author come last, under "(no author)".
+    s << QStringLiteral(
+        "CREATE VIEW qryReport02 AS SELECT"
+        " ifnull(tblAuthor.AuthorSurname || ifnull(', ' || nullif(trim(tblAuthor.AuthorFirstName), ''), ''),"
+        "  '(no author)') || ': ' || r.BookDets1 AS BookDets1,"
+        " r.BookDets2, r.BookDets3, r.BookPrice, r.Expr1"
+        " FROM qryReport01 r"
+        " LEFT JOIN tblBookAuthor ON tblBookAuthor.BookID = r.Expr1"
+        " LEFT JOIN tblAuthor ON tblAuthor.AuthorID = tblBookAuthor.AuthorID"
+        " ORDER BY tblAuthor.AuthorID IS NULL, tblAuthor.AuthorSurname, tblAuthor.AuthorFirstName,"
+        " r.BookDets1, r.Expr1");
+    // The book lines of the topic listing, addressed by BookID.
+    s << QStringLiteral(
+        "CREATE VIEW qryReport03 AS SELECT Expr1 AS BookID, BookDets1, BookDets2, BookDets3, BookPrice, Expr1"
+        " FROM qryReport01");
+    // The topic of each classified book, ordered by topic, then title.
+    s << QStringLiteral(
+        "CREATE VIEW qryTopicDescForRep3 AS SELECT tblTopic.TopicDescription, tblBookTopic.BookID"
+        " FROM tblBookTopic JOIN tblTopic ON tblTopic.TopicID = tblBookTopic.TopicID"
+        " JOIN tblBook ON tblBook.BookID = tblBookTopic.BookID"
+        " ORDER BY tblTopic.TopicDescription, tblBook.BookDescription, tblBook.BookID");
+    return s;
+}
+
+} // namespace
+
+QStringList createStatements()
+{
+    QStringList s;
+    s << QStringLiteral(
+        "CREATE TABLE tblPublisher ("
+        " PublisherID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " PublisherName TEXT NOT NULL COLLATE NOCASE,"
+        " PublisherPlace TEXT COLLATE NOCASE,"
+        " PublisherNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral(
+        "CREATE TABLE tblBook ("
+        " BookID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " BookDescription TEXT NOT NULL COLLATE NOCASE,"
+        " BookPublisherId INTEGER NOT NULL REFERENCES tblPublisher (PublisherID),"
+        " BookCover TEXT COLLATE NOCASE,"
+        " BookCondition TEXT COLLATE NOCASE,"
+        " BookPrice REAL DEFAULT 0,"
+        " BookSellPrice REAL DEFAULT 0,"
+        " BookWhenPublished INTEGER DEFAULT 0,"
+        " BookWhenPurchased INTEGER DEFAULT 0,"
+        " BookWhenSold INTEGER DEFAULT 0,"
+        " BookPagesText INTEGER DEFAULT 0,"
+        " BookPagesInto TEXT COLLATE NOCASE,"
+        " BookIllustrations INTEGER DEFAULT 0,"
+        " BookPlans INTEGER DEFAULT 0,"
+        " BookMaps INTEGER DEFAULT 0,"
+        " BookIllustrated INTEGER NOT NULL DEFAULT 0 CHECK (BookIllustrated IN (0, 1)),"
+        " Book1stEd INTEGER NOT NULL DEFAULT 0 CHECK (Book1stEd IN (0, 1)),"
+        " BookBibliography INTEGER NOT NULL DEFAULT 0 CHECK (BookBibliography IN (0, 1)),"
+        " BookNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral(
+        "CREATE TABLE tblAuthor ("
+        " AuthorID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " AuthorFirstName TEXT COLLATE NOCASE,"
+        " AuthorSurname TEXT NOT NULL COLLATE NOCASE,"
+        " AuthorNationality TEXT COLLATE NOCASE,"
+        " AuthorNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral(
+        "CREATE TABLE tblTopic ("
+        " TopicID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " TopicDescription TEXT NOT NULL COLLATE NOCASE,"
+        " TopicNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral(
+        "CREATE TABLE tblBookAuthor ("
+        " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+        " AuthorID INTEGER NOT NULL REFERENCES tblAuthor (AuthorID) ON DELETE CASCADE,"
+        " PRIMARY KEY (BookID, AuthorID)) STRICT");
+    s << QStringLiteral(
+        "CREATE TABLE tblBookTopic ("
+        " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+        " TopicID INTEGER NOT NULL REFERENCES tblTopic (TopicID) ON DELETE CASCADE,"
+        " PRIMARY KEY (BookID, TopicID)) STRICT");
+    s << QStringLiteral("CREATE TABLE tblCriteriaHits (BookID INTEGER) STRICT");
+    s << QStringLiteral(
+        "CREATE TABLE tblCatalogueControl ("
+        " CatalogueName TEXT NOT NULL, Firstname TEXT, Surname TEXT,"
+        " Addr1 TEXT, Addr2 TEXT, Addr3 TEXT, Addr4 TEXT, Addr5 TEXT, PostCode TEXT,"
+        " TelNo1 TEXT, TelNo2 TEXT, FaxNo TEXT, Email TEXT) STRICT");
+    s << labelTable();
+
+    s << QStringLiteral("CREATE INDEX idxBookDescription ON tblBook (BookDescription)");
+    s << QStringLiteral("CREATE INDEX idxBookPublisher ON tblBook (BookPublisherId)");
+    s << QStringLiteral("CREATE INDEX idxAuthorSurname ON tblAuthor (AuthorSurname)");
+    s << QStringLiteral("CREATE INDEX idxPublisherName ON tblPublisher (PublisherName)");
+    s << QStringLiteral("CREATE INDEX idxTopicDescription ON tblTopic (TopicDescription)");
+    s << QStringLiteral("CREATE INDEX idxBookAuthorAuthor ON tblBookAuthor (AuthorID)");
+    s << QStringLiteral("CREATE INDEX idxBookTopicTopic ON tblBookTopic (TopicID)");
+    s << QStringLiteral("CREATE INDEX idxCriteriaHits ON tblCriteriaHits (BookID)");
+
+    for (const QString& field : {QStringLiteral("BookPrice"), QStringLiteral("BookSellPrice")}) {
+        s << moneyRounding(field, QStringLiteral("INSERT"), QStringLiteral("Insert"));
+        s << moneyRounding(field, QStringLiteral("UPDATE OF ") + field, QStringLiteral("Update"));
+    }
+    s << storedQueries();
+    return s;
+}
+
+void createCatalogue(const QString& path, const QString& catalogueName)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(DbError::Operation, QStringLiteral("'%1' exists already.").arg(path));
+    {
+        // A plain SQLite connection: the catalogue connection refuses files without the tables.
+        const QString name = QStringLiteral("tomekeep-create");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (!db.open())
+                throw DbError(DbError::Operation, db.lastError().text());
+            QSqlQuery query(db);
+            db.transaction();
+            for (const QString& statement : createStatements()) {
+                if (!query.exec(statement)) {
+                    const QString text = query.lastError().text() + QStringLiteral(" in: ") + statement;
+                    db.rollback();
+                    db.close();
+                    throw DbError(DbError::Operation, text);
+                }
+            }
+            query.prepare(QStringLiteral("INSERT INTO tblCatalogueControl (CatalogueName) VALUES (?)"));
+            query.addBindValue(catalogueName);
+            query.exec();
+            query.exec(QStringLiteral("INSERT INTO tblPublisher (PublisherName) VALUES ('UnKnown')"));
+            db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+} // namespace Schema

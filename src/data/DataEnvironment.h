@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Connection.h"
+#include "Recordset.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// Rows of one level of a hierarchical command: the columns, the rows, and for every row
+// its child row sets by name (a child row set holds only that parent's rows).
+struct RowSet
+{
+    QStringList columns;
+    std::vector<QVector<QVariant>> rows;
+    std::vector<QHash<QString, RowSet>> children; // empty, or one entry per row
+
+    int column(const QString& name) const;
+    QVariant value(int row, const QString& name) const;
+    const RowSet* child(int row, const QString& name) const;
+};
+
+// The report data environment: named connections and named commands over the open
+// catalogue. Connections start with their design-time strings; the program points them at
+// the catalogue before a report runs. Commands run on first use.
+class deTomekeep final
+{
+public:
+    deTomekeep();
+    ~deTomekeep();
+    deTomekeep(const deTomekeep&) = delete;
+    deTomekeep& operator=(const deTomekeep&) = delete;
+
+    // Tomekeep, Report1Conn, LabelConn, LablesConn, in that order.
+    static QStringList connectionNames();
+    void setConnectionString(const QString& connection, const QString& connectionString);
+    QString connectionString(const QString& connection) const;
+    // Open connections are closed (compaction needs the file free).
+    void closeConnections();
+    bool hasOpenConnection() const;
+
+    // Flat commands: cmdReport1, cmdReport2 (Report1Conn), cmdLabels (LablesConn),
+    // cmdOneLabel (LabelConn). The recordset is opened on first use; throws DbError.
+    Recordset& command(const QString& name);
+    // Replaces a flat command's source and opens its rows again (the single label).
+    void setCommandSource(const QString& name, const QString& source);
+
+    // Hierarchical commands, read with one query per row set and joined in memory.
+    // BookDetails: books by BookID, each with AuthorDetails, TopicDetails, PublisherDetails.
+    RowSet bookDetails();
+    // ByTopicDescription: one row per topic description, child cmdReport3 (the topic's
+    // classified books), each with child cmdReport3Sub (that book's report lines).
+    RowSet byTopicDescription();
+
+private:
+    struct Command
+    {
+        QString connection;
+        QString source;
+        std::unique_ptr<Recordset> rows;
+    };
+    Connection& openConnection(const QString& name);
+    RowSet readRows(const QString& connection, const QString& statement);
+
+    QHash<QString, QString> m_connectionStrings;
+    std::map<QString, std::unique_ptr<Connection>> m_connections;
+    std::map<QString, Command> m_commands;
+};

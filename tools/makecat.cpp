@@ -1,3 +1,8 @@
+// Makes catalogue files: the empty catalogue installed with the program, the demo
+// collection, and generated collections of any size for benchmarks.
+#include "data/CatalogueGenerator.h"
+#include "data/Connection.h"
+#include "data/CurrentCatalogue.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
@@ -11,14 +16,29 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: tomekeep-makecat empty|demo PATH\n");
+        std::fprintf(stderr, "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]]\n");
         return 2;
     }
+    const QString kind = args[1];
     const QString path = args[2];
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     try {
-        Schema::createCatalogue(path, QStringLiteral("My Book Collection"));
+        if (kind == QLatin1String("generate")) {
+            CatalogueGenerator::Size size;
+            if (args.size() > 3)
+                size.books = args[3].toInt();
+            if (args.size() > 4)
+                size.authors = args[4].toInt();
+            CatalogueGenerator::createGenerated(path, size);
+        } else {
+            Schema::createCatalogue(path, QStringLiteral("My Book Collection"));
+            if (kind == QLatin1String("demo")) {
+                Connection connection(CurrentCatalogue::connectionStringFor(path));
+                connection.open();
+                CatalogueGenerator::fillDemo(connection);
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tomekeep-makecat: %s\n", e.what());
         return 1;

@@ -1,0 +1,162 @@
+#include "DataCombo.h"
+
+#include "DataControl.h"
+#include "RecordsetModel.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QListView>
+
+DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_model(new RecordsetModel(this))
+{
+    // Large lists: never measure every row for the width, and keep rows uniform in the popup.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(20);
+    auto* list = new QListView(this);
+    list->setUniformItemSizes(true);
+    setView(list);
+    setMaxVisibleItems(20);
+    setModel(m_model);
+    connect(this, &QComboBox::activated, this, &DataCombo::userPicked);
+}
+
+void DataCombo::setRowSource(DataControl* rows, const QString& listField, const QString& boundColumn)
+{
+    m_rows = rows;
+    m_listField = listField;
+    m_boundColumn = boundColumn;
+    m_model->setColumns({{listField, listField}});
+    m_model->setRecordset(&rows->recordset());
+    setModelColumn(0);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showBoundValue(); });
+    showBoundValue();
+}
+
+void DataCombo::setDataBinding(DataControl* source, const QString& dataField)
+{
+    m_source = source;
+    m_dataField = dataField;
+    connect(source, &DataControl::moveComplete, this, &DataCombo::showBoundValue);
+    connect(&source->recordset(), &Recordset::rowChanged, this, [this] {
+        if (!m_showing)
+            showBoundValue();
+    });
+    showBoundValue();
+}
+
+int DataCombo::rowOfBoundValue(const QVariant& value) const
+{
+    if (!m_rows || value.isNull())
+        return -1;
+    const Recordset& rows = m_rows->recordset();
+    const int field = rows.fieldIndex(m_boundColumn);
+    if (field < 0)
+        return -1;
+    const QString wanted = value.toString();
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        if (rows.valueAt(row, field).toString() == wanted)
+            return row;
+    }
+    return -1;
+}
+
+void DataCombo::showBoundValue()
+{
+    if (!m_source)
+        return;
+    m_showing = true;
+    const Recordset& rs = m_source->recordset();
+    QVariant value;
+    if (rs.isOpen() && !rs.isBOF() && !rs.isEOF()) {
+        try {
+            value = rs.value(m_dataField);
+        } catch (const DbError&) {
+        }
+    }
+    const int row = rowOfBoundValue(value);
+    setCurrentIndex(row);
+    m_text = row < 0 ? QString() : currentText();
+    m_showing = false;
+}
+
+void DataCombo::userPicked(int row)
+{
+    m_text = itemText(row);
+    if (m_source && !m_dataField.isEmpty() && m_rows) {
+        const Recordset& rows = m_rows->recordset();
+        const QVariant value = rows.valueAt(row, rows.fieldIndex(m_boundColumn));
+        m_showing = true;
+        m_source->run([&] { m_source->recordset().setValue(m_dataField, value); });
+        m_showing = false;
+    }
+    emit listClicked();
+}
+
+QString DataCombo::text() const
+{
+    return m_text;
+}
+
+void DataCombo::setText(const QString& text)
+{
+    m_text = text;
+    setCurrentIndex(findText(text, Qt::MatchFixedString));
+}
+
+QString DataCombo::boundText() const
+{
+    const int row = currentIndex();
+    if (row < 0 || !m_rows)
+        return {};
+    const Recordset& rows = m_rows->recordset();
+    return rows.valueAt(row, rows.fieldIndex(m_boundColumn)).toString();
+}
+
+void DataCombo::setBoundText(const QString& value)
+{
+    const int row = value.isEmpty() ? -1 : rowOfBoundValue(value);
+    setCurrentIndex(row);
+    m_text = row < 0 ? QString() : currentText();
+    if (m_source && !m_dataField.isEmpty() && !m_showing)
+        m_source->run([&] { m_source->recordset().setValue(m_dataField, value.isEmpty() ? QVariant() : QVariant(value)); });
+}
+
+std::optional<Bookmark> DataCombo::selectedItem() const
+{
+    const int row = currentIndex();
+    if (row < 0 || !m_rows || row >= m_rows->recordset().recordCount())
+        return std::nullopt;
+    return m_rows->recordset().bookmarkAt(row);
+}
+
+void DataCombo::reFill()
+{
+    if (m_rows)
+        m_model->setRecordset(&m_rows->recordset());
+    showBoundValue();
+}
+
+void DataCombo::keyPressEvent(QKeyEvent* event)
+{
+    bool discard = false;
+    emit keyDown(event->key(), &discard);
+    if (!discard && !event->text().isEmpty())
+        emit keyPress(event->text().at(0), &discard);
+    if (discard || (m_locked && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab)) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DataCombo::showPopup()
+{
+    if (!m_locked)
+        QComboBox::showPopup();
+}
+
+void DataCombo::wheelEvent(QWheelEvent* event)
+{
+    // A turn of the wheel must not silently change a bound value.
+    event->ignore();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QMdiSubWindow;
+
+// The base of every screen shown inside the main window's multiple-document area.
+//
+// objectName() is the window's name ("frmBookMaintenance"): the main window, the Print Screen
+// list and compaction find screens by it. A screen lives in a QMdiSubWindow that the main window
+// creates (MDIForm1::addChild / showScreen); when the screen closes, its sub-window closes and
+// both are deleted (the sub-window owns the screen).
+//
+// Closing, from any route (the sub-window's close button, the screen's own Exit button calling
+// close(), Close Catalogue, closing the main window): queryClose() is asked first and may refuse;
+// once accepted, unload() runs and unloaded() is emitted, exactly once.
+class ChildWindow : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString tag READ tag WRITE setTag)
+    Q_PROPERTY(int helpContextId READ helpContextId WRITE setHelpContextId)
+
+public:
+    // `windowName` becomes objectName(); `caption` the window title.
+    ChildWindow(const QString& windowName, const QString& caption, QWidget* parent = nullptr);
+    ~ChildWindow() override;
+
+    QString windowName() const { return objectName(); }
+
+    // "Ignore" keeps the window out of the Print Screen list.
+    QString tag() const { return m_tag; }
+    void setTag(const QString& tag) { m_tag = tag; }
+
+    int helpContextId() const { return m_helpContextId; }
+    void setHelpContextId(int id) { m_helpContextId = id; }
+
+    // A fixed single border: the sub-window cannot be resized or maximised.
+    bool hasFixedBorder() const { return m_fixedBorder; }
+    void setFixedBorder(bool fixed) { m_fixedBorder = fixed; }
+
+    // The sub-window that holds this screen, or null while it is not in the main window.
+    QMdiSubWindow* subWindow() const;
+
+    // Asks the screen whether it may close, without closing it (the main window asks every
+    // screen first when it closes, so one refusal cancels everything).
+    bool mayClose() { return m_unloaded || queryClose(); }
+
+    // Closes the screen without asking again: for use after mayClose() said yes.
+    void closeWithoutAsking();
+
+    bool isUnloaded() const { return m_unloaded; }
+
+    // Called by the main window each time this screen becomes the active child window.
+    void notifyActivated() { activate(); }
+
+signals:
+    // After a close that was not refused, once; the window is deleted soon after.
+    void unloaded(const QString& windowName);
+
+protected:
+    // The close check: false cancels the close (e.g. an unsaved edit the user keeps).
+    virtual bool queryClose() { return true; }
+    // Runs after a close that was not refused (release data, re-enable commands).
+    virtual void unload() {}
+    // Runs each time the screen becomes the active child window, the first time too.
+    virtual void activate() {}
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void finishUnload();
+
+    QString m_tag;
+    int m_helpContextId = 0;
+    bool m_fixedBorder = false;
+    bool m_skipCloseCheck = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+// The benchmark: every subsystem registers its actions; the main program runs them on
+// generated catalogues of each size and prints each time beside SQLite's own time.
+namespace Bench {
+
+struct Context
+{
+    int books = 0;
+    QString catalogPath; // a generated catalogue; actions that change it work on a copy
+    QString workDir;     // a scratch folder for copies and output
+    // Copies the generated catalogue into workDir (under `name`) and returns the copy's path.
+    QString freshCopy(const QString& name) const;
+};
+
+struct Row
+{
+    QString action;
+    int books = 0;
+    double ms = 0;
+    double sqliteMs = -1; // SQLite's own time for the same query, if measured
+    double targetMs = -1; // the goal at this size, if any
+};
+
+class Report final
+{
+public:
+    void add(const QString& action, int books, double ms, double sqliteMs = -1, double targetMs = -1);
+    void print() const;
+    bool anyTargetMissed() const;
+
+private:
+    std::vector<Row> m_rows;
+};
+
+using Action = std::function<void(const Context&, Report&)>;
+
+// Registers a group of actions, run for every catalogue size (from a static object).
+struct Registrar
+{
+    Registrar(const char* name, Action action);
+};
+
+// The best of `runs` timings of `work`, in milliseconds.
+template <typename Work> double bestOf(int runs, Work&& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// SQLite's own time to run `sql` on the file and step through every row, reading each
+// column (through the C library, without Qt): the baseline the program is held to.
+double sqliteTime(const QString& path, const QString& sql, int runs = 3);
+
+} // namespace Bench

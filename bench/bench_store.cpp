@@ -1,0 +1,37 @@
+// The database layer: the book screen's static recordset, a Find of the last book, opening.
+#include "BenchSupport.h"
+
+#include "data/Connection.h"
+#include "data/CurrentCatalogue.h"
+#include "data/Recordset.h"
+
+namespace {
+
+void benchStore(const Bench::Context& context, Bench::Report& report)
+{
+    const QString books = QStringLiteral("select * from tblBook order by bookdescription");
+    Connection connection(CurrentCatalogue::connectionStringFor(context.catalogPath));
+    connection.open();
+    Recordset recordset;
+    const double open = Bench::bestOf(3, [&] { recordset.open(books, connection); });
+    report.add(QStringLiteral("static recordset on tblBook by title"), context.books, open,
+               Bench::sqliteTime(context.catalogPath, books), context.books == 32767 ? 150 : -1);
+
+    recordset.moveLast();
+    const QString lastId = recordset.value(QStringLiteral("BookID")).toString();
+    const double find = Bench::bestOf(3, [&] {
+        recordset.moveFirst();
+        recordset.find(QStringLiteral("BookID = ") + lastId);
+    });
+    report.add(QStringLiteral("Find of the last book"), context.books, find);
+
+    const double opening = Bench::bestOf(3, [&] {
+        Connection fresh(CurrentCatalogue::connectionStringFor(context.catalogPath));
+        fresh.open();
+    });
+    report.add(QStringLiteral("open a catalogue connection"), context.books, opening);
+}
+
+const Bench::Registrar registrar("store", benchStore);
+
+} // namespace

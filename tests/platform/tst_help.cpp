@@ -1,3 +1,4 @@
+#include "app/ChildWindow.h"
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
 
@@ -6,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -52,6 +56,8 @@ private slots:
     void linksResolve();
     void f1OpensTopicOfFocusedWidgetOrItsWindow_data();
     void f1OpensTopicOfFocusedWidgetOrItsWindow();
+    void f1InsideScreenOfMainWindow_data();
+    void f1InsideScreenOfMainWindow();
     void f1InstalledTwiceOpensOneWindow();
     void helpButtonOpensItsTopic();
     void windowGoesBackAndForward();
@@ -228,6 +234,37 @@ void TestHelp::f1OpensTopicOfFocusedWidgetOrItsWindow()
     QCOMPARE(shownTopic(), expected);
     // The key was taken by help, not typed into the field.
     QVERIFY(field->text().isEmpty());
+}
+
+void TestHelp::f1InsideScreenOfMainWindow_data()
+{
+    QTest::addColumn<int>("screenContext");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("screen with a number") << 19 << "topics.html";
+    QTest::newRow("screen without one") << 0 << "mainwindow.html";
+}
+
+// The real arrangement: a field on a screen in a sub-window of the main window's document
+// area. The screen's number (or else the main window's) is found through the sub-window.
+void TestHelp::f1InsideScreenOfMainWindow()
+{
+    QFETCH(int, screenContext);
+    QFETCH(QString, expected);
+
+    QMainWindow frame;
+    Help::setContext(&frame, Help::mainWindowContext);
+    auto* area = new QMdiArea(&frame);
+    frame.setCentralWidget(area);
+    auto* screen = new ChildWindow(QStringLiteral("frmTopic"), QStringLiteral("Topic Maintenance"));
+    screen->setHelpContextId(screenContext);
+    auto* field = new QLineEdit(screen);
+    area->addSubWindow(screen)->show();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    QCOMPARE(Help::contextOf(field), screenContext ? screenContext : Help::mainWindowContext);
+    QTest::keyClick(field, Qt::Key_F1);
+    QCOMPARE(shownTopic(), expected);
 }
 
 void TestHelp::f1InstalledTwiceOpensOneWindow()

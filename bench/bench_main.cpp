@@ -85,7 +85,7 @@ double sqliteTime(const QString& path, const QString& sql, int runs)
         if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK)
             return;
         const int columns = sqlite3_column_count(statement);
-        volatile size_t bytes = 0;
+        size_t bytes = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int i = 0; i < columns; ++i) {
                 if (sqlite3_column_type(statement, i) == SQLITE_TEXT)
@@ -95,6 +95,8 @@ double sqliteTime(const QString& path, const QString& sql, int runs)
             }
         }
         sqlite3_finalize(statement);
+        static volatile size_t sink;
+        sink = bytes; // keeps the reads from being optimised away
     });
     sqlite3_close(db);
     return best;

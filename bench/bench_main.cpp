@@ -72,6 +72,8 @@ bool Report::anyTargetMissed() const
                        [](const Row& row) { return row.targetMs >= 0 && row.ms > row.targetMs; });
 }
 
+volatile size_t benchSink = 0;
+
 double sqliteTime(const QString& path, const QString& sql, int runs)
 {
     sqlite3* db = nullptr;
@@ -95,8 +97,7 @@ double sqliteTime(const QString& path, const QString& sql, int runs)
             }
         }
         sqlite3_finalize(statement);
-        static volatile size_t sink;
-        sink = bytes; // keeps the reads from being optimised away
+        benchSink = bytes; // keeps the reads from being optimised away
     });
     sqlite3_close(db);
     return best;

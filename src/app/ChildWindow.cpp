@@ -3,8 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
-ChildWindow::ChildWindow(const QString& windowName, const QString& caption, QWidget* parent)
-    : QWidget(parent)
+ChildWindow::ChildWindow(const QString& windowName, const QString& caption, QWidget* parent) : QWidget(parent)
 {
     setObjectName(windowName);
     setWindowTitle(caption);

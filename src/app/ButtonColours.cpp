@@ -1,0 +1,41 @@
+#include "ButtonColours.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPalette>
+
+namespace {
+
+QColor colourOf(ButtonRole role)
+{
+    switch (role) {
+    case ButtonRole::FirstLast:
+        return {255, 128, 128};
+    case ButtonRole::PreviousNext:
+        return {255, 192, 192};
+    case ButtonRole::Add:
+        return {0, 255, 0};
+    case ButtonRole::DeleteConfirm:
+        return {0, 255, 255};
+    case ButtonRole::CancelAdd:
+        return {0, 192, 192};
+    case ButtonRole::Exit:
+        return {0, 192, 0};
+    case ButtonRole::Help:
+        return {192, 192, 255};
+    case ButtonRole::Print:
+        return {255, 255, 128};
+    }
+    return {};
+}
+
+} // namespace
+
+void paintButton(QAbstractButton* button, ButtonRole role)
+{
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Button, colourOf(role));
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(colours);
+    button->setAutoFillBackground(true);
+}

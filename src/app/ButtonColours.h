@@ -1,0 +1,18 @@
+#pragma once
+
+class QAbstractButton;
+
+// The fixed back colours of buttons by their role, the same on every screen.
+enum class ButtonRole
+{
+    FirstLast,     // 255,128,128
+    PreviousNext,  // 255,192,192
+    Add,           // 0,255,0
+    DeleteConfirm, // 0,255,255
+    CancelAdd,     // 0,192,192
+    Exit,          // 0,192,0
+    Help,          // 192,192,255
+    Print          // 255,255,128
+};
+
+void paintButton(QAbstractButton* button, ButtonRole role);

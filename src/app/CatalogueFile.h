@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Opening and closing the current catalogue, without any window: the open screen, Close
+// Catalogue and compaction build on these.
+namespace CatalogueFile {
+
+// A catalogue path must end in exactly "Tomekeep2000.mdb" (letter case counts; any folder).
+bool hasCatalogueName(const QString& path);
+
+// Makes `path` the current catalogue: the file is opened and checked first, so a file that
+// is missing or is not a catalogue throws DbError and leaves no catalogue open. Then the
+// path is set, the shared connection opened and the report money format built from the
+// default locale.
+void open(const QString& path);
+
+// The catalogue's name: the first field of the first row of tblCatalogueControl, read on the
+// shared connection; empty when it is null or the table has no row.
+QString catalogueName();
+
+// Closes the shared connection and clears the path.
+void close();
+
+} // namespace CatalogueFile

@@ -1,0 +1,50 @@
+#include "ScreenTable.h"
+
+#include "ChildWindow.h"
+#include "frmOpen.h"
+
+namespace ScreenTable {
+
+std::vector<Screen> screens()
+{
+    // Window, menu entry, toolbar key, List Books entry, command stays enabled, factory.
+    return {
+        {"frmOpen", {}, {}, {}, true, create<frmOpen>},
+        {"frmBookMaintenance", "mnuBooks", "Book", {}, false, {}},
+        {"frmAuthor", "mnuAuthorS", "Author", {}, false, {}},
+        {"frmPublisher", "mnuPublishers", "Publisher", {}, false, {}},
+        {"frmTopic", "mnuTopicS", "Topic", {}, false, {}},
+        {"frmPrices", "mnuCollectionValue", {}, {}, false, {}},
+        {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, {}},
+        {"frmBookStats", "mnuStats", {}, {}, false, {}},
+        {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, {}},
+        {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, {}},
+        {"frmAuthorBook", "mnuAuthorSrch", {}, "ByAuthor", false, {}},
+        {"frmSearch", "mnuSearch", "Search", {}, true, {}},
+    };
+}
+
+std::vector<Command> commands()
+{
+    // Command, open catalogue needed first, handler.
+    return {
+        {"mnuRepTitleOrder", true, {}},
+        {"mnuRepAuthorOrder", true, {}},
+        {"mnuRepTopicOrder", true, {}},
+        {"mnuPrintLabels", true, {}},
+        {"mnuFileCompactDatabase", true, {}},
+        {"mnuContents", false, {}},
+        {"mnuAbout", false, {}},
+        {"mnuOn", false, {}},
+        {"mnuOff", false, {}},
+        // The File menu opening: rebuilds the Print Screen list.
+        {"mnuFile", false, {}},
+    };
+}
+
+HelpHandler helpHandler()
+{
+    return {};
+}
+
+} // namespace ScreenTable

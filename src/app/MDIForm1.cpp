@@ -187,57 +187,13 @@ void MDIForm1::createMenus()
 
     QMenu* window = addSubmenu(bar, QStringLiteral("mnuWindow"), QStringLiteral("Window"));
     connect(addEntry(window, QStringLiteral("mnuTileHorizontally"), QStringLiteral("Tile &Horizontally")),
-            &QAction::triggered, this, [this] {
-                // Qt's tiling has no direction; stacked full-width rows for horizontal.
-                const auto frames = m_mdiArea->subWindowList();
-                int visible = 0;
-                for (QMdiSubWindow* frame : frames)
-                    visible += frame->isVisible() && !frame->isMinimized();
-                if (visible == 0)
-                    return;
-                const QRect area = m_mdiArea->viewport()->rect();
-                const int height = area.height() / visible;
-                int row = 0;
-                for (QMdiSubWindow* frame : frames) {
-                    if (!frame->isVisible() || frame->isMinimized())
-                        continue;
-                    frame->showNormal();
-                    frame->setGeometry(0, row++ * height, area.width(), height);
-                }
-            });
+            &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
     connect(addEntry(window, QStringLiteral("mnuTileVertically"), QStringLiteral("Tile &Vertically")),
-            &QAction::triggered, this, [this] {
-                const auto frames = m_mdiArea->subWindowList();
-                int visible = 0;
-                for (QMdiSubWindow* frame : frames)
-                    visible += frame->isVisible() && !frame->isMinimized();
-                if (visible == 0)
-                    return;
-                const QRect area = m_mdiArea->viewport()->rect();
-                const int width = area.width() / visible;
-                int column = 0;
-                for (QMdiSubWindow* frame : frames) {
-                    if (!frame->isVisible() || frame->isMinimized())
-                        continue;
-                    frame->showNormal();
-                    frame->setGeometry(column++ * width, 0, width, area.height());
-                }
-            });
+            &QAction::triggered, this, [this] { tile(Qt::Vertical); });
     connect(addEntry(window, QStringLiteral("mnuCascade"), QStringLiteral("&Cascade")), &QAction::triggered,
             m_mdiArea, &QMdiArea::cascadeSubWindows);
     connect(addEntry(window, QStringLiteral("mnuArrangeIcons"), QStringLiteral("Arrange &Icons")),
-            &QAction::triggered, this, [this] {
-                // Minimised windows in a row along the bottom of the frame.
-                const QRect area = m_mdiArea->viewport()->rect();
-                int x = 0;
-                for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
-                    if (!frame->isVisible() || !frame->isMinimized())
-                        continue;
-                    const QSize size = frame->size();
-                    frame->move(x, area.height() - size.height());
-                    x += size.width();
-                }
-            });
+            &QAction::triggered, this, &MDIForm1::arrangeIcons);
     connect(addEntry(window, QStringLiteral("mnuMinimise"), QStringLiteral("Minimise All ")),
             &QAction::triggered, this, &MDIForm1::minimiseAll);
     m_windowList = addSubmenu(window, QStringLiteral("mnuListWindows"), QStringLiteral("List"));
@@ -659,6 +615,41 @@ bool MDIForm1::closeAllChildren()
             allClosed = frame->close() && allClosed;
     }
     return allClosed;
+}
+
+// Horizontally: full-width windows one above the other; vertically: full-height side by side.
+void MDIForm1::tile(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> frames;
+    for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+        if (frame->isVisible() && !frame->isMinimized())
+            frames.append(frame);
+    }
+    if (frames.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int count = int(frames.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* frame = frames.at(i);
+        frame->showNormal();
+        if (orientation == Qt::Horizontal)
+            frame->setGeometry(0, i * area.height() / count, area.width(), area.height() / count);
+        else
+            frame->setGeometry(i * area.width() / count, 0, area.width() / count, area.height());
+    }
+}
+
+// Minimised windows in a row along the bottom of the frame.
+void MDIForm1::arrangeIcons()
+{
+    const QRect area = m_mdiArea->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+        if (!frame->isVisible() || !frame->isMinimized())
+            continue;
+        frame->move(x, area.height() - frame->height());
+        x += frame->width();
+    }
 }
 
 void MDIForm1::minimiseAll()

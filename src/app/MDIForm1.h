@@ -112,6 +112,8 @@ private:
     void onHelpPrompts(bool on);
     void onSubWindowActivated(QMdiSubWindow* frame);
     void onScreenUnloaded(const QString& windowName);
+    void tile(Qt::Orientation orientation);
+    void arrangeIcons();
     void minimiseAll();
     void rebuildWindowList();
 

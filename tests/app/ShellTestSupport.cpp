@@ -1,0 +1,71 @@
+#include "ShellTestSupport.h"
+
+#include "data/Schema.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+ModalAnswerer::ModalAnswerer()
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
+    m_timer.start();
+}
+
+QStringList ModalAnswerer::texts() const
+{
+    QStringList texts;
+    for (const Shown& box : m_shown)
+        texts.append(box.text);
+    return texts;
+}
+
+void ModalAnswerer::answer()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        if (!box->isVisible())
+            return;
+        m_shown.append({box->windowTitle(), box->text(), box->icon()});
+        QAbstractButton* button = nullptr;
+        if (!m_buttons.isEmpty())
+            button = box->button(m_buttons.takeFirst());
+        if (!button)
+            button = box->defaultButton();
+        if (!button && !box->buttons().isEmpty())
+            button = box->buttons().constFirst();
+        if (button)
+            button->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        if (!dialog->isVisible())
+            return;
+        const QString file = m_files.isEmpty() ? QString() : m_files.takeFirst();
+        if (file.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+}
+
+TestScreen::TestScreen(const QString& windowName)
+    : ChildWindow(windowName, windowName + QStringLiteral(" caption"))
+{
+    resize(300, 200);
+}
+
+bool TestScreen::queryClose()
+{
+    ++closeChecks;
+    return allowClose;
+}
+
+QString makeTestCatalogue(const QTemporaryDir& dir, const QString& fileName, const QString& catalogueName)
+{
+    const QString path = dir.filePath(fileName);
+    Schema::createCatalogue(path, catalogueName);
+    return path;
+}

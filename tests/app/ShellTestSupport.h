@@ -1,0 +1,66 @@
+#pragma once
+
+// Small fixtures of the shell tests; they may move to tests/common once shared.
+
+#include "app/ChildWindow.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class QTemporaryDir;
+
+// Answers every modal message box and file dialog while it lives, and records what the boxes
+// said. Message boxes get the next queued button (else their default, else their first);
+// file dialogs get the next queued file (an empty one cancels; none queued cancels).
+class ModalAnswerer final : public QObject
+{
+public:
+    struct Shown
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    ModalAnswerer();
+
+    void queueButton(QMessageBox::StandardButton button) { m_buttons.append(button); }
+    void queueFile(const QString& path) { m_files.append(path); }
+
+    const QList<Shown>& shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    void answer();
+
+    QTimer m_timer;
+    QList<QMessageBox::StandardButton> m_buttons;
+    QStringList m_files;
+    QList<Shown> m_shown;
+};
+
+// A stand-in screen for the command table: counts its hooks, refuses to close on request.
+class TestScreen final : public ChildWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TestScreen(const QString& windowName);
+
+    bool allowClose = true;
+    int closeChecks = 0;
+    int unloads = 0;
+    int activations = 0;
+
+protected:
+    bool queryClose() override;
+    void unload() override { ++unloads; }
+    void activate() override { ++activations; }
+};
+
+// A new empty catalogue named `catalogueName` at dir/fileName.
+QString makeTestCatalogue(const QTemporaryDir& dir, const QString& fileName,
+                          const QString& catalogueName = QStringLiteral("Test Collection"));

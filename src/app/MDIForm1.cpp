@@ -4,8 +4,10 @@
 #include "ChildWindow.h"
 #include "data/CurrentCatalogue.h"
 #include "data/DataEnvironment.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -65,14 +67,14 @@ QString reportCommandOf(const QString& buttonMenuKey)
 } // namespace
 
 MDIForm1::MDIForm1(QWidget* parent)
-    : QMainWindow(parent), m_screenTable(ScreenTable::screens()), m_commandTable(ScreenTable::commands()),
-      m_helpHandler(ScreenTable::helpHandler())
+    : QMainWindow(parent), m_screenTable(ScreenTable::screens()), m_commandTable(ScreenTable::commands())
 {
     g_mainWindow = this;
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QLatin1String(title));
     setProperty("tag", QStringLiteral("Ignore"));
-    setProperty("helpContextId", 1);
+    Help::setContext(this, Help::mainWindowContext);
+    Help::installContextHelp();
     setContextMenuPolicy(Qt::NoContextMenu);
     const QString appIcon = QStringLiteral(":/icons/Tomekeep.png");
     setWindowIcon(QFile::exists(appIcon) ? QIcon(appIcon) : image(QStringLiteral("Book")));
@@ -380,12 +382,6 @@ void MDIForm1::setCommandHandler(const QString& command, ScreenTable::Handler ha
     m_commandTable.push_back({command, false, std::move(handler)});
 }
 
-void MDIForm1::showHelp(int contextId)
-{
-    if (m_helpHandler)
-        m_helpHandler(contextId);
-}
-
 // The screen's commands are disabled for as long as it is loaded, whichever way it came.
 void MDIForm1::setScreenCommandsEnabled(const QString& windowName, bool enabled)
 {
@@ -554,6 +550,8 @@ ChildWindow* MDIForm1::addChild(std::unique_ptr<ChildWindow> window, bool visibl
     QMdiSubWindow* frame = m_mdiArea->addSubWindow(window.release());
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(child->windowName() + QStringLiteral("_frame"));
+    if (child->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
+        frame->setWindowIcon(windowIcon());
     if (child->hasFixedBorder()) {
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -79,8 +79,6 @@ public:
     // Replace a screen's factory or a command's handler (tests, late plug-ins).
     void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
     void setCommandHandler(const QString& command, ScreenTable::Handler handler);
-    void setHelpHandler(ScreenTable::HelpHandler handler) { m_helpHandler = std::move(handler); }
-    void showHelp(int contextId);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,7 +122,6 @@ private:
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;
     std::vector<ScreenTable::Command> m_commandTable;
-    ScreenTable::HelpHandler m_helpHandler;
     QList<QPointer<ChildWindow>> m_loadOrder;
     QPointer<ChildWindow> m_lastActivated;
     std::unique_ptr<deTomekeep> m_reportEnvironment;

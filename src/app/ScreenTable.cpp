@@ -2,6 +2,7 @@
 
 #include "ChildWindow.h"
 #include "frmOpen.h"
+#include "platform/Help.h"
 
 namespace ScreenTable {
 
@@ -33,18 +34,13 @@ std::vector<Command> commands()
         {"mnuRepTopicOrder", true, {}},
         {"mnuPrintLabels", true, {}},
         {"mnuFileCompactDatabase", true, {}},
-        {"mnuContents", false, {}},
+        {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
         {"mnuAbout", false, {}},
         {"mnuOn", false, {}},
         {"mnuOff", false, {}},
         // The File menu opening: rebuilds the Print Screen list.
         {"mnuFile", false, {}},
     };
-}
-
-HelpHandler helpHandler()
-{
-    return {};
 }
 
 } // namespace ScreenTable

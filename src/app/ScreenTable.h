@@ -17,7 +17,6 @@ namespace ScreenTable {
 
 using Factory = std::function<std::unique_ptr<ChildWindow>()>;
 using Handler = std::function<void(MDIForm1&)>;
-using HelpHandler = std::function<void(int contextId)>;
 
 template <typename Screen> std::unique_ptr<ChildWindow> create()
 {
@@ -43,7 +42,5 @@ struct Command
 
 std::vector<Screen> screens();
 std::vector<Command> commands();
-// Shows the help topic of a context number (Help buttons, F1).
-HelpHandler helpHandler();
 
 } // namespace ScreenTable

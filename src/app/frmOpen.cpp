@@ -6,6 +6,7 @@
 #include "MDIForm1.h"
 #include "data/CurrentCatalogue.h"
 #include "data/DbError.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ frmOpen::frmOpen(QWidget* parent)
 {
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
+    setHelpContextId(11);
 
     m_label = new QLabel(QStringLiteral("Database Location:"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -47,7 +49,7 @@ frmOpen::frmOpen(QWidget* parent)
     paintButton(m_cmdExit, ButtonRole::Exit);
     m_cmdHelp = new QPushButton(QStringLiteral("Help"), this);
     m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    m_cmdHelp->setProperty("helpContextId", 11);
+    Help::connectHelpButton(m_cmdHelp, 11);
     paintButton(m_cmdHelp, ButtonRole::Help);
 
     auto* layout = new QGridLayout(this);
@@ -75,7 +77,6 @@ frmOpen::frmOpen(QWidget* parent)
     connect(m_cmdFind, &QPushButton::clicked, this, &frmOpen::cmdFind_Click);
     connect(m_cmdOpen, &QPushButton::clicked, this, &frmOpen::cmdOpen_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmOpen::close);
-    connect(m_cmdHelp, &QPushButton::clicked, this, &frmOpen::cmdHelp_Click);
 }
 
 QString frmOpen::proposedPath()
@@ -153,10 +154,4 @@ void frmOpen::cmdOpen_Click()
     if (MDIForm1* main = MDIForm1::instance())
         main->catalogueOpened();
     close();
-}
-
-void frmOpen::cmdHelp_Click()
-{
-    if (MDIForm1* main = MDIForm1::instance())
-        main->showHelp(11);
 }

@@ -19,7 +19,6 @@ public:
 private:
     void cmdFind_Click();
     void cmdOpen_Click();
-    void cmdHelp_Click();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showIncorrectName();
 

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-ModalAnswerer::ModalAnswerer()
+DialogAnswerer::DialogAnswerer()
 {
     m_timer.setInterval(10);
-    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
+    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::answer);
     m_timer.start();
 }
 
-QStringList ModalAnswerer::texts() const
+QStringList DialogAnswerer::texts() const
 {
     QStringList texts;
     for (const Shown& box : m_shown)
@@ -22,7 +22,7 @@ QStringList ModalAnswerer::texts() const
     return texts;
 }
 
-void ModalAnswerer::answer()
+void DialogAnswerer::answer()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {

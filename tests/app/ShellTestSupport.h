@@ -14,7 +14,7 @@ class QTemporaryDir;
 // Answers every modal message box and file dialog while it lives, and records what the boxes
 // said. Message boxes get the next queued button (else their default, else their first);
 // file dialogs get the next queued file (an empty one cancels; none queued cancels).
-class ModalAnswerer final : public QObject
+class DialogAnswerer final : public QObject
 {
 public:
     struct Shown
@@ -24,7 +24,7 @@ public:
         QMessageBox::Icon icon;
     };
 
-    ModalAnswerer();
+    DialogAnswerer();
 
     void queueButton(QMessageBox::StandardButton button) { m_buttons.append(button); }
     void queueFile(const QString& path) { m_files.append(path); }

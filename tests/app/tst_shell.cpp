@@ -1,10 +1,13 @@
 #include "ShellTestSupport.h"
+#include "TestSupport.h"
 
 #include "app/BasRoutines.h"
 #include "app/CatalogueFile.h"
 #include "app/MDIForm1.h"
 #include "data/CurrentCatalogue.h"
 #include "data/DataEnvironment.h"
+#include "platform/Help.h"
+#include "platform/HelpWindow.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -97,12 +100,12 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MDIForm1> m_main;
-    std::unique_ptr<ModalAnswerer> m_answerer;
+    std::unique_ptr<DialogAnswerer> m_answerer;
 };
 
 void tst_shell::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    TestSupport::initEnvironment();
 }
 
 void tst_shell::init()
@@ -114,7 +117,7 @@ void tst_shell::init()
         m_main->setScreenFactory(name, [name] { return std::make_unique<TestScreen>(name); });
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_answerer = std::make_unique<ModalAnswerer>();
+    m_answerer = std::make_unique<DialogAnswerer>();
 }
 
 void tst_shell::cleanup()
@@ -328,6 +331,10 @@ void tst_shell::openScreenProposesProgramFolder()
     QCOMPARE(button(QStringLiteral("cmdExit"))->palette().color(QPalette::Button), QColor(0, 192, 0));
     QCOMPARE(button(QStringLiteral("cmdHelp"))->palette().color(QPalette::Button), QColor(192, 192, 255));
     QTRY_COMPARE(QApplication::focusWidget(), button(QStringLiteral("cmdExit")));
+    button(QStringLiteral("cmdHelp"))->click();
+    QVERIFY(Help::window());
+    Help::closeWindow();
+    QVERIFY(openScreen());
 
     // The catalogue the build places next to the program opens without a dialog.
     if (!QFile::exists(proposed))

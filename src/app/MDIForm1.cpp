@@ -547,7 +547,10 @@ ChildWindow* MDIForm1::showScreen(const QString& windowName)
 ChildWindow* MDIForm1::addChild(std::unique_ptr<ChildWindow> window, bool visible)
 {
     ChildWindow* child = window.get();
+    // A screen that chose its size keeps it; others get their layout's size.
+    const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
     QMdiSubWindow* frame = m_mdiArea->addSubWindow(window.release());
+    frame->resize(wanted + (frame->sizeHint() - child->sizeHint()));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(child->windowName() + QStringLiteral("_frame"));
     if (child->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())

@@ -428,13 +428,21 @@ void tst_shell::openAccepted_data()
                                << "Smith Library";
     QTest::newRow("only the tail counts") << "MyTomekeep2000.mdb"
                                           << "Old Books";
+    // A catalogue whose control row is missing opens with the caption's prefix alone.
+    QTest::newRow("no control row") << "Tomekeep2000.mdb"
+                                    << "";
 }
 
 void tst_shell::openAccepted()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, catalogueName);
-    const QString path = makeTestCatalogue(*m_dir, fileName, catalogueName);
+    const QString path = makeTestCatalogue(*m_dir, fileName, catalogueName.isEmpty() ? "x" : catalogueName);
+    if (catalogueName.isEmpty()) {
+        Connection connection(CurrentCatalogue::connectionStringFor(path));
+        connection.open();
+        connection.execute(QStringLiteral("delete from tblCatalogueControl"));
+    }
     CurrentCatalogue::instance().setReportMoneyFormat(QString());
 
     openThroughScreen(path);

@@ -142,30 +142,7 @@ DbError Connection::errorFrom(const QSqlError& error, const QString& statement)
     return DbError(number, text);
 }
 
-int Connection::execute(const QString& statement, const QVariantList& boundValues)
-{
-    throwIfClosed();
-    QSqlQuery query(database());
-    const QString sql = SqlDialect::toSqlite(statement);
-    bool ok = false;
-    if (boundValues.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        for (const QVariant& value : boundValues)
-            query.addBindValue(value);
-        ok = ok && query.exec();
-    }
-    if (!ok) {
-        const DbError error = errorFrom(query.lastError(), sql);
-        m_lastErrorNumber = error.number;
-        throw error;
-    }
-    m_lastErrorNumber = 0;
-    return query.numRowsAffected();
-}
-
-QSqlQuery Connection::select(const QString& statement, const QVariantList& boundValues) const
+QSqlQuery Connection::run(const QString& statement, const QVariantList& boundValues) const
 {
     throwIfClosed();
     QSqlQuery query(database());
@@ -182,6 +159,16 @@ QSqlQuery Connection::select(const QString& statement, const QVariantList& bound
     }
     m_lastErrorNumber = 0;
     return query;
+}
+
+int Connection::execute(const QString& statement, const QVariantList& boundValues)
+{
+    return run(statement, boundValues).numRowsAffected();
+}
+
+QSqlQuery Connection::select(const QString& statement, const QVariantList& boundValues) const
+{
+    return run(statement, boundValues);
 }
 
 void Connection::begin()

@@ -64,6 +64,8 @@ private:
     void commit();
     void rollback();
     void throwIfClosed() const;
+    // Prepares, binds and runs one statement; a failure is numbered and thrown.
+    QSqlQuery run(const QString& statement, const QVariantList& boundValues) const;
 
     QString m_connectionString;
     QString m_name;

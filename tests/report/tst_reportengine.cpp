@@ -48,16 +48,14 @@ Definition listing(int detailHeight, bool keepTogether = true, int headerHeight 
     d.addSection("PageHeader", SectionKind::PageHeader, 0);
     auto& line = d.addSection("BookLine", SectionKind::Detail, detailHeight, "cmdTest");
     line.keepTogether = keepTogether;
-    line.addShape("Shape1", ControlKind::Line, 0, 20, 5000, 0);
+    line.addControl("Shape1", ControlKind::Line, 0, 20, 5000, 0);
     line.addField("txtTitle", 0, 50, 4000, 240, "Title");
     line.addField("txtPrice", 4200, 50, 900, 240, "Price", Alignment::Right).format = "£#,##0.00";
     auto& footer = d.addSection("PageFooter", SectionKind::PageFooter, 300);
     footer.addLabel("Label2", 0, 0, 450, 240, "Page: ", Alignment::Right);
-    footer.add(
-        Control{.name = "Label1", .kind = ControlKind::PageNumber, .left = 480, .width = 375, .height = 240});
+    footer.addControl("Label1", ControlKind::PageNumber, 480, 0, 375, 240).alignment = Alignment::Center;
     footer.addLabel("Label3", 900, 0, 285, 240, "of", Alignment::Center);
-    footer.add(Control{
-        .name = "Label4", .kind = ControlKind::TotalPages, .left = 1200, .width = 435, .height = 240});
+    footer.addControl("Label4", ControlKind::TotalPages, 1200, 0, 435, 240).alignment = Alignment::Center;
     d.addSection("ReportFooter", SectionKind::ReportFooter, 0);
     return d;
 }

@@ -97,7 +97,7 @@ Control& Section::addField(const QString& name, int left, int top, int width, in
     return add(std::move(c));
 }
 
-Control& Section::addShape(const QString& name, ControlKind kind, int left, int top, int width, int height)
+Control& Section::addControl(const QString& name, ControlKind kind, int left, int top, int width, int height)
 {
     Control c;
     c.name = name;

@@ -96,7 +96,7 @@ struct Section
                       Alignment alignment = Alignment::Left);
     Control& addField(const QString& name, int left, int top, int width, int height, const QString& dataField,
                       Alignment alignment = Alignment::Left);
-    Control& addShape(const QString& name, ControlKind kind, int left, int top, int width, int height);
+    Control& addControl(const QString& name, ControlKind kind, int left, int top, int width, int height);
     Control& add(Control control);
     bool operator==(const Section&) const = default;
 };

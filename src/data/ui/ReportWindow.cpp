@@ -93,11 +93,9 @@ constexpr ZoomChoice zoomChoices[] = {{"Fit Width", 0}, {"50%", 0.5},  {"75%", 0
 } // namespace
 
 ReportWindow::ReportWindow(std::unique_ptr<Report::ReportDocument> document, QWidget* parent)
-    : QWidget(parent), m_document(std::move(document))
+    : ChildWindow(document->definition().name, document->definition().caption, parent),
+      m_document(std::move(document))
 {
-    setObjectName(m_document->definition().name);
-    setWindowTitle(m_document->definition().caption);
-    setAttribute(Qt::WA_DeleteOnClose);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scrPages"));
@@ -229,7 +227,7 @@ void ReportWindow::updateControls()
     m_last->setEnabled(m_page < count);
 }
 
-void ReportWindow::notifyActivated()
+void ReportWindow::activate()
 {
     if (m_active)
         return;
@@ -286,13 +284,9 @@ void ReportWindow::changeEvent(QEvent* event)
         m_active = false;
 }
 
-void ReportWindow::closeEvent(QCloseEvent* event)
+void ReportWindow::unload()
 {
-    event->accept();
-    if (!m_terminated) {
-        m_terminated = true;
-        emit reportTerminated();
-    }
+    emit reportTerminated();
 }
 
 QString ReportWindow::suggestedPdfName() const

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/ChildWindow.h"
 #include "data/report/ReportDocument.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -18,9 +17,9 @@ class PageView;
 // The preview of one report: its pages drawn on demand, paging, zoom, printing and PDF
 // export. It tells its owner each time it becomes the active window (reportActivated, the
 // first time before the report is laid out, so captions and formats set then are the ones
-// printed) and once when it has closed (reportTerminated). Hosted on its own or inside an
-// MDI sub-window.
-class ReportWindow final : public QWidget
+// printed) and once when it has closed (reportTerminated). Its window name is the report's
+// name (DataReport1); it lives in the main window or, for tests and batch work, on its own.
+class ReportWindow final : public ChildWindow
 {
     Q_OBJECT
 public:
@@ -45,9 +44,6 @@ public:
     // Writes every page to `path`; false, after telling the user, when that fails.
     bool exportPdf(const QString& path);
 
-    // For a host whose activation this window cannot see for itself.
-    void notifyActivated();
-
 signals:
     void reportActivated();
     void reportTerminated();
@@ -55,7 +51,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void activate() override;
+    void unload() override;
 
 private:
     void buildToolBar();
@@ -82,5 +79,4 @@ private:
     bool m_shown = false;
     bool m_active = false;
     bool m_laidOutOnce = false;
-    bool m_terminated = false;
 };

@@ -1,9 +1,13 @@
 #include "app/MDIForm1.h"
+#include "reports/ReportExport.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // Reports for scripts: no main window, no display needed.
+    if (ReportExport::isExportCommand(argc, argv))
+        return ReportExport::main(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomekeep"));
     MDIForm1 mainWindow;

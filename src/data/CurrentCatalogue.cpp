@@ -28,8 +28,10 @@ void CurrentCatalogue::closeSharedConnection()
 
 QString CurrentCatalogue::reportMoneyFormatFor(const QLocale& locale)
 {
-    const QString one = locale.toCurrencyString(1.0);
-    return one.left(1) + QStringLiteral("###,##0.00");
+    // The symbol itself: the first character of a formatted amount is a digit wherever the
+    // symbol follows the amount or there is none (the C locale), and would print as part of
+    // every price.
+    return locale.currencySymbol() + QStringLiteral("###,##0.00");
 }
 
 QString CurrentCatalogue::programFolder()

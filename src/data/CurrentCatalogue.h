@@ -30,7 +30,7 @@ public:
 
     QString reportMoneyFormat() const { return m_reportMoneyFormat; }
     void setReportMoneyFormat(const QString& format) { m_reportMoneyFormat = format; }
-    // The first character of one unit formatted as currency, then "###,##0.00".
+    // The regional currency symbol, then "###,##0.00".
     static QString reportMoneyFormatFor(const QLocale& locale);
 
     bool filterPending() const { return m_filterPending; }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// The catalogue's reports without a window, for scripts and batch printing:
+//   tomekeep --export-pdf REPORT CATALOGUE OUT.pdf
+// REPORT is title, author, topic, labels or label=BOOKID; CATALOGUE the catalogue file (or
+// its folder). The PDF holds exactly what the report window prints; labels refill the
+// label table first, as Print Labels does.
+namespace ReportExport {
+
+constexpr const char* option = "--export-pdf";
+
+// True when the program's arguments ask for an export.
+bool isExportCommand(int argc, char* argv[]);
+
+// Runs the export with its own (windowless) application object; returns the exit code:
+// 0 done, 1 the export failed, 2 bad arguments, report name or catalogue.
+int main(int argc, char* argv[]);
+
+// The export itself, once an application object exists. `arguments` are the three after
+// the option. Messages go to `errors`.
+int exportPdf(const QStringList& arguments, QTextStream& errors);
+
+} // namespace ReportExport

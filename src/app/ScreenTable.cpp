@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "frmOpen.h"
 #include "platform/Help.h"
+#include "reports/ReportCommands.h"
 
 namespace ScreenTable {
 
@@ -29,10 +30,13 @@ std::vector<Command> commands()
 {
     // Command, open catalogue needed first, handler.
     return {
-        {"mnuRepTitleOrder", true, {}},
-        {"mnuRepAuthorOrder", true, {}},
-        {"mnuRepTopicOrder", true, {}},
-        {"mnuPrintLabels", true, {}},
+        {"mnuRepTitleOrder", true,
+         [](MDIForm1& main) { ReportCommands::showListing(main, CatalogueReports::Listing::ByTitle); }},
+        {"mnuRepAuthorOrder", true,
+         [](MDIForm1& main) { ReportCommands::showListing(main, CatalogueReports::Listing::ByAuthor); }},
+        {"mnuRepTopicOrder", true,
+         [](MDIForm1& main) { ReportCommands::showListing(main, CatalogueReports::Listing::ByTopic); }},
+        {"mnuPrintLabels", true, ReportCommands::printLabels},
         {"mnuFileCompactDatabase", true, {}},
         {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
         {"mnuAbout", false, {}},

@@ -16,7 +16,7 @@ QFont qfont(const Font& font)
     return f;
 }
 
-QFontMetricsF& TextMetrics::metrics(const Font& font)
+TextMetrics::Measure& TextMetrics::measure(const Font& font)
 {
     const QString key = QStringLiteral("%1|%2|%3%4%5")
                             .arg(font.family)
@@ -24,25 +24,43 @@ QFontMetricsF& TextMetrics::metrics(const Font& font)
                             .arg(font.bold)
                             .arg(font.italic)
                             .arg(font.underline);
-    auto& slot = m_metrics[key];
-    if (!slot)
-        slot = std::make_shared<QFontMetricsF>(qfont(font));
+    auto& slot = m_measures[key];
+    if (!slot) {
+        slot = std::make_shared<Measure>(Measure{QFontMetricsF(qfont(font)), {}});
+        for (int c = 0; c < 256; ++c)
+            slot->advances[size_t(c)] = slot->metrics.horizontalAdvance(QChar(c));
+    }
     return *slot;
 }
 
 int TextMetrics::lineHeight(const Font& font)
 {
-    return int(std::ceil(metrics(font).height()));
+    return int(std::ceil(measure(font).metrics.height()));
 }
 
 int TextMetrics::wrappedHeight(const Font& font, const QString& text, int width)
 {
-    QFontMetricsF& fm = metrics(font);
-    const int oneLine = int(std::ceil(fm.height()));
-    // Most texts fit on one line: measuring their advance is far cheaper than wrapping.
-    if (text.isEmpty() || (!text.contains(u'\n') && fm.horizontalAdvance(text) <= width))
+    Measure& m = measure(font);
+    const int oneLine = int(std::ceil(m.metrics.height()));
+    if (text.isEmpty())
         return oneLine;
-    const QRectF box = fm.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text);
+    // Most texts fit on one line. The sum of the characters' own advances is a bound that
+    // kerning only lowers: well inside the width it settles the question without shaping.
+    qreal bound = 0;
+    bool latin1 = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256 || u == u'\n') {
+            latin1 = false;
+            break;
+        }
+        bound += m.advances[u];
+    }
+    if (latin1 && bound * 1.02 + 1 <= width)
+        return oneLine;
+    if (!text.contains(u'\n') && m.metrics.horizontalAdvance(text) <= width)
+        return oneLine;
+    const QRectF box = m.metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text);
     return std::max(oneLine, int(std::ceil(box.height())));
 }
 

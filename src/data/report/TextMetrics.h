@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 // Fonts of a report sized in twips: the font's pixel size is its point size times 20, so the
@@ -23,9 +24,14 @@ public:
     int lineHeight(const Font& font);
 
 private:
-    QFontMetricsF& metrics(const Font& font);
+    struct Measure
+    {
+        QFontMetricsF metrics;
+        std::array<qreal, 256> advances; // of the Latin-1 characters, for a quick upper bound
+    };
+    Measure& measure(const Font& font);
 
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    QHash<QString, std::shared_ptr<Measure>> m_measures;
 };
 
 } // namespace Report

@@ -27,16 +27,20 @@ struct Row
     double ms = 0;
     double sqliteMs = -1; // SQLite's own time for the same query, if measured
     double targetMs = -1; // the goal at this size, if any
+    QString unit = QStringLiteral("ms");
 };
 
 class Report final
 {
 public:
     void add(const QString& action, int books, double ms, double sqliteMs = -1, double targetMs = -1);
+    // A measure other than time (memory in MB), with its goal.
+    void addMeasure(const QString& action, int books, double value, const QString& unit, double target = -1);
     void print() const;
     bool anyTargetMissed() const;
 
 private:
+    static void printRow(const Row& row);
     std::vector<Row> m_rows;
 };
 

@@ -48,12 +48,22 @@ Registrar::Registrar(const char* name, Action action)
 void Report::add(const QString& action, int books, double ms, double sqliteMs, double targetMs)
 {
     m_rows.push_back({action, books, ms, sqliteMs, targetMs});
-    const Row& row = m_rows.back();
-    QString line = QStringLiteral("%1  %2 books  %3 ms").arg(row.action, -48).arg(row.books, 7).arg(row.ms, 9, 'f', 2);
+    printRow(m_rows.back());
+}
+
+void Report::addMeasure(const QString& action, int books, double value, const QString& unit, double target)
+{
+    m_rows.push_back({action, books, value, -1, target, unit});
+    printRow(m_rows.back());
+}
+
+void Report::printRow(const Row& row)
+{
+    QString line = QStringLiteral("%1  %2 books  %3 %4").arg(row.action, -48).arg(row.books, 7).arg(row.ms, 9, 'f', 2).arg(row.unit);
     if (row.sqliteMs >= 0)
         line += QStringLiteral("   sqlite %1 ms  ratio %2").arg(row.sqliteMs, 8, 'f', 2).arg(row.ms / std::max(row.sqliteMs, 0.001), 5, 'f', 2);
     if (row.targetMs >= 0)
-        line += QStringLiteral("   target %1 ms %2").arg(row.targetMs, 0, 'f', 0).arg(row.ms <= row.targetMs ? "ok" : "MISSED");
+        line += QStringLiteral("   target %1 %2 %3").arg(row.targetMs, 0, 'f', 0).arg(row.unit, row.ms <= row.targetMs ? "ok" : "MISSED");
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }

@@ -79,9 +79,8 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         report.add(name + QStringLiteral(": first page on screen"), context.books, prepare + layOut + paint,
                    -1, target ? 1000 : -1);
         if (l.listing == Listing::ByTitle) {
-            // Memory is reported in megabytes in the time column, against its 300 MB goal.
-            report.add(name + QStringLiteral(": memory held, MB"), context.books, residentMb() - before, -1,
-                       target ? 300 : -1);
+            report.addMeasure(name + QStringLiteral(": memory held"), context.books, residentMb() - before,
+                              QStringLiteral("MB"), target ? 300 : -1);
         }
         const QString pdf = QDir(context.workDir).filePath(QStringLiteral("listing.pdf"));
         const double exportMs = Bench::bestOf(

@@ -590,7 +590,7 @@ void tst_shell::setReportConnections()
     m_main->SetReportConnections();
     deTomekeep* first = m_main->reportEnvironment();
     QVERIFY(first);
-    for (const QString& connection : {"Tomekeep", "Report1Conn", "LabelConn", "LablesConn"})
+    for (const char* connection : {"Tomekeep", "Report1Conn", "LabelConn", "LablesConn"})
         QCOMPARE(first->connectionString(connection), CurrentCatalogue::instance().connectionString());
     m_main->releaseReportEnvironment();
     QVERIFY(!m_main->reportEnvironment());

@@ -482,16 +482,17 @@ void MDIForm1::buttonMenuClick(const QString& key)
 {
     if (!CheckDatabaseOpen())
         return;
-    bool started = false;
-    if (const ScreenTable::Screen* entry = screenForButtonMenu(key))
-        started = showScreen(entry->windowName) != nullptr;
-    else if (const QString command = reportCommandOf(key); !command.isEmpty())
-        started = runCommand(command);
-    // The report windows and list screens enable their entry again when they close; a
-    // command not built yet leaves it enabled.
-    if (started) {
-        if (QAction* entry = buttonMenuEntry(key))
-            entry->setEnabled(false);
+    if (const ScreenTable::Screen* entry = screenForButtonMenu(key)) {
+        // The list screens enable their entry again when they close; a screen not built yet
+        // leaves it enabled.
+        if (showScreen(entry->windowName)) {
+            if (QAction* action = buttonMenuEntry(key))
+                action->setEnabled(false);
+        }
+    } else if (const QString command = reportCommandOf(key); !command.isEmpty()) {
+        // A listing disables its menu and button-menu entries itself once its window is open,
+        // so a listing that failed leaves them enabled.
+        runCommand(command);
     }
 }
 

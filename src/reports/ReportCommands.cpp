@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QTimer>
 
 namespace ReportCommands {
 namespace {
@@ -44,16 +43,6 @@ void setListingEntriesEnabled(MDIForm1& main, const ListingInfo& listing, bool e
         entry->setEnabled(enabled);
     if (QAction* entry = main.buttonMenuEntry(listing.toolbarKey))
         entry->setEnabled(enabled);
-}
-
-// The Reports button disables its entry once the command has run; when the listing did not
-// open, its entries are enabled again right after.
-void enableUnlessOpen(MDIForm1& main, const ListingInfo& listing)
-{
-    QTimer::singleShot(0, &main, [main = QPointer<MDIForm1>(&main), listing] {
-        if (main && !reportWindow(*main, listing.report))
-            setListingEntriesEnabled(*main, listing, true);
-    });
 }
 
 // Calls back with the work done; the dialog shows when the work takes over half a second.
@@ -106,7 +95,6 @@ void showListing(MDIForm1& main, Listing listing)
     } catch (const DbError& error) {
         MsgBox::show(&main, QStringLiteral("The listing could not be prepared.\r\n\r\n") + error.description,
                      MsgBox::Ok, MsgBox::Exclamation, definitionOf(listing).caption);
-        enableUnlessOpen(main, entries);
         return;
     }
     setListingEntriesEnabled(main, entries, false);

@@ -725,8 +725,9 @@ void tst_shell::reportEntriesRunTheirCommand()
     m_main->buttonMenuEntry(QStringLiteral("AuthorRep"))->trigger();
     entry(QStringLiteral("mnuRepTopicOrder"))->trigger();
     QCOMPARE(ran, QStringList({"mnuRepAuthorOrder", "mnuRepTopicOrder"}));
-    // The report window enables its drop-down entry again when it closes.
-    QVERIFY(!m_main->buttonMenuEntry(QStringLiteral("AuthorRep"))->isEnabled());
+    // A listing disables its own entries once its window is open: a command that opened
+    // nothing leaves them enabled.
+    QVERIFY(m_main->buttonMenuEntry(QStringLiteral("AuthorRep"))->isEnabled());
     QVERIFY(m_main->buttonMenuEntry(QStringLiteral("TopicRep"))->isEnabled());
     QVERIFY(entry(QStringLiteral("mnuRepAuthorOrder"))->isEnabled());
     // The button's face does nothing while a catalogue is open.

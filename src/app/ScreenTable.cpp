@@ -4,6 +4,8 @@
 #include "frmOpen.h"
 #include "platform/Help.h"
 #include "reports/ReportCommands.h"
+#include "tools/frmBookStats.h"
+#include "tools/frmPrices.h"
 
 namespace ScreenTable {
 
@@ -16,9 +18,9 @@ std::vector<Screen> screens()
         {"frmAuthor", "mnuAuthorS", "Author", {}, false, {}},
         {"frmPublisher", "mnuPublishers", "Publisher", {}, false, {}},
         {"frmTopic", "mnuTopicS", "Topic", {}, false, {}},
-        {"frmPrices", "mnuCollectionValue", {}, {}, false, {}},
+        {"frmPrices", "mnuCollectionValue", {}, {}, false, create<frmPrices>},
         {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, {}},
-        {"frmBookStats", "mnuStats", {}, {}, false, {}},
+        {"frmBookStats", "mnuStats", {}, {}, false, create<frmBookStats>},
         {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, {}},
         {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, {}},
         {"frmAuthorBook", "mnuAuthorSrch", {}, "ByAuthor", false, {}},

@@ -1,6 +1,7 @@
 #include "ScreenTable.h"
 
 #include "ChildWindow.h"
+#include "CompactCatalogue.h"
 #include "frmOpen.h"
 #include "platform/Help.h"
 #include "reports/ReportCommands.h"
@@ -39,7 +40,7 @@ std::vector<Command> commands()
         {"mnuRepTopicOrder", true,
          [](MDIForm1& main) { ReportCommands::showListing(main, CatalogueReports::Listing::ByTopic); }},
         {"mnuPrintLabels", true, ReportCommands::printLabels},
-        {"mnuFileCompactDatabase", true, {}},
+        {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
         {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
         {"mnuAbout", false, {}},
         {"mnuOn", false, {}},

@@ -2,6 +2,9 @@
 
 #include "ChildWindow.h"
 #include "CompactCatalogue.h"
+#include "MDIForm1.h"
+#include "PrintScreen.h"
+#include "frmAbout.h"
 #include "frmOpen.h"
 #include "platform/Help.h"
 #include "reports/ReportCommands.h"
@@ -26,6 +29,7 @@ std::vector<Screen> screens()
         {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, {}},
         {"frmAuthorBook", "mnuAuthorSrch", {}, "ByAuthor", false, {}},
         {"frmSearch", "mnuSearch", "Search", {}, true, {}},
+        {"frmAbout", {}, {}, {}, true, create<frmAbout>},
     };
 }
 
@@ -42,11 +46,11 @@ std::vector<Command> commands()
         {"mnuPrintLabels", true, ReportCommands::printLabels},
         {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
         {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
-        {"mnuAbout", false, {}},
+        {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},
         {"mnuOn", false, {}},
         {"mnuOff", false, {}},
         // The File menu opening: rebuilds the Print Screen list.
-        {"mnuFile", false, {}},
+        {"mnuFile", false, [](MDIForm1& main) { PrintScreen::BuildPrintScreenMenu(main); }},
     };
 }
 

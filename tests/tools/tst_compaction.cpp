@@ -289,6 +289,8 @@ void TestCompaction::anyOtherWindowStops()
     BookScreen::keepsEdit = bookScreenKeepsEdit;
     if (other == QLatin1String("frmBookStats"))
         m_main->menuEntry(QStringLiteral("mnuStats"))->trigger();
+    else if (other == QLatin1String("frmAbout"))
+        m_main->menuEntry(QStringLiteral("mnuAbout"))->trigger();
     else if (!other.isEmpty())
         m_main->addChild(std::make_unique<PlainWindow>(other));
     const QByteArray before = contentOf(path());

@@ -99,39 +99,7 @@ private:
     CompactionEngine* m_engine = nullptr;
 };
 
-enum class Stage
-{
-    BeforeCatalogueDeleted,
-    AfterCatalogueDeleted
-};
-
-// Compacts into the backup, deletes the catalogue and puts the compacted backup in its place.
-// Returns the errors that stopped it; `stage` tells whether the catalogue file was deleted.
-QList<CompactionEngine::Error> compactThroughBackup(CompactionEngine& engine, const QString& path,
-                                                    const QString& backup, Stage& stage)
-{
-    // Nothing is touched while another program holds the catalogue.
-    if (!engine.checkNotInUse(path))
-        return engine.errors();
-    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-        return {{DbError::Operation,
-                 QStringLiteral("The backup file '%1' left by an earlier run could not be deleted.")
-                     .arg(QDir::toNativeSeparators(backup))}};
-    }
-    if (!engine.compactDatabase(path, backup))
-        return engine.errors();
-    if (!QFile::remove(path)) {
-        QFile::remove(backup);
-        return {{DbError::Operation, QStringLiteral("The catalogue file '%1' could not be replaced.")
-                                         .arg(QDir::toNativeSeparators(path))}};
-    }
-    stage = Stage::AfterCatalogueDeleted;
-    if (!engine.restoreCompacted(backup, path))
-        return engine.errors();
-    return {};
-}
-
-void reportFailure(MDIForm1& main, const QList<CompactionEngine::Error>& errors, Stage stage,
+void reportFailure(MDIForm1& main, const QList<CompactionEngine::Error>& errors, bool catalogueDeleted,
                    const QString& backupPath)
 {
     if (errors.size() == 1 && errors.first().number == DbError::InUse) {
@@ -145,7 +113,7 @@ void reportFailure(MDIForm1& main, const QList<CompactionEngine::Error>& errors,
     for (const CompactionEngine::Error& error : errors)
         text = QStringLiteral("\r\n") + QString::number(error.number) + QStringLiteral(" - ") +
                error.description;
-    if (stage == Stage::AfterCatalogueDeleted) {
+    if (catalogueDeleted) {
         // The catalogue file is gone: the compacted copy is all there is.
         text += MsgBox::lines(
             {QString(), QString(),
@@ -181,6 +149,31 @@ QString backupPathFor(const QString& cataloguePath)
     return QFileInfo(cataloguePath).dir().filePath(QLatin1String(backupFileName));
 }
 
+QList<CompactionEngine::Error> compactThroughBackup(CompactionEngine& engine, const QString& path,
+                                                    const QString& backup, bool* catalogueDeleted)
+{
+    // Nothing is touched while another program holds the catalogue.
+    if (!engine.checkNotInUse(path))
+        return engine.errors();
+    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+        return {{DbError::Operation,
+                 QStringLiteral("The backup file '%1' left by an earlier run could not be deleted.")
+                     .arg(QDir::toNativeSeparators(backup))}};
+    }
+    if (!engine.compactDatabase(path, backup))
+        return engine.errors();
+    if (!QFile::remove(path)) {
+        QFile::remove(backup);
+        return {{DbError::Operation, QStringLiteral("The catalogue file '%1' could not be replaced.")
+                                         .arg(QDir::toNativeSeparators(path))}};
+    }
+    if (catalogueDeleted)
+        *catalogueDeleted = true;
+    if (!engine.restoreCompacted(backup, path))
+        return engine.errors();
+    return {};
+}
+
 void run(MDIForm1& main)
 {
     run(main, std::make_unique<CompactionEngine>());
@@ -194,17 +187,17 @@ void run(MDIForm1& main, std::unique_ptr<CompactionEngine> engine, qint64 progre
 
     const QString path = CurrentCatalogue::instance().path();
     const QString backup = backupPathFor(path);
-    Stage stage = Stage::BeforeCatalogueDeleted;
+    bool catalogueDeleted = false;
     QList<CompactionEngine::Error> failure;
     {
         ProgressDisplay progress(main, *engine, QFileInfo(path).size(), progressFromBytes);
-        failure = compactThroughBackup(*engine, path, backup, stage);
+        failure = compactThroughBackup(*engine, path, backup, &catalogueDeleted);
     }
     if (failure.isEmpty()) {
         MsgBox::show(&main, QStringLiteral("Database Successfully re-organised\r\n") + path, MsgBox::Ok,
                      MsgBox::Information, QStringLiteral("Re-Organise Database"));
     } else {
-        reportFailure(main, failure, stage, backup);
+        reportFailure(main, failure, catalogueDeleted, backup);
     }
     engine.reset();
     reopen(main);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/CompactionEngine.h"
+
+#include <QList>
 #include <QString>
 
 #include <memory>
 
-class CompactionEngine;
 class MDIForm1;
 
 // File > Compact Catalogue: closes what holds the catalogue, compacts the file in two steps
@@ -18,6 +20,13 @@ QString backupPathFor(const QString& cataloguePath);
 
 // Files from this size up show a progress window while they are compacted.
 inline constexpr qint64 defaultProgressFromBytes = 4 * 1024 * 1024;
+
+// The two steps, without any window: compacts the catalogue into the backup (a stale backup
+// is deleted first), deletes the catalogue file and puts the compacted copy in its place.
+// Nothing is touched while another program holds the catalogue. Returns the errors that
+// stopped it; `catalogueDeleted` tells whether it stopped after the catalogue file was deleted.
+QList<CompactionEngine::Error> compactThroughBackup(CompactionEngine& engine, const QString& path,
+                                                    const QString& backup, bool* catalogueDeleted = nullptr);
 
 // The command, with the engine it works with (tests give one that fails on purpose).
 void run(MDIForm1& main, std::unique_ptr<CompactionEngine> engine,

@@ -76,8 +76,10 @@ double factorFor(double percentage)
 
 int applyIncrease(Connection& connection, double percentage)
 {
-    // The factor goes in as a bound number, never as text built from what was typed.
-    return connection.execute(QStringLiteral("Update tblBook set bookPrice = bookprice * ?"),
+    // The factor goes in as a bound number, never as text built from what was typed. The
+    // products are rounded to the four decimals the store keeps in the statement itself, so the
+    // store's own rounding has nothing left to rewrite.
+    return connection.execute(QStringLiteral("Update tblBook set bookPrice = round(bookprice * ?, 4)"),
                               {factorFor(percentage)});
 }
 

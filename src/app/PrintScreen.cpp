@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLayout>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPainter>
@@ -25,10 +26,12 @@ const QString elementName = QStringLiteral("mnuPrintForm");
 
 QImage imageOf(ChildWindow& window)
 {
-    // A loaded but hidden screen (the book screen after opening) still paints its contents.
-    if (!window.testAttribute(Qt::WA_WState_Polished))
-        window.ensurePolished();
-    window.adjustSize();
+    // A screen loaded but never shown (the book screen after opening) has neither laid out its
+    // controls nor taken its size yet.
+    if (QLayout* layout = window.layout())
+        layout->activate();
+    if (!window.isVisible())
+        window.resize(window.size().expandedTo(window.sizeHint()).expandedTo(window.childrenRect().size()));
     return window.grab().toImage();
 }
 

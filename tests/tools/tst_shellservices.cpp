@@ -19,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSettings>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +36,7 @@ public:
     {
         auto* label = new QLabel(QStringLiteral("Contents of ") + caption, this);
         label->setMinimumSize(300, 120);
+        (new QVBoxLayout(this))->addWidget(label);
     }
 };
 
@@ -94,6 +96,7 @@ private slots:
 
     void printScreenListsOpenScreens();
     void printScreenListWithNoScreen();
+    void printScreenSavesPdfWithoutPrinter_data();
     void printScreenSavesPdfWithoutPrinter();
     void printScreenOfOtherWindowDoesNothing();
 
@@ -166,14 +169,24 @@ void TestShellServices::printScreenListWithNoScreen()
     QVERIFY(!actions.first()->isVisible());
 }
 
+void TestShellServices::printScreenSavesPdfWithoutPrinter_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("statistics window") << "Collection Statistics";
+    QTest::newRow("hidden book screen") << "Maintain Books";
+}
+
 void TestShellServices::printScreenSavesPdfWithoutPrinter()
 {
+    QFETCH(QString, caption);
     if (!QPrinterInfo::availablePrinters().isEmpty())
         QSKIP("a printer is installed here");
     m_catalogue->addBook(QStringLiteral("One"), 4.0, 1920);
     CatalogueFile::open(m_catalogue->path());
+    m_main->catalogueOpened();
     m_main->menuEntry(QStringLiteral("mnuStats"))->trigger();
-    const QString pdf = m_scratch.filePath(QStringLiteral("stats.pdf"));
+    const QString pdf =
+        m_scratch.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pdf"));
 
     QStringList seen;
     ModalAnswerer answers([&seen, pdf](QWidget* modal) {
@@ -187,11 +200,12 @@ void TestShellServices::printScreenSavesPdfWithoutPrinter()
             modal->close();
         }
     });
-    printScreenEntry(*m_main, QStringLiteral("Collection Statistics"))->trigger();
+    printScreenEntry(*m_main, caption)->trigger();
     QCOMPARE(answers.texts().value(0),
              QStringLiteral("No printer is installed, so the screen cannot be printed.\r\n\r\n"
                             "Do you want to save its image as a PDF file instead?"));
     QCOMPARE(seen, QStringList{"dlgPrintScreenPdf"});
+    QCOMPARE(answers.count(), 2); // the offer of a PDF file and the file dialog, no failure
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();

@@ -4,6 +4,8 @@
 #include "CompactCatalogue.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
+#include "books/Prompts.h"
+#include "books/frmBookMaintenance.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
 #include "platform/Help.h"
@@ -18,7 +20,7 @@ std::vector<Screen> screens()
     // Window, menu entry, toolbar key, List Books entry, command stays enabled, factory.
     return {
         {"frmOpen", {}, {}, {}, true, create<frmOpen>},
-        {"frmBookMaintenance", "mnuBooks", "Book", {}, false, {}},
+        {"frmBookMaintenance", "mnuBooks", "Book", {}, false, create<frmBookMaintenance>},
         {"frmAuthor", "mnuAuthorS", "Author", {}, false, {}},
         {"frmPublisher", "mnuPublishers", "Publisher", {}, false, {}},
         {"frmTopic", "mnuTopicS", "Topic", {}, false, {}},
@@ -47,8 +49,8 @@ std::vector<Command> commands()
         {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
         {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
         {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},
-        {"mnuOn", false, {}},
-        {"mnuOff", false, {}},
+        {"mnuOn", false, [](MDIForm1&) { Prompts::setAll(true); }},
+        {"mnuOff", false, [](MDIForm1&) { Prompts::setAll(false); }},
         // The File menu opening: rebuilds the Print Screen list.
         {"mnuFile", false, [](MDIForm1& main) { PrintScreen::BuildPrintScreenMenu(main); }},
     };

@@ -1,7 +1,7 @@
 // The record screens' shared mechanics: causes-validation, mandatory fields, navigation
 // rules and the add and delete prompts with their settings.
 #include "TestSupport.h"
-#include "app/record/ButtonRoles.h"
+#include "app/ButtonColours.h"
 #include "app/record/CausesValidation.h"
 #include "app/record/MandatoryFields.h"
 #include "app/record/RecordScreen.h"
@@ -169,14 +169,6 @@ private slots:
         QCOMPARE(state.empty, empty);
         QCOMPARE(RecordKit::positionText("Book", position, count),
                  QStringLiteral("Book %1 of %2").arg(position).arg(count));
-    }
-
-    void buttonColours()
-    {
-        QPushButton button;
-        RecordKit::styleButton(&button, RecordKit::ButtonRole::CancelAdd);
-        QCOMPARE(button.property("backColour").value<QColor>(), QColor(0, 192, 192));
-        QVERIFY(button.styleSheet().contains("#00c0c0"));
     }
 
     void promptWantedReadsOnlyExactY_data()

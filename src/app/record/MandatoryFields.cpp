@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace RecordKit {
 
@@ -70,11 +71,26 @@ bool MandatoryFields::runCheck(const Field& field)
     if (!field.control || !field.text().isEmpty())
         return true;
     MsgBox::show(m_screen, field.message, MsgBox::Ok, MsgBox::NoIcon, m_title);
-    m_guard.setSuspended(true);
-    field.control->setFocus(Qt::OtherFocusReason);
-    m_guard.setSuspended(false);
+    returnFocus(field.control);
     m_validationFailed = true;
     return false;
+}
+
+void MandatoryFields::returnFocus(QWidget* control)
+{
+    m_guard.setSuspended(true);
+    control->setFocus(Qt::OtherFocusReason);
+    m_guard.setSuspended(false);
+    // The window reactivated after the message gives the focus back to the control that
+    // had it when the message opened; the field takes it again once that has happened.
+    QPointer<QWidget> guarded = control;
+    QTimer::singleShot(0, control, [this, guarded] {
+        if (guarded && guarded->isVisible() && guarded->window()->isActiveWindow()) {
+            m_guard.setSuspended(true);
+            guarded->setFocus(Qt::OtherFocusReason);
+            m_guard.setSuspended(false);
+        }
+    });
 }
 
 bool MandatoryFields::checkField(QWidget* control)

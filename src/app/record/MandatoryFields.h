@@ -55,6 +55,7 @@ private:
     };
     const Field* fieldOf(const QWidget* control) const;
     bool runCheck(const Field& field);
+    void returnFocus(QWidget* control);
 
     QPointer<QWidget> m_screen;
     ValidationGuard& m_guard;

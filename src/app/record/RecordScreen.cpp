@@ -254,9 +254,11 @@ void RecordScreen::deleteAction()
         return;
     Recordset& rows = m_parts.browse->recordset();
     m_parts.browse->run([&] {
-        rows.moveNext();
+        // The row after the deleted one already sits at its place; past the end, the last.
+        if (!rows.isEOF())
+            rows.moveNext();
         if (rows.isEOF() && rows.recordCount() > 0)
-            rows.movePrevious();
+            rows.moveLast();
     });
     const auto showDeleted = [this] {
         MsgBox::show(this, m_texts.deletedMessage, MsgBox::Ok, MsgBox::NoIcon, m_texts.deletedTitle);

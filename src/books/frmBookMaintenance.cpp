@@ -294,6 +294,8 @@ void frmBookMaintenance::createControls()
     c->chkBibliography = check("chkBibliography", QStringLiteral("&Bibliography"),
                                QStringLiteral("Check box if book includes a bibliography - Optional field"));
     c->Text3 = plain("Text3", QStringLiteral("Free format notes - Optional field"), 255);
+    c->Text3->setMinimumHeight(c->Text3->height());
+    c->Text3->setMaximumHeight(QWIDGETSIZE_MAX);
 
     c->dbgBookAuthor = new DataGrid(this);
     c->dbgBookAuthor->setObjectName(QStringLiteral("dbgBookAuthor"));
@@ -310,8 +312,8 @@ void frmBookMaintenance::createControls()
                                  {QStringLiteral("Description "), {}},
                                  {QStringLiteral("Notes"), {}}});
     for (DataGrid* grid : {c->dbgBookAuthor, c->dbgBookTopic}) {
-        grid->setMinimumWidth(340);
-        grid->horizontalHeader()->setDefaultSectionSize(90);
+        grid->setMinimumWidth(400);
+        grid->horizontalHeader()->setDefaultSectionSize(80);
     }
     c->authorHeading = new QLabel(QStringLiteral("Associate Book with Author(s)"), this);
     c->topicHeading = new QLabel(QStringLiteral("Associate Book with Topic(s)"), this);
@@ -446,7 +448,7 @@ void frmBookMaintenance::layOut()
     left->addLayout(frames);
     left->addLayout(checks);
     left->addWidget(labelFor(QStringLiteral("&Notes"), c->Text3));
-    left->addWidget(c->Text3);
+    left->addWidget(c->Text3, 1);
 
     auto* authorButtons = new QHBoxLayout;
     authorButtons->addWidget(c->cmdAddAuthor);
@@ -491,7 +493,7 @@ void frmBookMaintenance::layOut()
     layout->addLayout(buttons);
     layout->addWidget(c->stbContents);
     layout->setContentsMargins(10, 6, 10, 0);
-    resize(920, 640);
+    resize(1000, 640);
 }
 
 void frmBookMaintenance::setTabOrder()

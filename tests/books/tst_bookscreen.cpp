@@ -71,7 +71,8 @@ private:
         CatalogueFile::open(m_catalogue->path());
         m_main = std::make_unique<MDIForm1>();
         m_main->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        ensureActive();
         m_main->catalogueOpened();
         m_books = qobject_cast<frmBookMaintenance*>(m_main->screen("frmBookMaintenance"));
         QVERIFY(m_books);
@@ -86,7 +87,8 @@ private:
     {
         if (!m_main->isActiveWindow()) {
             m_main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+            // Without a window manager (a bare X server) activation may never come.
+            QTest::qWaitForWindowActive(m_main.get(), 1000);
         }
     }
     void focusOn(QWidget* widget)

@@ -1,0 +1,130 @@
+// The book screen: the catalogue opening with its hidden load, showing it, Next in the
+// middle, a pick of the last title, Confirm Add and Delete.
+#include "BenchSupport.h"
+
+#include "app/CatalogueFile.h"
+#include "app/MDIForm1.h"
+#include "books/Prompts.h"
+#include "books/frmBookMaintenance.h"
+#include "data/Recordset.h"
+#include "data/ui/DataCombo.h"
+#include "data/ui/DataControl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Presses OK on every message box the actions show ("Book Successfully removed").
+class MessageCloser final
+{
+public:
+    MessageCloser()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+template <typename T> T* child(QWidget* screen, const char* name)
+{
+    return screen->findChild<T*>(QLatin1String(name));
+}
+
+void fillNewBook(frmBookMaintenance* books)
+{
+    Recordset& rows = books->findChild<DataControl*>(QStringLiteral("adoBook"))->recordset();
+    const QList<QPair<QString, QVariant>> values{{"BookDescription", "Zzz Benchmark Title"},
+                                                 {"BookPrice", 12.5},
+                                                 {"BookPagesText", 300},
+                                                 {"BookCover", "Boxed"},
+                                                 {"BookCondition", "Good"},
+                                                 {"BookPublisherId", 1}};
+    for (const auto& [field, value] : values)
+        rows.setValue(field, value);
+    // The mandatory checks read the controls' texts.
+    child<QPlainTextEdit>(books, "txtDescription")->setPlainText(QStringLiteral("Zzz Benchmark Title"));
+    child<QLineEdit>(books, "txtPrice")->setText(QStringLiteral("12.5"));
+    child<QLineEdit>(books, "txtPages")->setText(QStringLiteral("300"));
+    child<QComboBox>(books, "cboCover")->setEditText(QStringLiteral("Boxed"));
+    child<QComboBox>(books, "cboCondition")->setEditText(QStringLiteral("Good"));
+    auto* publisher = child<DataCombo>(books, "cboPublisher");
+    publisher->setCurrentIndex(0);
+    publisher->setText(publisher->itemText(0));
+}
+
+void benchBooks(const Bench::Context& context, Bench::Report& report)
+{
+    const int n = context.books;
+    const auto target = [n](double ms) { return n == 32767 ? ms : -1.0; };
+    const QString path = context.freshCopy(QStringLiteral("books"));
+    Prompts::setAll(false);
+    MessageCloser closer;
+
+    auto main = std::make_unique<MDIForm1>();
+    main->show();
+    const double load = Bench::bestOf(3, [&] {
+        main->closeAllChildren();
+        CatalogueFile::close();
+        QApplication::processEvents();
+        CatalogueFile::open(path);
+        main->catalogueOpened();
+    });
+    report.add(
+        QStringLiteral("book screen: open catalogue, hidden load"), n, load,
+        Bench::sqliteTime(path, QStringLiteral("select * from tblBook order by bookdescription")) +
+            Bench::sqliteTime(path, QStringLiteral("select BookID,bookdescription from tblbook order by "
+                                                   "bookdescription")),
+        target(500));
+
+    auto* books = qobject_cast<frmBookMaintenance*>(main->screen(QStringLiteral("frmBookMaintenance")));
+    const double show = Bench::bestOf(1, [&] { main->showScreen(QStringLiteral("frmBookMaintenance")); });
+    report.add(QStringLiteral("book screen: show"), n, show, -1, target(50));
+
+    Recordset& rows = books->findChild<DataControl*>(QStringLiteral("adoBook"))->recordset();
+    const double next = Bench::bestOf(3, [&] {
+        rows.setAbsolutePosition(n / 2);
+        books->moveNext();
+    });
+    report.add(QStringLiteral("book screen: Next in the middle"), n, next, -1, target(50));
+
+    auto* lookup = child<DataCombo>(books, "dboBookLkup");
+    const double pick = Bench::bestOf(3, [&] {
+        books->moveFirst();
+        lookup->setCurrentIndex(lookup->count() - 1);
+        books->lookupPicked();
+    });
+    report.add(QStringLiteral("book screen: lookup pick of the last title"), n, pick, -1, target(50));
+
+    double add = 1e300;
+    double remove = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        books->addAction();
+        fillNewBook(books);
+        add = std::min(add, Bench::bestOf(1, [&] { books->confirmAdd(); }));
+        remove = std::min(remove, Bench::bestOf(1, [&] { books->deleteAction(); }));
+    }
+    report.add(QStringLiteral("book screen: Confirm Add"), n, add, -1, target(300));
+    report.add(QStringLiteral("book screen: Delete"), n, remove, -1, target(300));
+
+    main->closeAllChildren();
+    main.reset();
+    CatalogueFile::close();
+}
+
+const Bench::Registrar registrar("books", benchBooks);
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "data/ui/DataGrid.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "reports/ReportCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,18 +28,13 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int helpContext = 6;
 const QString bookTitle = QStringLiteral("Maintain Books");
-
-frmBookMaintenance::LabelPrinter& labelPrinter()
-{
-    static frmBookMaintenance::LabelPrinter printer;
-    return printer;
-}
 
 // A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
 void limitLength(QPlainTextEdit* box, int limit)
@@ -115,11 +111,6 @@ struct frmBookMaintenance::Controls
                 txtWhenPublished, txtWhenPurchased, txtWhenSold};
     }
 };
-
-void frmBookMaintenance::setLabelPrinter(LabelPrinter printer)
-{
-    labelPrinter() = std::move(printer);
-}
 
 frmBookMaintenance::frmBookMaintenance(QWidget* parent)
     : RecordScreen(QStringLiteral("frmBookMaintenance"), bookTitle, parent),
@@ -574,6 +565,10 @@ void frmBookMaintenance::connectActions()
         });
     }
     connect(c->cmdPrintLabel, &QPushButton::clicked, this, &frmBookMaintenance::printLabel);
+    // Exit is the window's Cancel button: Esc presses it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
     Help::connectHelpButton(c->cmdHelp, helpContext);
 }
 
@@ -745,12 +740,6 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
 
 void frmBookMaintenance::printLabel()
 {
-    const QString id = c->txtBookID->text();
-    if (id.isEmpty()) {
-        MsgBox::show(this, QStringLiteral("Please select a book before trying to print label"), MsgBox::Ok,
-                     MsgBox::Exclamation, QStringLiteral("Print Label"));
-        return;
-    }
-    if (labelPrinter())
-        labelPrinter()(this, id);
+    // An empty box (no saved current book) only shows the reports' message.
+    ReportCommands::printSingleLabel(c->txtBookID->text());
 }

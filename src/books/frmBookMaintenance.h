@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 class DataCombo;
@@ -25,10 +24,6 @@ class frmBookMaintenance final : public RecordKit::RecordScreen
     Q_OBJECT
 
 public:
-    // Prints the label of one book (the reports plug it in).
-    using LabelPrinter = std::function<void(QWidget* screen, const QString& bookId)>;
-    static void setLabelPrinter(LabelPrinter printer);
-
     explicit frmBookMaintenance(QWidget* parent = nullptr);
     ~frmBookMaintenance() override;
 

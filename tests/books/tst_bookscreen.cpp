@@ -14,6 +14,7 @@
 #include "data/ui/DataGrid.h"
 #include "platform/MessageBox.h"
 #include "platform/Settings.h"
+#include "reports/ReportCommands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -264,6 +265,12 @@ private slots:
         m_books->close();
         QTRY_VERIFY(!m_books);
         QVERIFY(m_main->menuEntry("mnuBooks")->isEnabled());
+        // Esc presses Exit.
+        m_main->showScreen("frmBookMaintenance");
+        m_books = qobject_cast<frmBookMaintenance*>(m_main->screen("frmBookMaintenance"));
+        focusOn(line("txtPlans"));
+        QTest::keyClick(line("txtPlans"), Qt::Key_Escape);
+        QTRY_VERIFY(!m_books);
     }
 
     // ---- adding -----------------------------------------------------------------------------
@@ -752,21 +759,14 @@ private slots:
     {
         m_catalogue->addBook("Emma");
         openBooks();
-        QString printed;
-        frmBookMaintenance::setLabelPrinter([&](QWidget*, const QString& id) { printed = id; });
         click("cmdPrintLabel");
-        QCOMPARE(printed, line("txtBookID")->text());
+        QVERIFY(ReportCommands::reportWindow(*m_main, "DataReport5"));
         click("cmdAdd");
-        printed.clear();
-        {
-            // Pressed without leaving the empty title, which would be checked first.
-            ModalAnswerer ok(MsgBox::OK);
-            button("cmdPrintLabel")->click();
-            QCOMPARE(ok.texts(), QStringList{"Please select a book before trying to print label"});
-            QCOMPARE(ok.titles(), QStringList{"Print Label"});
-        }
-        QVERIFY(printed.isEmpty());
-        frmBookMaintenance::setLabelPrinter({});
+        ModalAnswerer ok(MsgBox::OK);
+        // Pressed without leaving the empty title, which would be checked first.
+        button("cmdPrintLabel")->click();
+        QCOMPARE(ok.texts(), QStringList{"Please select a book before trying to print label"});
+        QCOMPARE(ok.titles(), QStringList{"Print Label"});
     }
 
     void screenshot()

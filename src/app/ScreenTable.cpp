@@ -11,6 +11,7 @@
 #include "platform/Help.h"
 #include "reports/ReportCommands.h"
 #include "tools/frmBookStats.h"
+#include "tools/frmCatalogueControl.h"
 #include "tools/frmPrices.h"
 
 namespace ScreenTable {
@@ -25,7 +26,7 @@ std::vector<Screen> screens()
         {"frmPublisher", "mnuPublishers", "Publisher", {}, false, {}},
         {"frmTopic", "mnuTopicS", "Topic", {}, false, {}},
         {"frmPrices", "mnuCollectionValue", {}, {}, false, create<frmPrices>},
-        {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, {}},
+        {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, create<frmCatalogueControl>},
         {"frmBookStats", "mnuStats", {}, {}, false, create<frmBookStats>},
         {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, {}},
         {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, {}},

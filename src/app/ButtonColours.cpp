@@ -35,7 +35,10 @@ void paintButton(QAbstractButton* button, ButtonRole role)
 {
     QPalette colours = button->palette();
     colours.setColor(QPalette::Button, colourOf(role));
-    colours.setColor(QPalette::ButtonText, Qt::black);
+    // Black captions while enabled, grey ones (still readable on the colour) while disabled.
+    colours.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(112, 112, 112));
     button->setPalette(colours);
     button->setAutoFillBackground(true);
 }

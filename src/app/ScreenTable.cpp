@@ -9,8 +9,12 @@
 #include "frmAbout.h"
 #include "frmOpen.h"
 #include "platform/Help.h"
+#include "reference/frmAuthor.h"
+#include "reference/frmPublisher.h"
+#include "reference/frmTopic.h"
 #include "reports/ReportCommands.h"
 #include "tools/frmBookStats.h"
+#include "tools/frmCatalogueControl.h"
 #include "tools/frmPrices.h"
 
 namespace ScreenTable {
@@ -21,11 +25,11 @@ std::vector<Screen> screens()
     return {
         {"frmOpen", {}, {}, {}, true, create<frmOpen>},
         {"frmBookMaintenance", "mnuBooks", "Book", {}, false, create<frmBookMaintenance>},
-        {"frmAuthor", "mnuAuthorS", "Author", {}, false, {}},
-        {"frmPublisher", "mnuPublishers", "Publisher", {}, false, {}},
-        {"frmTopic", "mnuTopicS", "Topic", {}, false, {}},
+        {"frmAuthor", "mnuAuthorS", "Author", {}, false, create<frmAuthor>},
+        {"frmPublisher", "mnuPublishers", "Publisher", {}, false, create<frmPublisher>},
+        {"frmTopic", "mnuTopicS", "Topic", {}, false, create<frmTopic>},
         {"frmPrices", "mnuCollectionValue", {}, {}, false, create<frmPrices>},
-        {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, {}},
+        {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, create<frmCatalogueControl>},
         {"frmBookStats", "mnuStats", {}, {}, false, create<frmBookStats>},
         {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, {}},
         {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, {}},

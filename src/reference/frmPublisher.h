@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ReferenceScreen.h"
+
+// The publisher screen: the family's screen over tblPublisher.
+class frmPublisher final : public ReferenceScreen
+{
+    Q_OBJECT
+public:
+    explicit frmPublisher(QWidget* parent = nullptr) : ReferenceScreen(ReferenceFamily::publisher(), parent)
+    {}
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ReferenceScreen.h"
+
+// The topic screen: the family's screen over tblTopic.
+class frmTopic final : public ReferenceScreen
+{
+    Q_OBJECT
+public:
+    explicit frmTopic(QWidget* parent = nullptr) : ReferenceScreen(ReferenceFamily::topic(), parent) {}
+};

@@ -154,11 +154,15 @@ void Recordset::moveLast()
 
 void Recordset::moveNext()
 {
+    // After a delete the following row (or the end) already sits at the current index.
+    if (m_currentDeleted) {
+        setPosition(m_pos);
+        return;
+    }
     if (isEOF())
         throw noCurrentRecord();
     writePending();
-    // After a delete the following row already sits at the current index.
-    setPosition(m_currentDeleted ? m_pos : m_pos + 1);
+    setPosition(m_pos + 1);
 }
 
 void Recordset::movePrevious()

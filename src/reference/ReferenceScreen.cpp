@@ -226,24 +226,6 @@ bool ReferenceScreen::validationFailed() const
     return mandatoryFields().validationFailed();
 }
 
-void ReferenceScreen::activate()
-{
-    // Coming back to a new row being entered must not switch the navigation back on.
-    if (!isAdding())
-        RefreshNavigation();
-}
-
-void ReferenceScreen::addStarted()
-{
-    // A pick would leave the new row and write it without its checks.
-    parts().lookup->setEnabled(false);
-}
-
-void ReferenceScreen::afterRefresh()
-{
-    parts().lookup->setEnabled(!isAdding());
-}
-
 bool ReferenceScreen::deleteCurrentRow()
 {
     Recordset& rows = parts().browse->recordset();

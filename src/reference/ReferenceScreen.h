@@ -27,11 +27,8 @@ public:
     void cmdExit_Click();
 
 protected:
-    void activate() override;
     void unload() override;
     bool deleteCurrentRow() override;
-    void addStarted() override;
-    void afterRefresh() override;
 
 private:
     Parts createDataControls();

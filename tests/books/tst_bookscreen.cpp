@@ -89,7 +89,7 @@ private:
         if (!m_main->isActiveWindow()) {
             m_main->activateWindow();
             // Without a window manager (a bare X server) activation may never come.
-            QTest::qWaitForWindowActive(m_main.get(), 1000);
+            (void)QTest::qWaitForWindowActive(m_main.get(), 1000);
         }
     }
     void focusOn(QWidget* widget)
@@ -303,6 +303,18 @@ private slots:
         QTRY_VERIFY(focused(line("txtPrice")));
         QCOMPARE(count("select count(*) from tblBook"), 3);
         QVERIFY(button("cmdConfirmAdd")->isVisible());
+    }
+
+    void reactivationWhileAddingKeepsNavigationAndLookupOff()
+    {
+        threeBooks();
+        openBooks();
+        click("cmdAdd");
+        m_books->notifyActivated();
+        QCOMPARE(enabledNavigation(), QString("----"));
+        QVERIFY(!w("dboBookLkup")->isEnabled());
+        click("cmdCancelAdd");
+        QVERIFY(w("dboBookLkup")->isEnabled());
     }
 
     void confirmAddSavesAndShowsNewBook()

@@ -169,6 +169,16 @@ private slots:
         QCOMPARE(m_catalogue->scalar("select count(*) from tblBook").toInt(), 2);
     }
 
+    void deletingTheLastRowThenMovingOnReachesTheEnd()
+    {
+        m_books.moveLast();
+        m_books.deleteCurrent();
+        m_books.moveNext();
+        QVERIFY(m_books.isEOF());
+        m_books.movePrevious();
+        QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Middlemarch"));
+    }
+
     void refusedDeleteKeepsTheRow()
     {
         const int publisher = m_catalogue->addPublisher("Macmillan");

@@ -156,6 +156,9 @@ void RecordScreen::SetAddLayout(bool on)
     m_parts.confirmAdd->setVisible(on);
     m_parts.cancelAdd->setVisible(on);
     setNavigationEnabled(!on);
+    // A pick while adding would leave the new row and write it without its checks.
+    if (m_parts.lookup)
+        m_parts.lookup->setEnabled(!on);
     m_mandatory->setHighlighted(on);
     m_guard->setSuspended(false);
 }

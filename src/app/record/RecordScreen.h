@@ -138,7 +138,12 @@ protected:
     virtual void afterRefresh() {}
 
     bool queryClose() override;
-    void activate() override { RefreshNavigation(); }
+    // Coming back to a new row being entered must not switch the navigation back on.
+    void activate() override
+    {
+        if (!m_adding)
+            RefreshNavigation();
+    }
 
     // Runs a move on the browsing rows; on a refused save (a value that does not convert)
     // the error has been shown and the screen stays on the row.

@@ -3,10 +3,10 @@
 #include "ChildWindow.h"
 #include "MDIForm1.h"
 #include "platform/MessageBox.h"
+#include "platform/PdfFileDialog.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QImage>
 #include <QLayout>
 #include <QMenu>
@@ -55,15 +55,10 @@ void printToPdfFile(MDIForm1& main, ChildWindow& window)
                      MsgBox::YesNo, MsgBox::Information, QLatin1String(MDIForm1::title));
     if (answer != MsgBox::Yes)
         return;
-    QFileDialog dialog(&main, QStringLiteral("Save Screen as PDF"), suggestedPdfPath(window),
-                       QStringLiteral("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("dlgPrintScreenPdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = askPdfFileName(&main, QStringLiteral("Save Screen as PDF"), suggestedPdfPath(window),
+                                        QStringLiteral("dlgPrintScreenPdf"));
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     QString error;
     if (!saveAsPdf(window, path, &error)) {
         MsgBox::show(&main,

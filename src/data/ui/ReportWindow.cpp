@@ -2,13 +2,13 @@
 
 #include "data/report/ReportPainter.h"
 #include "platform/MessageBox.h"
+#include "platform/PdfFileDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -301,14 +301,10 @@ void ReportWindow::exportPdfWithDialog()
 {
     if (!layout())
         return;
-    QFileDialog dialog(this, tr("Export to PDF"), suggestedPdfName(), tr("PDF files (*.pdf)"));
-    dialog.setObjectName(QStringLiteral("dlgExportPdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    exportPdf(dialog.selectedFiles().constFirst());
+    const QString path =
+        askPdfFileName(this, tr("Export to PDF"), suggestedPdfName(), QStringLiteral("dlgExportPdf"));
+    if (!path.isEmpty())
+        exportPdf(path);
 }
 
 bool ReportWindow::exportPdf(const QString& path)

@@ -88,9 +88,16 @@ MDIForm1::MDIForm1(QWidget* parent)
     createMenus();
     createToolbar();
 
-    resize(1024, 768);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Room for the book screen beside the frame's menus; smaller screens get nine tenths.
+    QSize size(1200, 880);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        size = size.boundedTo(available.size() * 9 / 10);
+        resize(size);
+        move(available.center() - rect().center());
+    } else {
+        resize(size);
+    }
 }
 
 MDIForm1::~MDIForm1()
@@ -559,8 +566,9 @@ ChildWindow* MDIForm1::addChild(std::unique_ptr<ChildWindow> window, bool visibl
     if (child->hasFixedBorder()) {
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        frame->adjustSize();
-        frame->setFixedSize(frame->sizeHint());
+        // The size the screen chose (never below what its layout needs), plus the frame's borders.
+        const QSize border = frame->sizeHint() - child->sizeHint();
+        frame->setFixedSize(wanted.expandedTo(child->minimumSizeHint()) + border);
     }
     m_loadOrder.append(child);
     connect(child, &ChildWindow::unloaded, this, &MDIForm1::onScreenUnloaded);
@@ -579,8 +587,21 @@ void MDIForm1::bringToFront(ChildWindow* window)
         return;
     window->show();
     frame->show();
+    keepInsideArea(frame);
     frame->raise();
     m_mdiArea->setActiveSubWindow(frame);
+}
+
+void MDIForm1::keepInsideArea(QMdiSubWindow* frame) const
+{
+    // A screen placed while others were open (the hidden book screen beside the open screen)
+    // may lie partly outside the area; bring it back as far as it fits.
+    const QRect area = m_mdiArea->viewport()->rect();
+    QPoint place = frame->pos();
+    place.setX(std::max(0, std::min(place.x(), area.width() - frame->width())));
+    place.setY(std::max(0, std::min(place.y(), area.height() - frame->height())));
+    if (place != frame->pos())
+        frame->move(place);
 }
 
 void MDIForm1::onSubWindowActivated(QMdiSubWindow* frame)

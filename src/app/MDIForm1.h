@@ -63,6 +63,7 @@ public:
     // Puts a window into the frame (screens outside the command table: dialogs, report
     // windows). The frame owns it from here on.
     ChildWindow* addChild(std::unique_ptr<ChildWindow> window, bool visible = true);
+    void keepInsideArea(QMdiSubWindow* frame) const;
     void bringToFront(ChildWindow* window);
 
     // Asks every child window whether it may close; when none refuses, closes them all and

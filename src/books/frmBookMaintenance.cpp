@@ -237,7 +237,7 @@ void frmBookMaintenance::createControls()
 
     c->dboBookLkup = new DataCombo(this);
     c->dboBookLkup->setObjectName(QStringLiteral("dboBookLkup"));
-    c->dboBookLkup->setMinimumContentsLength(48);
+    c->dboBookLkup->setMinimumContentsLength(30);
 
     c->txtBookID = line("txtBookID", QStringLiteral("Value is automatically assigned"));
     c->txtBookID->setReadOnly(true);
@@ -285,7 +285,7 @@ void frmBookMaintenance::createControls()
     c->chkBibliography = check("chkBibliography", QStringLiteral("&Bibliography"),
                                QStringLiteral("Check box if book includes a bibliography - Optional field"));
     c->Text3 = plain("Text3", QStringLiteral("Free format notes - Optional field"), 255);
-    c->Text3->setMinimumHeight(c->Text3->height());
+    c->Text3->setMinimumHeight(c->Text3->fontMetrics().lineSpacing() * 4 + 12);
     c->Text3->setMaximumHeight(QWIDGETSIZE_MAX);
 
     c->dbgBookAuthor = new DataGrid(this);
@@ -303,7 +303,7 @@ void frmBookMaintenance::createControls()
                                  {QStringLiteral("Description "), {}},
                                  {QStringLiteral("Notes"), {}}});
     for (DataGrid* grid : {c->dbgBookAuthor, c->dbgBookTopic}) {
-        grid->setMinimumWidth(400);
+        grid->setMinimumWidth(340);
         grid->horizontalHeader()->setDefaultSectionSize(80);
     }
     c->authorHeading = new QLabel(QStringLiteral("Associate Book with Author(s)"), this);

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "TestSupport.h"
 #include "data/Schema.h"
 
 #include <QApplication>
@@ -46,8 +47,7 @@ void DialogAnswerer::answer()
             dialog->reject();
             return;
         }
-        dialog->selectFile(file);
-        QMetaObject::invokeMethod(dialog, "accept");
+        TestSupport::acceptFileDialog(dialog, file);
     }
 }
 

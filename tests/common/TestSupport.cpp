@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
 #include <QSqlQuery>
@@ -101,6 +103,15 @@ int TempCatalogue::addPublisher(const QString& name, const QString& place) const
     return insertAndReturnId(
         *this, QStringLiteral("insert into tblPublisher (PublisherName, PublisherPlace) values (?, ?)"),
         {name, place.isEmpty() ? QVariant() : QVariant(place)});
+}
+
+void acceptFileDialog(QFileDialog* dialog, const QString& path)
+{
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
 }
 
 void pressMessageBoxButton(QMessageBox* box, int answer)

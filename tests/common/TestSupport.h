@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace TestSupport {
@@ -72,5 +73,9 @@ private:
 
 // Presses the button of a message box that stands for `answer`.
 void pressMessageBoxButton(QMessageBox* box, int answer);
+
+// Answers a file dialog with a full path, as typed into its name box. (Selecting a file in
+// another folder lets the dialog change its folder later and resolve the name against it.)
+void acceptFileDialog(QFileDialog* dialog, const QString& path);
 
 } // namespace TestSupport

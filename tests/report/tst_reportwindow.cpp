@@ -1,4 +1,5 @@
 // The report preview window: activation before drawing, paging, zoom, PDF, the missing printer.
+#include "TestSupport.h"
 #include "data/ui/ReportWindow.h"
 
 #include <QAbstractButton>
@@ -211,8 +212,7 @@ void tst_ReportWindow::printWithoutPrinterOffersPdf()
         whenModal([&](QWidget* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             QVERIFY(files);
-            files->selectFile(path);
-            QMetaObject::invokeMethod(files, "accept");
+            TestSupport::acceptFileDialog(files, path);
         });
         press(box, QMessageBox::Yes);
     });

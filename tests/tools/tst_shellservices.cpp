@@ -194,8 +194,7 @@ void TestShellServices::printScreenSavesPdfWithoutPrinter()
             TestSupport::pressMessageBoxButton(box, MsgBox::Yes);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             seen << dialog->objectName();
-            dialog->selectFile(pdf);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            TestSupport::acceptFileDialog(dialog, pdf);
         } else {
             modal->close();
         }

@@ -436,7 +436,7 @@ void tst_browse::missingPublisherShowsEmpty()
         connection->execute(QStringLiteral("update tblBook set BookPublisherId = 999 where BookID = ?"),
                             {master});
     }
-    for (const QString& windowName : {"frmTopicBook", "frmAuthorBook"}) {
+    for (const char* windowName : {"frmTopicBook", "frmAuthorBook"}) {
         BookTreeWindow* window = openTree(windowName);
         QTreeWidget* tree = treeOf(window);
         const int group =

@@ -7,10 +7,13 @@
 #include "search/SearchStatement.h"
 #include "search/frmSearch.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,6 +35,7 @@ private slots:
     void cleanup();
 
     void opensWithCriteriaLockedAndFilterCleared();
+    void searchCommandBringsOpenWindowToFront();
     void tickingUnlocksAndUntickingClears();
     void resetRestoresOpeningState();
     void keyFilters_data();
@@ -151,12 +155,12 @@ void tst_search::opensWithCriteriaLockedAndFilterCleared()
     CurrentCatalogue::instance().setFilterPending(true);
     m_search = qobject_cast<frmSearch*>(m_desk->show(QStringLiteral("frmSearch")));
     QVERIFY(!CurrentCatalogue::instance().filterPending());
-    for (const QString& box : {"chkTitle", "chkAuthor", "chkTopic", "chkPublisher", "chkPrice", "chkDate"})
+    for (const char* box : {"chkTitle", "chkAuthor", "chkTopic", "chkPublisher", "chkPrice", "chkDate"})
         QVERIFY(!control<QCheckBox>(box)->isChecked());
-    for (const QString& box : {"txtTitle", "txtAuthor", "txtTopic", "txtPublisher", "txtPriceFrom",
-                               "txtPriceTo", "txtDateFrom", "txtDateTo"})
+    for (const char* box : {"txtTitle", "txtAuthor", "txtTopic", "txtPublisher", "txtPriceFrom", "txtPriceTo",
+                            "txtDateFrom", "txtDateTo"})
         QVERIFY2(control<QLineEdit>(box)->isReadOnly(), qPrintable(box));
-    for (const QString& list : {"dboAuthorLkup", "dboTopicLkup", "dboPublisherLkup"})
+    for (const char* list : {"dboAuthorLkup", "dboTopicLkup", "dboPublisherLkup"})
         QVERIFY(control<DataCombo>(list)->isLocked());
     // The lookup lists are filled in their order.
     auto* authors = control<DataCombo>(QStringLiteral("dboAuthorLkup"));
@@ -165,6 +169,17 @@ void tst_search::opensWithCriteriaLockedAndFilterCleared()
     QCOMPARE(authors->currentIndex(), -1);
     QCOMPARE(control<DataCombo>(QStringLiteral("dboPublisherLkup"))->itemText(0),
              QStringLiteral("Faber & Faber"));
+}
+
+void tst_search::searchCommandBringsOpenWindowToFront()
+{
+    m_desk->show(QStringLiteral("frmBookMaintenance"));
+    QAction* command = m_desk->main().menuEntry(QStringLiteral("mnuSearch"));
+    QVERIFY(command->isEnabled());
+    command->trigger();
+    QCOMPARE(m_desk->main().screen(QStringLiteral("frmSearch")), screen());
+    QCOMPARE(m_desk->main().mdiArea()->activeSubWindow(), screen()->subWindow());
+    QVERIFY(command->isEnabled());
 }
 
 void tst_search::tickingUnlocksAndUntickingClears()
@@ -198,7 +213,7 @@ void tst_search::resetRestoresOpeningState()
     tick(QStringLiteral("chkDate"));
     type(QStringLiteral("txtDateFrom"), QStringLiteral("1900"));
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdReset")), Qt::LeftButton);
-    for (const QString& box : {"chkTitle", "chkTopic", "chkDate"})
+    for (const char* box : {"chkTitle", "chkTopic", "chkDate"})
         QVERIFY(!control<QCheckBox>(box)->isChecked());
     QVERIFY(control<QLineEdit>(QStringLiteral("txtTitle"))->text().isEmpty());
     QVERIFY(control<QLineEdit>(QStringLiteral("txtTitle"))->isReadOnly());
@@ -463,7 +478,7 @@ void tst_search::refusedInput()
     for (const QString& check : ticks)
         tick(check);
     // The other bound of a range is a good number, so only the pasted one is wrong.
-    for (const QString& bound : {"txtPriceFrom", "txtPriceTo", "txtDateFrom", "txtDateTo"}) {
+    for (const char* bound : {"txtPriceFrom", "txtPriceTo", "txtDateFrom", "txtDateTo"}) {
         if (bound != box)
             control<QLineEdit>(bound)->setText(QStringLiteral("1"));
     }

@@ -6,12 +6,23 @@
 #include "data/CurrentCatalogue.h"
 #include "platform/MessageBox.h"
 
+#include <QSqlQuery>
+
 namespace HitList {
 namespace {
 
 const QString bookScreen = QStringLiteral("frmBookMaintenance");
 
 } // namespace
+
+int count(Connection& connection, const QString& selectStatement)
+{
+    QSqlQuery hits = connection.select(selectStatement);
+    int found = 0;
+    while (hits.next())
+        ++found;
+    return found;
+}
 
 void fill(Connection& connection, const QString& selectStatement)
 {

@@ -10,6 +10,9 @@ class QWidget;
 // load then shows only those books.
 namespace HitList {
 
+// The number of books a search's select finds, stepping through its rows once. Throws DbError.
+int count(Connection& connection, const QString& selectStatement);
+
 // Replaces the hit list by the books `selectStatement` (a select of book numbers) finds.
 // Both statements run in one transaction, so a failure leaves the old hit list. Throws DbError.
 void fill(Connection& connection, const QString& selectStatement);

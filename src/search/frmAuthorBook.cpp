@@ -10,12 +10,14 @@ BookTreeKind frmAuthorBook::kind()
     k.treeName = QStringLiteral("tvwAuthors");
     k.treeToolTip =
         QStringLiteral("Click on '+' to expand the books written by an author, then click on book title.");
+    // A composed name has no collation of its own: names sort without regard to case, as
+    // every other text does.
     k.treeQuery = QStringLiteral("select tblAuthor.AuthorID, tblAuthor.AuthorFirstName & ' ' & "
                                  "tblAuthor.AuthorSurName as AuthorName,  "
                                  "tblBook.BookID, tblBook.BookDescription from tblAuthor, tblBook, "
                                  "tblBookAuthor where tblBook.BookID = "
                                  "tblBookAuthor.BookID and tblBookAuthor.AuthorID = tblAuthor.AuthorID order "
-                                 "by 2, tblBook.BookDescription ");
+                                 "by 2 collate nocase, tblBook.BookDescription ");
     k.groupImage = QStringLiteral("Author");
     k.emptyMessage = QStringLiteral("This form cannot be displayed as there are\r\n"
                                     "no authors linked to any books. Please allocate books\r\n"

@@ -5,7 +5,6 @@
 #include "app/ButtonColours.h"
 #include "data/CurrentCatalogue.h"
 #include "data/DataEnvironment.h"
-#include "data/Money.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 
@@ -33,14 +32,44 @@ int twipsToPixels(const QWidget* widget, int twips)
     return twips * widget->logicalDpiX() / 1440;
 }
 
-double numberOf(const QString& text, bool isDate)
+// Reads the numbers and dates the list shows, as the user's regional settings write them.
+// The settings are read once, not for every row.
+class ShownNumberReader final
 {
-    if (isDate) {
-        const QDate date = QLocale().toDate(text, QLocale::ShortFormat);
-        return date.isValid() ? double(date.toJulianDay()) : 0.0;
+public:
+    explicit ShownNumberReader(bool isDate)
+        : m_isDate(isDate), m_symbol(m_locale.currencySymbol()), m_group(m_locale.groupSeparator()),
+          m_decimal(m_locale.decimalPoint())
+    {}
+
+    // A date as its day number; a number with its currency symbol and digit grouping left
+    // out. Text that is neither counts as 0.
+    double operator()(const QString& text) const
+    {
+        if (m_isDate) {
+            const QDate date = m_locale.toDate(text, QLocale::ShortFormat);
+            return date.isValid() ? double(date.toJulianDay()) : 0.0;
+        }
+        QString plain = text;
+        if (!m_symbol.isEmpty())
+            plain.remove(m_symbol);
+        if (!m_group.isEmpty())
+            plain.remove(m_group);
+        plain = plain.trimmed();
+        if (m_decimal != QStringLiteral("."))
+            plain.replace(m_decimal, QStringLiteral("."));
+        bool ok = false;
+        const double value = plain.toDouble(&ok);
+        return ok ? value : 0.0;
     }
-    return Money::parse(text).value_or(0.0);
-}
+
+private:
+    const bool m_isDate;
+    const QLocale m_locale;
+    const QString m_symbol;
+    const QString m_group;
+    const QString m_decimal;
+};
 
 } // namespace
 
@@ -136,9 +165,10 @@ void frmBookListing::ListViewSortOnNonStringField(QTreeView* list, int column, i
         return;
     list->setUpdatesEnabled(false);
     // The shown text decides (prices show whole units), read once per row.
+    const ShownNumberReader numberOf(isDate);
     std::vector<double> numbers(model->rowCount());
     for (int row = 0; row < int(numbers.size()); ++row)
-        numbers[row] = numberOf(model->rowText(row, column - 1), isDate);
+        numbers[row] = numberOf(model->rowText(row, column - 1));
     model->sortByNumbers(numbers, order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     list->setUpdatesEnabled(true);
 }

@@ -5,7 +5,6 @@
 #include "app/ButtonColours.h"
 #include "data/Connection.h"
 #include "data/CurrentCatalogue.h"
-#include "data/Recordset.h"
 #include "data/ui/DataCombo.h"
 #include "data/ui/DataControl.h"
 #include "platform/Help.h"
@@ -204,8 +203,9 @@ void frmSearch::layOutControls()
     };
 
     const Criterion* criteria[] = {&m_title, &m_author, &m_topic, &m_publisher, &m_price, &m_date};
+    // Rows with a caption above their text box keep their box level with the fields.
     for (int i = 0; i < 6; ++i)
-        grid->addWidget(criteria[i]->box, i + 1, 1);
+        grid->addWidget(criteria[i]->box, i + 1, 1, criteria[i]->lookup ? Qt::AlignBottom : Qt::Alignment());
 
     grid->addWidget(label(QStringLiteral("Book Title")), 1, 4);
     grid->addWidget(m_title.text, 1, 5, 1, 4);
@@ -398,27 +398,25 @@ void frmSearch::cmdSearch_Click()
     showHits(*statement);
 }
 
-// Opens the counting rows on a new connection; false when nothing was found or it failed.
+// Counts the statement's rows on a new connection, stepping through them once; false when
+// nothing was found or it failed.
 bool frmSearch::countHits(const QString& statement)
 {
-    m_hits.reset();
     m_connection = std::make_unique<Connection>(CurrentCatalogue::instance().connectionString());
+    int count = 0;
     try {
         m_connection->open();
-        m_hits = std::make_unique<Recordset>();
-        m_hits->open(statement, *m_connection);
+        count = HitList::count(*m_connection, statement);
     } catch (const DbError& e) {
-        m_hits.reset();
         refuse(e.description);
         return false;
     }
-    if (m_hits->recordCount() == 0) {
+    if (count == 0) {
         MsgBox::show(this, QStringLiteral("No Books found matching the specified search criteria"),
                      MsgBox::Ok, MsgBox::NoIcon, resultTitle);
-        m_hits.reset();
         return false;
     }
-    m_hitCount = m_hits->recordCount();
+    m_hitCount = count;
     return true;
 }
 
@@ -448,7 +446,6 @@ void frmSearch::showHits(const QString& statement)
         refuse(e.description);
         return;
     }
-    m_hits.reset();
     m_connection.reset();
     HitList::showInBookScreen();
 }

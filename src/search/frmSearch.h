@@ -12,7 +12,6 @@ class DataControl;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class Recordset;
 
 // Book Search: up to six ticked criteria make one select of book numbers; the user sees
 // how many books it finds and may review them in the book screen, filtered to the hits.
@@ -85,9 +84,8 @@ private:
     QPushButton* m_cmdExit = nullptr;
     QPushButton* m_cmdHelp = nullptr;
 
-    // The last search's connection and counting rows; replaced by the next search.
+    // The last search's connection; replaced by the next search.
     std::unique_ptr<Connection> m_connection;
-    std::unique_ptr<Recordset> m_hits;
     int m_hitCount = 0;
     int m_promptAnswer = 0;
 };

@@ -39,6 +39,7 @@ private slots:
     void trees_data();
     void trees();
     void groupsSharingTextStaySeparate();
+    void authorNamesSortWithoutCase();
     void nodeClickShowsDetails();
     void missingPublisherShowsEmpty();
     void editBook_data();
@@ -381,6 +382,16 @@ void tst_browse::groupsSharingTextStaySeparate()
     QCOMPARE(groups[1].second, (QStringList{"Alpha History", "Master and Commander", "Zebra Chronicles"}));
     QCOMPARE(groups[2].first, two);
     QCOMPARE(groups[2].second, (QStringList{"Smith Family Album"}));
+}
+
+void tst_browse::authorNamesSortWithoutCase()
+{
+    const int anne = m_catalogue->file.addAuthor(QStringLiteral("anne"), QStringLiteral("bronte"));
+    m_catalogue->file.exec(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)"),
+                           {id("Orphan Annals"), anne});
+    QTreeWidget* tree = treeOf(openTree(QStringLiteral("frmAuthorBook")));
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("anne bronte"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Jane Austen"));
 }
 
 void tst_browse::nodeClickShowsDetails()

@@ -12,62 +12,80 @@ namespace {
 const QString noAuthor = QStringLiteral("Book has no author assigned");
 const QString noTopic = QStringLiteral("Book has no topic assigned");
 
-// The price to whole units in the user's currency: "£1,235".
-QString wholeUnits(const QVariant& price)
+// Prices to whole units in the user's currency: "£1,235".
+class WholeUnits final
 {
-    const QLocale locale;
-    return locale.toCurrencyString(std::round(price.toDouble()), locale.currencySymbol(), 0);
-}
+public:
+    QString operator()(const QVariant& price) const
+    {
+        return m_locale.toCurrencyString(std::round(price.toDouble()), m_symbol, 0);
+    }
 
-QString firstValue(const RowSet* rows, int column)
-{
-    return rows->rows.front()[column].toString();
-}
+private:
+    const QLocale m_locale;
+    const QString m_symbol = m_locale.currencySymbol();
+};
 
 } // namespace
 
 BookListModel::BookListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-BookListModel::Row BookListModel::rowOf(const RowSet& books, int row)
+namespace {
+
+// Where the fields sit in the book details, looked up once for all rows.
+struct BookColumns
+{
+    explicit BookColumns(const RowSet& books)
+        : id(books.column(QStringLiteral("BookID"))), title(books.column(QStringLiteral("BookDescription"))),
+          price(books.column(QStringLiteral("BookPrice"))),
+          condition(books.column(QStringLiteral("BookCondition"))),
+          year(books.column(QStringLiteral("BookWhenPublished")))
+    {}
+    int id, title, price, condition, year;
+};
+
+// The first row's text of a child row set, or `none` when it has no row.
+QString firstText(const RowSet* rows, const QString& column, const QString& none = {})
+{
+    if (!rows || rows->rows.empty())
+        return none;
+    return rows->rows.front()[rows->column(column)].toString();
+}
+
+} // namespace
+
+void BookListModel::load(const RowSet& books)
 {
     static const QString authorDetails = QStringLiteral("AuthorDetails");
     static const QString topicDetails = QStringLiteral("TopicDetails");
     static const QString publisherDetails = QStringLiteral("PublisherDetails");
-    const auto& values = books.rows[row];
+    const BookColumns at(books);
+    const WholeUnits wholeUnits;
 
-    Row result;
-    result.bookId = values[books.column(QStringLiteral("BookID"))].toLongLong();
-    const RowSet* authors = books.child(row, authorDetails);
-    if (authors && !authors->rows.empty())
-        result.texts[Author] = firstValue(authors, authors->column(QStringLiteral("AuthorSurname"))) +
-                               QStringLiteral(", ") +
-                               firstValue(authors, authors->column(QStringLiteral("AuthorFirstName")));
-    else
-        result.texts[Author] = noAuthor;
-    result.texts[Title] = values[books.column(QStringLiteral("BookDescription"))].toString();
-    result.texts[Price] = wholeUnits(values[books.column(QStringLiteral("BookPrice"))]);
-    result.texts[Condition] = values[books.column(QStringLiteral("BookCondition"))].toString();
-    // A book whose publisher is missing shows an empty publisher.
-    const RowSet* publisher = books.child(row, publisherDetails);
-    if (publisher && !publisher->rows.empty())
-        result.texts[Publisher] = firstValue(publisher, publisher->column(QStringLiteral("PublisherName")));
-    const QVariant year = values[books.column(QStringLiteral("BookWhenPublished"))];
-    result.texts[Published] = year.isNull() ? QStringLiteral("0") : year.toString();
-    const RowSet* topics = books.child(row, topicDetails);
-    if (topics && !topics->rows.empty())
-        result.texts[Topic] = firstValue(topics, topics->column(QStringLiteral("TopicDescription")));
-    else
-        result.texts[Topic] = noTopic;
-    return result;
-}
-
-void BookListModel::load(const RowSet& books)
-{
     beginResetModel();
     m_rows.clear();
     m_rows.reserve(books.rows.size());
-    for (int row = 0; row < int(books.rows.size()); ++row)
-        m_rows.push_back(rowOf(books, row));
+    for (int i = 0; i < int(books.rows.size()); ++i) {
+        const auto& values = books.rows[i];
+        Row row;
+        row.bookId = values[at.id].toLongLong();
+        const RowSet* authors = books.child(i, authorDetails);
+        if (authors && !authors->rows.empty())
+            row.texts[Author] = firstText(authors, QStringLiteral("AuthorSurname")) + QStringLiteral(", ") +
+                                firstText(authors, QStringLiteral("AuthorFirstName"));
+        else
+            row.texts[Author] = noAuthor;
+        row.texts[Title] = values[at.title].toString();
+        row.texts[Price] = wholeUnits(values[at.price]);
+        row.texts[Condition] = values[at.condition].toString();
+        // A book whose publisher is missing shows an empty publisher.
+        row.texts[Publisher] = firstText(books.child(i, publisherDetails), QStringLiteral("PublisherName"));
+        const QVariant year = values[at.year];
+        row.texts[Published] = year.isNull() ? QStringLiteral("0") : year.toString();
+        row.texts[Topic] =
+            firstText(books.child(i, topicDetails), QStringLiteral("TopicDescription"), noTopic);
+        m_rows.push_back(std::move(row));
+    }
     m_shown.resize(m_rows.size());
     for (int i = 0; i < int(m_shown.size()); ++i)
         m_shown[i] = i;

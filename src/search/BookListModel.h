@@ -37,7 +37,6 @@ public:
 
     // Fills the rows from the hierarchical book details, in their order.
     void load(const RowSet& bookDetails);
-    static Row rowOf(const RowSet& bookDetails, int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -129,14 +131,16 @@ void tst_search::paste(const QString& box, const QString& text)
 
 QStringList tst_search::runSearch(bool ok)
 {
-    ModalAnswerer answerer([ok](QWidget* modal) {
-        if (modal->windowTitle() == QStringLiteral("Search Results"))
-            answerResultPrompt(modal, ok);
-        else
-            answerResultPrompt(modal, true);
+    auto shown = std::make_shared<QStringList>();
+    ModalAnswerer answerer([ok, shown](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            *shown << box->text();
+        else if (auto* label = modal->findChild<QLabel*>(QStringLiteral("lblAddPrompt")))
+            *shown << label->text();
+        answerResultPrompt(modal, modal->windowTitle() == QStringLiteral("Search Results") ? ok : true);
     });
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSearch")), Qt::LeftButton);
-    return answerer.texts();
+    return *shown;
 }
 
 QList<int> tst_search::books(const QStringList& titles) const

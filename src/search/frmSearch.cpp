@@ -3,13 +3,14 @@
 #include "HitList.h"
 #include "app/BasRoutines.h"
 #include "app/ButtonColours.h"
+#include "books/Prompts.h"
+#include "books/dlgAddPrompt.h"
 #include "data/Connection.h"
 #include "data/CurrentCatalogue.h"
 #include "data/ui/DataCombo.h"
 #include "data/ui/DataControl.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
-#include "platform/Settings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -420,18 +421,14 @@ bool frmSearch::countHits(const QString& statement)
     return true;
 }
 
-// The result prompt, or straight on when the user switched it off.
+// The result prompt, or straight on when the user switched it off. The prompt writes the
+// answer into PromptAnswer; closed by its close box it leaves the last answer in force.
 bool frmSearch::askToShowResults()
 {
-    if (Settings::get(objectName(), QStringLiteral("AddNewPrompt"), QStringLiteral("Y")) ==
-        QStringLiteral("Y")) {
-        const int answer =
-            MsgBox::show(this,
-                         MsgBox::lines({QStringLiteral("The search found %1 Books, ").arg(m_hitCount),
-                                        QString(), QStringLiteral("Would you like to see the results?")}),
-                         MsgBox::OkCancel, MsgBox::NoIcon, QStringLiteral("Search Results"));
-        if (answer == MsgBox::OK || answer == MsgBox::Cancel)
-            m_promptAnswer = answer == MsgBox::OK ? promptYes : 7;
+    if (PromptWanted(objectName(), QStringLiteral("Add"))) {
+        dlgAddPrompt prompt(this);
+        prompt.setCallerName(objectName());
+        prompt.exec();
     } else {
         m_promptAnswer = promptYes;
     }

@@ -66,14 +66,16 @@ SmallCatalogue::SmallCatalogue()
     about(historyOne, QStringLiteral("Alpha History"));
 }
 
-SearchDesk::SearchDesk(const QString& cataloguePath) : m_main(std::make_unique<MDIForm1>())
+SearchDesk::SearchDesk(const QString& cataloguePath, bool realBookScreen)
+    : m_main(std::make_unique<MDIForm1>())
 {
     CurrentCatalogue::instance().setPath(cataloguePath);
     CurrentCatalogue::instance().setFilterPending(false);
     StandInBookScreen::loads = 0;
     StandInBookScreen::refuseClose = false;
-    m_main->setScreenFactory(QStringLiteral("frmBookMaintenance"),
-                             [] { return std::make_unique<StandInBookScreen>(); });
+    if (!realBookScreen)
+        m_main->setScreenFactory(QStringLiteral("frmBookMaintenance"),
+                                 [] { return std::make_unique<StandInBookScreen>(); });
     m_main->setScreenFactory(QStringLiteral("frmSearch"), ScreenTable::create<frmSearch>);
     m_main->setScreenFactory(QStringLiteral("frmBookListing"), ScreenTable::create<frmBookListing>);
     m_main->setScreenFactory(QStringLiteral("frmTopicBook"), ScreenTable::create<frmTopicBook>);

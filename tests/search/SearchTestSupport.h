@@ -55,7 +55,8 @@ struct SmallCatalogue
 class SearchDesk final
 {
 public:
-    explicit SearchDesk(const QString& cataloguePath);
+    // `realBookScreen`: the program's own book screen instead of the stand-in.
+    explicit SearchDesk(const QString& cataloguePath, bool realBookScreen = false);
     ~SearchDesk();
 
     MDIForm1& main() { return *m_main; }

@@ -1,6 +1,7 @@
 #include "SearchTestSupport.h"
 
 #include "app/MDIForm1.h"
+#include "app/record/RecordStatusBar.h"
 #include "data/CurrentCatalogue.h"
 #include "data/ui/DataCombo.h"
 #include "platform/Settings.h"
@@ -13,9 +14,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,6 +52,7 @@ private slots:
     void promptSwitchedOffOpensBookScreenDirectly();
     void searchReplacesOpenBookScreen();
     void bookScreenKeepingAnEditStaysUnfiltered();
+    void realBookScreenShowsOnlyTheHits();
 
     void refusedInput_data();
     void refusedInput();
@@ -433,6 +435,33 @@ void tst_search::bookScreenKeepingAnEditStaysUnfiltered()
     QVERIFY(kept && !kept->isUnloaded());
     QCOMPARE(StandInBookScreen::loads, 1);
     QVERIFY(!CurrentCatalogue::instance().filterPending());
+}
+
+void tst_search::realBookScreenShowsOnlyTheHits()
+{
+    m_desk.reset();
+    m_desk = std::make_unique<SearchDesk>(m_catalogue->file.path(), true);
+    m_search = qobject_cast<frmSearch*>(m_desk->show(QStringLiteral("frmSearch")));
+    const auto status = [this](int panel) {
+        ChildWindow* books = m_desk->main().screen(QStringLiteral("frmBookMaintenance"));
+        auto* bar =
+            books ? books->findChild<RecordKit::RecordStatusBar*>(QStringLiteral("stbContents")) : nullptr;
+        return bar ? bar->panelText(panel) : QString();
+    };
+    tick(QStringLiteral("chkAuthor"));
+    type(QStringLiteral("txtAuthor"), QStringLiteral("Smi*"));
+    runSearch();
+    QCOMPARE(status(1), QStringLiteral("Filtered"));
+    QCOMPARE(status(2), QStringLiteral("Book 1 of 1"));
+    m_desk->main().bringToFront(m_search);
+    tick(QStringLiteral("chkAuthor"));
+    tick(QStringLiteral("chkDate"));
+    type(QStringLiteral("txtDateFrom"), QStringLiteral("1800"));
+    type(QStringLiteral("txtDateTo"), QStringLiteral("1950"));
+    runSearch();
+    QCOMPARE(status(1), QStringLiteral("Filtered"));
+    QCOMPARE(status(2), QStringLiteral("Book 1 of 3"));
+    QCOMPARE(hitList(m_catalogue->file), books({"Emma", "Orphan Annals", "Alpha History"}));
 }
 
 // Text that did not pass the key filters (pasted) never reaches a statement: the search names

@@ -1,6 +1,7 @@
 #include "SearchTestSupport.h"
 
 #include "app/MDIForm1.h"
+#include "app/record/RecordStatusBar.h"
 #include "data/CurrentCatalogue.h"
 #include "search/BookListModel.h"
 #include "search/BookTreeWindow.h"
@@ -33,6 +34,7 @@ private slots:
     void listingColumnWidths();
     void tickingRowShowsThatBook();
     void emptyListing();
+    void realBookScreenShowsTheTickedBook();
     void commandsDisabledWhileOpen_data();
     void commandsDisabledWhileOpen();
 
@@ -251,6 +253,20 @@ void tst_browse::tickingRowShowsThatBook()
     QCOMPARE(model->tickedRow(), -1);
     QCOMPARE(StandInBookScreen::loads, 3);
     QCOMPARE(hitList(m_catalogue->file), QList<int>{id("Orphan Annals")});
+}
+
+void tst_browse::realBookScreenShowsTheTickedBook()
+{
+    m_desk.reset();
+    m_desk = std::make_unique<SearchDesk>(m_catalogue->file.path(), true);
+    frmBookListing* listing = openListing();
+    tickRow(listing->findChild<QTreeView*>(QStringLiteral("lstBookList")), 1);
+    ChildWindow* books = m_desk->main().screen(QStringLiteral("frmBookMaintenance"));
+    QVERIFY(books);
+    auto* bar = books->findChild<RecordKit::RecordStatusBar*>(QStringLiteral("stbContents"));
+    QCOMPARE(bar->panelText(1), QStringLiteral("Filtered"));
+    QCOMPARE(bar->panelText(2), QStringLiteral("Book 1 of 1"));
+    QCOMPARE(books->findChild<QLineEdit*>(QStringLiteral("txtBookID"))->text(), QString::number(id("Emma")));
 }
 
 void tst_browse::emptyListing()

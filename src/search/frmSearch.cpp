@@ -28,10 +28,11 @@ const QString resultTitle = QStringLiteral("Search Result");
 constexpr int helpContext = 16;
 constexpr int promptYes = 6;
 
-// Key filters let a typed character through by returning it; 0 discards it.
+// Key filters let a typed character through by returning it; 0 discards it. Tab moves the
+// focus and types nothing, so it is not the filter's to discard.
 int lettersFilter(int keyAscii)
 {
-    return SearchStatement::LettersKeyFilter(keyAscii);
+    return keyAscii == '\t' ? keyAscii : SearchStatement::LettersKeyFilter(keyAscii);
 }
 
 } // namespace

@@ -262,9 +262,11 @@ void tst_search::keyFilters()
     tick(names[0]);
     type(names[1], typed);
     QCOMPARE(control<QLineEdit>(names[1])->text(), kept);
-    // Backspace still edits.
+    // Backspace still edits, and Tab still leaves the box.
     QTest::keyClick(control<QLineEdit>(names[1]), Qt::Key_Backspace);
     QCOMPARE(control<QLineEdit>(names[1])->text(), kept.chopped(1));
+    QTest::keyClick(control<QLineEdit>(names[1]), Qt::Key_Tab);
+    QVERIFY(!control<QLineEdit>(names[1])->hasFocus());
 }
 
 // Each case: the criteria as "box=value" pairs (a lookup as "dbo...=text"), the titles found.

@@ -13,6 +13,10 @@
 #include "reference/frmPublisher.h"
 #include "reference/frmTopic.h"
 #include "reports/ReportCommands.h"
+#include "search/frmAuthorBook.h"
+#include "search/frmBookListing.h"
+#include "search/frmSearch.h"
+#include "search/frmTopicBook.h"
 #include "tools/frmBookStats.h"
 #include "tools/frmCatalogueControl.h"
 #include "tools/frmPrices.h"
@@ -31,10 +35,10 @@ std::vector<Screen> screens()
         {"frmPrices", "mnuCollectionValue", {}, {}, false, create<frmPrices>},
         {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, create<frmCatalogueControl>},
         {"frmBookStats", "mnuStats", {}, {}, false, create<frmBookStats>},
-        {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, {}},
-        {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, {}},
-        {"frmAuthorBook", "mnuAuthorSrch", {}, "ByAuthor", false, {}},
-        {"frmSearch", "mnuSearch", "Search", {}, true, {}},
+        {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, create<frmBookListing>},
+        {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, create<frmTopicBook>},
+        {"frmAuthorBook", "mnuAuthorSrch", {}, "ByAuthor", false, create<frmAuthorBook>},
+        {"frmSearch", "mnuSearch", "Search", {}, true, create<frmSearch>},
         {"frmAbout", {}, {}, {}, true, create<frmAbout>},
     };
 }

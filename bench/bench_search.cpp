@@ -1,0 +1,143 @@
+// Search and browse: the search's counting statement, the hit list fill, the listing with
+// its sorts, and the two trees; each beside SQLite's own time for the same statements.
+#include "BenchSupport.h"
+
+#include "data/Connection.h"
+#include "data/CurrentCatalogue.h"
+#include "data/SqlDialect.h"
+#include "search/BookListModel.h"
+#include "search/HitList.h"
+#include "search/SearchStatement.h"
+#include "search/frmAuthorBook.h"
+#include "search/frmBookListing.h"
+#include "search/frmTopicBook.h"
+
+#include <QTreeView>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int targetSize = 32767;
+
+double target(const Bench::Context& context, double ms)
+{
+    return context.books == targetSize ? ms : -1;
+}
+
+// SQLite's own time to replace the hit list: both statements in one transaction.
+double sqliteFillTime(const QString& path, const QString& insert)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    const QByteArray script = ("begin; Delete from tblcriteriahits; " + insert + "; commit;").toUtf8();
+    const double best =
+        Bench::bestOf(3, [&] { sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr); });
+    sqlite3_close(db);
+    return best;
+}
+
+// The search counts its hits on a connection of its own; opening a connection is timed by
+// the store's benchmark, so here the connection is open before the clock starts.
+void benchSearch(const Bench::Context& context, Bench::Report& report, const QString& action,
+                 const SearchStatement::Criteria& criteria)
+{
+    const QString statement = SearchStatement::build(criteria);
+    Connection connection(CurrentCatalogue::connectionStringFor(context.catalogPath));
+    connection.open();
+    int hits = 0;
+    const double ms = Bench::bestOf(5, [&] { hits = HitList::count(connection, statement); });
+    const double sqlite = Bench::sqliteTime(context.catalogPath, statement, 5);
+    report.add(QStringLiteral("%1 (%2 hits)").arg(action).arg(hits), context.books, ms, sqlite,
+               target(context, sqlite * 1.5));
+}
+
+void benchSearches(const Bench::Context& context, Bench::Report& report)
+{
+    SearchStatement::Criteria title;
+    title.title = {true, {}, QStringLiteral("*the*")};
+    benchSearch(context, report, QStringLiteral("search: title *the*"), title);
+
+    SearchStatement::Criteria author;
+    author.author = {true, {}, QStringLiteral("Sm*")};
+    benchSearch(context, report, QStringLiteral("search: author Sm*"), author);
+
+    // The hit list of every book, on a copy (the fill writes).
+    const QString copy = context.freshCopy(QStringLiteral("search-hits"));
+    const QString all = SearchStatement::build({});
+    Connection connection(CurrentCatalogue::connectionStringFor(copy));
+    connection.open();
+    const double fill = Bench::bestOf(3, [&] { HitList::fill(connection, all); });
+    const double sqlite = sqliteFillTime(copy, QStringLiteral("Insert into tblcriteriahits (BookID) ") + all);
+    report.add(QStringLiteral("search: fill the hit list with every book"), context.books, fill, sqlite,
+               target(context, sqlite * 1.5));
+}
+
+void benchListing(const Bench::Context& context, Bench::Report& report)
+{
+    CurrentCatalogue::instance().setPath(context.catalogPath);
+    std::unique_ptr<frmBookListing> listing;
+    const double load = Bench::bestOf(3, [&] {
+        listing.reset();
+        listing = std::make_unique<frmBookListing>();
+    });
+    double sqlite = 0;
+    for (const char* statement :
+         {"SELECT BookCondition, BookDescription, BookID, BookPrice, BookWhenPublished, BookPublisherId FROM "
+          "tblBook ORDER BY BookID",
+          "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM "
+          "tblBookAuthor, "
+          "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID",
+          "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic WHERE "
+          "tblTopic.TopicID = tblBookTopic.TopicID",
+          "SELECT PublisherName, PublisherID FROM tblPublisher"})
+        sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
+    report.add(QStringLiteral("listing: load"), context.books, load, sqlite, target(context, 1000));
+
+    auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    int order = 0;
+    const double byTitle = Bench::bestOf(3, [&] {
+        order = 1 - order;
+        model->sortByText(BookListModel::Title, order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    report.add(QStringLiteral("listing: sort by title"), context.books, byTitle, -1, target(context, 200));
+    const double byPrice = Bench::bestOf(3, [&] {
+        order = 1 - order;
+        frmBookListing::ListViewSortOnNonStringField(list, BookListModel::Price + 1, order, false);
+    });
+    report.add(QStringLiteral("listing: sort by price"), context.books, byPrice, -1, target(context, 200));
+    listing.reset();
+    CurrentCatalogue::instance().setPath({});
+}
+
+template <typename Tree>
+void benchTree(const Bench::Context& context, Bench::Report& report, const QString& action)
+{
+    CurrentCatalogue::instance().setPath(context.catalogPath);
+    std::unique_ptr<Tree> tree;
+    const double load = Bench::bestOf(3, [&] {
+        tree.reset();
+        tree = std::make_unique<Tree>();
+    });
+    tree.reset();
+    report.add(action, context.books, load,
+               Bench::sqliteTime(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery)),
+               target(context, 500));
+    CurrentCatalogue::instance().setPath({});
+}
+
+void benchBrowse(const Bench::Context& context, Bench::Report& report)
+{
+    benchListing(context, report);
+    benchTree<frmTopicBook>(context, report, QStringLiteral("topic tree: load"));
+    benchTree<frmAuthorBook>(context, report, QStringLiteral("author tree: load"));
+}
+
+const Bench::Registrar searchRegistrar("search", benchSearches);
+const Bench::Registrar browseRegistrar("browse", benchBrowse);
+
+} // namespace

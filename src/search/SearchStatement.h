@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The statement of a book search, built from the ticked criteria. Every value enters it
+// safely: text as a string literal with its quotes doubled, bounds as numbers the program
+// converted. The words and their order are those the catalogue's other tools expect, so a
+// statement can be read back and compared.
+namespace SearchStatement {
+
+// One of the title, author, topic and publisher criteria: the text chosen in its lookup
+// list (none for the title) and the fragment typed into its box, "*" standing for any run
+// of characters.
+struct TextCriterion
+{
+    bool ticked = false;
+    QString lookupText;
+    QString fragment;
+};
+
+struct Range
+{
+    bool ticked = false;
+    qint64 from = 0;
+    qint64 to = 0;
+};
+
+struct Criteria
+{
+    TextCriterion title;
+    TextCriterion author;
+    TextCriterion topic;
+    TextCriterion publisher;
+    Range price;
+    Range date;
+};
+
+// "Select distinct tblBook.BookID from tblBook ..." with the joins and conditions of the
+// ticked criteria; with none ticked, every book.
+QString build(const Criteria& criteria);
+
+// The comparison for a typed fragment: "like '...'" when it holds a "*" (each one becoming
+// "%"), otherwise "= '...'".
+QString comparison(const QString& fragment);
+
+// The key filter of the four text boxes: a letter A-Z or a-z, "*" and Backspace pass;
+// every other character comes back as 0, which discards it.
+int LettersKeyFilter(int keyAscii);
+
+// True when every character of `text` would have passed LettersKeyFilter: text pasted past
+// the filter must not reach the statement (a pasted "%" or "_" would act as a wildcard).
+bool passesLettersFilter(const QString& text);
+
+// A bound typed into a price or year box: digits only (what the digit key filter lets
+// through), converted by the program. Empty, pasted non-digits or an out-of-range number
+// give no value.
+std::optional<qint64> wholeNumber(const QString& text);
+
+} // namespace SearchStatement

@@ -1,0 +1,46 @@
+#include "frmTopicBook.h"
+
+frmTopicBook::frmTopicBook(QWidget* parent) : BookTreeWindow(kind(), parent) {}
+
+BookTreeKind frmTopicBook::kind()
+{
+    BookTreeKind k;
+    k.windowName = QStringLiteral("frmTopicBook");
+    k.caption = QStringLiteral("Topic/Book Listing");
+    k.treeName = QStringLiteral("tvwTopics");
+    k.treeToolTip =
+        QStringLiteral("Click on '+' to expand the books written against a topic, then click on book title.");
+    k.treeQuery = QStringLiteral("select tblTopic.TopicID, tblTopic.TopicDescription,  tblBook.BookID, "
+                                 "tblBook.BookDescription from tblTopic, "
+                                 "tblBook, tblBookTopic where tblBook.BookID = tblBookTopic.BookID and "
+                                 "tblBookTopic.TopicID = tblTopic.TopicID "
+                                 "order by tblTopic.TopicDescription, tblBook.BookDescription ");
+    k.groupImage = QStringLiteral("Topic");
+    k.emptyMessage = QStringLiteral("This form cannot be displayed as there are\r\n"
+                                    "no topics linked to any books. Please allocate books\r\n"
+                                    "to topics before using this form");
+    k.emptyTitle = QStringLiteral("Topic/Book form");
+    // The publisher is joined on the left: a book whose publisher is missing still shows.
+    k.detailsQuery = QStringLiteral("Select tblTopic.TopicDescription, tblBook.BookID, "
+                                    "tblBook.BookDescription, tblpublisher.publishername from "
+                                    "tblTopic, tblBookTopic, tblBook left join tblPublisher on "
+                                    "tblBook.BookPublisherID = tblPublisher.PublisherID "
+                                    "where tblBook.BookID = tblBookTopic.BookID and tblBookTopic.TopicID = "
+                                    "tblTopic.TopicID and tblBook.BookID = ");
+    k.firstFields = {{QStringLiteral("txtBookID"), {QStringLiteral("BookID")}},
+                     {QStringLiteral("txtPublisher"), {QStringLiteral("publishername")}},
+                     {QStringLiteral("txtTopic"), {QStringLiteral("TopicDescription")}},
+                     {QStringLiteral("txtTitle"), {QStringLiteral("BookDescription")}}};
+    k.secondQuery =
+        QStringLiteral("Select tblauthor.authorfirstname,tblauthor.authorsurname from tblBookAuthor, "
+                       "tblAuthor where tblBookAuthor.AuthorID = tblAuthor.AuthorID and "
+                       "tblBookAuthor.BookID = ");
+    k.secondBox = QStringLiteral("txtAuthor");
+    k.secondColumns = {QStringLiteral("authorfirstname"), QStringLiteral("authorsurname")};
+    k.secondEmpty = QStringLiteral("No author allocated to this book");
+    k.editTitle = QStringLiteral("Topic/Book List");
+    k.expandCaption = QStringLiteral("E&xpand Topics");
+    k.collapseCaption = QStringLiteral("&Collapse Topics");
+    k.helpContext = 18;
+    return k;
+}

@@ -39,6 +39,7 @@ const QString plainDesign =
 std::unordered_map<qlonglong, RowSet> partitionBy(const RowSet& rows, const QString& key)
 {
     std::unordered_map<qlonglong, RowSet> parts;
+    parts.reserve(rows.rows.size());
     const int index = rows.column(key);
     for (const auto& row : rows.rows) {
         RowSet& part = parts[row.value(index).toLongLong()];
@@ -182,7 +183,13 @@ RowSet deTomekeep::bookDetails()
     auto publisherById = partitionBy(publishers, QStringLiteral("PublisherID"));
     const int bookId = books.column(QStringLiteral("BookID"));
     const int publisherId = books.column(QStringLiteral("BookPublisherId"));
-    const auto take = [](std::unordered_map<qlonglong, RowSet>& parts, qlonglong key, const RowSet& like) {
+    // Each book's authors and topics are its own: they move into its row. A publisher's row
+    // serves many books and is shared (the rows are implicitly shared, so copies are cheap).
+    const auto takeOwn = [](std::unordered_map<qlonglong, RowSet>& parts, qlonglong key, const RowSet& like) {
+        const auto it = parts.find(key);
+        return it == parts.end() ? emptyLike(like) : std::move(it->second);
+    };
+    const auto shared = [](const std::unordered_map<qlonglong, RowSet>& parts, qlonglong key, const RowSet& like) {
         const auto it = parts.find(key);
         return it == parts.end() ? emptyLike(like) : it->second;
     };
@@ -190,10 +197,10 @@ RowSet deTomekeep::bookDetails()
     for (const auto& row : books.rows) {
         QHash<QString, RowSet> children;
         const qlonglong id = row[bookId].toLongLong();
-        children.insert(QStringLiteral("AuthorDetails"), take(authorsByBook, id, authors));
-        children.insert(QStringLiteral("TopicDetails"), take(topicsByBook, id, topics));
+        children.insert(QStringLiteral("AuthorDetails"), takeOwn(authorsByBook, id, authors));
+        children.insert(QStringLiteral("TopicDetails"), takeOwn(topicsByBook, id, topics));
         children.insert(QStringLiteral("PublisherDetails"),
-                        take(publisherById, row[publisherId].toLongLong(), publishers));
+                        shared(publisherById, row[publisherId].toLongLong(), publishers));
         books.children.push_back(std::move(children));
     }
     return books;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPalette>
+#include <QPushButton>
 
 namespace {
 
@@ -41,4 +42,15 @@ void paintButton(QAbstractButton* button, ButtonRole role)
     colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(112, 112, 112));
     button->setPalette(colours);
     button->setAutoFillBackground(true);
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, ButtonRole role,
+                        const QString& toolTip)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    if (!toolTip.isEmpty())
+        button->setToolTip(toolTip);
+    paintButton(button, role);
+    return button;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+
 class QAbstractButton;
+class QPushButton;
+class QWidget;
 
 // The fixed back colours of buttons by their role, the same on every screen.
 enum class ButtonRole
@@ -16,3 +20,7 @@ enum class ButtonRole
 };
 
 void paintButton(QAbstractButton* button, ButtonRole role);
+
+// A button owned by `parent`, named and painted for its role; the tip is set when given.
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption, ButtonRole role,
+                        const QString& toolTip = {});

@@ -67,9 +67,7 @@ frmAbout::frmAbout(QWidget* parent)
     auto* sysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     connect(sysInfo, &QPushButton::clicked, this, &frmAbout::LaunchSystemInfo);
-    auto* help = new QPushButton(QStringLiteral("Help"), this);
-    help->setObjectName(QStringLiteral("cmdHelp"));
-    paintButton(help, ButtonRole::Help);
+    QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(help, helpContext);
 
     auto* text = new QVBoxLayout;

@@ -44,13 +44,9 @@ frmOpen::frmOpen(QWidget* parent)
     m_cmdFind->setFixedWidth(32);
     m_cmdOpen = new QPushButton(QStringLiteral("Open"), this);
     m_cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
-    m_cmdExit = new QPushButton(QStringLiteral("Exit"), this);
-    m_cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    paintButton(m_cmdExit, ButtonRole::Exit);
-    m_cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(m_cmdHelp, 11);
-    paintButton(m_cmdHelp, ButtonRole::Help);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_label, 0, 0, 1, 2);

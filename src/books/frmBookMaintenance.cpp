@@ -189,14 +189,6 @@ void frmBookMaintenance::createDataControls()
 
 void frmBookMaintenance::createControls()
 {
-    auto button = [this](const char* name, const QString& caption, const QString& tip, ButtonRole role) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        paintButton(b, role);
-        return b;
-    };
     auto line = [this](const char* name, const QString& tip) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QLatin1String(name));
@@ -311,40 +303,41 @@ void frmBookMaintenance::createControls()
     m_authors.grid = c->dbgBookAuthor;
     m_topics.grid = c->dbgBookTopic;
 
-    c->cmdFirst = button("cmdFirst", QStringLiteral("First"),
-                         QStringLiteral("Click to move to first book in list"), ButtonRole::FirstLast);
+    c->cmdFirst = makeButton(this, QStringLiteral("cmdFirst"), QStringLiteral("First"), ButtonRole::FirstLast,
+                             QStringLiteral("Click to move to first book in list"));
     c->cmdPrevious =
-        button("cmdPrevious", QStringLiteral("Previous"),
-               QStringLiteral("Click to move to previous book in list"), ButtonRole::PreviousNext);
-    c->cmdNext = button("cmdNext", QStringLiteral("Next"),
-                        QStringLiteral("Click to move to next book in list"), ButtonRole::PreviousNext);
-    c->cmdLast = button("cmdLast", QStringLiteral("Last"),
-                        QStringLiteral("Click to move to last book in list"), ButtonRole::FirstLast);
-    c->cmdAdd =
-        button("cmdAdd", QStringLiteral("Add "), QStringLiteral("Click to add new book"), ButtonRole::Add);
-    c->cmdDelete = button("cmdDelete", QStringLiteral("Delete "), QStringLiteral("Click to delete this book"),
-                          ButtonRole::DeleteConfirm);
+        makeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("Previous"), ButtonRole::PreviousNext,
+                   QStringLiteral("Click to move to previous book in list"));
+    c->cmdNext = makeButton(this, QStringLiteral("cmdNext"), QStringLiteral("Next"), ButtonRole::PreviousNext,
+                            QStringLiteral("Click to move to next book in list"));
+    c->cmdLast = makeButton(this, QStringLiteral("cmdLast"), QStringLiteral("Last"), ButtonRole::FirstLast,
+                            QStringLiteral("Click to move to last book in list"));
+    c->cmdAdd = makeButton(this, QStringLiteral("cmdAdd"), QStringLiteral("Add "), ButtonRole::Add,
+                           QStringLiteral("Click to add new book"));
+    c->cmdDelete = makeButton(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete "),
+                              ButtonRole::DeleteConfirm, QStringLiteral("Click to delete this book"));
     c->cmdConfirmAdd =
-        button("cmdConfirmAdd", QStringLiteral("Confir&m Add"),
-               QStringLiteral("Click to confirm the new book details"), ButtonRole::DeleteConfirm);
+        makeButton(this, QStringLiteral("cmdConfirmAdd"), QStringLiteral("Confir&m Add"),
+                   ButtonRole::DeleteConfirm, QStringLiteral("Click to confirm the new book details"));
     c->cmdCancelAdd =
-        button("cmdCancelAdd", QStringLiteral("Canc&el Add"),
-               QStringLiteral("Click to cancel the addition of the new book"), ButtonRole::CancelAdd);
-    c->cmdExit = button("cmdExit", QStringLiteral("E&xit"), {}, ButtonRole::Exit);
-    c->cmdHelp = button("cmdHelp", QStringLiteral("Help"), {}, ButtonRole::Help);
-    c->cmdPrintLabel = button("cmdPrintLabel", QStringLiteral("Print Label"),
-                              QStringLiteral("Click to print a label for this book"), ButtonRole::Print);
-    c->cmdAddAuthor = button("cmdAddAuthor", QStringLiteral("Add A&uthor"),
-                             QStringLiteral("Click in order to add an author to this book"), ButtonRole::Add);
-    c->cmdDeleteAuthor =
-        button("cmdDeleteAuthor", QStringLiteral("Delete Aut&hor"),
-               QStringLiteral("Click to remove selected author from this book"), ButtonRole::DeleteConfirm);
+        makeButton(this, QStringLiteral("cmdCancelAdd"), QStringLiteral("Canc&el Add"), ButtonRole::CancelAdd,
+                   QStringLiteral("Click to cancel the addition of the new book"));
+    c->cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    c->cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
+    c->cmdPrintLabel = makeButton(this, QStringLiteral("cmdPrintLabel"), QStringLiteral("Print Label"),
+                                  ButtonRole::Print, QStringLiteral("Click to print a label for this book"));
+    c->cmdAddAuthor =
+        makeButton(this, QStringLiteral("cmdAddAuthor"), QStringLiteral("Add A&uthor"), ButtonRole::Add,
+                   QStringLiteral("Click in order to add an author to this book"));
+    c->cmdDeleteAuthor = makeButton(this, QStringLiteral("cmdDeleteAuthor"), QStringLiteral("Delete Aut&hor"),
+                                    ButtonRole::DeleteConfirm,
+                                    QStringLiteral("Click to remove selected author from this book"));
     c->cmdAddTopic =
-        button("cmdAddTopic", QStringLiteral("&Add Topic"),
-               QStringLiteral("Click here to select a topic to allocate this book to"), ButtonRole::Add);
-    c->cmdDeleteTopic = button("cmdDeleteTopic", QStringLiteral("Delete &Topic"),
-                               QStringLiteral("Click here to remove the book from the selected topic"),
-                               ButtonRole::DeleteConfirm);
+        makeButton(this, QStringLiteral("cmdAddTopic"), QStringLiteral("&Add Topic"), ButtonRole::Add,
+                   QStringLiteral("Click here to select a topic to allocate this book to"));
+    c->cmdDeleteTopic = makeButton(this, QStringLiteral("cmdDeleteTopic"), QStringLiteral("Delete &Topic"),
+                                   ButtonRole::DeleteConfirm,
+                                   QStringLiteral("Click here to remove the book from the selected topic"));
     m_authors.addButton = c->cmdAddAuthor;
     m_authors.deleteButton = c->cmdDeleteAuthor;
     m_topics.addButton = c->cmdAddTopic;

@@ -32,14 +32,6 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
-QPushButton* createButton(const char* name, const QString& caption, ButtonRole role, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    paintButton(button, role);
-    return button;
-}
-
 DataControl* createDataControl(const QString& name, const QString& source, QObject* parent)
 {
     auto* control = new DataControl(name, parent);
@@ -167,18 +159,22 @@ void ReferenceScreen::buildLayout(Parts& parts)
     }
     parts.addFocus = m_controls.value(m_d.focusAfterAdd);
 
-    parts.first = createButton("cmdFirst", QStringLiteral("&First"), ButtonRole::FirstLast, this);
-    parts.previous = createButton("cmdPrevious", QStringLiteral("&Previous"), ButtonRole::PreviousNext, this);
-    parts.next = createButton("cmdNext", QStringLiteral("&Next"), ButtonRole::PreviousNext, this);
-    parts.last = createButton("cmdLast", QStringLiteral("&Last"), ButtonRole::FirstLast, this);
-    parts.remove = createButton("cmdDelete", QStringLiteral("De&lete"), ButtonRole::DeleteConfirm, this);
-    parts.add = createButton("cmdAdd", QStringLiteral("&Add"), ButtonRole::Add, this);
-    parts.confirmAdd =
-        createButton("cmdConfirmAdd", QStringLiteral("&Confirm Add"), ButtonRole::DeleteConfirm, this);
-    parts.cancelAdd =
-        createButton("cmdCancelAdd", QStringLiteral("Canc&el Add"), ButtonRole::CancelAdd, this);
-    parts.exit = createButton("cmdExit", QStringLiteral("E&xit"), ButtonRole::Exit, this);
-    parts.help = createButton("cmdHelp", QStringLiteral("Help"), ButtonRole::Help, this);
+    parts.first =
+        makeButton(this, QStringLiteral("cmdFirst"), QStringLiteral("&First"), ButtonRole::FirstLast);
+    parts.previous = makeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("&Previous"),
+                                ButtonRole::PreviousNext);
+    parts.next =
+        makeButton(this, QStringLiteral("cmdNext"), QStringLiteral("&Next"), ButtonRole::PreviousNext);
+    parts.last = makeButton(this, QStringLiteral("cmdLast"), QStringLiteral("&Last"), ButtonRole::FirstLast);
+    parts.remove =
+        makeButton(this, QStringLiteral("cmdDelete"), QStringLiteral("De&lete"), ButtonRole::DeleteConfirm);
+    parts.add = makeButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add"), ButtonRole::Add);
+    parts.confirmAdd = makeButton(this, QStringLiteral("cmdConfirmAdd"), QStringLiteral("&Confirm Add"),
+                                  ButtonRole::DeleteConfirm);
+    parts.cancelAdd = makeButton(this, QStringLiteral("cmdCancelAdd"), QStringLiteral("Canc&el Add"),
+                                 ButtonRole::CancelAdd);
+    parts.exit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    parts.help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
 
     // Five columns of equal buttons; Cancel Add sits under Confirm Add, and the hidden ones
     // keep their place so nothing moves when adding starts.

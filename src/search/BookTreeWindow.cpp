@@ -90,22 +90,14 @@ void BookTreeWindow::createControls()
     m_txtPublisher = addField(QStringLiteral("txtPublisher"));
     m_txtTopic = addField(QStringLiteral("txtTopic"));
 
-    const auto button = [this](const QString& name, const QString& text, ButtonRole role,
-                               const QString& tip) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        paintButton(b, role);
-        return b;
-    };
-    m_cmdEdit =
-        button(QStringLiteral("cmdEdit"), QStringLiteral("&Edit Book"), ButtonRole::Add, m_kind.editToolTip);
-    m_cmdExpand = button(QStringLiteral("cmdExpand"), m_kind.expandCaption, ButtonRole::DeleteConfirm,
-                         m_kind.expandToolTip);
-    m_cmdCollapse = button(QStringLiteral("cmdCollapse"), m_kind.collapseCaption, ButtonRole::CancelAdd,
-                           m_kind.collapseToolTip);
-    m_cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit, {});
-    m_cmdHelp = button(QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help, {});
+    m_cmdEdit = makeButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit Book"), ButtonRole::Add,
+                           m_kind.editToolTip);
+    m_cmdExpand = makeButton(this, QStringLiteral("cmdExpand"), m_kind.expandCaption,
+                             ButtonRole::DeleteConfirm, m_kind.expandToolTip);
+    m_cmdCollapse = makeButton(this, QStringLiteral("cmdCollapse"), m_kind.collapseCaption,
+                               ButtonRole::CancelAdd, m_kind.collapseToolTip);
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(m_cmdHelp, m_kind.helpContext);
 
     m_statusBar = new QStatusBar(this);

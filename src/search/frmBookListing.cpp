@@ -94,12 +94,8 @@ frmBookListing::frmBookListing(QWidget* parent)
     for (int column = 0; column < BookListModel::columns; ++column)
         m_lstBookList->setColumnWidth(column, twipsToPixels(this, startWidthTwips));
 
-    m_cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    m_cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    paintButton(m_cmdExit, ButtonRole::Exit);
-    m_cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    paintButton(m_cmdHelp, ButtonRole::Help);
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(m_cmdHelp, helpContext);
 
     auto* buttons = new QHBoxLayout;

@@ -149,18 +149,12 @@ void frmSearch::createControls()
         connect(criterion->box, &QCheckBox::clicked, this,
                 [this, criterion] { criterionClicked(*criterion); });
 
-    m_cmdSearch = new QPushButton(QStringLiteral("&Search"), this);
-    m_cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    paintButton(m_cmdSearch, ButtonRole::DeleteConfirm);
-    m_cmdReset = new QPushButton(QStringLiteral("&Reset"), this);
-    m_cmdReset->setObjectName(QStringLiteral("cmdReset"));
-    paintButton(m_cmdReset, ButtonRole::CancelAdd);
-    m_cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    m_cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    paintButton(m_cmdExit, ButtonRole::Exit);
-    m_cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    m_cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    paintButton(m_cmdHelp, ButtonRole::Help);
+    m_cmdSearch =
+        makeButton(this, QStringLiteral("cmdSearch"), QStringLiteral("&Search"), ButtonRole::DeleteConfirm);
+    m_cmdReset =
+        makeButton(this, QStringLiteral("cmdReset"), QStringLiteral("&Reset"), ButtonRole::CancelAdd);
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(m_cmdHelp, helpContext);
 
     connect(m_cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);

@@ -29,14 +29,11 @@ frmBookStats::frmBookStats(QWidget* parent)
     m_cheapest = addFigure(grid, QStringLiteral("txtCheapest"), QStringLiteral("Least Expensive"));
     m_oldest = addFigure(grid, QStringLiteral("txtOldest"), QStringLiteral("Oldest Book"));
 
-    auto* exit = new QPushButton(QStringLiteral("E&xit"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    paintButton(exit, ButtonRole::Exit);
+    QPushButton* exit =
+        makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
-    auto* help = new QPushButton(QStringLiteral("Help"), this);
-    help->setObjectName(QStringLiteral("cmdHelp"));
-    paintButton(help, ButtonRole::Help);
+    QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(help, helpContext);
 
     auto* buttons = new QHBoxLayout;

@@ -78,14 +78,6 @@ QLabel* fieldLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QPushButton* button(const char* name, const QString& caption, ButtonRole role, QWidget* parent)
-{
-    auto* cmd = new QPushButton(caption, parent);
-    cmd->setObjectName(QLatin1String(name));
-    paintButton(cmd, role);
-    return cmd;
-}
-
 } // namespace
 
 frmCatalogueControl::frmCatalogueControl(QWidget* parent)
@@ -152,9 +144,9 @@ void frmCatalogueControl::buildLayout()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
 
-    m_cmdUpdate = button("cmdUpdate", QStringLiteral("&Update"), ButtonRole::Add, this);
-    m_cmdExit = button("cmdExit", QStringLiteral("E&xit"), ButtonRole::Exit, this);
-    m_cmdHelp = button("cmdHelp", QStringLiteral("Help"), ButtonRole::Help, this);
+    m_cmdUpdate = makeButton(this, QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), ButtonRole::Add);
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     connect(m_cmdUpdate, &QPushButton::clicked, this, &frmCatalogueControl::cmdUpdate_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
     Help::connectHelpButton(m_cmdHelp, helpContext);

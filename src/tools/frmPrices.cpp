@@ -45,25 +45,24 @@ frmPrices::frmPrices(QWidget* parent)
         addBox(grid, QStringLiteral("txtTestValue"), QStringLiteral("Value after Applying Increase"));
     m_testValue->setReadOnly(true);
 
-    QPushButton* test = addButton(QStringLiteral("cmdTest"), QStringLiteral("See result of Increase"),
-                                  QStringLiteral("Click here to preview result of increase but NOT apply it "
-                                                 "to the catalogue"));
-    paintButton(test, ButtonRole::CancelAdd);
+    QPushButton* test = makeButton(this, QStringLiteral("cmdTest"), QStringLiteral("See result of Increase"),
+                                   ButtonRole::CancelAdd,
+                                   QStringLiteral("Click here to preview result of increase but NOT apply it "
+                                                  "to the catalogue"));
     connect(test, &QPushButton::clicked, this, &frmPrices::preview);
 
-    QPushButton* update = addButton(QStringLiteral("cmdUpdate"), QStringLiteral("Apply Increase"),
-                                    QStringLiteral("Click to actually apply the % increase to all books in "
-                                                   "the catalogue"));
-    paintButton(update, ButtonRole::DeleteConfirm);
+    QPushButton* update = makeButton(this, QStringLiteral("cmdUpdate"), QStringLiteral("Apply Increase"),
+                                     ButtonRole::DeleteConfirm,
+                                     QStringLiteral("Click to actually apply the % increase to all books in "
+                                                    "the catalogue"));
     connect(update, &QPushButton::clicked, this, &frmPrices::apply);
 
     // Help and Exit leave the percentage unchecked, so the window can always be left.
-    QPushButton* help = addButton(QStringLiteral("cmdHelp"), QStringLiteral("Help"), {});
-    paintButton(help, ButtonRole::Help);
+    QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(help, helpContext);
 
-    QPushButton* exit = addButton(QStringLiteral("cmdExit"), QStringLiteral("E&xit"), {});
-    paintButton(exit, ButtonRole::Exit);
+    QPushButton* exit =
+        makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QGridLayout;
@@ -100,16 +99,6 @@ QLineEdit* frmPrices::addBox(QGridLayout* grid, const QString& name, const QStri
     grid->addWidget(caption, row, 0);
     grid->addWidget(box, row, 1);
     return box;
-}
-
-QPushButton* frmPrices::addButton(const QString& name, const QString& caption, const QString& toolTip)
-{
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    if (!toolTip.isEmpty())
-        button->setToolTip(toolTip);
-    return button;
 }
 
 void frmPrices::loadCurrentValue()

@@ -20,7 +20,6 @@ public:
 
 private:
     QLineEdit* addBox(class QGridLayout* grid, const QString& name, const QString& label);
-    QPushButton* addButton(const QString& name, const QString& caption, const QString& toolTip);
     void loadCurrentValue();
     // The typed percentage when it is a number from -15 to +15; otherwise says so and keeps
     // the focus in the percentage box.

@@ -1,6 +1,7 @@
 #include "frmBookStats.h"
 
 #include "CollectionFigures.h"
+#include "FigureBox.h"
 #include "SharedCatalogue.h"
 #include "app/ButtonColours.h"
 #include "data/DbError.h"
@@ -9,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,12 +22,14 @@ frmBookStats::frmBookStats(QWidget* parent)
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
-    m_totalNoBooks = addFigure(grid, QStringLiteral("txtTotalNoBooks"), QStringLiteral("Number of Books"));
-    m_totalValue = addFigure(grid, QStringLiteral("txtTotalValue"), QStringLiteral("Total Value"));
-    m_averageCost = addFigure(grid, QStringLiteral("txtAverageCost"), QStringLiteral("Average Cost"));
-    m_expensive = addFigure(grid, QStringLiteral("txtExpensive"), QStringLiteral("Most Expensive"));
-    m_cheapest = addFigure(grid, QStringLiteral("txtCheapest"), QStringLiteral("Least Expensive"));
-    m_oldest = addFigure(grid, QStringLiteral("txtOldest"), QStringLiteral("Oldest Book"));
+    m_totalNoBooks =
+        addFigureBox(grid, this, QStringLiteral("txtTotalNoBooks"), QStringLiteral("Number of Books"));
+    m_totalValue = addFigureBox(grid, this, QStringLiteral("txtTotalValue"), QStringLiteral("Total Value"));
+    m_averageCost =
+        addFigureBox(grid, this, QStringLiteral("txtAverageCost"), QStringLiteral("Average Cost"));
+    m_expensive = addFigureBox(grid, this, QStringLiteral("txtExpensive"), QStringLiteral("Most Expensive"));
+    m_cheapest = addFigureBox(grid, this, QStringLiteral("txtCheapest"), QStringLiteral("Least Expensive"));
+    m_oldest = addFigureBox(grid, this, QStringLiteral("txtOldest"), QStringLiteral("Oldest Book"));
 
     QPushButton* exit =
         makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
@@ -47,20 +49,6 @@ frmBookStats::frmBookStats(QWidget* parent)
     layout->addLayout(buttons);
 
     loadFigures();
-}
-
-QLineEdit* frmBookStats::addFigure(QGridLayout* grid, const QString& name, const QString& label)
-{
-    const int row = grid->rowCount();
-    auto* caption = new QLabel(label, this);
-    auto* box = new QLineEdit(this);
-    box->setObjectName(name);
-    box->setMinimumWidth(140);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption->setBuddy(box);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(box, row, 1);
-    return box;
 }
 
 void frmBookStats::loadFigures()

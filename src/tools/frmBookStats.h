@@ -17,7 +17,6 @@ public:
     explicit frmBookStats(QWidget* parent = nullptr);
 
 private:
-    QLineEdit* addFigure(class QGridLayout* grid, const QString& name, const QString& label);
     void loadFigures();
 
     QLineEdit* m_totalNoBooks = nullptr;

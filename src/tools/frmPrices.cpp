@@ -1,6 +1,7 @@
 #include "frmPrices.h"
 
 #include "CollectionFigures.h"
+#include "FigureBox.h"
 #include "SharedCatalogue.h"
 #include "app/BasRoutines.h"
 #include "app/ButtonColours.h"
@@ -10,7 +11,6 @@
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,14 +35,16 @@ frmPrices::frmPrices(QWidget* parent)
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
-    m_increase = addBox(grid, QStringLiteral("txtIncrease"), QStringLiteral("Price Increase % (-/+)"));
+    m_increase =
+        addFigureBox(grid, this, QStringLiteral("txtIncrease"), QStringLiteral("Price Increase % (-/+)"));
     m_increase->setToolTip(
         QStringLiteral("Key % by which you want to increase whole catalogue value by in here"));
     installKeyFilter(m_increase, percentageKeyFilter);
-    m_currValue = addBox(grid, QStringLiteral("txtCurrValue"), QStringLiteral("Current Collection Value"));
+    m_currValue =
+        addFigureBox(grid, this, QStringLiteral("txtCurrValue"), QStringLiteral("Current Collection Value"));
     m_currValue->setReadOnly(true);
-    m_testValue =
-        addBox(grid, QStringLiteral("txtTestValue"), QStringLiteral("Value after Applying Increase"));
+    m_testValue = addFigureBox(grid, this, QStringLiteral("txtTestValue"),
+                               QStringLiteral("Value after Applying Increase"));
     m_testValue->setReadOnly(true);
 
     QPushButton* test = makeButton(this, QStringLiteral("cmdTest"), QStringLiteral("See result of Increase"),
@@ -85,20 +87,6 @@ frmPrices::frmPrices(QWidget* parent)
     setFocusProxy(m_increase);
 
     loadCurrentValue();
-}
-
-QLineEdit* frmPrices::addBox(QGridLayout* grid, const QString& name, const QString& label)
-{
-    const int row = grid->rowCount();
-    auto* caption = new QLabel(label, this);
-    auto* box = new QLineEdit(this);
-    box->setObjectName(name);
-    box->setMinimumWidth(140);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    caption->setBuddy(box);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(box, row, 1);
-    return box;
 }
 
 void frmPrices::loadCurrentValue()

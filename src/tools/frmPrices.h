@@ -19,7 +19,6 @@ public:
     explicit frmPrices(QWidget* parent = nullptr);
 
 private:
-    QLineEdit* addBox(class QGridLayout* grid, const QString& name, const QString& label);
     void loadCurrentValue();
     // The typed percentage when it is a number from -15 to +15; otherwise says so and keeps
     // the focus in the percentage box.

@@ -3,17 +3,11 @@
 #include "TestSupport.h"
 #include "data/Schema.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 
-DialogAnswerer::DialogAnswerer()
-{
-    m_timer.setInterval(10);
-    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::answer);
-    m_timer.start();
-}
+DialogAnswerer::DialogAnswerer() : m_answerer([this](QWidget* modal) { answer(modal); }) {}
 
 QStringList DialogAnswerer::texts() const
 {
@@ -23,12 +17,9 @@ QStringList DialogAnswerer::texts() const
     return texts;
 }
 
-void DialogAnswerer::answer()
+void DialogAnswerer::answer(QWidget* modal)
 {
-    QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        if (!box->isVisible())
-            return;
         m_shown.append({box->windowTitle(), box->text(), box->icon()});
         QAbstractButton* button = nullptr;
         if (!m_buttons.isEmpty())
@@ -40,8 +31,6 @@ void DialogAnswerer::answer()
         if (button)
             button->click();
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        if (!dialog->isVisible())
-            return;
         const QString file = m_files.isEmpty() ? QString() : m_files.takeFirst();
         if (file.isEmpty()) {
             dialog->reject();

@@ -2,19 +2,18 @@
 
 // Small fixtures of the shell tests; they may move to tests/common once shared.
 
+#include "TestSupport.h"
 #include "app/ChildWindow.h"
 
 #include <QMessageBox>
-#include <QObject>
 #include <QStringList>
-#include <QTimer>
 
 class QTemporaryDir;
 
 // Answers every modal message box and file dialog while it lives, and records what the boxes
 // said. Message boxes get the next queued button (else their default, else their first);
 // file dialogs get the next queued file (an empty one cancels; none queued cancels).
-class DialogAnswerer final : public QObject
+class DialogAnswerer final
 {
 public:
     struct Shown
@@ -25,6 +24,8 @@ public:
     };
 
     DialogAnswerer();
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
     void queueButton(QMessageBox::StandardButton button) { m_buttons.append(button); }
     void queueFile(const QString& path) { m_files.append(path); }
@@ -34,12 +35,13 @@ public:
     void clear() { m_shown.clear(); }
 
 private:
-    void answer();
+    void answer(QWidget* modal);
 
-    QTimer m_timer;
     QList<QMessageBox::StandardButton> m_buttons;
     QStringList m_files;
     QList<Shown> m_shown;
+    // Last, so that it stops answering before the queues go.
+    TestSupport::ModalAnswerer m_answerer;
 };
 
 // A stand-in screen for the command table: counts its hooks, refuses to close on request.

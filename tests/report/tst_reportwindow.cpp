@@ -3,7 +3,6 @@
 #include "data/ui/ReportWindow.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace Report;
 
@@ -45,21 +41,6 @@ RowSet rows(int count)
     for (int i = 1; i <= count; ++i)
         r.rows.push_back({QStringLiteral("Book %1").arg(i), double(i)});
     return r;
-}
-
-// Runs `answer` on the next modal dialog that opens, from the event loop.
-void whenModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
 }
 
 void press(QWidget* box, QMessageBox::StandardButton which)
@@ -187,11 +168,13 @@ void tst_ReportWindow::exportWritesThePdf()
 
     // A folder that does not exist: the user is told, nothing is claimed.
     bool told = false;
-    whenModal([&](QWidget* box) {
-        told = qobject_cast<QMessageBox*>(box)->text().contains("could not be saved");
-        press(box, QMessageBox::Ok);
-    });
-    QVERIFY(!window.exportPdf(dir.filePath("none/a.pdf")));
+    {
+        TestSupport::ModalAnswerer answerer([&](QWidget* box) {
+            told = qobject_cast<QMessageBox*>(box)->text().contains("could not be saved");
+            press(box, QMessageBox::Ok);
+        });
+        QVERIFY(!window.exportPdf(dir.filePath("none/a.pdf")));
+    }
     QVERIFY(told);
 }
 
@@ -206,24 +189,30 @@ void tst_ReportWindow::printWithoutPrinterOffersPdf()
     window.show();
     QTRY_VERIFY(window.pageCount() > 0);
 
+    // The question first, then the file dialog its Yes opens.
     QString message;
-    whenModal([&](QWidget* box) {
-        message = qobject_cast<QMessageBox*>(box)->text();
-        whenModal([&](QWidget* dialog) {
-            auto* files = qobject_cast<QFileDialog*>(dialog);
+    {
+        TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
+            if (message.isEmpty()) {
+                message = qobject_cast<QMessageBox*>(modal)->text();
+                press(modal, QMessageBox::Yes);
+                return;
+            }
+            auto* files = qobject_cast<QFileDialog*>(modal);
             QVERIFY(files);
             TestSupport::acceptFileDialog(files, path);
         });
-        press(box, QMessageBox::Yes);
-    });
-    window.findChild<QAction*>("actPrint")->trigger();
+        window.findChild<QAction*>("actPrint")->trigger();
+    }
     QVERIFY(message.contains("No printer is installed"));
     QVERIFY(QFileInfo(path).size() > 0);
 
     // No: nothing is written.
-    whenModal([&](QWidget* box) { press(box, QMessageBox::No); });
     QFile::remove(path);
-    window.printReport();
+    {
+        TestSupport::ModalAnswerer answerer([](QWidget* box) { press(box, QMessageBox::No); });
+        window.printReport();
+    }
     QVERIFY(!QFileInfo::exists(path));
 }
 
@@ -234,7 +223,7 @@ void tst_ReportWindow::cancelledLayoutClosesTheWindow()
     QPointer<ReportWindow> guard(window);
     QSignalSpy terminated(window, &ReportWindow::reportTerminated);
     bool sawProgress = false;
-    whenModal([&](QWidget* dialog) {
+    TestSupport::ModalAnswerer answerer([&](QWidget* dialog) {
         auto* progress = qobject_cast<QProgressDialog*>(dialog);
         sawProgress = progress != nullptr;
         if (progress)

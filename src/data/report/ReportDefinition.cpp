@@ -69,32 +69,20 @@ Control& Section::add(Control control)
 Control& Section::addLabel(const QString& name, int left, int top, int width, int height,
                            const QString& caption, Alignment alignment)
 {
-    Control c;
-    c.name = name;
-    c.kind = ControlKind::Label;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
+    Control& c = addControl(name, ControlKind::Label, left, top, width, height);
     c.caption = caption;
     c.alignment = alignment;
-    return add(std::move(c));
+    return c;
 }
 
 Control& Section::addField(const QString& name, int left, int top, int width, int height,
                            const QString& dataField, Alignment alignment)
 {
-    Control c;
-    c.name = name;
-    c.kind = ControlKind::TextField;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
+    Control& c = addControl(name, ControlKind::TextField, left, top, width, height);
     c.dataMember = dataMember;
     c.dataField = dataField;
     c.alignment = alignment;
-    return add(std::move(c));
+    return c;
 }
 
 Control& Section::addControl(const QString& name, ControlKind kind, int left, int top, int width, int height)

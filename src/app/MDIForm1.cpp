@@ -447,15 +447,20 @@ void MDIForm1::onScreenMenu(const QString& menuEntry)
         showScreen(entry->windowName);
 }
 
-void MDIForm1::onToolbarButton(const QString& key)
+void MDIForm1::runClickHandler(void (MDIForm1::*handler)(const QString&), const QString& key)
 {
     try {
-        toolbarButtonClick(key);
+        (this->*handler)(key);
     } catch (...) {
-        // The handler has no line numbers: every failure reads "line 0".
+        // The handlers have no line numbers: every failure reads "line 0".
         MsgBox::show(this, QStringLiteral("The code failed at line ") + QString::number(0), MsgBox::Ok,
                      MsgBox::Critical, QLatin1String(title));
     }
+}
+
+void MDIForm1::onToolbarButton(const QString& key)
+{
+    runClickHandler(&MDIForm1::toolbarButtonClick, key);
 }
 
 void MDIForm1::toolbarButtonClick(const QString& key)
@@ -477,12 +482,7 @@ void MDIForm1::toolbarButtonClick(const QString& key)
 
 void MDIForm1::onButtonMenu(const QString& key)
 {
-    try {
-        buttonMenuClick(key);
-    } catch (...) {
-        MsgBox::show(this, QStringLiteral("The code failed at line ") + QString::number(0), MsgBox::Ok,
-                     MsgBox::Critical, QLatin1String(title));
-    }
+    runClickHandler(&MDIForm1::buttonMenuClick, key);
 }
 
 void MDIForm1::buttonMenuClick(const QString& key)

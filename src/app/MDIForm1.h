@@ -102,6 +102,8 @@ private:
     void setScreenCommandsEnabled(const QString& windowName, bool enabled);
 
     void onScreenMenu(const QString& menuEntry);
+    // Runs a toolbar or button menu handler; a failure in it is shown, not passed on.
+    void runClickHandler(void (MDIForm1::*handler)(const QString&), const QString& key);
     void onToolbarButton(const QString& key);
     void onButtonMenu(const QString& key);
     void toolbarButtonClick(const QString& key);

@@ -194,6 +194,17 @@ private:
         QApplication::processEvents();
         return answerer.texts();
     }
+    // Clicks `name` and cancels the prompt dialog it opens; returns the prompt's caption.
+    QString pressAndCancelPrompt(const char* name)
+    {
+        QString caption;
+        ModalAnswerer answerer([&caption](QWidget* modal) {
+            caption = modal->windowTitle();
+            QTest::mouseClick(modal->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(name), Qt::LeftButton);
+        return caption;
+    }
     QList<bool> navigationEnabled() const
     {
         return {button("cmdFirst")->isEnabled(), button("cmdPrevious")->isEnabled(),
@@ -370,15 +381,7 @@ private slots:
         fillTable({"Adams"});
         setPrompts(true);
         openScreen();
-        QString caption;
-        {
-            ModalAnswerer answerer([&caption](QWidget* modal) {
-                caption = modal->windowTitle();
-                QTest::mouseClick(modal->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
-            });
-            QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
-        }
-        QCOMPARE(caption, QStringLiteral("Add New %1").arg(m_family->noun));
+        QCOMPARE(pressAndCancelPrompt("cmdAdd"), QStringLiteral("Add New %1").arg(m_family->noun));
         QCOMPARE(m_screen->promptAnswer(), 7);
         QVERIFY(!button("cmdConfirmAdd")->isVisible());
         QCOMPARE(m_screen->browsingSet()->recordset().editMode(), Recordset::EditNone);
@@ -418,15 +421,7 @@ private slots:
         fillTable({"Adams", "Baker"});
         setPrompts(true);
         openScreen();
-        QString caption;
-        {
-            ModalAnswerer answerer([&caption](QWidget* modal) {
-                caption = modal->windowTitle();
-                QTest::mouseClick(modal->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
-            });
-            QTest::mouseClick(button("cmdDelete"), Qt::LeftButton);
-        }
-        QCOMPARE(caption, QStringLiteral("Delete %1").arg(m_family->noun));
+        QCOMPARE(pressAndCancelPrompt("cmdDelete"), QStringLiteral("Delete %1").arg(m_family->noun));
         QCOMPARE(rowCount(), 2);
         QCOMPARE(textOf(child(sortBox())), QStringLiteral("Adams"));
     }

@@ -42,10 +42,7 @@ private:
 
     template <typename T = QWidget> T* w(const char* name) const
     {
-        T* widget = m_books->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
+        return TestSupport::requiredChild<T>(m_books, QLatin1String(name));
     }
     QPushButton* button(const char* name) const { return w<QPushButton>(name); }
     QLineEdit* line(const char* name) const { return w<QLineEdit>(name); }

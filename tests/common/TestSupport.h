@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,7 +25,11 @@ void initEnvironment();
 class TempCatalogue final
 {
 public:
-    enum Content { Empty, Demo };
+    enum Content
+    {
+        Empty,
+        Demo
+    };
     explicit TempCatalogue(Content content = Empty);
 
     QString path() const { return m_path; }
@@ -70,6 +75,16 @@ private:
     std::shared_ptr<QStringList> m_titles = std::make_shared<QStringList>();
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
+
+// The child of `parent` named `name`. A missing one ends the test program: no check on the
+// screen could go on without it.
+template <typename T = QWidget> T* requiredChild(const QObject* parent, const QString& name)
+{
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
 
 // Presses the button of a message box that stands for `answer`.
 void pressMessageBoxButton(QMessageBox* box, int answer);

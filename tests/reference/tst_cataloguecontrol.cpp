@@ -23,10 +23,7 @@ private:
     }
     static QLineEdit* box(QWidget* screen, const QString& name)
     {
-        auto* found = screen->findChild<QLineEdit*>(name);
-        if (!found)
-            qFatal("no box %s", qPrintable(name));
-        return found;
+        return TestSupport::requiredChild<QLineEdit>(screen, name);
     }
     // Presses Update and returns the message it showed.
     static QString pressUpdate(QWidget* screen)

@@ -171,10 +171,7 @@ private:
     }
     template <typename T = QWidget> T* child(const QString& name) const
     {
-        auto* found = m_screen->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
+        return TestSupport::requiredChild<T>(m_screen, name);
     }
     // The control that has the focus in the main window (a message box may still hold the
     // window system's activation).

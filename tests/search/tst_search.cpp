@@ -62,10 +62,7 @@ private:
     frmSearch* screen() const { return m_search; }
     template <typename T> T* control(const QString& name) const
     {
-        T* widget = m_search->findChild<T*>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return TestSupport::requiredChild<T>(m_search, name);
     }
     void tick(const QString& box);
     void pick(const QString& lookup, const QString& text);

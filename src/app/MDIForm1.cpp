@@ -150,6 +150,8 @@ void MDIForm1::createMenus()
     connect(addEntry(file, QStringLiteral("mnuClose"), QStringLiteral("Close Catalogue")),
             &QAction::triggered, this, &MDIForm1::closeCatalogue);
     QMenu* print = addSubmenu(file, QStringLiteral("mnuPrint"), QStringLiteral("Print Screen"));
+    // The separator closing the list is drawn even as the list's last entry.
+    print->setSeparatorsCollapsible(false);
     // Element 0 of the Print Screen list: hidden; open screens are listed after it.
     QAction* printForm = print->addSeparator();
     printForm->setObjectName(QStringLiteral("mnuPrintForm"));

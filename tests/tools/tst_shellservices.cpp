@@ -148,6 +148,12 @@ void TestShellServices::printScreenListsOpenScreens()
     QCOMPARE(printScreenList(*m_main), expected);
     // Opening File again does not add the screens twice.
     QCOMPARE(printScreenList(*m_main), expected);
+    // The closing separator is drawn although nothing follows it.
+    QMenu* print = m_main->menu(QStringLiteral("mnuPrint"));
+    print->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(print));
+    QVERIFY(!print->actionGeometry(print->actions().constLast()).isEmpty());
+    print->hide();
     QAction* books = printScreenEntry(*m_main, QStringLiteral("Maintain Books"));
     QVERIFY(books);
     QCOMPARE(books->objectName(), QStringLiteral("mnuPrintForm"));

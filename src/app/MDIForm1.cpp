@@ -657,10 +657,13 @@ void MDIForm1::tile(Qt::Orientation orientation)
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* frame = frames.at(i);
         frame->showNormal();
-        if (orientation == Qt::Horizontal)
-            frame->setGeometry(0, i * area.height() / count, area.width(), area.height() / count);
-        else
-            frame->setGeometry(i * area.width() / count, 0, area.width() / count, area.height());
+        QRect place = orientation == Qt::Horizontal
+                          ? QRect(0, i * area.height() / count, area.width(), area.height() / count)
+                          : QRect(i * area.width() / count, 0, area.width() / count, area.height());
+        // A screen squeezed below what its layout needs draws its controls over each other;
+        // it overlaps its neighbour instead.
+        place.setSize(place.size().expandedTo(frame->minimumSizeHint()));
+        frame->setGeometry(place);
     }
 }
 

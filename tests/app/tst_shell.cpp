@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -827,6 +828,17 @@ void tst_shell::windowCommands()
     QCOMPARE(authors->geometry().left(), topics->geometry().left());
     QVERIFY(authors->geometry().bottom() < topics->geometry().top() ||
             topics->geometry().bottom() < authors->geometry().top());
+
+    // A screen whose layout needs more room than its share keeps that room.
+    const int needed = m_main->findChild<QMdiArea*>()->viewport()->height() * 3 / 4;
+    auto* tall = new QWidget(testScreen(QStringLiteral("frmTopic")));
+    tall->setMinimumHeight(needed);
+    (new QVBoxLayout(testScreen(QStringLiteral("frmTopic"))))->addWidget(tall);
+    QApplication::processEvents();
+    entry(QStringLiteral("mnuTileHorizontally"))->trigger();
+    QApplication::processEvents();
+    QVERIFY(testScreen(QStringLiteral("frmTopic"))->height() >= needed);
+    delete tall;
 
     // The window list names the visible windows, the hidden book screen not.
     QMenu* list = m_main->menu(QStringLiteral("mnuListWindows"));

@@ -661,9 +661,10 @@ void MDIForm1::tile(Qt::Orientation orientation)
                           ? QRect(0, i * area.height() / count, area.width(), area.height() / count)
                           : QRect(i * area.width() / count, 0, area.width() / count, area.height());
         // A screen squeezed below what its layout needs draws its controls over each other;
-        // it overlaps its neighbour instead.
+        // it overlaps its neighbour instead, as far inside the area as it fits.
         place.setSize(place.size().expandedTo(frame->minimumSizeHint()));
         frame->setGeometry(place);
+        keepInsideArea(frame);
     }
 }
 

@@ -337,7 +337,8 @@ std::optional<SearchStatement::Range> frmSearch::range(const Criterion& criterio
     const std::optional<qint64> from = SearchStatement::wholeNumber(criterion.from->text());
     const std::optional<qint64> to = SearchStatement::wholeNumber(criterion.to->text());
     if (!from || !to) {
-        refuse(QStringLiteral("The %1 search needs a whole number in both its From and To boxes.\n"
+        refuse(QStringLiteral("The %1 search needs a whole number of at most 15 digits in both its From and "
+                              "To boxes.\n"
                               "Please correct it and search again.")
                    .arg(criterion.name));
         (from ? criterion.to : criterion.from)->setFocus();

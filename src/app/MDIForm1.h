@@ -63,7 +63,6 @@ public:
     // Puts a window into the frame (screens outside the command table: dialogs, report
     // windows). The frame owns it from here on.
     ChildWindow* addChild(std::unique_ptr<ChildWindow> window, bool visible = true);
-    void keepInsideArea(QMdiSubWindow* frame) const;
     void bringToFront(ChildWindow* window);
 
     // Asks every child window whether it may close; when none refuses, closes them all and
@@ -85,6 +84,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Moves a frame back inside the document area as far as it fits.
+    void keepInsideArea(QMdiSubWindow* frame) const;
     void createMenus();
     void createToolbar();
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);

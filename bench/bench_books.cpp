@@ -2,13 +2,13 @@
 // middle, a pick of the last title, Confirm Add and Delete.
 #include "BenchSupport.h"
 
-#include "app/CatalogueFile.h"
-#include "app/MDIForm1.h"
-#include "books/Prompts.h"
+#include "CatalogueFile.h"
+#include "MDIForm1.h"
+#include "prompts/Prompts.h"
 #include "books/frmBookMaintenance.h"
-#include "data/Recordset.h"
-#include "data/ui/DataCombo.h"
-#include "data/ui/DataControl.h"
+#include "store/Recordset.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
 
 #include <QApplication>
 #include <QComboBox>

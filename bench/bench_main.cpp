@@ -3,7 +3,7 @@
 // registered action on it.
 #include "BenchSupport.h"
 
-#include "data/CatalogueGenerator.h"
+#include "catalogue/CatalogueGenerator.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The author screen on a catalogue of 32,767 authors: opening it and picking from its lookup.
 #include "BenchSupport.h"
 
-#include "data/CatalogueGenerator.h"
-#include "data/CurrentCatalogue.h"
-#include "data/ui/DataCombo.h"
+#include "catalogue/CatalogueGenerator.h"
+#include "store/CurrentCatalogue.h"
+#include "data/DataCombo.h"
 #include "reference/frmAuthor.h"
 
 #include <QApplication>

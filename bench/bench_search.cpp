@@ -2,12 +2,12 @@
 // its sorts, and the two trees; each beside SQLite's own time for the same statements.
 #include "BenchSupport.h"
 
-#include "data/Connection.h"
-#include "data/CurrentCatalogue.h"
-#include "data/SqlDialect.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/SqlDialect.h"
 #include "search/BookListModel.h"
 #include "search/HitList.h"
-#include "search/SearchStatement.h"
+#include "catalogue/SearchStatement.h"
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmTopicBook.h"

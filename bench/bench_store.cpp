@@ -1,9 +1,9 @@
 // The database layer: the book screen's static recordset, a Find of the last book, opening.
 #include "BenchSupport.h"
 
-#include "data/Connection.h"
-#include "data/CurrentCatalogue.h"
-#include "data/Recordset.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/Recordset.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Collection tools: the statistics window's load, Apply of a revaluation, and compaction.
 #include "BenchSupport.h"
 
-#include "app/CatalogueFile.h"
-#include "app/CompactCatalogue.h"
-#include "data/CompactionEngine.h"
-#include "data/CurrentCatalogue.h"
-#include "tools/CollectionFigures.h"
+#include "CatalogueFile.h"
+#include "CompactCatalogue.h"
+#include "store/CompactionEngine.h"
+#include "store/CurrentCatalogue.h"
+#include "catalogue/CollectionFigures.h"
 #include "tools/frmBookStats.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // Makes catalogue files: the empty catalogue installed with the program, the demo
 // collection, and generated collections of any size for benchmarks.
-#include "data/CatalogueGenerator.h"
-#include "data/Connection.h"
-#include "data/CurrentCatalogue.h"
-#include "data/Schema.h"
+#include "catalogue/CatalogueGenerator.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

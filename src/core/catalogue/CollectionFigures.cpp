@@ -1,0 +1,86 @@
+#include "CollectionFigures.h"
+
+#include "store/Connection.h"
+#include "store/Recordset.h"
+
+#include <QRegularExpression>
+
+namespace CollectionFigures {
+
+namespace {
+
+double moneyOrZero(const QVariant& value)
+{
+    return value.isNull() ? 0.0 : value.toDouble();
+}
+
+} // namespace
+
+Statistics readStatistics(Connection& connection)
+{
+    Statistics figures;
+    Recordset rows;
+    rows.open(QStringLiteral("select count(*) as TotalNoBooks, sum(BookPrice) as TotalValue,"
+                             " avg(BookPrice) as AverageCost, max(BookPrice) as Expensive,"
+                             " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"),
+              connection);
+    figures.books = rows.value(QStringLiteral("TotalNoBooks")).toLongLong();
+    figures.totalValue = moneyOrZero(rows.value(QStringLiteral("TotalValue")));
+    figures.averageCost = moneyOrZero(rows.value(QStringLiteral("AverageCost")));
+    figures.expensive = moneyOrZero(rows.value(QStringLiteral("Expensive")));
+    figures.cheapest = moneyOrZero(rows.value(QStringLiteral("Cheapest")));
+    rows.close();
+
+    // Year 0 means "not recorded": the oldest year is the smallest recorded one.
+    rows.open(
+        QStringLiteral("select   min(BookWhenPublished) as Oldest from tblBook where BookWhenPublished <> 0"),
+        connection);
+    const QVariant oldest = rows.value(QStringLiteral("Oldest"));
+    if (!oldest.isNull())
+        figures.oldest = oldest.toLongLong();
+    return figures;
+}
+
+double totalValue(Connection& connection)
+{
+    Recordset rows;
+    rows.open(QStringLiteral("select sum(BookPrice) as TotalValue from tblBook"), connection);
+    return moneyOrZero(rows.value(QStringLiteral("TotalValue")));
+}
+
+std::optional<double> parsePercentage(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> acceptedPercentage(const QString& text)
+{
+    const std::optional<double> percentage = parsePercentage(text);
+    if (!percentage || *percentage < -maxPercentage || *percentage > maxPercentage)
+        return std::nullopt;
+    return percentage;
+}
+
+double factorFor(double percentage)
+{
+    return (percentage + 100.0) / 100.0;
+}
+
+int applyIncrease(Connection& connection, double percentage)
+{
+    // The factor goes in as a bound number, never as text built from what was typed. The
+    // products are rounded to the four decimals the store keeps in the statement itself, so the
+    // store's own rounding has nothing left to rewrite.
+    return connection.execute(QStringLiteral("Update tblBook set bookPrice = round(bookprice * ?, 4)"),
+                              {factorFor(percentage)});
+}
+
+} // namespace CollectionFigures

@@ -1,0 +1,417 @@
+#include "Paginator.h"
+
+#include "DisplayFormat.h"
+#include "TextMetrics.h"
+#include "store/DataEnvironment.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace Report {
+
+const Item* Page::find(const QString& control, int occurrence) const
+{
+    for (const Item& item : items) {
+        if (item.control.compare(control, Qt::CaseInsensitive) == 0 && occurrence-- == 0)
+            return &item;
+    }
+    return nullptr;
+}
+
+std::vector<const Item*> Page::all(const QString& control) const
+{
+    std::vector<const Item*> found;
+    for (const Item& item : items) {
+        if (item.control.compare(control, Qt::CaseInsensitive) == 0)
+            found.push_back(&item);
+    }
+    return found;
+}
+
+QString Page::text() const
+{
+    QStringList lines;
+    for (const Item& item : items) {
+        if (item.kind == Item::Text)
+            lines << item.text;
+    }
+    return lines.join(u'\n');
+}
+
+namespace {
+
+// A section's items for one row, placed relative to the section's top left corner.
+struct Measured
+{
+    const Section* section = nullptr;
+    int height = 0;
+    std::vector<Item> items;
+};
+
+class Paginator final
+{
+public:
+    Paginator(const Definition& definition, const RowSet& rows, const PaginateOptions& options)
+        : m_definition(definition), m_rows(rows), m_options(options)
+    {
+        m_layout.page = definition.page;
+        for (const Section& section : definition.sections) {
+            if (section.kind == SectionKind::GroupHeader)
+                m_groupHeaders.push_back(&section);
+            else if (section.kind == SectionKind::GroupFooter)
+                m_groupFooters.insert(m_groupFooters.begin(), &section);
+            else if (section.kind == SectionKind::Detail && !m_detail)
+                m_detail = &section;
+        }
+        for (size_t level = 0; level < m_groupHeaders.size(); ++level)
+            m_members.push_back(m_groupHeaders[level]->dataMember);
+        m_members.push_back(m_detail ? m_detail->dataMember : QString());
+        if (m_members.front().isEmpty())
+            m_members.front() = definition.dataMember;
+        m_pageHeader = definition.findSection(SectionKind::PageHeader);
+        m_pageFooter = definition.findSection(SectionKind::PageFooter);
+        m_footerHeight = m_pageFooter ? measure(*m_pageFooter).height : 0;
+    }
+
+    Layout run()
+    {
+        newPage();
+        if (const Section* header = m_definition.findSection(SectionKind::ReportHeader))
+            place(*header);
+        walk(m_rows, 0);
+        if (m_layout.cancelled)
+            return std::move(m_layout);
+        if (const Section* footer = m_definition.findSection(SectionKind::ReportFooter))
+            place(*footer);
+        flushPending();
+        finishPage();
+        const QString total = QString::number(m_layout.pageCount());
+        for (Page& page : m_layout.pages) {
+            for (Item& item : page.items) {
+                if (item.field == Item::TotalPages)
+                    item.text = total;
+            }
+        }
+        return std::move(m_layout);
+    }
+
+private:
+    struct Level
+    {
+        const QString* member;
+        const RowSet* rows;
+        int row;
+    };
+
+    int bodyHeight() const { return m_definition.page.bodyHeight(); }
+    int limit() const { return bodyHeight() - m_footerHeight; }
+    Page& page() { return m_layout.pages.back(); }
+
+    void walk(const RowSet& rows, size_t level)
+    {
+        const qint64 total = qint64(rows.rows.size());
+        for (qint64 r = 0; r < total; ++r) {
+            if (level == 0 && m_options.progress && r % 64 == 0 && !m_options.progress(r, total)) {
+                m_layout.cancelled = true;
+                return;
+            }
+            m_context.push_back(Level{&m_members[level], &rows, int(r)});
+            if (level < m_groupHeaders.size()) {
+                place(*m_groupHeaders[level]);
+                if (const RowSet* child = rows.child(int(r), m_members[level + 1]))
+                    walk(*child, level + 1);
+                if (level < m_groupFooters.size())
+                    place(*m_groupFooters[level]);
+            } else if (m_detail) {
+                place(*m_detail);
+            }
+            m_context.pop_back();
+        }
+        if (level == 0 && m_options.progress)
+            m_options.progress(total, total);
+    }
+
+    QVariant value(const Control& control)
+    {
+        const Level* level = nullptr;
+        if (control.dataMember.isEmpty()) {
+            if (!m_context.empty())
+                level = &m_context.back();
+        } else {
+            for (auto it = m_context.rbegin(); it != m_context.rend(); ++it) {
+                if (it->member->compare(control.dataMember, Qt::CaseInsensitive) == 0) {
+                    level = &*it;
+                    break;
+                }
+            }
+        }
+        if (!level)
+            return {};
+        // Columns are shared by every row set of a level: look the name up once per level.
+        const RowSet& rows = *level->rows;
+        auto& cached = m_columnCache[&control];
+        if (cached.first != rows.columns.constData()) {
+            cached.first = rows.columns.constData();
+            cached.second = rows.column(control.dataField);
+        }
+        return cached.second < 0 ? QVariant() : rows.rows[level->row].value(cached.second);
+    }
+
+    QString text(const Control& control, Item::Field* field)
+    {
+        *field = Item::Fixed;
+        switch (control.kind) {
+        case ControlKind::Label:
+            return control.caption;
+        case ControlKind::TextField: {
+            QString text = DisplayFormat::apply(value(control), control.format);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return text;
+        }
+        case ControlKind::CurrentDate:
+            return control.format.isEmpty() ? DisplayFormat::longDate(m_options.date)
+                                            : DisplayFormat::apply(m_options.date, control.format);
+        case ControlKind::PageNumber:
+            *field = Item::PageNumber;
+            return {};
+        case ControlKind::TotalPages:
+            *field = Item::TotalPages;
+            return {};
+        case ControlKind::Rectangle:
+        case ControlKind::Line:
+            break;
+        }
+        return {};
+    }
+
+    quint16 fontIndex(const Font& font)
+    {
+        auto& fonts = m_layout.fonts;
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            if (fonts[i] == font)
+                return quint16(i);
+        }
+        fonts.push_back(font);
+        return quint16(fonts.size() - 1);
+    }
+
+    Measured measure(const Section& section)
+    {
+        Measured m;
+        m.section = &section;
+        m.height = section.height;
+        const auto& controls = section.controls;
+        const size_t n = controls.size();
+        m.items.resize(n);
+        std::vector<int> growth(n, 0);
+        bool grew = false;
+        int lowestBottom = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Control& c = controls[i];
+            Item& item = m.items[i];
+            item.section = section.name;
+            item.control = c.name;
+            item.rect = QRect(m_definition.page.leftMargin + c.left, c.top, c.width, c.height);
+            lowestBottom = std::max(lowestBottom, c.bottom());
+            if (c.kind == ControlKind::Rectangle || c.kind == ControlKind::Line) {
+                item.kind = c.kind == ControlKind::Rectangle ? Item::Rectangle : Item::Line;
+                continue;
+            }
+            item.kind = Item::Text;
+            item.alignment = c.alignment;
+            item.font = fontIndex(c.font);
+            item.text = text(c, &item.field);
+            // The date prints whole on its line whatever the box.
+            item.clip = c.kind != ControlKind::CurrentDate;
+            if (c.canGrow) {
+                const int needed = m_metrics.wrappedHeight(c.font, item.text, c.width);
+                growth[i] = std::max(0, needed - c.height);
+                grew = grew || growth[i] > 0;
+            }
+        }
+        if (grew)
+            applyGrowth(m, growth, lowestBottom);
+        return m;
+    }
+
+    // Each control moves down by the growth of the controls that end above it, and the
+    // section keeps the space it had below its lowest control.
+    void applyGrowth(Measured& m, const std::vector<int>& growth, int lowestBottom)
+    {
+        const auto& controls = m.section->controls;
+        std::vector<size_t> order(controls.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return controls[a].top < controls[b].top; });
+        std::vector<int> shift(controls.size(), 0);
+        int newBottom = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const size_t i = order[k];
+            for (size_t p = 0; p < k; ++p) {
+                const size_t j = order[p];
+                if (growth[j] > 0 && controls[j].bottom() <= controls[i].top)
+                    shift[i] = std::max(shift[i], shift[j] + growth[j]);
+            }
+            Item& item = m.items[i];
+            item.rect.translate(0, shift[i]);
+            item.rect.setHeight(item.rect.height() + growth[i]);
+            newBottom = std::max(newBottom, item.rect.bottom() + 1);
+        }
+        const int padding = std::max(0, m.section->height - lowestBottom);
+        m.height = std::max(m.section->height, newBottom + padding);
+    }
+
+    void newPage()
+    {
+        if (!m_layout.pages.empty())
+            finishPage();
+        Page next;
+        next.number = m_layout.pageCount() + 1;
+        m_layout.pages.push_back(std::move(next));
+        m_y = 0;
+        m_pendingBreak = false;
+        if (m_pageHeader && !isBlank(*m_pageHeader))
+            put(measure(*m_pageHeader));
+        m_contentTop = m_y;
+    }
+
+    void finishPage()
+    {
+        if (m_pageFooter && !isBlank(*m_pageFooter)) {
+            Measured footer = measure(*m_pageFooter);
+            print(footer.items, bodyHeight() - m_footerHeight);
+        }
+    }
+
+    static bool isBlank(const Section& section) { return section.height == 0 && section.controls.empty(); }
+
+    void place(const Section& section)
+    {
+        if (isBlank(section)) {
+            m_pendingBreak = m_pendingBreak || section.pageBreakAfter;
+            return;
+        }
+        Measured m = measure(section);
+        if (section.keepWithNext) {
+            m_pending.push_back(std::move(m));
+            return;
+        }
+        if (m_pendingBreak)
+            newPage();
+        if (!m_pending.empty()) {
+            int need = m.section->keepTogether ? m.height : 0;
+            for (const Measured& p : m_pending)
+                need += p.height;
+            if (m_y > m_contentTop && m_y + need > limit())
+                newPage();
+            flushPending();
+        }
+        put(std::move(m));
+        m_pendingBreak = section.pageBreakAfter;
+    }
+
+    void flushPending()
+    {
+        if (m_pendingBreak && !m_pending.empty())
+            newPage();
+        for (Measured& p : m_pending)
+            put(std::move(p));
+        m_pending.clear();
+    }
+
+    void print(std::vector<Item>& items, int top)
+    {
+        const int offset = m_definition.page.topMargin + top;
+        const int number = page().number;
+        for (Item& item : items) {
+            item.rect.translate(0, offset);
+            if (item.field == Item::PageNumber)
+                item.text = QString::number(number);
+            page().items.push_back(std::move(item));
+        }
+        items.clear();
+    }
+
+    // Places a measured section at the current position, moving on to new pages as needed.
+    void put(Measured m)
+    {
+        for (;;) {
+            const int available = limit() - m_y;
+            if (m.height <= available) {
+                print(m.items, m_y);
+                m_y += m.height;
+                return;
+            }
+            const bool pageHasContent = m_y > m_contentTop;
+            if (pageHasContent && (m.section->keepTogether || !fitsPartly(m, available))) {
+                newPage();
+                continue;
+            }
+            splitAt(m, available);
+        }
+    }
+
+    static bool fitsPartly(const Measured& m, int available)
+    {
+        return std::any_of(m.items.begin(), m.items.end(),
+                           [&](const Item& item) { return item.rect.bottom() + 1 <= available; });
+    }
+
+    // Prints the items that fit above `available` and carries the rest to a new page; an item
+    // taller than a whole page prints there, cut off by the page's end.
+    void splitAt(Measured& m, int available)
+    {
+        std::vector<Item> here;
+        std::vector<Item> rest;
+        for (Item& item : m.items)
+            (item.rect.bottom() + 1 <= available ? here : rest).push_back(std::move(item));
+        if (here.empty() && m_y == m_contentTop && !rest.empty()) {
+            auto first = std::min_element(rest.begin(), rest.end(), [](const Item& a, const Item& b) {
+                return a.rect.top() < b.rect.top();
+            });
+            here.push_back(std::move(*first));
+            rest.erase(first);
+        }
+        print(here, m_y);
+        int cut = available;
+        for (const Item& item : rest)
+            cut = std::min(cut, item.rect.top());
+        cut = std::max(cut, 1);
+        for (Item& item : rest)
+            item.rect.translate(0, -cut);
+        m.items = std::move(rest);
+        m.height = std::max(0, m.height - cut);
+        newPage();
+    }
+
+    const Definition& m_definition;
+    const RowSet& m_rows;
+    const PaginateOptions& m_options;
+    Layout m_layout;
+    TextMetrics m_metrics;
+
+    std::vector<const Section*> m_groupHeaders;
+    std::vector<const Section*> m_groupFooters; // by level, outermost first
+    const Section* m_detail = nullptr;
+    const Section* m_pageHeader = nullptr;
+    const Section* m_pageFooter = nullptr;
+    std::vector<QString> m_members; // the data member of each level, the detail's last
+    std::vector<Level> m_context;
+    std::unordered_map<const Control*, std::pair<const QString*, int>> m_columnCache;
+    std::vector<Measured> m_pending;
+
+    int m_footerHeight = 0;
+    int m_y = 0;
+    int m_contentTop = 0;
+    bool m_pendingBreak = false;
+};
+
+} // namespace
+
+Layout paginate(const Definition& definition, const RowSet& rows, const PaginateOptions& options)
+{
+    return Paginator(definition, rows, options).run();
+}
+
+} // namespace Report

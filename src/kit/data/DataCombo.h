@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/Recordset.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+#include <optional>
+
+class DataControl;
+class RecordsetModel;
+
+// A data-bound drop-down list: its rows come from a row source (a data control), it shows
+// one field of them (ListField) and stands for another (BoundColumn). Bound to a field of a
+// second data control, it shows that field's value and writes the chosen row's value into it.
+class DataCombo final : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DataCombo(QWidget* parent = nullptr);
+
+    void setRowSource(DataControl* rows, const QString& listField, const QString& boundColumn);
+    void setDataBinding(DataControl* source, const QString& dataField);
+
+    // The shown text. Setting it picks the list row with that text (ignoring case) if any.
+    QString text() const;
+    void setText(const QString& text);
+    // The bound column's value of the chosen row; an empty value clears the choice.
+    QString boundText() const;
+    void setBoundText(const QString& value);
+    // The row source's bookmark of the chosen row.
+    std::optional<Bookmark> selectedItem() const;
+    // Reloads the list from the row source's current rows.
+    void reFill();
+    void setLocked(bool locked) { m_locked = locked; }
+    bool isLocked() const { return m_locked; }
+
+signals:
+    // The user picked a row in the list part.
+    void listClicked();
+    void keyDown(int key, bool* discard);
+    void keyPress(QChar character, bool* discard);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showPopup() override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void showBoundValue();
+    void userPicked(int row);
+    int rowOfBoundValue(const QVariant& value) const;
+
+    QPointer<DataControl> m_rows;
+    QPointer<DataControl> m_source;
+    RecordsetModel* m_model = nullptr;
+    QString m_listField;
+    QString m_boundColumn;
+    QString m_dataField;
+    QString m_text;
+    bool m_locked = false;
+    bool m_showing = false;
+};

@@ -1,0 +1,189 @@
+#include "DataControl.h"
+
+#include "store/Money.h"
+#include "window/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace DisplayFormats {
+
+QString hashes(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok)
+        return value.toString();
+    return number == 0 ? QString() : QString::number(number);
+}
+
+QString currency(const QVariant& value)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return {};
+    bool ok = false;
+    const double amount = value.toDouble(&ok);
+    return ok ? Money::toCurrency(amount) : value.toString();
+}
+
+} // namespace DisplayFormats
+
+DataControl::DataControl(const QString& name, QObject* parent)
+    : QObject(parent), m_connection(std::make_unique<Connection>())
+{
+    setObjectName(name);
+    m_recordset.setParent(nullptr);
+    connect(&m_recordset, &Recordset::moveComplete, this, [this] {
+        showCurrentRow();
+        emit moveComplete();
+    });
+    connect(&m_recordset, &Recordset::rowChanged, this, [this](int) {
+        if (!m_filling)
+            showCurrentRow();
+    });
+    connect(&m_recordset, &Recordset::willChangeRecord, this,
+            [this](Recordset::ChangeReason reason, int records) { emit willChangeRecord(reason, records, &m_recordset); });
+}
+
+DataControl::~DataControl()
+{
+    m_recordset.blockSignals(true);
+    m_recordset.close();
+}
+
+bool DataControl::refresh()
+{
+    return run([this] {
+        m_recordset.blockSignals(true);
+        m_recordset.close();
+        m_recordset.blockSignals(false);
+        if (m_connection->connectionString() != m_connectionString || !m_connection->isOpen()) {
+            m_connection->setConnectionString(m_connectionString);
+            m_connection->open();
+        }
+        m_recordset.open(m_recordSource, *m_connection);
+    });
+}
+
+bool DataControl::run(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const DbError& e) {
+        reportError(e);
+        return false;
+    }
+}
+
+void DataControl::reportError(const DbError& e)
+{
+    bool cancelDisplay = false;
+    emit error(e.number, e.description, &cancelDisplay);
+    if (!cancelDisplay) {
+        QWidget* window = qobject_cast<QWidget*>(parent());
+        const QString title = window ? window->window()->windowTitle() : QString();
+        MsgBox::show(window, e.description, MsgBox::Ok, MsgBox::Exclamation,
+                     title.isEmpty() ? QStringLiteral("Tomekeep") : title);
+    }
+}
+
+QVariant DataControl::currentValue(const QString& field) const
+{
+    if (!m_recordset.isOpen() || m_recordset.isBOF() || m_recordset.isEOF())
+        return {};
+    try {
+        return m_recordset.value(field);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+void DataControl::writeFromUser(const QString& field, const QVariant& value)
+{
+    if (m_filling || !m_recordset.isOpen() || m_recordset.isBOF() || m_recordset.isEOF())
+        return;
+    m_filling = true;
+    run([&] { m_recordset.setValue(field, value); });
+    m_filling = false;
+}
+
+void DataControl::bind(QLineEdit* box, const QString& field, DisplayFormat format)
+{
+    m_bindings.push_back({box, field, std::move(format)});
+    connect(box, &QLineEdit::textEdited, this, [this, field](const QString& text) { writeFromUser(field, text); });
+    fill(m_bindings.back());
+}
+
+void DataControl::bind(QPlainTextEdit* box, const QString& field)
+{
+    m_bindings.push_back({box, field, {}});
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box, field] {
+        if (!m_filling)
+            writeFromUser(field, box->toPlainText());
+    });
+    fill(m_bindings.back());
+}
+
+void DataControl::bind(QCheckBox* box, const QString& field)
+{
+    m_bindings.push_back({box, field, {}});
+    connect(box, &QCheckBox::clicked, this, [this, field](bool checked) { writeFromUser(field, checked ? 1 : 0); });
+    fill(m_bindings.back());
+}
+
+void DataControl::bind(QComboBox* box, const QString& field)
+{
+    m_bindings.push_back({box, field, {}});
+    connect(box, &QComboBox::currentTextChanged, this, [this, field](const QString& text) {
+        if (!m_filling)
+            writeFromUser(field, text);
+    });
+    fill(m_bindings.back());
+}
+
+void DataControl::setDisplayFormat(QWidget* box, DisplayFormat format)
+{
+    for (Binding& binding : m_bindings) {
+        if (binding.widget == box) {
+            binding.format = std::move(format);
+            fill(binding);
+        }
+    }
+}
+
+void DataControl::fill(const Binding& binding)
+{
+    if (!binding.widget)
+        return;
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const QVariant value = currentValue(binding.field);
+    const QString text = binding.format ? binding.format(value) : value.toString();
+    if (auto* line = qobject_cast<QLineEdit*>(binding.widget)) {
+        line->setText(text);
+        line->setCursorPosition(0);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(binding.widget)) {
+        if (plain->toPlainText() != text)
+            plain->setPlainText(text);
+    } else if (auto* check = qobject_cast<QCheckBox*>(binding.widget)) {
+        check->setChecked(value.toInt() != 0);
+    } else if (auto* combo = qobject_cast<QComboBox*>(binding.widget)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+    }
+    m_filling = wasFilling;
+}
+
+void DataControl::showCurrentRow()
+{
+    for (const Binding& binding : m_bindings)
+        fill(binding);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "store/Connection.h"
+#include "store/Recordset.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// Turns a field value into the text a bound box shows (currency, "####" and the like).
+using DisplayFormat = std::function<QString(const QVariant&)>;
+
+namespace DisplayFormats {
+// "####": a whole number, with 0 and null shown as an empty box.
+QString hashes(const QVariant& value);
+// Currency with two decimals in the user's locale (£1,234.50); null shows empty.
+QString currency(const QVariant& value);
+} // namespace DisplayFormats
+
+// The data control of a screen: it owns a connection and the recordset of its record
+// source, keeps the controls bound to it showing the current row, and hands what the user
+// types to the row, which is written when the row is left. Errors of its operations are
+// announced through error(); unless a handler cancels the display, the control shows them
+// in a message box itself.
+class DataControl final : public QObject
+{
+    Q_OBJECT
+public:
+    DataControl(const QString& name, QObject* parent);
+    ~DataControl() override;
+
+    void setConnectionString(const QString& connectionString) { m_connectionString = connectionString; }
+    QString connectionString() const { return m_connectionString; }
+    void setRecordSource(const QString& source) { m_recordSource = source; }
+    QString recordSource() const { return m_recordSource; }
+
+    // Opens the recordset again on the connection string and record source; the first row
+    // becomes current and every bound control shows it. False after a reported error.
+    bool refresh();
+    bool isOpen() const { return m_recordset.isOpen(); }
+
+    Recordset& recordset() { return m_recordset; }
+    const Recordset& recordset() const { return m_recordset; }
+    Connection& connection() { return *m_connection; }
+
+    // Runs an operation on the recordset; a DbError is reported through error() and gives false.
+    bool run(const std::function<void()>& operation);
+    // Reports an error as the control's own operations do.
+    void reportError(const DbError& error);
+
+    void bind(QLineEdit* box, const QString& field, DisplayFormat format = {});
+    void bind(QPlainTextEdit* box, const QString& field);
+    void bind(QCheckBox* box, const QString& field);
+    void bind(QComboBox* box, const QString& field);
+    void setDisplayFormat(QWidget* box, DisplayFormat format);
+    // Shows the current row in every bound control again.
+    void showCurrentRow();
+
+signals:
+    void moveComplete();
+    void willChangeRecord(Recordset::ChangeReason reason, int records, Recordset* recordset);
+    void error(int number, const QString& description, bool* cancelDisplay);
+
+private:
+    struct Binding
+    {
+        QPointer<QWidget> widget;
+        QString field;
+        DisplayFormat format;
+    };
+    void writeFromUser(const QString& field, const QVariant& value);
+    void fill(const Binding& binding);
+    QVariant currentValue(const QString& field) const;
+
+    QString m_connectionString;
+    QString m_recordSource;
+    std::unique_ptr<Connection> m_connection;
+    Recordset m_recordset;
+    std::vector<Binding> m_bindings;
+    bool m_filling = false;
+};

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "window/ChildWindow.h"
+#include "store/Recordset.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class DataCombo;
+class DataControl;
+class QAbstractButton;
+
+namespace RecordKit {
+
+class MandatoryFields;
+class RecordStatusBar;
+class ValidationGuard;
+
+// Discards every key typed into a lookup list except Tab, so a row is picked with the mouse.
+void blockLookupKeys(DataCombo* lookup);
+
+// The navigation buttons' enabled state for a row count and a 1-based position (0: none).
+struct NavigationState
+{
+    bool first = true;
+    bool previous = true;
+    bool next = true;
+    bool last = true;
+    bool empty = false; // no rows: delete off, adding starts
+};
+NavigationState navigationState(int count, int position);
+
+// "Book 3 of 120"
+QString positionText(const QString& noun, int position, int count);
+
+// The confirmation asked when a screen closes with an unsaved edit: Yes, No or Cancel.
+int askConfirmExit(QWidget* parent);
+
+// The family of record screens: one browsing data control with bound fields, a lookup list
+// of its rows, navigation, add / confirm / cancel, delete with its prompt, the mandatory
+// fields and the close check. A screen builds its controls, describes them in Parts and
+// Texts, and overrides the few hooks where it differs.
+class RecordScreen : public ChildWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(int PromptAnswer READ promptAnswer WRITE setPromptAnswer)
+
+public:
+    struct Texts
+    {
+        QString noun;           // "Book": the position text "Book 3 of 120"
+        QString keyField;       // "BookID": read back after adding, searched after a pick
+        QString lookupField;    // the field the lookup list shows for the current row
+        QString mandatoryTitle; // title of the empty-field messages
+        QString addedMessage, addedTitle;
+        QString deletedMessage, deletedTitle;
+    };
+
+    struct Parts
+    {
+        DataControl* browse = nullptr;
+        DataControl* lookupRows = nullptr;
+        DataCombo* lookup = nullptr;
+        QAbstractButton* first = nullptr;
+        QAbstractButton* previous = nullptr;
+        QAbstractButton* next = nullptr;
+        QAbstractButton* last = nullptr;
+        QAbstractButton* add = nullptr;
+        QAbstractButton* remove = nullptr;
+        QAbstractButton* confirmAdd = nullptr;
+        QAbstractButton* cancelAdd = nullptr;
+        QAbstractButton* exit = nullptr;
+        QAbstractButton* help = nullptr;
+        RecordStatusBar* status = nullptr;
+        int positionPanel = 2;
+        QWidget* addFocus = nullptr;       // the field that gets the focus after Add
+        QList<QWidget*> hiddenWhileAdding; // link grids and their buttons
+    };
+
+    ~RecordScreen() override;
+
+    int promptAnswer() const { return m_promptAnswer; }
+    void setPromptAnswer(int answer) { m_promptAnswer = answer; }
+    int rowTotal() const { return m_rowTotal; }
+    int rowPosition() const { return m_rowPosition; }
+    int newRowKey() const { return m_newRowKey; }
+    bool isAdding() const { return m_adding; }
+    // Filtered screens keep Add disabled.
+    void setAddAllowed(bool allowed);
+
+    void RefreshNavigation();
+    void ShowPosition();
+    void SetAddLayout(bool on);
+    // True when a mandatory field is empty (its message shown, the focus in it).
+    bool CheckMandatoryFields();
+    bool PromptWanted(const QString& action) const;
+
+    void addAction();
+    void confirmAdd();
+    void cancelAdd();
+    void deleteAction();
+    void lookupPicked();
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+
+    ValidationGuard& guard() const { return *m_guard; }
+    MandatoryFields& mandatoryFields() const { return *m_mandatory; }
+
+protected:
+    RecordScreen(const QString& windowName, const QString& caption, QWidget* parent = nullptr);
+
+    // Wires the buttons, the lookup and the causes-validation marks; call once the
+    // controls exist and the mandatory fields are added.
+    void setUpRecord(const Texts& texts, const Parts& parts);
+    const Parts& parts() const { return m_parts; }
+    const Texts& texts() const { return m_texts; }
+
+    // The prompt protocol: shows the add ("Add") or delete prompt when wanted, else
+    // answers 6 itself; true when the answer is 6.
+    bool promptAgreed(const QString& action);
+
+    // Hooks where the screens differ.
+    virtual void addStarted() {}
+    // Before the current row is deleted; false stops the delete.
+    virtual bool beforeDelete() { return true; }
+    // Deletes the current row; false when it was refused (nothing more happens).
+    virtual bool deleteCurrentRow();
+    // The book screen shows its message first, the reference screens refresh first.
+    virtual bool deletedMessageBeforeRefresh() const { return false; }
+    // After the close check saved the row.
+    virtual void afterExitSave() {}
+    // Runs after a move made by a button or a pick (the link grids follow the book).
+    virtual void afterRefresh() {}
+
+    bool queryClose() override;
+    // Coming back to a new row being entered must not switch the navigation back on.
+    void activate() override
+    {
+        if (!m_adding)
+            RefreshNavigation();
+    }
+
+    // Runs a move on the browsing rows; on a refused save (a value that does not convert)
+    // the error has been shown and the screen stays on the row.
+    bool moveBrowse(const std::function<void(Recordset&)>& move);
+    void showLookupText();
+    void refillLookup();
+
+private:
+    void setNavigationEnabled(bool enabled);
+
+    ValidationGuard* m_guard = nullptr;
+    std::unique_ptr<MandatoryFields> m_mandatory;
+    Texts m_texts;
+    Parts m_parts;
+    int m_promptAnswer = 0;
+    int m_rowTotal = 0;
+    int m_rowPosition = 0;
+    int m_newRowKey = 0;
+    std::optional<Bookmark> m_savedBookmark;
+    bool m_adding = false;
+    bool m_addAllowed = true;
+};
+
+} // namespace RecordKit

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ChildWindow.h"
+#include "report/ReportDocument.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolBar;
+
+namespace Report {
+class PageView;
+}
+
+// The preview of one report: its pages drawn on demand, paging, zoom, printing and PDF
+// export. It tells its owner each time it becomes the active window (reportActivated, the
+// first time before the report is laid out, so captions and formats set then are the ones
+// printed) and once when it has closed (reportTerminated). Its window name is the report's
+// name (DataReport1); it lives in the main window or, for tests and batch work, on its own.
+class ReportWindow final : public ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit ReportWindow(std::unique_ptr<Report::ReportDocument> document, QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    Report::ReportDocument& document() { return *m_document; }
+    // The layout, made first when needed (with a progress dialog for long reports);
+    // nullptr when the user cancelled it.
+    const Report::Layout* layout();
+
+    int pageCount() const;
+    int currentPage() const { return m_page; } // 1-based
+    void setCurrentPage(int page);
+    double zoom() const { return m_zoom; } // 1.0: actual size
+    void setZoom(double zoom);
+
+    // Prints through the printer dialog; with no printer installed, offers a PDF file.
+    void printReport();
+    // Asks for a file and writes every page to it.
+    void exportPdfWithDialog();
+    // Writes every page to `path`; false, after telling the user, when that fails.
+    bool exportPdf(const QString& path);
+
+signals:
+    void reportActivated();
+    void reportTerminated();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void activate() override;
+    void unload() override;
+
+private:
+    void buildToolBar();
+    void watchSubWindow();
+    void layOutAfterActivation();
+    void showPage();
+    void updateControls();
+    void applyZoomChoice(int index);
+    QString suggestedPdfName() const;
+
+    std::unique_ptr<Report::ReportDocument> m_document;
+    QToolBar* m_toolBar = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    Report::PageView* m_view = nullptr;
+    QAction* m_first = nullptr;
+    QAction* m_previous = nullptr;
+    QAction* m_next = nullptr;
+    QAction* m_last = nullptr;
+    int m_page = 1;
+    double m_zoom = 1.0;
+    bool m_fitWidth = false;
+    bool m_shown = false;
+    bool m_active = false;
+    bool m_laidOutOnce = false;
+};

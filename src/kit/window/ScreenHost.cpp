@@ -1,0 +1,22 @@
+#include "ScreenHost.h"
+
+namespace {
+// The one frame of the process; a second frame (tests) takes over until it goes.
+ScreenHost* g_host = nullptr;
+} // namespace
+
+ScreenHost* ScreenHost::instance()
+{
+    return g_host;
+}
+
+ScreenHost::ScreenHost()
+{
+    g_host = this;
+}
+
+ScreenHost::~ScreenHost()
+{
+    if (g_host == this)
+        g_host = nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ChildWindow;
+class QAction;
+
+// What a screen may ask of the frame that holds it, without knowing the frame: find, show and
+// bring forward other screens, put a window of its own into the frame, and the few services of
+// the main window that screens start (the caption, a book's label). The main window registers
+// itself as the host while it exists.
+class ScreenHost
+{
+public:
+    // The frame while one exists, else null (a screen on its own in a test).
+    static ScreenHost* instance();
+
+    virtual ChildWindow* screen(const QString& windowName) const = 0;
+    virtual ChildWindow* showScreen(const QString& windowName) = 0;
+    virtual ChildWindow* addChild(std::unique_ptr<ChildWindow> window, bool visible = true) = 0;
+    virtual void bringToFront(ChildWindow* window) = 0;
+    virtual QAction* menuEntry(const QString& name) const = 0;
+    virtual void showCatalogueName(const QString& name) = 0;
+    // The label of the book whose number is in `bookIdText`.
+    virtual void printBookLabel(const QString& bookIdText) = 0;
+
+protected:
+    ScreenHost();
+    virtual ~ScreenHost();
+    ScreenHost(const ScreenHost&) = delete;
+    ScreenHost& operator=(const ScreenHost&) = delete;
+};

@@ -1,0 +1,105 @@
+#include "LinkPicker.h"
+
+#include "BookLinks.h"
+#include "record/RecordScreen.h"
+#include "store/CurrentCatalogue.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
+#include "data/DataGrid.h"
+#include "frmBookMaintenance.h"
+#include "window/MessageBox.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topicSide)
+    : ChildWindow(texts.windowName, texts.caption), m_texts(texts), m_books(books), m_topicSide(topicSide)
+{
+    setTag(QStringLiteral("Ignore"));
+    setFixedBorder(true);
+    m_rows = new DataControl(texts.dataSource, this);
+    connect(m_rows, &DataControl::error, this, [](int number, const QString&, bool* cancel) {
+        if (number == 3661)
+            *cancel = true;
+    });
+    m_list = new DataCombo(this);
+    m_list->setObjectName(texts.list);
+    m_list->setToolTip(texts.listToolTip);
+    m_list->setMinimumContentsLength(32);
+    RecordKit::blockLookupKeys(m_list);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    connect(ok, &QPushButton::clicked, this, &LinkPicker::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
+
+    // Load: the list is filled from the catalogue as the picker opens.
+    m_rows->setConnectionString(CurrentCatalogue::instance().connectionString());
+    m_rows->setRecordSource(texts.recordSource);
+    m_rows->refresh();
+    m_list->setRowSource(m_rows, texts.listField, texts.boundColumn);
+    m_list->setCurrentIndex(-1);
+}
+
+void LinkPicker::okClicked()
+{
+    const QString picked = m_list->currentIndex() < 0 ? QString() : m_list->boundText();
+    if (picked.isEmpty()) {
+        MsgBox::show(this, m_texts.nothingPicked, MsgBox::Ok, MsgBox::NoIcon, m_texts.caption);
+        m_list->setFocus();
+        return;
+    }
+    const std::optional<qint64> book = m_books ? m_books->currentBookId() : std::nullopt;
+    if (!book) {
+        MsgBox::show(this, QStringLiteral("Please select a book on the book screen first."), MsgBox::Ok,
+                     MsgBox::NoIcon, m_texts.caption);
+        return;
+    }
+    const LinkSide& side = m_topicSide ? m_books->topicLinks() : m_books->authorLinks();
+    try {
+        BookLinks::link(side, *book, picked.toLongLong());
+    } catch (const DbError& error) {
+        if (error.number == DbError::DuplicateKey) {
+            MsgBox::show(this, m_texts.alreadyLinked, MsgBox::Ok, MsgBox::NoIcon, m_texts.caption);
+            m_list->setFocus();
+        }
+        return;
+    }
+    side.source->refresh();
+    side.grid->refresh();
+    close();
+}
+
+dlgGetTopic::dlgGetTopic(frmBookMaintenance* books)
+    : LinkPicker({QStringLiteral("dlgGetTopic"), QStringLiteral("Topic Selection"),
+                  QStringLiteral("adoTopicLkup"),
+                  QStringLiteral("select * from tbltopic order by topicdescription"),
+                  QStringLiteral("dboTopicLkup"), QStringLiteral("TopicDescription"),
+                  QStringLiteral("TopicID"), QStringLiteral("Display topics by clicking the down arrow."),
+                  QStringLiteral("Please pick a topic from the list, or cancel to exit"),
+                  QStringLiteral("This topic is already linked to this book, try again.")},
+                 books, true)
+{}
+
+dlgGetAuthor::dlgGetAuthor(frmBookMaintenance* books)
+    : LinkPicker({QStringLiteral("dlgGetAuthor"), QStringLiteral("Author Selection"),
+                  QStringLiteral("adoAuthorLkup"),
+                  QStringLiteral(
+                      "select authorid,authorsurname & ' ,  ' & authorfirstname as AuthorName from tblauthor "
+                      "order by authorsurname"),
+                  QStringLiteral("dboAuthorLkup"), QStringLiteral("AuthorName"), QStringLiteral("authorid"),
+                  QStringLiteral("Display Authors by clicking the down arrow."),
+                  QStringLiteral("Please pick an author from the list, or cancel to exit"),
+                  QStringLiteral("This author is already linked to this book, try again.")},
+                 books, false)
+{}

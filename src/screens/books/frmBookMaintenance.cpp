@@ -1,0 +1,738 @@
+#include "frmBookMaintenance.h"
+
+#include "LinkPicker.h"
+#include "window/BasRoutines.h"
+#include "window/ButtonColours.h"
+#include "window/ScreenHost.h"
+#include "record/CausesValidation.h"
+#include "record/MandatoryFields.h"
+#include "record/RecordStatusBar.h"
+#include "store/CurrentCatalogue.h"
+#include "store/Money.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
+#include "data/DataGrid.h"
+#include "window/Help.h"
+#include "window/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int helpContext = 6;
+const QString bookTitle = QStringLiteral("Maintain Books");
+
+// A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
+void limitLength(QPlainTextEdit* box, int limit)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+        const QString text = box->toPlainText();
+        if (text.size() <= limit)
+            return;
+        QTextCursor cursor = box->textCursor();
+        box->setPlainText(text.left(limit));
+        cursor.setPosition(std::min<int>(cursor.position(), limit));
+        box->setTextCursor(cursor);
+    });
+}
+
+} // namespace
+
+struct frmBookMaintenance::Controls
+{
+    DataControl* adoBook = nullptr;
+    DataControl* adoBookLkup = nullptr;
+    DataControl* adoPublisher = nullptr;
+    DataControl* adoAuthor = nullptr;
+    DataControl* adoTopic = nullptr;
+    DataControl* adoAuthorLkup = nullptr;
+
+    QLabel* heading = nullptr;
+    DataCombo* dboBookLkup = nullptr;
+    QLineEdit* txtBookID = nullptr;
+    QPlainTextEdit* txtDescription = nullptr;
+    QComboBox* cboCondition = nullptr;
+    DataCombo* cboPublisher = nullptr;
+    QComboBox* cboCover = nullptr;
+    QLineEdit* txtPrice = nullptr;
+    QLineEdit* txtSell = nullptr;
+    QLineEdit* txtPages = nullptr;
+    QLineEdit* txtIntroduction = nullptr;
+    QLineEdit* txtIllustrations = nullptr;
+    QLineEdit* txtPlans = nullptr;
+    QLineEdit* txtMaps = nullptr;
+    QLineEdit* txtWhenPublished = nullptr;
+    QLineEdit* txtWhenPurchased = nullptr;
+    QLineEdit* txtWhenSold = nullptr;
+    QCheckBox* chkIllustrated = nullptr;
+    QCheckBox* chkFirstEdition = nullptr;
+    QCheckBox* chkBibliography = nullptr;
+    QPlainTextEdit* Text3 = nullptr;
+    DataGrid* dbgBookAuthor = nullptr;
+    DataGrid* dbgBookTopic = nullptr;
+    QLabel* authorHeading = nullptr;
+    QLabel* topicHeading = nullptr;
+
+    QPushButton* cmdFirst = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdLast = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdConfirmAdd = nullptr;
+    QPushButton* cmdCancelAdd = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdPrintLabel = nullptr;
+    QPushButton* cmdAddAuthor = nullptr;
+    QPushButton* cmdDeleteAuthor = nullptr;
+    QPushButton* cmdAddTopic = nullptr;
+    QPushButton* cmdDeleteTopic = nullptr;
+    RecordKit::RecordStatusBar* stbContents = nullptr;
+
+    // The seven boxes that show "####" and take digits only.
+    QList<QLineEdit*> numberBoxes() const
+    {
+        return {txtPages,         txtIllustrations, txtPlans,   txtMaps,
+                txtWhenPublished, txtWhenPurchased, txtWhenSold};
+    }
+};
+
+frmBookMaintenance::frmBookMaintenance(QWidget* parent)
+    : RecordScreen(QStringLiteral("frmBookMaintenance"), bookTitle, parent),
+      m_controls(std::make_unique<Controls>()), m_topics(BookLinks::topicSide()),
+      m_authors(BookLinks::authorSide())
+{
+    c = m_controls.get();
+    setFixedBorder(true);
+    setHelpContextId(helpContext);
+    createDataControls();
+    createControls();
+    layOut();
+    setTabOrder();
+    addMandatoryFields();
+
+    Parts parts;
+    parts.browse = c->adoBook;
+    parts.lookupRows = c->adoBookLkup;
+    parts.lookup = c->dboBookLkup;
+    parts.first = c->cmdFirst;
+    parts.previous = c->cmdPrevious;
+    parts.next = c->cmdNext;
+    parts.last = c->cmdLast;
+    parts.add = c->cmdAdd;
+    parts.remove = c->cmdDelete;
+    parts.confirmAdd = c->cmdConfirmAdd;
+    parts.cancelAdd = c->cmdCancelAdd;
+    parts.exit = c->cmdExit;
+    parts.help = c->cmdHelp;
+    parts.status = c->stbContents;
+    parts.addFocus = c->txtDescription;
+    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
+                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading};
+    Texts texts;
+    texts.noun = QStringLiteral("Book");
+    texts.keyField = QStringLiteral("BookID");
+    texts.lookupField = QStringLiteral("BookDescription");
+    texts.mandatoryTitle = QStringLiteral("Adding new book");
+    texts.addedMessage = QStringLiteral("New Book Sucessfully added, now allocate topic(s) and author(s)");
+    texts.addedTitle = QStringLiteral("Add New Book");
+    texts.deletedMessage = QStringLiteral("Book Successfully removed");
+    texts.deletedTitle = QStringLiteral("Delete Book");
+    setUpRecord(texts, parts);
+    connectActions();
+    load();
+}
+
+frmBookMaintenance::~frmBookMaintenance() = default;
+
+void frmBookMaintenance::createDataControls()
+{
+    auto make = [this](const char* name, const QString& source) {
+        auto* control = new DataControl(QLatin1String(name), this);
+        control->setRecordSource(source);
+        connect(control, &DataControl::error, this, [this](int number, const QString&, bool* cancel) {
+            if (number == 3661)
+                *cancel = true;
+            else if (number == DbError::TypeMismatch)
+                focusRefusedValue();
+        });
+        return control;
+    };
+    c->adoAuthorLkup =
+        make("adoAuthorLkup", QStringLiteral("select * from tblauthor order by authorsurname"));
+    // The link sources start empty: the first book's move fills them.
+    c->adoAuthor = make("adoAuthor", m_authors.listStatement + QStringLiteral("0"));
+    c->adoTopic = make("adoTopic", m_topics.listStatement + QStringLiteral("0"));
+    c->adoBook = make("adoBook", QStringLiteral("select * from tblBook order by bookdescription"));
+    c->adoBookLkup = make(
+        "adoBookLkup", QStringLiteral("select BookID,bookdescription from tblbook order by bookdescription"));
+    c->adoPublisher =
+        make("adoPublisher", QStringLiteral("select * from tblPublisher order by PublisherName"));
+    m_topics.source = c->adoTopic;
+    m_authors.source = c->adoAuthor;
+}
+
+void frmBookMaintenance::createControls()
+{
+    auto line = [this](const char* name, const QString& tip) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QLatin1String(name));
+        box->setToolTip(tip);
+        return box;
+    };
+    auto plain = [this](const char* name, const QString& tip, int limit) {
+        auto* box = new QPlainTextEdit(this);
+        box->setObjectName(QLatin1String(name));
+        box->setToolTip(tip);
+        box->setTabChangesFocus(true);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 12);
+        limitLength(box, limit);
+        return box;
+    };
+    auto check = [this](const char* name, const QString& caption, const QString& tip) {
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QLatin1String(name));
+        box->setToolTip(tip);
+        return box;
+    };
+    auto combo = [this](const char* name, const QString& tip, const QStringList& items) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setToolTip(tip);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(items);
+        return box;
+    };
+
+    c->heading = new QLabel(QStringLiteral("Book Maintenance"), this);
+    c->heading->setObjectName(QStringLiteral("Label1"));
+    QFont headingFont(QStringLiteral("Times New Roman"), 18, QFont::Bold);
+    c->heading->setFont(headingFont);
+    c->heading->setAlignment(Qt::AlignCenter);
+
+    c->dboBookLkup = new DataCombo(this);
+    c->dboBookLkup->setObjectName(QStringLiteral("dboBookLkup"));
+    c->dboBookLkup->setMinimumContentsLength(30);
+
+    c->txtBookID = line("txtBookID", QStringLiteral("Value is automatically assigned"));
+    c->txtBookID->setReadOnly(true);
+    c->txtBookID->setFocusPolicy(Qt::ClickFocus);
+    c->txtDescription =
+        plain("txtDescription", QStringLiteral("Enter the Book Title in here - Mandatory field"), 250);
+    RecordKit::setBackColour(c->txtDescription, RecordKit::normalColour);
+    c->cboCondition =
+        combo("cboCondition", QStringLiteral("Select Book condition from list - Mandatory field"),
+              {"Mint", "Excl", "Good", "Fair", "Poor"});
+    c->cboPublisher = new DataCombo(this);
+    c->cboPublisher->setObjectName(QStringLiteral("cboPublisher"));
+    c->cboPublisher->setToolTip(
+        QStringLiteral("Select Publisher from list, if unknown select 'UnKnown' - Mandatory field"));
+    c->cboPublisher->setMinimumContentsLength(24);
+    c->cboCover = combo("cboCover", QStringLiteral("Select Book cover type from list - Mandatory field"),
+                        {"Full Calf", "Half Calf", "Leather Spine with Boards", "Boxed", "Hard Back & DW",
+                         "Hard Back no DW", "Soft Back", "Paper Back"});
+    c->txtPrice =
+        line("txtPrice", QStringLiteral("Enter purchase price as pounds & pence - if not known enter 0 - "
+                                        "Mandatory field"));
+    c->txtSell =
+        line("txtSell", QStringLiteral("Enter selling price as pounds & pence - if not known enter 0 - "
+                                       "Optional field"));
+    c->txtPages =
+        line("txtPages", QStringLiteral("Enter Number of pages in main text in numeric format - Mandatory "
+                                        "Field"));
+    c->txtIntroduction =
+        line("txtIntroduction", QStringLiteral("Enter number of pages in introduction, can numbers "
+                                               "or Roman numerals - Optional field"));
+    c->txtIllustrations =
+        line("txtIllustrations", QStringLiteral("Enter number of illustrations - optional field"));
+    c->txtPlans = line("txtPlans", QStringLiteral("Enter number of plans - optional field"));
+    c->txtMaps = line("txtMaps", QStringLiteral("Enter number of maps - optional field"));
+    c->txtWhenPublished =
+        line("txtWhenPublished", QStringLiteral("Enter Year of Publication in YYYY format - Optional field"));
+    c->txtWhenPurchased =
+        line("txtWhenPurchased", QStringLiteral("Enter year purchased in YYYY format - Optional field"));
+    c->txtWhenSold = line("txtWhenSold", QStringLiteral("Enter year sold in YYYY format - Optional field"));
+    c->chkIllustrated = check("chkIllustrated", QStringLiteral("Illustrated"),
+                              QStringLiteral("Check box if book is illustrated - "
+                                             "Optional field"));
+    c->chkFirstEdition = check("chkFirstEdition", QStringLiteral("&First Edition"),
+                               QStringLiteral("Check box if book is a first edition - Optional field"));
+    c->chkBibliography = check("chkBibliography", QStringLiteral("&Bibliography"),
+                               QStringLiteral("Check box if book includes a bibliography - Optional field"));
+    c->Text3 = plain("Text3", QStringLiteral("Free format notes - Optional field"), 255);
+    c->Text3->setMinimumHeight(c->Text3->fontMetrics().lineSpacing() * 4 + 12);
+    c->Text3->setMaximumHeight(QWIDGETSIZE_MAX);
+
+    c->dbgBookAuthor = new DataGrid(this);
+    c->dbgBookAuthor->setObjectName(QStringLiteral("dbgBookAuthor"));
+    c->dbgBookAuthor->setToolTip(
+        QStringLiteral("To select an author for deletion click the far left column"));
+    c->dbgBookAuthor->setColumns({{QStringLiteral("authorid"), QStringLiteral("authorid")},
+                                  {QStringLiteral("First Name"), QStringLiteral("authorfirstname")},
+                                  {QStringLiteral("Surname"), QStringLiteral("authorsurname")}});
+    c->dbgBookTopic = new DataGrid(this);
+    c->dbgBookTopic->setObjectName(QStringLiteral("dbgBookTopic"));
+    c->dbgBookTopic->setToolTip(QStringLiteral("To select a topic for deletion click the far left column"));
+    c->dbgBookTopic->setColumns({{QStringLiteral("topicid"), {}},
+                                 {QStringLiteral("BookId"), {}},
+                                 {QStringLiteral("Description "), {}},
+                                 {QStringLiteral("Notes"), {}}});
+    for (DataGrid* grid : {c->dbgBookAuthor, c->dbgBookTopic}) {
+        grid->setMinimumWidth(340);
+        grid->horizontalHeader()->setDefaultSectionSize(80);
+    }
+    c->authorHeading = new QLabel(QStringLiteral("Associate Book with Author(s)"), this);
+    c->topicHeading = new QLabel(QStringLiteral("Associate Book with Topic(s)"), this);
+    m_authors.grid = c->dbgBookAuthor;
+    m_topics.grid = c->dbgBookTopic;
+
+    c->cmdFirst = makeButton(this, QStringLiteral("cmdFirst"), QStringLiteral("First"), ButtonRole::FirstLast,
+                             QStringLiteral("Click to move to first book in list"));
+    c->cmdPrevious =
+        makeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("Previous"), ButtonRole::PreviousNext,
+                   QStringLiteral("Click to move to previous book in list"));
+    c->cmdNext = makeButton(this, QStringLiteral("cmdNext"), QStringLiteral("Next"), ButtonRole::PreviousNext,
+                            QStringLiteral("Click to move to next book in list"));
+    c->cmdLast = makeButton(this, QStringLiteral("cmdLast"), QStringLiteral("Last"), ButtonRole::FirstLast,
+                            QStringLiteral("Click to move to last book in list"));
+    c->cmdAdd = makeButton(this, QStringLiteral("cmdAdd"), QStringLiteral("Add "), ButtonRole::Add,
+                           QStringLiteral("Click to add new book"));
+    c->cmdDelete = makeButton(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete "),
+                              ButtonRole::DeleteConfirm, QStringLiteral("Click to delete this book"));
+    c->cmdConfirmAdd =
+        makeButton(this, QStringLiteral("cmdConfirmAdd"), QStringLiteral("Confir&m Add"),
+                   ButtonRole::DeleteConfirm, QStringLiteral("Click to confirm the new book details"));
+    c->cmdCancelAdd =
+        makeButton(this, QStringLiteral("cmdCancelAdd"), QStringLiteral("Canc&el Add"), ButtonRole::CancelAdd,
+                   QStringLiteral("Click to cancel the addition of the new book"));
+    c->cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    c->cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
+    c->cmdPrintLabel = makeButton(this, QStringLiteral("cmdPrintLabel"), QStringLiteral("Print Label"),
+                                  ButtonRole::Print, QStringLiteral("Click to print a label for this book"));
+    c->cmdAddAuthor =
+        makeButton(this, QStringLiteral("cmdAddAuthor"), QStringLiteral("Add A&uthor"), ButtonRole::Add,
+                   QStringLiteral("Click in order to add an author to this book"));
+    c->cmdDeleteAuthor = makeButton(this, QStringLiteral("cmdDeleteAuthor"), QStringLiteral("Delete Aut&hor"),
+                                    ButtonRole::DeleteConfirm,
+                                    QStringLiteral("Click to remove selected author from this book"));
+    c->cmdAddTopic =
+        makeButton(this, QStringLiteral("cmdAddTopic"), QStringLiteral("&Add Topic"), ButtonRole::Add,
+                   QStringLiteral("Click here to select a topic to allocate this book to"));
+    c->cmdDeleteTopic = makeButton(this, QStringLiteral("cmdDeleteTopic"), QStringLiteral("Delete &Topic"),
+                                   ButtonRole::DeleteConfirm,
+                                   QStringLiteral("Click here to remove the book from the selected topic"));
+    m_authors.addButton = c->cmdAddAuthor;
+    m_authors.deleteButton = c->cmdDeleteAuthor;
+    m_topics.addButton = c->cmdAddTopic;
+    m_topics.deleteButton = c->cmdDeleteTopic;
+
+    c->stbContents = new RecordKit::RecordStatusBar(
+        {RecordKit::RecordStatusBar::Panel::Text, RecordKit::RecordStatusBar::Panel::Position,
+         RecordKit::RecordStatusBar::Panel::Caps, RecordKit::RecordStatusBar::Panel::Num,
+         RecordKit::RecordStatusBar::Panel::Date, RecordKit::RecordStatusBar::Panel::Time},
+        this);
+
+    for (QLineEdit* box : c->numberBoxes()) {
+        installKeyFilter(box, DigitKeyFilter);
+        box->setMaximumWidth(70);
+    }
+    for (QLineEdit* box : {c->txtPrice, c->txtSell}) {
+        installKeyFilter(box, PriceKeyFilter);
+        box->setMaximumWidth(100);
+    }
+    c->txtIntroduction->setMaximumWidth(70);
+    c->txtBookID->setMaximumWidth(90);
+    RecordKit::blockLookupKeys(c->dboBookLkup);
+}
+
+void frmBookMaintenance::layOut()
+{
+    auto labelFor = [this](const QString& caption, QWidget* buddy) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    auto frame = [this](const QString& title, const QList<QPair<QString, QWidget*>>& rows) {
+        auto* box = new QGroupBox(title, this);
+        auto* grid = new QGridLayout(box);
+        int row = 0;
+        for (const auto& [caption, widget] : rows) {
+            auto* label = new QLabel(caption, box);
+            label->setBuddy(widget);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(widget, row, 1);
+            ++row;
+        }
+        grid->setColumnStretch(2, 1);
+        return box;
+    };
+
+    auto* lookupRow = new QHBoxLayout;
+    auto* lookupLabel = labelFor(QStringLiteral("Book List"), c->dboBookLkup);
+    lookupRow->addWidget(lookupLabel);
+    lookupRow->addWidget(c->dboBookLkup, 1);
+
+    auto* fields = new QGridLayout;
+    auto* idLabel = labelFor(QStringLiteral("Book ID"), c->txtBookID);
+    idLabel->setObjectName(QStringLiteral("lblBookID"));
+    fields->addWidget(idLabel, 0, 0);
+    fields->addWidget(c->txtBookID, 0, 1, Qt::AlignLeft);
+    fields->addWidget(labelFor(QStringLiteral("Book &Title"), c->txtDescription), 1, 0, Qt::AlignTop);
+    fields->addWidget(c->txtDescription, 1, 1, 1, 3);
+    fields->addWidget(labelFor(QStringLiteral("&Condition"), c->cboCondition), 2, 0);
+    fields->addWidget(c->cboCondition, 2, 1);
+    fields->addWidget(labelFor(QStringLiteral("Co&ver"), c->cboCover), 2, 2);
+    fields->addWidget(c->cboCover, 2, 3);
+    fields->addWidget(labelFor(QStringLiteral("&Publisher"), c->cboPublisher), 3, 0);
+    fields->addWidget(c->cboPublisher, 3, 1, 1, 3);
+
+    auto* frames = new QGridLayout;
+    frames->addWidget(frame(QStringLiteral("Price"),
+                            {{QStringLiteral("Buy: "), c->txtPrice}, {QStringLiteral("Sell: "), c->txtSell}}),
+                      0, 0);
+    frames->addWidget(
+        frame(QStringLiteral("Number of Pages"), {{QStringLiteral("&Main Text"), c->txtPages},
+                                                  {QStringLiteral("&Introduction"), c->txtIntroduction}}),
+        0, 1);
+    frames->addWidget(
+        frame(QStringLiteral("Number of:"), {{QStringLiteral("Illustrations:"), c->txtIllustrations},
+                                             {QStringLiteral("Plans:"), c->txtPlans},
+                                             {QStringLiteral("Maps:"), c->txtMaps}}),
+        1, 0);
+    frames->addWidget(frame(QStringLiteral("Date:"), {{QStringLiteral("Published"), c->txtWhenPublished},
+                                                      {QStringLiteral("Purchased"), c->txtWhenPurchased},
+                                                      {QStringLiteral("Sold"), c->txtWhenSold}}),
+                      1, 1);
+
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(c->chkIllustrated);
+    checks->addWidget(c->chkFirstEdition);
+    checks->addWidget(c->chkBibliography);
+    checks->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addLayout(frames);
+    left->addLayout(checks);
+    left->addWidget(labelFor(QStringLiteral("&Notes"), c->Text3));
+    left->addWidget(c->Text3, 1);
+
+    auto* authorButtons = new QHBoxLayout;
+    authorButtons->addWidget(c->cmdAddAuthor);
+    authorButtons->addWidget(c->cmdDeleteAuthor);
+    authorButtons->addStretch();
+    auto* topicButtons = new QHBoxLayout;
+    topicButtons->addWidget(c->cmdAddTopic);
+    topicButtons->addWidget(c->cmdDeleteTopic);
+    topicButtons->addStretch();
+    auto* authorCaption = new QLabel(QStringLiteral("Author/s"), c->dbgBookAuthor);
+    auto* topicCaption = new QLabel(QStringLiteral("Topic Classication"), c->dbgBookTopic);
+    authorCaption->hide();
+    topicCaption->hide();
+    auto* right = new QVBoxLayout;
+    right->addWidget(c->authorHeading);
+    right->addWidget(c->dbgBookAuthor, 1);
+    right->addLayout(authorButtons);
+    right->addSpacing(8);
+    right->addWidget(c->topicHeading);
+    right->addWidget(c->dbgBookTopic, 1);
+    right->addLayout(topicButtons);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 3);
+    body->addSpacing(12);
+    body->addLayout(right, 2);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {c->cmdFirst, c->cmdPrevious, c->cmdNext, c->cmdLast})
+        buttons->addWidget(b);
+    buttons->addSpacing(16);
+    for (QPushButton* b : {c->cmdAdd, c->cmdDelete, c->cmdConfirmAdd, c->cmdCancelAdd})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : {c->cmdPrintLabel, c->cmdHelp, c->cmdExit})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(c->heading);
+    layout->addLayout(lookupRow);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(c->stbContents);
+    layout->setContentsMargins(10, 6, 10, 0);
+    resize(1000, 640);
+}
+
+void frmBookMaintenance::setTabOrder()
+{
+    const QList<QWidget*> order{
+        c->txtDescription,   c->cboCondition,     c->cboPublisher,    c->txtPrice,        c->cboCover,
+        c->txtIntroduction,  c->txtPages,         c->chkBibliography, c->chkFirstEdition, c->Text3,
+        c->txtSell,          c->txtIllustrations, c->txtPlans,        c->txtMaps,         c->txtWhenPublished,
+        c->txtWhenPurchased, c->txtWhenSold,      c->chkIllustrated,  c->dboBookLkup,     c->dbgBookAuthor,
+        c->cmdAddAuthor,     c->cmdDeleteAuthor,  c->dbgBookTopic,    c->cmdAddTopic,     c->cmdDeleteTopic,
+        c->cmdFirst,         c->cmdPrevious,      c->cmdNext,         c->cmdLast,         c->cmdAdd,
+        c->cmdDelete,        c->cmdConfirmAdd,    c->cmdCancelAdd,    c->cmdPrintLabel,   c->cmdHelp,
+        c->cmdExit};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmBookMaintenance::addMandatoryFields()
+{
+    RecordKit::MandatoryFields& fields = mandatoryFields();
+    fields.add(c->txtDescription, QStringLiteral("Please enter a book title"));
+    fields.add(c->txtPrice, QStringLiteral("Please enter a book price"));
+    fields.add(c->txtPages, QStringLiteral("Please enter number of pages"));
+    fields.add(c->cboCover, QStringLiteral("Please enter cover details"));
+    fields.add(c->cboCondition, QStringLiteral("Please enter condition"));
+    fields.add(c->cboPublisher, QStringLiteral("Please enter publisher details"));
+}
+
+void frmBookMaintenance::bindFields()
+{
+    DataControl* book = c->adoBook;
+    book->bind(c->txtBookID, QStringLiteral("BookID"));
+    book->bind(c->txtDescription, QStringLiteral("BookDescription"));
+    book->bind(c->cboCondition, QStringLiteral("BookCondition"));
+    book->bind(c->cboCover, QStringLiteral("BookCover"));
+    book->bind(c->txtPrice, QStringLiteral("BookPrice"), DisplayFormats::currency);
+    book->bind(c->txtSell, QStringLiteral("BookSellPrice"), DisplayFormats::currency);
+    book->bind(c->txtPages, QStringLiteral("BookPagesText"), DisplayFormats::hashes);
+    book->bind(c->txtIntroduction, QStringLiteral("BookPagesInto"));
+    book->bind(c->txtIllustrations, QStringLiteral("BookIllustrations"), DisplayFormats::hashes);
+    book->bind(c->txtPlans, QStringLiteral("BookPlans"), DisplayFormats::hashes);
+    book->bind(c->txtMaps, QStringLiteral("BookMaps"), DisplayFormats::hashes);
+    book->bind(c->txtWhenPublished, QStringLiteral("BookWhenPublished"), DisplayFormats::hashes);
+    book->bind(c->txtWhenPurchased, QStringLiteral("BookWhenPurchased"), DisplayFormats::hashes);
+    book->bind(c->txtWhenSold, QStringLiteral("BookWhenSold"), DisplayFormats::hashes);
+    book->bind(c->chkIllustrated, QStringLiteral("BookIllustrated"));
+    book->bind(c->chkFirstEdition, QStringLiteral("Book1stEd"));
+    book->bind(c->chkBibliography, QStringLiteral("BookBibliography"));
+    book->bind(c->Text3, QStringLiteral("BookNotes"));
+    c->cboPublisher->setRowSource(c->adoPublisher, QStringLiteral("PublisherName"),
+                                  QStringLiteral("PublisherID"));
+    c->cboPublisher->setDataBinding(book, QStringLiteral("BookPublisherId"));
+    c->dboBookLkup->setRowSource(c->adoBookLkup, QStringLiteral("bookdescription"), QStringLiteral("BookID"));
+    c->dbgBookAuthor->setDataSource(c->adoAuthor);
+    c->dbgBookTopic->setDataSource(c->adoTopic);
+}
+
+void frmBookMaintenance::connectActions()
+{
+    connect(c->adoBook, &DataControl::moveComplete, this, &frmBookMaintenance::reloadLinks);
+    connect(c->adoTopic, &DataControl::willChangeRecord, this, &frmBookMaintenance::topicWillChangeRecord);
+    c->txtWhenPublished->installEventFilter(this);
+    connect(c->cmdAddTopic, &QPushButton::clicked, this, [this] { openPicker(m_topicPicker, true); });
+    connect(c->cmdAddAuthor, &QPushButton::clicked, this, [this] { openPicker(m_authorPicker, false); });
+    connect(c->cmdDeleteTopic, &QPushButton::clicked, this, [this] {
+        if (const auto book = currentBookId())
+            BookLinks::unlinkSelected(this, m_topics, *book);
+    });
+    connect(c->cmdDeleteAuthor, &QPushButton::clicked, this, [this] {
+        if (const auto book = currentBookId())
+            BookLinks::unlinkSelected(this, m_authors, *book);
+    });
+    for (LinkSide* side : {&m_topics, &m_authors}) {
+        connect(side->grid, &DataGrid::keyDown, this, [this, side](int key) {
+            const auto book = currentBookId();
+            if (key == Qt::Key_Delete && book)
+                BookLinks::unlinkCurrent(this, *side, *book);
+        });
+    }
+    connect(c->cmdPrintLabel, &QPushButton::clicked, this, &frmBookMaintenance::printLabel);
+    // Exit is the window's Cancel button: Esc presses it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
+    Help::connectHelpButton(c->cmdHelp, helpContext);
+}
+
+void frmBookMaintenance::load()
+{
+    const QString connection = CurrentCatalogue::instance().connectionString();
+    for (DataControl* source :
+         {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
+        source->setConnectionString(connection);
+        if (source == c->adoBook || source == c->adoBookLkup) {
+            // Filtered mode is chosen once, here, from the hand-over flag of the search.
+            if (CurrentCatalogue::instance().filterPending())
+                continue;
+        }
+        source->refresh();
+    }
+    if (CurrentCatalogue::instance().filterPending()) {
+        CurrentCatalogue::instance().setFilterPending(false);
+        m_filtered = true;
+        c->adoBookLkup->setRecordSource(QStringLiteral(
+            "select tblbook.BookID, tblbook.bookdescription from tblbook, tblCriteriaHits where "
+            "tblcriteriahits.BookID = tblBook.BookID order by tblBook.bookdescription"));
+        c->adoBookLkup->refresh();
+        c->adoBook->setRecordSource(QStringLiteral("Select tblBook.* from tblBook,tblCriteriaHits where "
+                                                   "tblcriteriahits.BookID = tblBook.BookID order by "
+                                                   "tblBook.BookDescription"));
+        c->adoBook->refresh();
+        c->stbContents->setPanelText(1, QStringLiteral("Filtered"));
+        setAddAllowed(false);
+    }
+    bindFields();
+    // The topic grid's columns take the names of the topic source's fields.
+    const Recordset& topics = c->adoTopic->recordset();
+    for (int i = 0; i < 4 && i < topics.fieldCount(); ++i)
+        c->dbgBookTopic->setColumnDataField(i, topics.fieldName(i));
+    reloadLinks();
+}
+
+std::optional<qint64> frmBookMaintenance::currentBookId() const
+{
+    bool ok = false;
+    const qint64 id = c->txtBookID->text().toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+void frmBookMaintenance::reloadLinks()
+{
+    const Recordset& books = c->adoBook->recordset();
+    if (!books.isOpen() || books.isBOF() || books.isEOF() || books.editMode() == Recordset::EditAdd)
+        return;
+    const qint64 id = books.value(QStringLiteral("bookid")).toLongLong();
+    BookLinks::reload(m_topics, id);
+    BookLinks::reload(m_authors, id);
+}
+
+void frmBookMaintenance::topicWillChangeRecord()
+{
+    for (QLineEdit* box : {c->txtPages, c->txtWhenPublished, c->txtWhenSold, c->txtMaps, c->txtPlans,
+                           c->txtIllustrations, c->txtWhenPurchased}) {
+        if (box->text().isEmpty())
+            box->setText(QStringLiteral("0"));
+    }
+}
+
+void frmBookMaintenance::whenPublishedLeft()
+{
+    if (!c->txtWhenPublished->text().isEmpty())
+        return;
+    Recordset& books = c->adoBook->recordset();
+    // A box the user emptied hands the 0 to the row as well; the box then shows the 0 as
+    // typed rather than in the "####" format.
+    if (books.isOpen() && !books.isBOF() && !books.isEOF() && books.editMode() != Recordset::EditNone)
+        c->adoBook->run([&] { books.setValue(QStringLiteral("BookWhenPublished"), 0); });
+    c->txtWhenPublished->setText(QStringLiteral("0"));
+}
+
+bool frmBookMaintenance::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == c->txtWhenPublished && event->type() == QEvent::FocusOut)
+        whenPublishedLeft();
+    return RecordScreen::eventFilter(watched, event);
+}
+
+bool frmBookMaintenance::focusRefusedValue()
+{
+    // The store refused a value pasted past a key filter: the box holding it takes the focus,
+    // so the user sees what to correct (the book stays current and nothing was written).
+    for (QLineEdit* box : c->numberBoxes()) {
+        bool ok = false;
+        box->text().toLongLong(&ok);
+        if (!box->text().trimmed().isEmpty() && !ok) {
+            guard().setSuspended(true);
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+            guard().setSuspended(false);
+            return true;
+        }
+    }
+    for (QLineEdit* box : {c->txtPrice, c->txtSell}) {
+        if (!box->text().trimmed().isEmpty() && !Money::parse(box->text().trimmed())) {
+            guard().setSuspended(true);
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+            guard().setSuspended(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmBookMaintenance::addStarted()
+{
+    for (QCheckBox* box : {c->chkIllustrated, c->chkFirstEdition, c->chkBibliography})
+        box->setChecked(false);
+}
+
+bool frmBookMaintenance::beforeDelete()
+{
+    if (rowTotal() == 1) {
+        MsgBox::show(
+            this,
+            MsgBox::lines({QStringLiteral("You are about to delete the last book!"),
+                           QStringLiteral("some forms may not function correctly as a result"), QString(),
+                           QStringLiteral("You can correct these by adding at least one book")}),
+            MsgBox::Ok, MsgBox::Exclamation, QStringLiteral("Delete last book"));
+    }
+    // A pending edit is saved first; a refused one stops the delete.
+    Recordset& books = c->adoBook->recordset();
+    return c->adoBook->run([&] { books.move(0); });
+}
+
+void frmBookMaintenance::afterExitSave()
+{
+    Recordset& topics = c->adoTopic->recordset();
+    if (topics.isOpen() && !topics.isBOF() && !topics.isEOF())
+        c->adoTopic->run([&] { topics.move(0); });
+}
+
+void frmBookMaintenance::refreshPublishers()
+{
+    c->adoPublisher->refresh();
+    c->cboPublisher->reFill();
+}
+
+void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide)
+{
+    // A picker closed a moment ago may still wait for its deletion.
+    if (!picker || picker->isUnloaded()) {
+        std::unique_ptr<LinkPicker> created;
+        if (topicSide)
+            created = std::make_unique<dlgGetTopic>(this);
+        else
+            created = std::make_unique<dlgGetAuthor>(this);
+        picker = created.get();
+        if (ScreenHost* main = ScreenHost::instance()) {
+            main->addChild(std::move(created));
+            return;
+        }
+        // Without the main window (a screen on its own) the picker is a window of its own.
+        created.release()->setParent(this, Qt::Window);
+    }
+    if (ScreenHost* main = ScreenHost::instance(); main && picker->subWindow())
+        main->bringToFront(picker);
+    else
+        picker->show();
+    picker->raise();
+    picker->activateWindow();
+}
+
+void frmBookMaintenance::printLabel()
+{
+    // An empty box (no saved current book) only shows the reports' message.
+    if (ScreenHost* host = ScreenHost::instance())
+        host->printBookLabel(c->txtBookID->text());
+}

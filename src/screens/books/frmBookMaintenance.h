@@ -1,0 +1,71 @@
+#pragma once
+
+#include "BookLinks.h"
+#include "record/RecordScreen.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class DataCombo;
+class DataControl;
+class DataGrid;
+class LinkPicker;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "Maintain Books": browse the books one at a time in title order (or only the hit list of a
+// search), edit them in place, add, delete, link and unlink authors and topics.
+class frmBookMaintenance final : public RecordKit::RecordScreen
+{
+    Q_OBJECT
+
+public:
+    explicit frmBookMaintenance(QWidget* parent = nullptr);
+    ~frmBookMaintenance() override;
+
+    bool isFiltered() const { return m_filtered; }
+    // The current book's number from txtBookID; none while there is no saved current book.
+    std::optional<qint64> currentBookId() const;
+    const LinkSide& topicLinks() const { return m_topics; }
+    const LinkSide& authorLinks() const { return m_authors; }
+
+    // Re-reads the publishers (the publisher screen calls it when it closes).
+    Q_INVOKABLE void refreshPublishers();
+
+protected:
+    void addStarted() override;
+    bool beforeDelete() override;
+    bool deletedMessageBeforeRefresh() const override { return true; }
+    void afterExitSave() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Controls;
+    void createDataControls();
+    void createControls();
+    void layOut();
+    void setTabOrder();
+    void bindFields();
+    void addMandatoryFields();
+    void connectActions();
+    void load();
+
+    void reloadLinks();
+    void topicWillChangeRecord();
+    void whenPublishedLeft();
+    bool focusRefusedValue();
+    void openPicker(QPointer<LinkPicker>& picker, bool topicSide);
+    void printLabel();
+
+    Controls* c = nullptr;
+    std::unique_ptr<Controls> m_controls;
+    LinkSide m_topics;
+    LinkSide m_authors;
+    QPointer<LinkPicker> m_topicPicker;
+    QPointer<LinkPicker> m_authorPicker;
+    bool m_filtered = false;
+};

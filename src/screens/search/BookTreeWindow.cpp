@@ -1,0 +1,270 @@
+#include "BookTreeWindow.h"
+
+#include "HitList.h"
+#include "window/ButtonColours.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "window/Help.h"
+#include "window/MessageBox.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+constexpr int keyRole = Qt::UserRole;
+constexpr int tagRole = Qt::UserRole + 1;
+
+QIcon treeImage(const QString& key)
+{
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(key));
+}
+
+// A book shows its open image while it is selected.
+QIcon bookImage()
+{
+    QIcon icon = treeImage(QStringLiteral("Book"));
+    for (const QSize size : {QSize(16, 16), QSize(32, 32)})
+        icon.addPixmap(QIcon(QStringLiteral(":/icons/OpenBook.png")).pixmap(size), QIcon::Selected);
+    return icon;
+}
+
+QString joined(const QSqlQuery& row, const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& column : columns)
+        parts << row.value(column).toString();
+    return parts.join(u' ');
+}
+
+} // namespace
+
+BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
+    : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
+{
+    setHelpContextId(kind.helpContext);
+    createControls();
+    layOutControls();
+    loadTree();
+}
+
+QLineEdit* BookTreeWindow::addField(const QString& name)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    return box;
+}
+
+void BookTreeWindow::createControls()
+{
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(m_kind.treeName);
+    m_tree->setToolTip(m_kind.treeToolTip);
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setIconSize(QSize(16, 16));
+
+    m_txtBookID = addField(QStringLiteral("txtBookID"));
+    m_txtTitle = new QPlainTextEdit(this);
+    m_txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    m_txtTitle->setReadOnly(true);
+    m_txtTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtTitle->setFixedHeight(m_txtTitle->fontMetrics().lineSpacing() * 3 + 12);
+    m_txtAuthor = addField(QStringLiteral("txtAuthor"));
+    m_txtPublisher = addField(QStringLiteral("txtPublisher"));
+    m_txtTopic = addField(QStringLiteral("txtTopic"));
+
+    m_cmdEdit = makeButton(this, QStringLiteral("cmdEdit"), QStringLiteral("&Edit Book"), ButtonRole::Add,
+                           m_kind.editToolTip);
+    m_cmdExpand = makeButton(this, QStringLiteral("cmdExpand"), m_kind.expandCaption,
+                             ButtonRole::DeleteConfirm, m_kind.expandToolTip);
+    m_cmdCollapse = makeButton(this, QStringLiteral("cmdCollapse"), m_kind.collapseCaption,
+                               ButtonRole::CancelAdd, m_kind.collapseToolTip);
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
+    Help::connectHelpButton(m_cmdHelp, m_kind.helpContext);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("Panel1"));
+    m_statusBar->addWidget(m_total, 1);
+
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { nodeClicked(current); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
+    connect(m_cmdEdit, &QPushButton::clicked, this, &BookTreeWindow::cmdEdit_Click);
+    connect(m_cmdExpand, &QPushButton::clicked, this, &BookTreeWindow::cmdExpand_Click);
+    connect(m_cmdCollapse, &QPushButton::clicked, this, &BookTreeWindow::cmdCollapse_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &BookTreeWindow::close);
+}
+
+void BookTreeWindow::layOutControls()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Book Details"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* fields = new QFormLayout(frame);
+    fields->addRow(QStringLiteral("Book ID"), m_txtBookID);
+    fields->addRow(QStringLiteral("Title"), m_txtTitle);
+    fields->addRow(QStringLiteral("Author"), m_txtAuthor);
+    fields->addRow(QStringLiteral("Publisher"), m_txtPublisher);
+    fields->addRow(QStringLiteral("Topic"), m_txtTopic);
+    m_txtBookID->setMaximumWidth(100);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(frame);
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(m_cmdEdit);
+    treeButtons->addWidget(m_cmdExpand);
+    treeButtons->addWidget(m_cmdCollapse);
+    right->addLayout(treeButtons);
+    right->addStretch();
+    auto* closing = new QHBoxLayout;
+    closing->addStretch();
+    closing->addWidget(m_cmdExit);
+    closing->addWidget(m_cmdHelp);
+    right->addLayout(closing);
+
+    auto* panes = new QHBoxLayout;
+    panes->addWidget(m_tree, 1);
+    panes->addLayout(right, 1);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(9, 9, 9, 0);
+    window->addLayout(panes);
+    window->addWidget(m_statusBar);
+    frame->setMinimumWidth(380);
+    resize(860, 480);
+}
+
+// One query gives every (group, book) pair, ordered by the group's text and then by title.
+// Rows of one group number make one node, even where two groups share a text and their
+// books arrive interleaved by title.
+void BookTreeWindow::loadTree()
+{
+    QList<QTreeWidgetItem*> groups;
+    int links = 0;
+    try {
+        Connection connection(CurrentCatalogue::instance().connectionString());
+        connection.open();
+        QSqlQuery rows = connection.select(m_kind.treeQuery);
+        const QIcon groupIcon = treeImage(m_kind.groupImage);
+        const QIcon bookIcon = bookImage();
+        QHash<qint64, int> groupOf;
+        std::vector<QList<QTreeWidgetItem*>> books;
+        while (rows.next()) {
+            ++links;
+            const qint64 group = rows.value(0).toLongLong();
+            auto found = groupOf.constFind(group);
+            if (found == groupOf.constEnd()) {
+                auto* groupNode = new QTreeWidgetItem(QStringList(rows.value(1).toString()));
+                groupNode->setIcon(0, groupIcon);
+                groupNode->setData(0, keyRole, QStringLiteral("T%1").arg(group));
+                found = groupOf.insert(group, int(groups.size()));
+                groups.append(groupNode);
+                books.emplace_back();
+            }
+            const qint64 book = rows.value(2).toLongLong();
+            auto* bookNode = new QTreeWidgetItem(QStringList(rows.value(3).toString()));
+            bookNode->setIcon(0, bookIcon);
+            bookNode->setData(0, keyRole, QStringLiteral("T%1B%2").arg(group).arg(book));
+            bookNode->setData(0, tagRole, book);
+            books[*found].append(bookNode);
+        }
+        for (int i = 0; i < int(groups.size()); ++i)
+            groups[i]->addChildren(books[i]);
+    } catch (const DbError& e) {
+        qDeleteAll(groups);
+        MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);
+        m_cmdEdit->setEnabled(false);
+        return;
+    }
+    if (links == 0) {
+        MsgBox::show(this, m_kind.emptyMessage, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);
+        m_cmdEdit->setEnabled(false);
+        return;
+    }
+    m_total->setText(QStringLiteral("Total: %1 entries.").arg(links));
+    m_tree->addTopLevelItems(groups);
+}
+
+QWidget* BookTreeWindow::field(const QString& name) const
+{
+    return findChild<QWidget*>(name);
+}
+
+void BookTreeWindow::setFieldText(const QString& name, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field(name)))
+        line->setText(text);
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(field(name)))
+        lines->setPlainText(text);
+}
+
+void BookTreeWindow::nodeClicked(QTreeWidgetItem* node)
+{
+    // A group node has no book: the panel keeps what it showed.
+    if (!node || !node->data(0, tagRole).isValid())
+        return;
+    const qint64 bookId = node->data(0, tagRole).toLongLong();
+    if (m_txtBookID->text() == QString::number(bookId))
+        return;
+    showDetails(bookId);
+}
+
+bool BookTreeWindow::showDetails(qint64 bookId)
+{
+    try {
+        Connection connection(CurrentCatalogue::instance().connectionString());
+        connection.open();
+        QSqlQuery details = connection.select(m_kind.detailsQuery + QString::number(bookId));
+        // No row: the book went since the tree was read; the panel shows nothing of it.
+        const bool found = details.next();
+        for (const auto& [box, columns] : m_kind.firstFields)
+            setFieldText(box, found ? joined(details, columns) : QString());
+        QSqlQuery second = connection.select(m_kind.secondQuery + QString::number(bookId));
+        setFieldText(m_kind.secondBox,
+                     second.next() ? joined(second, m_kind.secondColumns) : m_kind.secondEmpty);
+    } catch (const DbError& e) {
+        MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.editTitle);
+        return false;
+    }
+    return true;
+}
+
+void BookTreeWindow::cmdExpand_Click()
+{
+    m_tree->expandAll();
+}
+
+void BookTreeWindow::cmdCollapse_Click()
+{
+    m_tree->collapseAll();
+}
+
+void BookTreeWindow::cmdEdit_Click()
+{
+    const QString shown = m_txtBookID->text();
+    if (shown.isEmpty()) {
+        MsgBox::show(this, QStringLiteral("Please pick a book from the left hand pane first!"), MsgBox::Ok,
+                     MsgBox::Exclamation, m_kind.editTitle);
+        return;
+    }
+    HitList::showBook(this, shown.toLongLong(), m_kind.editTitle);
+}

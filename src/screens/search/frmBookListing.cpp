@@ -1,0 +1,204 @@
+#include "frmBookListing.h"
+
+#include "BookListModel.h"
+#include "HitList.h"
+#include "window/ButtonColours.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
+#include "window/Help.h"
+#include "window/MessageBox.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString caption = QStringLiteral("Book Listing");
+const QString listTitle = QStringLiteral("List Books");
+constexpr int helpContext = 2;
+constexpr int startWidthTwips = 2540;
+constexpr int marginTwips = 200;
+
+int twipsToPixels(const QWidget* widget, int twips)
+{
+    return twips * widget->logicalDpiX() / 1440;
+}
+
+// Reads the numbers and dates the list shows, as the user's regional settings write them.
+// The settings are read once, not for every row.
+class ShownNumberReader final
+{
+public:
+    explicit ShownNumberReader(bool isDate)
+        : m_isDate(isDate), m_symbol(m_locale.currencySymbol()), m_group(m_locale.groupSeparator()),
+          m_decimal(m_locale.decimalPoint())
+    {}
+
+    // A date as its day number; a number with its currency symbol and digit grouping left
+    // out. Text that is neither counts as 0.
+    double operator()(const QString& text) const
+    {
+        if (m_isDate) {
+            const QDate date = m_locale.toDate(text, QLocale::ShortFormat);
+            return date.isValid() ? double(date.toJulianDay()) : 0.0;
+        }
+        QString plain = text;
+        if (!m_symbol.isEmpty())
+            plain.remove(m_symbol);
+        if (!m_group.isEmpty())
+            plain.remove(m_group);
+        plain = plain.trimmed();
+        if (m_decimal != QStringLiteral("."))
+            plain.replace(m_decimal, QStringLiteral("."));
+        bool ok = false;
+        const double value = plain.toDouble(&ok);
+        return ok ? value : 0.0;
+    }
+
+private:
+    const bool m_isDate;
+    const QLocale m_locale;
+    const QString m_symbol;
+    const QString m_group;
+    const QString m_decimal;
+};
+
+} // namespace
+
+frmBookListing::frmBookListing(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
+{
+    setHelpContextId(helpContext);
+
+    m_model = new BookListModel(this);
+    m_lstBookList = new QTreeView(this);
+    m_lstBookList->setObjectName(QStringLiteral("lstBookList"));
+    m_lstBookList->setToolTip(QStringLiteral("Click check box in left hand column to view book details"));
+    m_lstBookList->setRootIsDecorated(false);
+    m_lstBookList->setUniformRowHeights(true);
+    m_lstBookList->setAllColumnsShowFocus(true);
+    m_lstBookList->setSortingEnabled(false);
+    m_lstBookList->setModel(m_model);
+    QHeaderView* header = m_lstBookList->header();
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    for (int column = 0; column < BookListModel::columns; ++column)
+        m_lstBookList->setColumnWidth(column, twipsToPixels(this, startWidthTwips));
+
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
+    Help::connectHelpButton(m_cmdHelp, helpContext);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdExit);
+    buttons->addWidget(m_cmdHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lstBookList);
+    layout->addLayout(buttons);
+    resize(900, 520);
+
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int section) { lstBookList_ColumnClick(section + 1); });
+    connect(m_model, &BookListModel::bookTicked, this, &frmBookListing::lstBookList_ItemCheck);
+    connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
+
+    loadBooks();
+}
+
+void frmBookListing::loadBooks()
+{
+    RowSet books;
+    try {
+        deTomekeep environment;
+        for (const QString& connection : deTomekeep::connectionNames())
+            environment.setConnectionString(connection, CurrentCatalogue::instance().connectionString());
+        books = environment.bookDetails();
+    } catch (const DbError& e) {
+        MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, listTitle);
+        return;
+    }
+    if (books.rows.empty()) {
+        MsgBox::show(this, QStringLiteral("There are no books to display"), MsgBox::Ok, MsgBox::Exclamation,
+                     listTitle);
+        return;
+    }
+    m_model->load(books);
+    ListViewAdjustColumnWidth(m_lstBookList, true);
+}
+
+void frmBookListing::lstBookList_ColumnClick(int column)
+{
+    // One order for the whole list: every click reverses it, whichever column.
+    m_sortOrder = m_sortOrder == 0 ? 1 : 0;
+    const auto order = m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (column == BookListModel::Price + 1)
+        ListViewSortOnNonStringField(m_lstBookList, column, m_sortOrder, false);
+    else
+        m_model->sortByText(column - 1, order);
+    m_lstBookList->header()->setSortIndicatorShown(true);
+    m_lstBookList->header()->setSortIndicator(column - 1, order);
+}
+
+void frmBookListing::lstBookList_ItemCheck(qint64 bookId)
+{
+    HitList::showBook(this, bookId, caption);
+}
+
+void frmBookListing::ListViewSortOnNonStringField(QTreeView* list, int column, int order, bool isDate)
+{
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    if (!model || column < 1 || column > BookListModel::columns)
+        return;
+    list->setUpdatesEnabled(false);
+    // The shown text decides (prices show whole units), read once per row.
+    const ShownNumberReader numberOf(isDate);
+    std::vector<double> numbers(model->rowCount());
+    for (int row = 0; row < int(numbers.size()); ++row)
+        numbers[row] = numberOf(model->rowText(row, column - 1));
+    model->sortByNumbers(numbers, order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    list->setUpdatesEnabled(true);
+}
+
+void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHeaders)
+{
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    if (!model || model->rowCount() == 0)
+        return;
+    const QFontMetrics metrics = list->fontMetrics();
+    const QFontMetrics headerMetrics = list->header()->fontMetrics();
+    const int margin = twipsToPixels(list, marginTwips);
+    // The first column also holds the row's check box.
+    const int checkBox = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) +
+                         list->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, list);
+    for (int column = 0; column < BookListModel::columns; ++column) {
+        if (column == BookListModel::Title)
+            continue;
+        int width = 0;
+        if (includeHeaders)
+            width = headerMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) +
+                    margin;
+        // Many rows share a text (conditions, publishers, years): each is measured once.
+        QSet<QString> measured;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString& text = model->rowText(row, column);
+            if (measured.contains(text))
+                continue;
+            measured.insert(text);
+            const int textWidth =
+                metrics.horizontalAdvance(text) + margin + (column == BookListModel::Author ? checkBox : 0);
+            if (textWidth > width)
+                width = textWidth;
+        }
+        list->setColumnWidth(column, width);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "window/ChildWindow.h"
+
+class BookListModel;
+class QPushButton;
+class QTreeView;
+
+// Book Listing: every book in one table (first author, title, price, condition, publisher,
+// year, first topic). A header click sorts by that column; ticking a row's box opens that
+// book in the book screen.
+class frmBookListing final : public ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit frmBookListing(QWidget* parent = nullptr);
+
+    // Sorts `list` by a column holding numbers or dates (`column` counts from 1; `order` 0
+    // ascending, 1 descending). Prices compare by the whole units they show.
+    static void ListViewSortOnNonStringField(QTreeView* list, int column, int order, bool isDate);
+    // Makes every column but the title as wide as its widest text (and its header, when
+    // `includeHeaders`), with a small margin.
+    static void ListViewAdjustColumnWidth(QTreeView* list, bool includeHeaders);
+
+    // The list's one sort order, reversed by every header click: 0 ascending, 1 descending.
+    int sortOrder() const { return m_sortOrder; }
+
+private:
+    void loadBooks();
+    void lstBookList_ColumnClick(int column);
+    void lstBookList_ItemCheck(qint64 bookId);
+
+    QTreeView* m_lstBookList = nullptr;
+    BookListModel* m_model = nullptr;
+    QPushButton* m_cmdExit = nullptr;
+    QPushButton* m_cmdHelp = nullptr;
+    int m_sortOrder = 0;
+};

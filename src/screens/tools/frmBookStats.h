@@ -1,0 +1,28 @@
+#pragma once
+
+#include "window/ChildWindow.h"
+
+class QLineEdit;
+class QPushButton;
+
+// Collection Statistics: six figures about the whole catalogue, read once when the window
+// opens, on the shared catalogue connection.
+class frmBookStats final : public ChildWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int helpContext = 7;
+
+    explicit frmBookStats(QWidget* parent = nullptr);
+
+private:
+    void loadFigures();
+
+    QLineEdit* m_totalNoBooks = nullptr;
+    QLineEdit* m_totalValue = nullptr;
+    QLineEdit* m_averageCost = nullptr;
+    QLineEdit* m_expensive = nullptr;
+    QLineEdit* m_cheapest = nullptr;
+    QLineEdit* m_oldest = nullptr;
+};

@@ -1,0 +1,765 @@
+#include "MDIForm1.h"
+#include "ReportCommands.h"
+
+#include "CatalogueFile.h"
+#include "window/ChildWindow.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
+#include "window/Help.h"
+#include "window/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+MDIForm1* g_mainWindow = nullptr;
+
+// ImageList1, in its order: buttons 2 and 9 name their image by its 1-based index.
+const QStringList& imageKeys()
+{
+    static const QStringList keys{"Book",   "Print",    "Collector", "Publisher", "Author",
+                                  "Topicb", "Exit",     "Search",    "OpenBook",  "Topic",
+                                  "Report", "OpenFile", "ListBooks", "Help"};
+    return keys;
+}
+
+QString toolbarName(const QString& key)
+{
+    return QStringLiteral("Toolbar1_") + key;
+}
+
+// Toolbar buttons that have no tool tip: Qt would otherwise show the caption.
+class NoToolTip final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The report commands that the Reports button's menu entries run.
+QString reportCommandOf(const QString& buttonMenuKey)
+{
+    if (buttonMenuKey == QLatin1String("TitleRep"))
+        return QStringLiteral("mnuRepTitleOrder");
+    if (buttonMenuKey == QLatin1String("AuthorRep"))
+        return QStringLiteral("mnuRepAuthorOrder");
+    if (buttonMenuKey == QLatin1String("TopicRep"))
+        return QStringLiteral("mnuRepTopicOrder");
+    return {};
+}
+
+} // namespace
+
+MDIForm1::MDIForm1(QWidget* parent)
+    : QMainWindow(parent), m_screenTable(ScreenTable::screens()), m_commandTable(ScreenTable::commands())
+{
+    g_mainWindow = this;
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QLatin1String(title));
+    setProperty("tag", QStringLiteral("Ignore"));
+    Help::setContext(this, Help::mainWindowContext);
+    Help::installContextHelp();
+    setContextMenuPolicy(Qt::NoContextMenu);
+    const QString appIcon = QStringLiteral(":/icons/Tomekeep.png");
+    setWindowIcon(QFile::exists(appIcon) ? QIcon(appIcon) : image(QStringLiteral("Book")));
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(palette().dark());
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::onSubWindowActivated);
+
+    createMenus();
+    createToolbar();
+
+    // Room for the book screen beside the frame's menus; smaller screens get nine tenths.
+    QSize size(1200, 880);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        size = size.boundedTo(available.size() * 9 / 10);
+        resize(size);
+        move(available.center() - rect().center());
+    } else {
+        resize(size);
+    }
+}
+
+MDIForm1::~MDIForm1()
+{
+    // The frame's children go before the frame: their unload may still look the frame up.
+    for (const QPointer<ChildWindow>& window : std::as_const(m_loadOrder)) {
+        if (window)
+            disconnect(window, nullptr, this, nullptr);
+    }
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+MDIForm1* MDIForm1::instance()
+{
+    return g_mainWindow;
+}
+
+// ---- menus and toolbar --------------------------------------------------------------------
+
+QMenu* MDIForm1::addSubmenu(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* submenu = new QMenu(caption, parent);
+    submenu->setObjectName(name);
+    submenu->menuAction()->setObjectName(name);
+    if (auto* bar = qobject_cast<QMenuBar*>(parent))
+        bar->addMenu(submenu);
+    else
+        static_cast<QMenu*>(parent)->addMenu(submenu);
+    return submenu;
+}
+
+QAction* MDIForm1::addEntry(QMenu* parent, const QString& name, const QString& caption)
+{
+    QAction* entry = parent->addAction(caption);
+    entry->setObjectName(name);
+    return entry;
+}
+
+void MDIForm1::createMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = addSubmenu(bar, QStringLiteral("mnuFile"), QStringLiteral("File"));
+    connect(file, &QMenu::aboutToShow, this, [this] { runCommand(QStringLiteral("mnuFile")); });
+    connect(addEntry(file, QStringLiteral("mnuOpen"), QStringLiteral("Open Catalogue")), &QAction::triggered,
+            this, &MDIForm1::onOpenCatalogue);
+    connect(addEntry(file, QStringLiteral("mnuFileCompactDatabase"), QStringLiteral("Compact Catalogue")),
+            &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuFileCompactDatabase")); });
+    connect(addEntry(file, QStringLiteral("mnuClose"), QStringLiteral("Close Catalogue")),
+            &QAction::triggered, this, &MDIForm1::closeCatalogue);
+    QMenu* print = addSubmenu(file, QStringLiteral("mnuPrint"), QStringLiteral("Print Screen"));
+    // The separator closing the list is drawn even as the list's last entry.
+    print->setSeparatorsCollapsible(false);
+    // Element 0 of the Print Screen list: hidden; open screens are listed after it.
+    QAction* printForm = print->addSeparator();
+    printForm->setObjectName(QStringLiteral("mnuPrintForm"));
+    printForm->setProperty("index", 0);
+    printForm->setVisible(false);
+    print->addSeparator()->setObjectName(QStringLiteral("mnuSep"));
+    connect(addEntry(file, QStringLiteral("mnuPrintLabels"), QStringLiteral("Print Labels")),
+            &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuPrintLabels")); });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
+    connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("Exit")), &QAction::triggered, this,
+            &MDIForm1::close);
+
+    const auto screenEntry = [this](QMenu* parent, const QString& name, const QString& caption) {
+        connect(addEntry(parent, name, caption), &QAction::triggered, this,
+                [this, name] { onScreenMenu(name); });
+    };
+    QMenu* edit = addSubmenu(bar, QStringLiteral("mnuMaintain"), QStringLiteral("Edit"));
+    screenEntry(edit, QStringLiteral("mnuBooks"), QStringLiteral("Books"));
+    screenEntry(edit, QStringLiteral("mnuAuthorS"), QStringLiteral("Authors"));
+    screenEntry(edit, QStringLiteral("mnuPublishers"), QStringLiteral("Publishers"));
+    screenEntry(edit, QStringLiteral("mnuTopicS"), QStringLiteral("Topics"));
+    screenEntry(edit, QStringLiteral("mnuCollectionValue"), QStringLiteral("Collection Value"));
+    screenEntry(edit, QStringLiteral("mnuCatalogueControl"), QStringLiteral("Catalogue Control"));
+
+    QMenu* view = addSubmenu(bar, QStringLiteral("mnuView"), QStringLiteral("View"));
+    screenEntry(view, QStringLiteral("mnuStats"), QStringLiteral("Catalogue Statistics"));
+    screenEntry(view, QStringLiteral("mnuBookList"), QStringLiteral("Complete Catalogue"));
+    screenEntry(view, QStringLiteral("mnuTopicSrch"), QStringLiteral("By Topic"));
+    screenEntry(view, QStringLiteral("mnuAuthorSrch"), QStringLiteral("By Author"));
+
+    QMenu* reports = addSubmenu(bar, QStringLiteral("mnuReports"), QStringLiteral("Reports"));
+    for (const auto& [name, caption] :
+         {std::pair{"mnuRepTitleOrder", "by Title"}, std::pair{"mnuRepAuthorOrder", "by Author"},
+          std::pair{"mnuRepTopicOrder", "by Topic"}}) {
+        const QString command = QLatin1String(name);
+        connect(addEntry(reports, command, QLatin1String(caption)), &QAction::triggered, this,
+                [this, command] { runCommand(command); });
+    }
+
+    // A command on the menu bar itself, without a submenu.
+    QAction* search = bar->addAction(QStringLiteral("Search"));
+    search->setObjectName(QStringLiteral("mnuSearch"));
+    connect(search, &QAction::triggered, this, [this] { onScreenMenu(QStringLiteral("mnuSearch")); });
+
+    QMenu* window = addSubmenu(bar, QStringLiteral("mnuWindow"), QStringLiteral("Window"));
+    connect(addEntry(window, QStringLiteral("mnuTileHorizontally"), QStringLiteral("Tile &Horizontally")),
+            &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
+    connect(addEntry(window, QStringLiteral("mnuTileVertically"), QStringLiteral("Tile &Vertically")),
+            &QAction::triggered, this, [this] { tile(Qt::Vertical); });
+    connect(addEntry(window, QStringLiteral("mnuCascade"), QStringLiteral("&Cascade")), &QAction::triggered,
+            m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(addEntry(window, QStringLiteral("mnuArrangeIcons"), QStringLiteral("Arrange &Icons")),
+            &QAction::triggered, this, &MDIForm1::arrangeIcons);
+    connect(addEntry(window, QStringLiteral("mnuMinimise"), QStringLiteral("Minimise All ")),
+            &QAction::triggered, this, &MDIForm1::minimiseAll);
+    m_windowList = addSubmenu(window, QStringLiteral("mnuListWindows"), QStringLiteral("List"));
+    connect(m_windowList, &QMenu::aboutToShow, this, &MDIForm1::rebuildWindowList);
+
+    QMenu* help = addSubmenu(bar, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
+    QMenu* prompts =
+        addSubmenu(help, QStringLiteral("mnuSetHelpPrompts"), QStringLiteral("Set All Help Prompts"));
+    QAction* on = addEntry(prompts, QStringLiteral("mnuOn"), QStringLiteral("On"));
+    on->setCheckable(true);
+    on->setChecked(true);
+    connect(on, &QAction::triggered, this, [this] { onHelpPrompts(true); });
+    QAction* off = addEntry(prompts, QStringLiteral("mnuOff"), QStringLiteral("Off"));
+    off->setCheckable(true);
+    connect(off, &QAction::triggered, this, [this] { onHelpPrompts(false); });
+    connect(addEntry(help, QStringLiteral("mnuContents"), QStringLiteral("Contents")), &QAction::triggered,
+            this, [this] { runCommand(QStringLiteral("mnuContents")); });
+    connect(addEntry(help, QStringLiteral("mnuAbout"), QStringLiteral("About")), &QAction::triggered, this,
+            [this] { runCommand(QStringLiteral("mnuAbout")); });
+}
+
+QIcon MDIForm1::image(const QString& key) const
+{
+    const QString file = QStringLiteral(":/icons/%1.png").arg(key);
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}
+
+QIcon MDIForm1::image(int index) const
+{
+    return image(imageKeys().value(index - 1));
+}
+
+QAction* MDIForm1::addButton(const QString& key, const QString& caption, const QString& toolTip,
+                             const QString& imageKey)
+{
+    QAction* button = m_toolbar->addAction(image(imageKey), caption);
+    button->setObjectName(toolbarName(key));
+    button->setData(key);
+    m_buttons.insert(key, button);
+    QWidget* widget = m_toolbar->widgetForAction(button);
+    widget->setObjectName(toolbarName(key) + QStringLiteral("_button"));
+    if (toolTip.isEmpty())
+        widget->installEventFilter(new NoToolTip(widget));
+    else
+        button->setToolTip(toolTip);
+    connect(button, &QAction::triggered, this, [this, key] { onToolbarButton(key); });
+    return button;
+}
+
+void MDIForm1::addButtonMenu(const QString& key, const QList<QPair<QString, QString>>& entries)
+{
+    auto* buttonMenu = new QMenu(m_toolbar);
+    buttonMenu->setObjectName(toolbarName(key) + QStringLiteral("_menu"));
+    for (const auto& [caption, entryKey] : entries) {
+        QAction* entry = buttonMenu->addAction(caption);
+        entry->setObjectName(toolbarName(entryKey));
+        entry->setData(entryKey);
+        m_buttonMenuEntries.insert(entryKey, entry);
+        connect(entry, &QAction::triggered, this, [this, entryKey] { onButtonMenu(entryKey); });
+    }
+    QToolButton* button = toolbarButtonWidget(key);
+    button->setMenu(buttonMenu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void MDIForm1::createToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->toggleViewAction()->setVisible(false);
+
+    addButton(QStringLiteral("Open"), QStringLiteral("Open File"), QStringLiteral("Maintain Books"),
+              QStringLiteral("OpenFile"));
+    addButton(QStringLiteral("Book"), QStringLiteral("Books"), {}, imageKeys().at(0));
+    addButton(QStringLiteral("Author"), QStringLiteral("Authors"), QStringLiteral("Maintain Authors"),
+              QStringLiteral("Author"));
+    addButton(QStringLiteral("Publisher"), QStringLiteral("Publishers"),
+              QStringLiteral("Maintain Publishers"), QStringLiteral("Publisher"));
+    addButton(QStringLiteral("Topic"), QStringLiteral("Topics"), QStringLiteral("Maintain Topics"),
+              QStringLiteral("Topic"));
+    m_toolbar->addSeparator();
+    addButton(QStringLiteral("Reports"), QStringLiteral("Reports"), {}, QStringLiteral("Report"));
+    addButtonMenu(QStringLiteral("Reports"), {{QStringLiteral("by Title"), QStringLiteral("TitleRep")},
+                                              {QStringLiteral("by Author"), QStringLiteral("AuthorRep")},
+                                              {QStringLiteral("by Topic"), QStringLiteral("TopicRep")}});
+    m_toolbar->addSeparator();
+    addButton(QStringLiteral("ListBooks"), QStringLiteral("List Books"), {}, imageKeys().at(12));
+    addButtonMenu(QStringLiteral("ListBooks"),
+                  {{QStringLiteral("By Author"), QStringLiteral("ByAuthor")},
+                   {QStringLiteral("By Topic"), QStringLiteral("ByTopic")},
+                   {QStringLiteral("Complete Catalogue"), QStringLiteral("CompleteCat")}});
+    m_toolbar->addSeparator();
+    addButton(QStringLiteral("Search"), QStringLiteral("Search"), {}, QStringLiteral("Search"));
+    addButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"));
+}
+
+QAction* MDIForm1::menuEntry(const QString& name) const
+{
+    return menuBar()->findChild<QAction*>(name);
+}
+
+QMenu* MDIForm1::menu(const QString& name) const
+{
+    return menuBar()->findChild<QMenu*>(name);
+}
+
+QAction* MDIForm1::toolbarButton(const QString& key) const
+{
+    return m_buttons.value(key);
+}
+
+QToolButton* MDIForm1::toolbarButtonWidget(const QString& key) const
+{
+    QAction* button = toolbarButton(key);
+    return button ? qobject_cast<QToolButton*>(m_toolbar->widgetForAction(button)) : nullptr;
+}
+
+QAction* MDIForm1::buttonMenuEntry(const QString& key) const
+{
+    return m_buttonMenuEntries.value(key);
+}
+
+// ---- the command table --------------------------------------------------------------------
+
+const ScreenTable::Screen* MDIForm1::screenEntry(const QString& windowName) const
+{
+    for (const ScreenTable::Screen& entry : m_screenTable) {
+        if (entry.windowName == windowName)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const ScreenTable::Screen* MDIForm1::screenForMenu(const QString& menuEntry) const
+{
+    for (const ScreenTable::Screen& entry : m_screenTable) {
+        if (!menuEntry.isEmpty() && entry.menuEntry == menuEntry)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const ScreenTable::Screen* MDIForm1::screenForToolbar(const QString& key) const
+{
+    for (const ScreenTable::Screen& entry : m_screenTable) {
+        if (!key.isEmpty() && entry.toolbarKey == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const ScreenTable::Screen* MDIForm1::screenForButtonMenu(const QString& key) const
+{
+    for (const ScreenTable::Screen& entry : m_screenTable) {
+        if (!key.isEmpty() && entry.buttonMenuKey == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void MDIForm1::setScreenFactory(const QString& windowName, ScreenTable::Factory factory)
+{
+    for (ScreenTable::Screen& entry : m_screenTable) {
+        if (entry.windowName == windowName) {
+            entry.factory = std::move(factory);
+            return;
+        }
+    }
+    m_screenTable.push_back({windowName, {}, {}, {}, true, std::move(factory)});
+}
+
+void MDIForm1::setCommandHandler(const QString& command, ScreenTable::Handler handler)
+{
+    for (ScreenTable::Command& entry : m_commandTable) {
+        if (entry.name == command) {
+            entry.handler = std::move(handler);
+            return;
+        }
+    }
+    m_commandTable.push_back({command, false, std::move(handler)});
+}
+
+// The screen's commands are disabled for as long as it is loaded, whichever way it came.
+void MDIForm1::setScreenCommandsEnabled(const QString& windowName, bool enabled)
+{
+    const ScreenTable::Screen* entry = screenEntry(windowName);
+    if (!entry || entry->commandStaysEnabled)
+        return;
+    if (QAction* item = menuEntry(entry->menuEntry))
+        item->setEnabled(enabled);
+    if (QAction* item = buttonMenuEntry(entry->buttonMenuKey))
+        item->setEnabled(enabled);
+}
+
+// Runs a command that opens no screen of its own; false when it is not built yet or the
+// open-catalogue check stopped it.
+bool MDIForm1::runCommand(const QString& name)
+{
+    for (const ScreenTable::Command& entry : m_commandTable) {
+        if (entry.name != name)
+            continue;
+        if (entry.needsCatalogue && !CheckDatabaseOpen())
+            return false;
+        if (!entry.handler)
+            return false;
+        entry.handler(*this);
+        return true;
+    }
+    return false;
+}
+
+// ---- command handlers ---------------------------------------------------------------------
+
+bool MDIForm1::CheckDatabaseOpen()
+{
+    if (CurrentCatalogue::instance().isOpen())
+        return true;
+    MsgBox::show(this, QStringLiteral("Please open Tomekeep database first!"), MsgBox::Ok,
+                 MsgBox::Exclamation, QLatin1String(title));
+    return false;
+}
+
+void MDIForm1::onOpenCatalogue()
+{
+    if (CurrentCatalogue::instance().isOpen()) {
+        MsgBox::show(this, QStringLiteral("Please close current Tomekeep database first!"), MsgBox::Ok,
+                     MsgBox::Exclamation, QLatin1String(title));
+        return;
+    }
+    showScreen(QStringLiteral("frmOpen"));
+}
+
+void MDIForm1::onScreenMenu(const QString& menuEntry)
+{
+    if (!CheckDatabaseOpen())
+        return;
+    if (const ScreenTable::Screen* entry = screenForMenu(menuEntry))
+        showScreen(entry->windowName);
+}
+
+void MDIForm1::runClickHandler(void (MDIForm1::*handler)(const QString&), const QString& key)
+{
+    try {
+        (this->*handler)(key);
+    } catch (...) {
+        // The handlers have no line numbers: every failure reads "line 0".
+        MsgBox::show(this, QStringLiteral("The code failed at line ") + QString::number(0), MsgBox::Ok,
+                     MsgBox::Critical, QLatin1String(title));
+    }
+}
+
+void MDIForm1::onToolbarButton(const QString& key)
+{
+    runClickHandler(&MDIForm1::toolbarButtonClick, key);
+}
+
+void MDIForm1::toolbarButtonClick(const QString& key)
+{
+    if (key == QLatin1String("Open")) {
+        onOpenCatalogue();
+        return;
+    }
+    if (key == QLatin1String("Exit")) {
+        close();
+        return;
+    }
+    if (!CheckDatabaseOpen())
+        return;
+    // The faces of the Reports and List Books buttons do nothing while a catalogue is open.
+    if (const ScreenTable::Screen* entry = screenForToolbar(key))
+        showScreen(entry->windowName);
+}
+
+void MDIForm1::onButtonMenu(const QString& key)
+{
+    runClickHandler(&MDIForm1::buttonMenuClick, key);
+}
+
+void MDIForm1::buttonMenuClick(const QString& key)
+{
+    if (!CheckDatabaseOpen())
+        return;
+    if (const ScreenTable::Screen* entry = screenForButtonMenu(key)) {
+        // The list screens enable their entry again when they close; a screen not built yet
+        // leaves it enabled.
+        if (showScreen(entry->windowName)) {
+            if (QAction* action = buttonMenuEntry(key))
+                action->setEnabled(false);
+        }
+    } else if (const QString command = reportCommandOf(key); !command.isEmpty()) {
+        // A listing disables its menu and button-menu entries itself once its window is open,
+        // so a listing that failed leaves them enabled.
+        runCommand(command);
+    }
+}
+
+void MDIForm1::onHelpPrompts(bool on)
+{
+    menuEntry(QStringLiteral("mnuOn"))->setChecked(on);
+    menuEntry(QStringLiteral("mnuOff"))->setChecked(!on);
+    runCommand(on ? QStringLiteral("mnuOn") : QStringLiteral("mnuOff"));
+}
+
+// ---- child windows ------------------------------------------------------------------------
+
+QList<ChildWindow*> MDIForm1::screens() const
+{
+    QList<ChildWindow*> loaded;
+    for (const QPointer<ChildWindow>& window : m_loadOrder) {
+        if (window && !window->isUnloaded())
+            loaded.append(window);
+    }
+    return loaded;
+}
+
+ChildWindow* MDIForm1::screen(const QString& windowName) const
+{
+    for (ChildWindow* window : screens()) {
+        if (window->windowName() == windowName)
+            return window;
+    }
+    return nullptr;
+}
+
+ChildWindow* MDIForm1::loadScreen(const QString& windowName)
+{
+    if (ChildWindow* loaded = screen(windowName))
+        return loaded;
+    const ScreenTable::Screen* entry = screenEntry(windowName);
+    if (!entry || !entry->factory)
+        return nullptr;
+    std::unique_ptr<ChildWindow> window = entry->factory();
+    if (!window)
+        return nullptr;
+    return addChild(std::move(window), false);
+}
+
+ChildWindow* MDIForm1::showScreen(const QString& windowName)
+{
+    ChildWindow* window = loadScreen(windowName);
+    if (window)
+        bringToFront(window);
+    return window;
+}
+
+ChildWindow* MDIForm1::addChild(std::unique_ptr<ChildWindow> window, bool visible)
+{
+    ChildWindow* child = window.get();
+    // A screen that chose its size keeps it; others get their layout's size.
+    const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
+    QMdiSubWindow* frame = m_mdiArea->addSubWindow(window.release());
+    frame->resize(wanted + (frame->sizeHint() - child->sizeHint()));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setObjectName(child->windowName() + QStringLiteral("_frame"));
+    if (child->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
+        frame->setWindowIcon(windowIcon());
+    if (child->hasFixedBorder()) {
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        // The size the screen chose (never below what its layout needs), plus the frame's borders.
+        const QSize border = frame->sizeHint() - child->sizeHint();
+        frame->setFixedSize(wanted.expandedTo(child->minimumSizeHint()) + border);
+    }
+    m_loadOrder.append(child);
+    connect(child, &ChildWindow::unloaded, this, &MDIForm1::onScreenUnloaded);
+    setScreenCommandsEnabled(child->windowName(), false);
+    if (visible)
+        bringToFront(child);
+    else
+        frame->hide();
+    return child;
+}
+
+void MDIForm1::bringToFront(ChildWindow* window)
+{
+    QMdiSubWindow* frame = window->subWindow();
+    if (!frame)
+        return;
+    window->show();
+    frame->show();
+    keepInsideArea(frame);
+    frame->raise();
+    m_mdiArea->setActiveSubWindow(frame);
+}
+
+void MDIForm1::keepInsideArea(QMdiSubWindow* frame) const
+{
+    // A screen placed while others were open (the hidden book screen beside the open screen)
+    // may lie partly outside the area; bring it back as far as it fits.
+    const QRect area = m_mdiArea->viewport()->rect();
+    QPoint place = frame->pos();
+    place.setX(std::max(0, std::min(place.x(), area.width() - frame->width())));
+    place.setY(std::max(0, std::min(place.y(), area.height() - frame->height())));
+    if (place != frame->pos())
+        frame->move(place);
+}
+
+void MDIForm1::onSubWindowActivated(QMdiSubWindow* frame)
+{
+    // Focus leaving the program and coming back is not a new activation.
+    auto* window = frame ? qobject_cast<ChildWindow*>(frame->widget()) : nullptr;
+    if (!window || window == m_lastActivated)
+        return;
+    m_lastActivated = window;
+    window->notifyActivated();
+}
+
+void MDIForm1::onScreenUnloaded(const QString& windowName)
+{
+    if (m_lastActivated == sender())
+        m_lastActivated = nullptr;
+    setScreenCommandsEnabled(windowName, true);
+}
+
+bool MDIForm1::closeAllChildren()
+{
+    // Every window is asked before any closes, so one refusal leaves everything as it was.
+    const QList<ChildWindow*> loaded = screens();
+    for (ChildWindow* window : loaded) {
+        if (!window->mayClose())
+            return false;
+    }
+    for (ChildWindow* window : loaded)
+        window->closeWithoutAsking();
+    // Windows of other kinds in the frame (none of ours) close as they close.
+    bool allClosed = true;
+    for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+        if (!qobject_cast<ChildWindow*>(frame->widget()))
+            allClosed = frame->close() && allClosed;
+    }
+    return allClosed;
+}
+
+// Horizontally: full-width windows one above the other; vertically: full-height side by side.
+void MDIForm1::tile(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> frames;
+    for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+        if (frame->isVisible() && !frame->isMinimized())
+            frames.append(frame);
+    }
+    if (frames.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int count = int(frames.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* frame = frames.at(i);
+        frame->showNormal();
+        QRect place = orientation == Qt::Horizontal
+                          ? QRect(0, i * area.height() / count, area.width(), area.height() / count)
+                          : QRect(i * area.width() / count, 0, area.width() / count, area.height());
+        // A screen squeezed below what its layout needs draws its controls over each other;
+        // it overlaps its neighbour instead, as far inside the area as it fits.
+        place.setSize(place.size().expandedTo(frame->minimumSizeHint()));
+        frame->setGeometry(place);
+        keepInsideArea(frame);
+    }
+}
+
+// Minimised windows in a row along the bottom of the frame.
+void MDIForm1::arrangeIcons()
+{
+    const QRect area = m_mdiArea->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+        if (!frame->isVisible() || !frame->isMinimized())
+            continue;
+        frame->move(x, area.height() - frame->height());
+        x += frame->width();
+    }
+}
+
+void MDIForm1::minimiseAll()
+{
+    for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+        if (frame->isVisible())
+            frame->showMinimized();
+    }
+}
+
+void MDIForm1::rebuildWindowList()
+{
+    m_windowList->clear();
+    int number = 1;
+    for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+        if (!frame->isVisible())
+            continue;
+        QAction* entry =
+            m_windowList->addAction(QStringLiteral("&%1 %2").arg(number++).arg(frame->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(frame == m_mdiArea->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(frame)] {
+            if (frame)
+                m_mdiArea->setActiveSubWindow(frame);
+        });
+    }
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    if (!closeAllChildren()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// ---- the catalogue ------------------------------------------------------------------------
+
+void MDIForm1::catalogueOpened()
+{
+    loadScreen(QStringLiteral("frmBookMaintenance"));
+    showCatalogueName(CatalogueFile::catalogueName());
+}
+
+void MDIForm1::printBookLabel(const QString& bookIdText)
+{
+    ReportCommands::printSingleLabel(bookIdText);
+}
+
+void MDIForm1::showCatalogueName(const QString& name)
+{
+    setWindowTitle(QStringLiteral("Tomekeep - Open Catalogue: ") + name);
+}
+
+void MDIForm1::closeCatalogue()
+{
+    if (!CheckDatabaseOpen())
+        return;
+    // The windows close first: a screen that refuses (an unsaved edit kept) leaves the
+    // catalogue open with everything as it was.
+    if (!closeAllChildren())
+        return;
+    const QString path = CurrentCatalogue::instance().path();
+    CurrentCatalogue::instance().closeSharedConnection();
+    MsgBox::show(this, QStringLiteral("Catalogue ") + path + QStringLiteral(" closed!"), MsgBox::Ok,
+                 MsgBox::Information, QStringLiteral("Close Catalogue"));
+    CatalogueFile::close();
+    setWindowTitle(QLatin1String(title));
+}
+
+void MDIForm1::SetReportConnections()
+{
+    m_reportEnvironment = std::make_unique<deTomekeep>();
+    const QString connectionString = CurrentCatalogue::instance().connectionString();
+    for (const QString& connection : deTomekeep::connectionNames())
+        m_reportEnvironment->setConnectionString(connection, connectionString);
+}
+
+void MDIForm1::releaseReportEnvironment()
+{
+    m_reportEnvironment.reset();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "ScreenTable.h"
+#include "window/ScreenHost.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class ChildWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class deTomekeep;
+
+// The main window: a multiple-document frame with the menu bar and the toolbar from which every
+// screen opens. It guards the screen commands with the open-catalogue check, keeps each screen
+// single (its command is disabled while it is loaded and enabled again when it unloads) and
+// holds the report data environment.
+class MDIForm1 final : public QMainWindow, public ScreenHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* title = "Tomekeep";
+
+    explicit MDIForm1(QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // The main window while one exists, else null.
+    static MDIForm1* instance();
+
+    // True while a catalogue is open; otherwise shows "Please open Tomekeep database first!".
+    bool CheckDatabaseOpen();
+
+    // A new report data environment whose four connections point at the open catalogue.
+    void SetReportConnections();
+    deTomekeep* reportEnvironment() const { return m_reportEnvironment.get(); }
+    void releaseReportEnvironment();
+
+    // Menu entries by objectName ("mnuBooks"); a submenu's entry is its menuAction().
+    QAction* menuEntry(const QString& name) const override;
+    QMenu* menu(const QString& name) const;
+    // Toolbar buttons and the entries of their button menus, by key ("Book", "ByTopic").
+    QAction* toolbarButton(const QString& key) const;
+    QToolButton* toolbarButtonWidget(const QString& key) const;
+    QAction* buttonMenuEntry(const QString& key) const;
+
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+
+    // Loaded child windows, in load order, hidden ones included.
+    QList<ChildWindow*> screens() const;
+    ChildWindow* screen(const QString& windowName) const override;
+    // Loads a screen of the command table without showing it (the book screen after an open);
+    // null when the screen is not built yet. A loaded screen is returned as it is.
+    ChildWindow* loadScreen(const QString& windowName);
+    // Loads the screen if needed, shows it and brings it to the front; null when not built.
+    ChildWindow* showScreen(const QString& windowName) override;
+    // Puts a window into the frame (screens outside the command table: dialogs, report
+    // windows). The frame owns it from here on.
+    ChildWindow* addChild(std::unique_ptr<ChildWindow> window, bool visible = true) override;
+    void bringToFront(ChildWindow* window) override;
+    void printBookLabel(const QString& bookIdText) override;
+
+    // Asks every child window whether it may close; when none refuses, closes them all and
+    // returns true. One refusal closes nothing and returns false.
+    bool closeAllChildren();
+
+    // Open and Close Catalogue: the caption and what the main window keeps with the catalogue.
+    // Called once the current catalogue is open: loads the book screen hidden and shows the
+    // catalogue's name in the caption.
+    void catalogueOpened();
+    void showCatalogueName(const QString& name) override;
+    void closeCatalogue();
+
+    // Replace a screen's factory or a command's handler (tests, late plug-ins).
+    void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
+    void setCommandHandler(const QString& command, ScreenTable::Handler handler);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Moves a frame back inside the document area as far as it fits.
+    void keepInsideArea(QMdiSubWindow* frame) const;
+    void createMenus();
+    void createToolbar();
+    QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
+    QAction* addEntry(QMenu* parent, const QString& name, const QString& caption);
+    QAction* addButton(const QString& key, const QString& caption, const QString& toolTip,
+                       const QString& image);
+    void addButtonMenu(const QString& key, const QList<QPair<QString, QString>>& entries);
+    QIcon image(const QString& key) const;
+    QIcon image(int index) const;
+
+    const ScreenTable::Screen* screenEntry(const QString& windowName) const;
+    const ScreenTable::Screen* screenForMenu(const QString& menuEntry) const;
+    const ScreenTable::Screen* screenForToolbar(const QString& key) const;
+    const ScreenTable::Screen* screenForButtonMenu(const QString& key) const;
+    void setScreenCommandsEnabled(const QString& windowName, bool enabled);
+
+    void onScreenMenu(const QString& menuEntry);
+    // Runs a toolbar or button menu handler; a failure in it is shown, not passed on.
+    void runClickHandler(void (MDIForm1::*handler)(const QString&), const QString& key);
+    void onToolbarButton(const QString& key);
+    void onButtonMenu(const QString& key);
+    void toolbarButtonClick(const QString& key);
+    void buttonMenuClick(const QString& key);
+    void onOpenCatalogue();
+    bool runCommand(const QString& name);
+    void onHelpPrompts(bool on);
+    void onSubWindowActivated(QMdiSubWindow* frame);
+    void onScreenUnloaded(const QString& windowName);
+    void tile(Qt::Orientation orientation);
+    void arrangeIcons();
+    void minimiseAll();
+    void rebuildWindowList();
+
+    QMdiArea* m_mdiArea = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QMenu* m_windowList = nullptr;
+    QHash<QString, QAction*> m_buttons;
+    QHash<QString, QAction*> m_buttonMenuEntries;
+    std::vector<ScreenTable::Screen> m_screenTable;
+    std::vector<ScreenTable::Command> m_commandTable;
+    QList<QPointer<ChildWindow>> m_loadOrder;
+    QPointer<ChildWindow> m_lastActivated;
+    std::unique_ptr<deTomekeep> m_reportEnvironment;
+};

@@ -1,0 +1,153 @@
+#include "frmOpen.h"
+
+#include "window/BasRoutines.h"
+#include "window/ButtonColours.h"
+#include "CatalogueFile.h"
+#include "MDIForm1.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DbError.h"
+#include "window/Help.h"
+#include "window/MessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString openErrorTitle = QStringLiteral("Database Open Error");
+
+} // namespace
+
+frmOpen::frmOpen(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmOpen"), QStringLiteral("Open Book Catalogue"), parent)
+{
+    setTag(QStringLiteral("Ignore"));
+    setFixedBorder(true);
+    setHelpContextId(11);
+
+    m_label = new QLabel(QStringLiteral("Database Location:"), this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_txtDataBase = new QLineEdit(this);
+    m_txtDataBase->setObjectName(QStringLiteral("txtDataBase"));
+    m_txtDataBase->setToolTip(
+        QStringLiteral("Type location ofcatalogue here or click the elipse button on the right"));
+    m_txtDataBase->setMinimumWidth(420);
+    m_cmdFind = new QPushButton(QStringLiteral("..."), this);
+    m_cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    m_cmdFind->setFixedWidth(32);
+    m_cmdOpen = new QPushButton(QStringLiteral("Open"), this);
+    m_cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
+    m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), ButtonRole::Exit);
+    m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
+    Help::connectHelpButton(m_cmdHelp, 11);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_label, 0, 0, 1, 2);
+    layout->addWidget(m_txtDataBase, 1, 0);
+    layout->addWidget(m_cmdFind, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdOpen);
+    buttons->addWidget(m_cmdExit);
+    buttons->addWidget(m_cmdHelp);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(m_cmdExit, m_txtDataBase);
+    setTabOrder(m_txtDataBase, m_cmdFind);
+    setTabOrder(m_cmdFind, m_cmdOpen);
+    setTabOrder(m_cmdOpen, m_cmdHelp);
+    setFocusProxy(m_cmdExit);
+
+    m_txtDataBase->setText(proposedPath());
+    blockTyping(m_txtDataBase);
+    m_txtDataBase->installEventFilter(this);
+
+    connect(m_cmdFind, &QPushButton::clicked, this, &frmOpen::cmdFind_Click);
+    connect(m_cmdOpen, &QPushButton::clicked, this, &frmOpen::cmdOpen_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &frmOpen::close);
+}
+
+QString frmOpen::proposedPath()
+{
+    return CurrentCatalogue::programFolder() + QStringLiteral("/") +
+           QLatin1String(CurrentCatalogue::catalogueFileName);
+}
+
+// Leaving the path box for Open validates its text (the other buttons do not validate). The
+// check itself runs with Open's click, so the message is shown once; the focus then goes
+// back to the box.
+bool frmOpen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtDataBase && event->type() == QEvent::FocusOut)
+        m_leftPathBoxForOpen = QApplication::focusWidget() == m_cmdOpen;
+    else if (watched == m_txtDataBase && event->type() == QEvent::FocusIn)
+        m_leftPathBoxForOpen = false;
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void frmOpen::showIncorrectName()
+{
+    MsgBox::show(this,
+                 MsgBox::lines({QStringLiteral("Incorrect database name. "),
+                                QStringLiteral("Please try again or 'Exit'")}),
+                 MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
+}
+
+void frmOpen::cmdFind_Click()
+{
+    QFileDialog dialog(this, QString(), CurrentCatalogue::programFolder(),
+                       QStringLiteral("Database Files (*.mdb)"));
+    dialog.setObjectName(QStringLiteral("cdgOpenDatabase"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (QFileInfo(chosen).fileName() != QLatin1String(CurrentCatalogue::catalogueFileName))
+        showIncorrectName();
+    m_txtDataBase->setText(chosen);
+}
+
+void frmOpen::cmdOpen_Click()
+{
+    const QString path = m_txtDataBase->text();
+    if (!CatalogueFile::hasCatalogueName(path)) {
+        showIncorrectName();
+        if (m_leftPathBoxForOpen)
+            m_txtDataBase->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isFile()) {
+        MsgBox::show(this,
+                     MsgBox::lines({QStringLiteral("Database does not exist!"),
+                                    QStringLiteral("Please try again or 'Exit'")}),
+                     MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
+        return;
+    }
+    try {
+        CatalogueFile::open(path);
+    } catch (const DbError& error) {
+        const QString reason = error.number == DbError::InvalidFormat
+                                   ? QStringLiteral("The file is not a Tomekeep catalogue:")
+                                   : QStringLiteral("The catalogue could not be opened:");
+        MsgBox::show(
+            this,
+            MsgBox::lines({reason, path, error.description, QStringLiteral("Please try again or 'Exit'")}),
+            MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
+        return;
+    }
+    MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
+                 QLatin1String(MDIForm1::title));
+    if (MDIForm1* main = MDIForm1::instance())
+        main->catalogueOpened();
+    close();
+}

@@ -1,0 +1,238 @@
+// The client-side static recordset: counts, positions, bookmarks, edits and finds.
+#include "TestSupport.h"
+#include "store/Recordset.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using TestSupport::TempCatalogue;
+
+class tst_recordset final : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TempCatalogue> m_catalogue;
+    std::unique_ptr<Connection> m_connection;
+    Recordset m_books;
+
+    void openBooks() { m_books.open("select * from tblBook order by bookdescription", *m_connection); }
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+    void init()
+    {
+        m_catalogue = std::make_unique<TempCatalogue>();
+        m_catalogue->addBook("Middlemarch", 10.2, 1872);
+        m_catalogue->addBook("Emma", 9.99, 1816);
+        m_catalogue->addBook("Persuasion", 2.5);
+        m_connection = m_catalogue->connect();
+        openBooks();
+    }
+    void cleanup()
+    {
+        m_books.close();
+        m_connection.reset();
+        m_catalogue.reset();
+    }
+
+    void opensOnTheFirstRowWithExactCount()
+    {
+        QCOMPARE(m_books.recordCount(), 3);
+        QCOMPARE(m_books.absolutePosition(), 1);
+        QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Emma"));
+        QVERIFY(!m_books.isBOF() && !m_books.isEOF());
+    }
+
+    void movesReachBothEndsAndReportNoPosition()
+    {
+        m_books.moveLast();
+        QCOMPARE(m_books.absolutePosition(), 3);
+        m_books.moveNext();
+        QVERIFY(m_books.isEOF());
+        QVERIFY(m_books.absolutePosition() < 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, m_books.value("BookID"));
+        m_books.moveFirst();
+        m_books.movePrevious();
+        QVERIFY(m_books.isBOF());
+    }
+
+    void emptySourceIsBothBofAndEof()
+    {
+        Recordset none;
+        none.open("select * from tblAuthor", *m_connection);
+        QVERIFY(none.isBOF() && none.isEOF());
+        QCOMPARE(none.recordCount(), 0);
+        QVERIFY(none.absolutePosition() < 0);
+    }
+
+    void bookmarkReturnsToSavedRow()
+    {
+        m_books.moveNext();
+        const Bookmark saved = m_books.bookmark();
+        m_books.moveLast();
+        m_books.setBookmark(saved);
+        QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Middlemarch"));
+    }
+
+    void leavingAnEditedRowWritesIt()
+    {
+        m_books.setValue("BookDescription", "Emma, a novel");
+        QCOMPARE(m_books.editMode(), Recordset::EditInProgress);
+        m_books.moveNext();
+        QCOMPARE(m_books.editMode(), Recordset::EditNone);
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma, a novel'").toInt(), 1);
+    }
+
+    void moveZeroWritesAndTextIsConvertedToTheFieldType_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("price with currency") << "BookPrice" << "£1,234.50" << QVariant(1234.5);
+        QTest::newRow("price plain") << "BookPrice" << "12.5" << QVariant(12.5);
+        QTest::newRow("year") << "BookWhenPublished" << "1901" << QVariant(1901);
+        QTest::newRow("empty year") << "BookWhenSold" << "" << QVariant();
+    }
+    void moveZeroWritesAndTextIsConvertedToTheFieldType()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        m_books.setValue(field, typed);
+        m_books.move(0);
+        const QVariant value = m_catalogue->scalar(QStringLiteral("select %1 from tblBook where BookDescription = 'Emma'").arg(field));
+        QCOMPARE(value.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(value.toDouble(), stored.toDouble());
+    }
+
+    void unconvertibleTextIsRefusedAndNothingWritten_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters in price") << "BookPrice" << "12a";
+        QTest::newRow("two points in price") << "BookPrice" << "1.2.3";
+        QTest::newRow("letters in pages") << "BookPagesText" << "12a";
+    }
+    void unconvertibleTextIsRefusedAndNothingWritten()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        m_books.setValue("BookDescription", "Changed");
+        m_books.setValue(field, typed);
+        try {
+            m_books.moveNext();
+            QFAIL("the row was written");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, int(DbError::TypeMismatch));
+            QVERIFY(e.description.contains(typed));
+        }
+        QCOMPARE(m_books.absolutePosition(), 1);
+        QCOMPARE(m_books.editMode(), Recordset::EditInProgress);
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Changed'").toInt(), 0);
+        m_books.cancelUpdate();
+        QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Emma"));
+    }
+
+    void addNewInsertsAndAssignsTheKey()
+    {
+        m_books.addNew();
+        QCOMPARE(m_books.editMode(), Recordset::EditAdd);
+        m_books.setValue("BookDescription", "Sanditon");
+        m_books.setValue("BookPublisherId", 1);
+        m_books.setValue("BookPrice", "3");
+        m_books.update();
+        QVERIFY(m_books.value("BookID").toInt() > 3);
+        QCOMPARE(m_books.value("BookWhenPublished").toInt(), 0); // the store's default
+        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Sanditon'").toDouble(), 3.0);
+    }
+
+    void cancelledAddLeavesNothingAndReturns()
+    {
+        m_books.moveNext();
+        m_books.addNew();
+        m_books.setValue("BookDescription", "Sanditon");
+        m_books.cancelUpdate();
+        QCOMPARE(m_books.recordCount(), 3);
+        QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Middlemarch"));
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook").toInt(), 3);
+    }
+
+    void deleteRemovesRowAndNextMoveShowsTheFollowingOne()
+    {
+        m_books.moveNext(); // Middlemarch
+        m_books.deleteCurrent();
+        QCOMPARE(m_books.recordCount(), 2);
+        QVERIFY_THROWS_EXCEPTION(DbError, m_books.value("BookID"));
+        m_books.moveNext();
+        QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Persuasion"));
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook").toInt(), 2);
+    }
+
+    void deletingTheLastRowThenMovingOnReachesTheEnd()
+    {
+        m_books.moveLast();
+        m_books.deleteCurrent();
+        m_books.moveNext();
+        QVERIFY(m_books.isEOF());
+        m_books.movePrevious();
+        QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Middlemarch"));
+    }
+
+    void refusedDeleteKeepsTheRow()
+    {
+        const int publisher = m_catalogue->addPublisher("Macmillan");
+        m_catalogue->exec("update tblBook set BookPublisherId = ?", {publisher});
+        Recordset publishers;
+        publishers.open("select * from tblpublisher order by publishername", *m_connection);
+        publishers.moveLast(); // Macmillan sorts before UnKnown
+        publishers.moveFirst();
+        QCOMPARE(publishers.value("PublisherName").toString(), QStringLiteral("Macmillan"));
+        try {
+            publishers.deleteCurrent();
+            QFAIL("a used publisher was deleted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, int(DbError::RelatedRecords));
+        }
+        QCOMPARE(publishers.recordCount(), 2);
+        QCOMPARE(publishers.value("PublisherName").toString(), QStringLiteral("Macmillan"));
+    }
+
+    void findSearchesForwardFromTheCurrentRow()
+    {
+        const int emma = m_books.value("BookID").toInt();
+        m_books.moveLast();
+        m_books.find(QStringLiteral("BookID = %1").arg(emma));
+        QVERIFY(m_books.isEOF());
+        m_books.moveFirst();
+        m_books.find(QStringLiteral("BookID = %1").arg(emma));
+        QCOMPARE(m_books.absolutePosition(), 1);
+        m_books.moveFirst();
+        m_books.find("BookDescription = 'persuasion'");
+        QCOMPARE(m_books.absolutePosition(), 3);
+    }
+
+    void requeryShowsRowsAddedElsewhere()
+    {
+        m_catalogue->addBook("Sanditon");
+        QCOMPARE(m_books.recordCount(), 3);
+        m_books.requery();
+        QCOMPARE(m_books.recordCount(), 4);
+        QCOMPARE(m_books.absolutePosition(), 1);
+    }
+
+    void movesAnnounceThemselves()
+    {
+        QSignalSpy moves(&m_books, &Recordset::moveComplete);
+        QSignalSpy changes(&m_books, &Recordset::willChangeRecord);
+        m_books.moveNext();
+        m_books.setValue("BookNotes", "signed");
+        m_books.setValue("BookNotes", "signed copy");
+        m_books.moveFirst();
+        QCOMPARE(moves.count(), 2);
+        QCOMPARE(changes.count(), 2); // the first change and the update
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_recordset)
+#include "tst_recordset.moc"

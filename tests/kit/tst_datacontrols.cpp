@@ -1,0 +1,161 @@
+// Data controls and the controls bound to them, driven as a user drives them.
+#include "TestSupport.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
+#include "data/DataGrid.h"
+#include "window/MessageBox.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using TestSupport::ModalAnswerer;
+using TestSupport::TempCatalogue;
+
+class tst_datacontrols final : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TempCatalogue> m_catalogue;
+    std::unique_ptr<QWidget> m_window;
+    DataControl* m_books = nullptr;
+    DataControl* m_publishers = nullptr;
+    QLineEdit* m_title = nullptr;
+    QLineEdit* m_price = nullptr;
+    QLineEdit* m_pages = nullptr;
+    QCheckBox* m_firstEdition = nullptr;
+    DataCombo* m_publisher = nullptr;
+    int m_macmillan = 0;
+
+    QLineEdit* lineEdit(const char* name)
+    {
+        auto* box = new QLineEdit(m_window.get());
+        box->setObjectName(name);
+        m_window->layout()->addWidget(box);
+        return box;
+    }
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+    void init()
+    {
+        m_catalogue = std::make_unique<TempCatalogue>();
+        m_macmillan = m_catalogue->addPublisher("Macmillan");
+        m_catalogue->addBook("Emma", 1234.5, 1816);
+        m_catalogue->addBook("Middlemarch", 10.2);
+        m_window = std::make_unique<QWidget>();
+        m_window->setWindowTitle("Maintain Books");
+        new QVBoxLayout(m_window.get());
+        m_books = new DataControl("adoBook", m_window.get());
+        m_books->setConnectionString(m_catalogue->connectionString());
+        m_books->setRecordSource("select * from tblBook order by bookdescription");
+        m_publishers = new DataControl("adoPublisher", m_window.get());
+        m_publishers->setConnectionString(m_catalogue->connectionString());
+        m_publishers->setRecordSource("select * from tblPublisher order by PublisherName");
+        QVERIFY(m_books->refresh());
+        QVERIFY(m_publishers->refresh());
+        m_title = lineEdit("txtDescription");
+        m_price = lineEdit("txtPrice");
+        m_pages = lineEdit("txtWhenPublished");
+        m_firstEdition = new QCheckBox("First Edition", m_window.get());
+        m_window->layout()->addWidget(m_firstEdition);
+        m_publisher = new DataCombo(m_window.get());
+        m_window->layout()->addWidget(m_publisher);
+        m_books->bind(m_title, "BookDescription");
+        m_books->bind(m_price, "BookPrice", DisplayFormats::currency);
+        m_books->bind(m_pages, "BookWhenPublished", DisplayFormats::hashes);
+        m_books->bind(m_firstEdition, "Book1stEd");
+        m_publisher->setRowSource(m_publishers, "PublisherName", "PublisherID");
+        m_publisher->setDataBinding(m_books, "BookPublisherId");
+        m_window->show();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_catalogue.reset();
+    }
+
+    void boundControlsShowTheCurrentRowWithTheirFormats()
+    {
+        QCOMPARE(m_title->text(), QStringLiteral("Emma"));
+        QCOMPARE(m_price->text(), QStringLiteral("£1,234.50"));
+        QCOMPARE(m_pages->text(), QStringLiteral("1816"));
+        QCOMPARE(m_publisher->text(), QStringLiteral("UnKnown"));
+        QVERIFY(m_books->run([this] { m_books->recordset().moveNext(); }));
+        QCOMPARE(m_title->text(), QStringLiteral("Middlemarch"));
+        QCOMPARE(m_pages->text(), QString()); // a year of 0 shows empty
+    }
+
+    void typedTextIsWrittenWhenTheRowIsLeft()
+    {
+        m_title->selectAll();
+        QTest::keyClicks(m_title, "Emma: A Novel");
+        m_price->selectAll();
+        QTest::keyClicks(m_price, "£2,000.25");
+        QTest::mouseClick(m_firstEdition, Qt::LeftButton, {}, QPoint(8, m_firstEdition->height() / 2));
+        QVERIFY(m_firstEdition->isChecked());
+        QCOMPARE(m_books->recordset().editMode(), Recordset::EditInProgress);
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma: A Novel'").toInt(), 0);
+        QVERIFY(m_books->run([this] { m_books->recordset().moveNext(); }));
+        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Emma: A Novel'").toDouble(),
+                 2000.25);
+        QCOMPARE(m_catalogue->scalar("select Book1stEd from tblBook where BookDescription = 'Emma: A Novel'").toInt(), 1);
+    }
+
+    void pastedTextThatIsNoAmountIsRefusedWithAMessage()
+    {
+        m_price->selectAll();
+        m_price->insert("12a"); // a paste passes no key filter
+        emit m_price->textEdited(m_price->text());
+        ModalAnswerer answer(MsgBox::OK);
+        QVERIFY(!m_books->run([this] { m_books->recordset().moveNext(); }));
+        QTRY_COMPARE(answer.count(), 1);
+        QVERIFY(answer.text().contains("12a"));
+        QCOMPARE(m_books->recordset().absolutePosition(), 1);
+        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Emma'").toDouble(), 1234.5);
+    }
+
+    void errorHandlerCanSuppressTheMessage()
+    {
+        connect(m_books, &DataControl::error, this, [](int, const QString&, bool* cancel) { *cancel = true; });
+        m_books->setRecordSource("select * from tblNoSuchTable");
+        ModalAnswerer answer(MsgBox::OK);
+        QVERIFY(!m_books->refresh());
+        QTest::qWait(50);
+        QCOMPARE(answer.count(), 0);
+    }
+
+    void pickingAPublisherWritesItsKey()
+    {
+        const int row = m_publisher->findText("Macmillan");
+        QVERIFY(row >= 0);
+        m_publisher->setCurrentIndex(row);
+        emit m_publisher->activated(row);
+        QCOMPARE(m_publisher->boundText(), QString::number(m_macmillan));
+        QVERIFY(m_books->run([this] { m_books->recordset().move(0); }));
+        QCOMPARE(m_catalogue->scalar("select BookPublisherId from tblBook where BookDescription = 'Emma'").toInt(),
+                 m_macmillan);
+        QVERIFY(m_publisher->selectedItem().has_value());
+        m_publisher->setBoundText({});
+        QCOMPARE(m_publisher->text(), QString());
+    }
+
+    void gridFollowsItsDataControlAndCountsSelectedRows()
+    {
+        DataGrid grid(m_window.get());
+        grid.setColumns({{"Title", "BookDescription"}, {"Price", "BookPrice"}});
+        grid.setDataSource(m_books);
+        QCOMPARE(grid.model()->rowCount(), 2);
+        QCOMPARE(grid.columnValue(0).toString(), QStringLiteral("Emma"));
+        QCOMPARE(grid.selectedBookmarkCount(), 0);
+        grid.selectRow(1);
+        QCOMPARE(grid.selectedBookmarkCount(), 1);
+        QCOMPARE(grid.columnValue(0).toString(), QStringLiteral("Middlemarch"));
+        QCOMPARE(m_books->recordset().absolutePosition(), 2);
+    }
+};
+
+QTEST_MAIN(tst_datacontrols)
+#include "tst_datacontrols.moc"

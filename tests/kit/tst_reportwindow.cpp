@@ -1,0 +1,239 @@
+// The report preview window: activation before drawing, paging, zoom, PDF, the missing printer.
+#include "TestSupport.h"
+#include "window/ReportWindow.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Report;
+
+namespace {
+
+Definition listing()
+{
+    Definition d;
+    d.name = "TestReport";
+    d.caption = "Listing by Test";
+    d.page.paperHeight = 5760;
+    d.page.topMargin = d.page.bottomMargin = 720;
+    auto& line = d.addSection("BookLine", SectionKind::Detail, 1000);
+    line.keepTogether = true;
+    line.addField("txtTitle", 0, 50, 4000, 240, "Title");
+    line.addField("txtPrice", 4200, 50, 900, 240, "Price").format = "$#,##0.00";
+    return d;
+}
+
+RowSet rows(int count)
+{
+    RowSet r;
+    r.columns = QStringList{"Title", "Price"};
+    for (int i = 1; i <= count; ++i)
+        r.rows.push_back({QStringLiteral("Book %1").arg(i), double(i)});
+    return r;
+}
+
+void press(QWidget* box, QMessageBox::StandardButton which)
+{
+    auto* message = qobject_cast<QMessageBox*>(box);
+    QVERIFY(message);
+    message->button(which)->click();
+}
+
+} // namespace
+
+class tst_ReportWindow final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void activationComesBeforeTheFirstLayout();
+    void pagesAndZoom();
+    void closingTellsTheOwnerOnce();
+    void activationInsideAnMdiArea();
+    void exportWritesThePdf();
+    void printWithoutPrinterOffersPdf();
+    void cancelledLayoutClosesTheWindow();
+};
+
+void tst_ReportWindow::activationComesBeforeTheFirstLayout()
+{
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(listing(), rows(9)));
+    QPointer<ReportWindow> guard(window);
+    bool laidOutAtFirstActivation = true;
+    int activations = 0;
+    connect(window, &ReportWindow::reportActivated, [&] {
+        if (++activations == 1)
+            laidOutAtFirstActivation = window->document().lastLayout() != nullptr;
+        window->document().definition().section(1).control(2).format = "£###,##0.00";
+    });
+    window->show();
+    QTRY_VERIFY(window->pageCount() > 0);
+    QCOMPARE(activations, 1);
+    QVERIFY(!laidOutAtFirstActivation);
+    QCOMPARE(window->layout()->pages[0].find("txtPrice")->text, QString("£1.00"));
+    QCOMPARE(window->windowTitle(), QString("Listing by Test"));
+    QCOMPARE(window->objectName(), QString("TestReport"));
+    window->close();
+    QTRY_VERIFY(guard.isNull()); // deleted on close
+}
+
+void tst_ReportWindow::pagesAndZoom()
+{
+    ReportWindow window(std::make_unique<ReportDocument>(listing(), rows(9)));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTRY_COMPARE(window.pageCount(), 3);
+    auto* label = window.findChild<QLabel*>("lblPage");
+    QCOMPARE(label->text(), QString("Page 1 of 3"));
+    auto* next = window.findChild<QAction*>("actNextPage");
+    auto* last = window.findChild<QAction*>("actLastPage");
+    auto* previous = window.findChild<QAction*>("actPreviousPage");
+    auto* first = window.findChild<QAction*>("actFirstPage");
+    QVERIFY(!first->isEnabled());
+    next->trigger();
+    QCOMPARE(window.currentPage(), 2);
+    last->trigger();
+    QCOMPARE(window.currentPage(), 3);
+    QVERIFY(!next->isEnabled() && !last->isEnabled());
+    QCOMPARE(label->text(), QString("Page 3 of 3"));
+    previous->trigger();
+    QCOMPARE(window.currentPage(), 2);
+    first->trigger();
+    QCOMPARE(window.currentPage(), 1);
+    window.setCurrentPage(99);
+    QCOMPARE(window.currentPage(), 3);
+
+    QWidget* view = window.findChild<QWidget*>("pageView");
+    const int widthAt100 = view->width();
+    window.setZoom(2.0);
+    QVERIFY(qAbs(view->width() - 24 - 2 * (widthAt100 - 24)) <= 2);
+    window.setZoom(0); // fit the width
+    QVERIFY(view->width() <= window.width());
+}
+
+void tst_ReportWindow::closingTellsTheOwnerOnce()
+{
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(listing(), rows(1)));
+    QSignalSpy terminated(window, &ReportWindow::reportTerminated);
+    window->show();
+    QTRY_VERIFY(window->pageCount() > 0);
+    QCOMPARE(terminated.count(), 0);
+    window->close();
+    QCOMPARE(terminated.count(), 1);
+}
+
+void tst_ReportWindow::activationInsideAnMdiArea()
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(listing(), rows(2)));
+    QSignalSpy activated(window, &ReportWindow::reportActivated);
+    QSignalSpy terminated(window, &ReportWindow::reportTerminated);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    QTRY_VERIFY(window->pageCount() > 0);
+    QCOMPARE(activated.count(), 1);
+
+    auto* other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    area.setActiveSubWindow(sub);
+    QTRY_COMPARE(activated.count(), 2);
+
+    sub->close();
+    QCOMPARE(terminated.count(), 1);
+}
+
+void tst_ReportWindow::exportWritesThePdf()
+{
+    QTemporaryDir dir;
+    ReportWindow window(std::make_unique<ReportDocument>(listing(), rows(5)));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(window.exportPdf(dir.filePath("a.pdf")));
+    QVERIFY(QFileInfo(dir.filePath("a.pdf")).size() > 0);
+
+    // A folder that does not exist: the user is told, nothing is claimed.
+    bool told = false;
+    {
+        TestSupport::ModalAnswerer answerer([&](QWidget* box) {
+            told = qobject_cast<QMessageBox*>(box)->text().contains("could not be saved");
+            press(box, QMessageBox::Ok);
+        });
+        QVERIFY(!window.exportPdf(dir.filePath("none/a.pdf")));
+    }
+    QVERIFY(told);
+}
+
+void tst_ReportWindow::printWithoutPrinterOffersPdf()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("A printer is installed here.");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("printed.pdf");
+    ReportWindow window(std::make_unique<ReportDocument>(listing(), rows(5)));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTRY_VERIFY(window.pageCount() > 0);
+
+    // The question first, then the file dialog its Yes opens.
+    QString message;
+    {
+        TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
+            if (message.isEmpty()) {
+                message = qobject_cast<QMessageBox*>(modal)->text();
+                press(modal, QMessageBox::Yes);
+                return;
+            }
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(files);
+            TestSupport::acceptFileDialog(files, path);
+        });
+        window.findChild<QAction*>("actPrint")->trigger();
+    }
+    QVERIFY(message.contains("No printer is installed"));
+    QVERIFY(QFileInfo(path).size() > 0);
+
+    // No: nothing is written.
+    QFile::remove(path);
+    {
+        TestSupport::ModalAnswerer answerer([](QWidget* box) { press(box, QMessageBox::No); });
+        window.printReport();
+    }
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void tst_ReportWindow::cancelledLayoutClosesTheWindow()
+{
+    // Enough rows that laying them out takes well past the progress delay.
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(listing(), rows(600000)));
+    QPointer<ReportWindow> guard(window);
+    QSignalSpy terminated(window, &ReportWindow::reportTerminated);
+    bool sawProgress = false;
+    TestSupport::ModalAnswerer answerer([&](QWidget* dialog) {
+        auto* progress = qobject_cast<QProgressDialog*>(dialog);
+        sawProgress = progress != nullptr;
+        if (progress)
+            progress->cancel();
+    });
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
+    QVERIFY(sawProgress);
+    QCOMPARE(terminated.count(), 1);
+}
+
+QTEST_MAIN(tst_ReportWindow)
+#include "tst_reportwindow.moc"

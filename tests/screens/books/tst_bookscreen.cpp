@@ -1,0 +1,796 @@
+// The book screen driven through its real widgets inside the main window, on small
+// catalogues; the database is checked after each writing action.
+#include "TestSupport.h"
+#include "CatalogueFile.h"
+#include "MDIForm1.h"
+#include "record/MandatoryFields.h"
+#include "record/RecordStatusBar.h"
+#include "books/LinkPicker.h"
+#include "prompts/Prompts.h"
+#include "books/frmBookMaintenance.h"
+#include "store/CurrentCatalogue.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
+#include "data/DataGrid.h"
+#include "window/MessageBox.h"
+#include "window/Settings.h"
+#include "ReportCommands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using TestSupport::ModalAnswerer;
+using TestSupport::TempCatalogue;
+
+class tst_bookscreen final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempCatalogue> m_catalogue;
+    std::unique_ptr<MDIForm1> m_main;
+    QPointer<frmBookMaintenance> m_books;
+    int m_emma = 0, m_middlemarch = 0, m_persuasion = 0;
+
+    template <typename T = QWidget> T* w(const char* name) const
+    {
+        return TestSupport::requiredChild<T>(m_books, QLatin1String(name));
+    }
+    QPushButton* button(const char* name) const { return w<QPushButton>(name); }
+    QLineEdit* line(const char* name) const { return w<QLineEdit>(name); }
+    QString status(int panel) const { return w<RecordKit::RecordStatusBar>("stbContents")->panelText(panel); }
+    QString title() const { return w<QPlainTextEdit>("txtDescription")->toPlainText(); }
+    QString enabledNavigation() const
+    {
+        QString s;
+        for (const char* name : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
+            s += button(name)->isEnabled() ? QChar(name[3]) : QChar('-');
+        return s;
+    }
+    int count(const QString& sql) const { return m_catalogue->scalar(sql).toInt(); }
+
+    void threeBooks()
+    {
+        m_middlemarch = m_catalogue->addBook("Middlemarch", 10.2);
+        m_emma = m_catalogue->addBook("Emma", 1234.5, 1816);
+        m_persuasion = m_catalogue->addBook("Persuasion", 3);
+    }
+    // Opens the catalogue (the book screen loads hidden) and shows the book screen.
+    void openBooks()
+    {
+        CatalogueFile::open(m_catalogue->path());
+        m_main = std::make_unique<MDIForm1>();
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        ensureActive();
+        m_main->catalogueOpened();
+        m_books = qobject_cast<frmBookMaintenance*>(m_main->screen("frmBookMaintenance"));
+        QVERIFY(m_books);
+        QVERIFY(!m_books->isVisible());
+        m_main->showScreen("frmBookMaintenance");
+        QVERIFY(m_books->isVisible());
+    }
+    // The offscreen platform does not give the main window back its activation after a
+    // message box: the screen's own focus child is what the user would see focused.
+    bool focused(const QWidget* widget) const { return m_books->focusWidget() == widget; }
+    void ensureActive()
+    {
+        if (!m_main->isActiveWindow()) {
+            m_main->activateWindow();
+            // Without a window manager (a bare X server) activation may never come.
+            (void)QTest::qWaitForWindowActive(m_main.get(), 1000);
+        }
+    }
+    void focusOn(QWidget* widget)
+    {
+        ensureActive();
+        widget->setFocus();
+    }
+    void click(const char* name)
+    {
+        ensureActive();
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    }
+    void type(QWidget* box, const QString& text)
+    {
+        focusOn(box);
+        QTest::keyClicks(box, text);
+    }
+    void pickTitle(const QString& text)
+    {
+        auto* lookup = w<DataCombo>("dboBookLkup");
+        const int row = lookup->findText(text);
+        QVERIFY(row >= 0);
+        lookup->setCurrentIndex(row);
+        emit lookup->activated(row);
+    }
+    void fillNewBook(const QString& bookTitle)
+    {
+        type(w("txtDescription"), bookTitle);
+        type(line("txtPrice"), "12.5");
+        type(line("txtPages"), "320");
+        w<QComboBox>("cboCover")->setCurrentText("Boxed");
+        w<QComboBox>("cboCondition")->setCurrentText("Good");
+        auto* publisher = w<DataCombo>("cboPublisher");
+        publisher->setCurrentIndex(0);
+        emit publisher->activated(0);
+    }
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+    void init()
+    {
+        Prompts::setAll(false);
+        m_catalogue = std::make_unique<TempCatalogue>();
+    }
+    void cleanup()
+    {
+        if (m_main) {
+            // Whatever a test left pending is discarded on the way out.
+            ModalAnswerer no(MsgBox::No);
+            m_main->closeAllChildren();
+            m_main.reset();
+        }
+        CatalogueFile::close();
+        m_catalogue.reset();
+    }
+
+    // ---- browsing ---------------------------------------------------------------------------
+
+    void emptyCatalogueStartsAdding()
+    {
+        Settings::save("frmBookMaintenance", "AddNewPrompt", "Y");
+        ModalAnswerer ok(MsgBox::OK);
+        openBooks();
+        QCOMPARE(ok.titles(), QStringList{"Add New Book"});
+        QCOMPARE(status(2), QString("Book 0 of 0"));
+        QCOMPARE(enabledNavigation(), QString("----"));
+        QVERIFY(!button("cmdDelete")->isEnabled());
+        QVERIFY(!button("cmdAdd")->isEnabled());
+        QVERIFY(button("cmdConfirmAdd")->isVisible());
+        QVERIFY(!w("dbgBookTopic")->isVisible());
+        QVERIFY(!button("cmdAddAuthor")->isVisible());
+        QCOMPARE(RecordKit::backColour(w("txtDescription")), QColor(255, 255, 0));
+        QCOMPARE(RecordKit::backColour(w("cboPublisher")), QColor(255, 255, 0));
+        QCOMPARE(status(1), QString("Ready"));
+    }
+
+    void navigationFollowsPosition()
+    {
+        threeBooks();
+        openBooks();
+        QCOMPARE(status(2), QString("Book 1 of 3"));
+        QCOMPARE(title(), QString("Emma"));
+        QCOMPARE(enabledNavigation(), QString("--NL"));
+        click("cmdNext");
+        QCOMPARE(status(2), QString("Book 2 of 3"));
+        QCOMPARE(enabledNavigation(), QString("FPNL"));
+        QCOMPARE(w<DataCombo>("dboBookLkup")->text(), QString("Middlemarch"));
+        click("cmdLast");
+        QCOMPARE(title(), QString("Persuasion"));
+        QCOMPARE(enabledNavigation(), QString("FP--"));
+        click("cmdFirst");
+        QCOMPARE(title(), QString("Emma"));
+        QVERIFY(!button("cmdConfirmAdd")->isVisible());
+        QCOMPARE(RecordKit::backColour(w("txtDescription")), QColor(255, 255, 255));
+    }
+
+    void oneBookDisablesNavigation()
+    {
+        m_catalogue->addBook("Emma");
+        openBooks();
+        QCOMPARE(status(2), QString("Book 1 of 1"));
+        QCOMPARE(enabledNavigation(), QString("----"));
+        QVERIFY(button("cmdDelete")->isEnabled());
+    }
+
+    void fieldsShowFormats()
+    {
+        threeBooks();
+        m_catalogue->exec(
+            "update tblBook set BookPagesText = 0, BookMaps = 12, BookSellPrice = 7 where BookID = ?",
+            {m_emma});
+        openBooks();
+        QCOMPARE(line("txtBookID")->text(), QString::number(m_emma));
+        QCOMPARE(line("txtPrice")->text(), QString("£1,234.50"));
+        QCOMPARE(line("txtSell")->text(), QString("£7.00"));
+        QCOMPARE(line("txtPages")->text(), QString());
+        QCOMPARE(line("txtMaps")->text(), QString("12"));
+        QCOMPARE(line("txtWhenPublished")->text(), QString("1816"));
+        QCOMPARE(line("txtPlans")->text(), QString());
+        QCOMPARE(w<DataCombo>("cboPublisher")->text(), QString("UnKnown"));
+        QVERIFY(line("txtBookID")->isReadOnly());
+    }
+
+    void keysAndLeavingYearBoxes()
+    {
+        threeBooks();
+        openBooks();
+        click("cmdNext"); // Middlemarch: no year
+        type(line("txtPlans"), "1a2");
+        QCOMPARE(line("txtPlans")->text(), QString("12"));
+        line("txtSell")->clear();
+        type(line("txtSell"), "x.5");
+        QVERIFY(line("txtSell")->text().endsWith(".5"));
+        QVERIFY(!line("txtSell")->text().contains('x'));
+        // The lookup list takes no typing; Tab still moves on.
+        auto* lookup = w<DataCombo>("dboBookLkup");
+        focusOn(lookup);
+        QTest::keyClicks(lookup, "P");
+        QTest::keyClick(lookup, Qt::Key_Down);
+        QCOMPARE(lookup->text(), QString("Middlemarch"));
+        QTest::keyClick(lookup, Qt::Key_Tab);
+        QVERIFY(!lookup->hasFocus());
+        // Leaving the published year empty puts 0 there; the purchase year stays empty.
+        focusOn(line("txtWhenPublished"));
+        focusOn(line("txtWhenPurchased"));
+        QCOMPARE(line("txtWhenPublished")->text(), QString("0"));
+        focusOn(line("txtWhenSold"));
+        QCOMPARE(line("txtWhenPurchased")->text(), QString());
+    }
+
+    void lookupPickShowsBookAndLinks()
+    {
+        threeBooks();
+        const int austen = m_catalogue->addAuthor("Jane", "Austen");
+        m_catalogue->exec("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)",
+                          {m_persuasion, austen});
+        openBooks();
+        QCOMPARE(w<DataGrid>("dbgBookAuthor")->model()->rowCount(), 0);
+        pickTitle("Persuasion");
+        QCOMPARE(title(), QString("Persuasion"));
+        QCOMPARE(status(2), QString("Book 3 of 3"));
+        QCOMPARE(w<DataGrid>("dbgBookAuthor")->model()->rowCount(), 1);
+        QCOMPARE(w<DataGrid>("dbgBookAuthor")->columnValue(2).toString(), QString("Austen"));
+        QCOMPARE(enabledNavigation(), QString("FP--"));
+    }
+
+    void singleInstance()
+    {
+        m_catalogue->addBook("Emma");
+        openBooks();
+        QVERIFY(!m_main->menuEntry("mnuBooks")->isEnabled());
+        ModalAnswerer no(MsgBox::No);
+        m_books->close();
+        QTRY_VERIFY(!m_books);
+        QVERIFY(m_main->menuEntry("mnuBooks")->isEnabled());
+        // Esc presses Exit.
+        m_main->showScreen("frmBookMaintenance");
+        m_books = qobject_cast<frmBookMaintenance*>(m_main->screen("frmBookMaintenance"));
+        focusOn(line("txtPlans"));
+        QTest::keyClick(line("txtPlans"), Qt::Key_Escape);
+        QTRY_VERIFY(!m_books);
+    }
+
+    // ---- adding -----------------------------------------------------------------------------
+
+    void confirmChecksMandatoryFieldsInOrder()
+    {
+        threeBooks();
+        openBooks();
+        click("cmdAdd");
+        QTRY_VERIFY(focused(w("txtDescription")));
+        QCOMPARE(title(), QString());
+        QVERIFY(!w<QCheckBox>("chkFirstEdition")->isChecked());
+        QCOMPARE(enabledNavigation(), QString("----"));
+        QVERIFY(!button("cmdAdd")->isEnabled() && !button("cmdDelete")->isEnabled());
+        QVERIFY(!w("dbgBookAuthor")->isVisible() && !button("cmdDeleteTopic")->isVisible());
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdConfirmAdd");
+            QCOMPARE(ok.texts(), QStringList{"Please enter a book title"});
+            QCOMPARE(ok.titles(), QStringList{"Adding new book"});
+        }
+        QTRY_VERIFY(focused(w("txtDescription")));
+        type(w("txtDescription"), "  ");
+        {
+            // Blanks are a title; the price is next.
+            ModalAnswerer ok(MsgBox::OK);
+            button("cmdConfirmAdd")->click();
+            QCOMPARE(ok.texts(), QStringList{"Please enter a book price"});
+        }
+        QTRY_VERIFY(focused(line("txtPrice")));
+        QCOMPARE(count("select count(*) from tblBook"), 3);
+        QVERIFY(button("cmdConfirmAdd")->isVisible());
+    }
+
+    void reactivationWhileAddingKeepsNavigationAndLookupOff()
+    {
+        threeBooks();
+        openBooks();
+        click("cmdAdd");
+        m_books->notifyActivated();
+        QCOMPARE(enabledNavigation(), QString("----"));
+        QVERIFY(!w("dboBookLkup")->isEnabled());
+        click("cmdCancelAdd");
+        QVERIFY(w("dboBookLkup")->isEnabled());
+    }
+
+    void confirmAddSavesAndShowsNewBook()
+    {
+        threeBooks();
+        openBooks();
+        click("cmdNext");
+        click("cmdAdd");
+        fillNewBook("Kim");
+        w<QCheckBox>("chkBibliography")->click();
+        ModalAnswerer ok(MsgBox::OK);
+        click("cmdConfirmAdd");
+        QCOMPARE(ok.texts(), QStringList{"New Book Sucessfully added, now allocate topic(s) and author(s)"});
+        QCOMPARE(ok.titles(), QStringList{"Add New Book"});
+        const int id =
+            m_catalogue->scalar("select BookID from tblBook where BookDescription = 'Kim'").toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookID = ?", {id}).toDouble(),
+                 12.5);
+        QCOMPARE(m_catalogue->scalar("select BookPagesText from tblBook where BookID = ?", {id}).toInt(),
+                 320);
+        QCOMPARE(
+            m_catalogue->scalar("select BookBibliography + 2 * Book1stEd from tblBook where BookID = ?", {id})
+                .toInt(),
+            1);
+        QCOMPARE(m_books->newRowKey(), id);
+        QCOMPARE(line("txtBookID")->text(), QString::number(id));
+        QCOMPARE(status(2), QString("Book 2 of 4"));
+        QVERIFY(w("dbgBookAuthor")->isVisible());
+        QCOMPARE(w<DataGrid>("dbgBookTopic")->model()->rowCount(), 0);
+        QVERIFY(button("cmdAdd")->isEnabled() && button("cmdDelete")->isEnabled());
+        auto* lookup = w<DataCombo>("dboBookLkup");
+        QCOMPARE(lookup->count(), 4);
+        QCOMPARE(lookup->itemText(1), QString("Kim"));
+    }
+
+    void cancelAddReturnsToBook()
+    {
+        threeBooks();
+        openBooks();
+        click("cmdLast");
+        click("cmdAdd");
+        type(w("txtDescription"), "Draft");
+        click("cmdCancelAdd"); // causes no validation
+        QCOMPARE(title(), QString("Persuasion"));
+        QCOMPARE(status(2), QString("Book 3 of 3"));
+        QCOMPARE(enabledNavigation(), QString("FP--"));
+        QCOMPARE(count("select count(*) from tblBook"), 3);
+        QVERIFY(!button("cmdCancelAdd")->isVisible());
+    }
+
+    void cancelOnEmptyCatalogueStartsAgain()
+    {
+        Settings::save("frmBookMaintenance", "AddNewPrompt", "Y");
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            openBooks();
+        }
+        ModalAnswerer cancel(MsgBox::Cancel);
+        click("cmdCancelAdd");
+        QCOMPARE(cancel.titles(), QStringList{"Add New Book"});
+        // The prompt was cancelled: the add layout stays, with no new row.
+        QVERIFY(button("cmdConfirmAdd")->isVisible());
+        QCOMPARE(status(2), QString("Book 0 of 0"));
+        QCOMPARE(count("select count(*) from tblBook"), 0);
+    }
+
+    void addPromptSwitchedOffForThisScreenOnly()
+    {
+        threeBooks();
+        Settings::save("frmBookMaintenance", "AddNewPrompt", "Y");
+        Settings::save("frmAuthor", "AddNewPrompt", "Y");
+        openBooks();
+        {
+            ModalAnswerer tickAndOk([](QWidget* dialog) {
+                dialog->findChild<QCheckBox*>("chkShowAgain")->click();
+                dialog->findChild<QPushButton*>("OKButton")->click();
+            });
+            click("cmdAdd");
+        }
+        QVERIFY(button("cmdConfirmAdd")->isVisible());
+        QVERIFY(!m_main->menuEntry("mnuOn")->isChecked());
+        click("cmdCancelAdd");
+        click("cmdAdd"); // no prompt any more
+        QVERIFY(button("cmdConfirmAdd")->isVisible());
+        QVERIFY(!PromptWanted("frmBookMaintenance", "Add"));
+        QVERIFY(PromptWanted("frmAuthor", "Add"));
+        // The menu brings every prompt back.
+        m_main->menuEntry("mnuOn")->trigger();
+        QVERIFY(PromptWanted("frmBookMaintenance", "Add"));
+        QVERIFY(m_main->menuEntry("mnuOn")->isChecked());
+    }
+
+    // ---- causes validation through the screen's buttons --------------------------------------
+
+    void emptyFieldStopsNavigationButNotExit()
+    {
+        threeBooks();
+        openBooks();
+        auto* titleBox = w<QPlainTextEdit>("txtDescription");
+        focusOn(titleBox);
+        titleBox->selectAll();
+        QTest::keyClick(titleBox, Qt::Key_Delete);
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdNext");
+            QCOMPARE(ok.texts(), QStringList{"Please enter a book title"});
+        }
+        QCOMPARE(status(2), QString("Book 1 of 3"));
+        QTRY_VERIFY(focused(titleBox));
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            ensureActive();
+            QTest::keyClick(titleBox, Qt::Key_Tab);
+            QCOMPARE(ok.count(), 1);
+        }
+        QTRY_VERIFY(focused(titleBox));
+        // Exit does not validate: it asks about the edit instead; No discards it.
+        ModalAnswerer no(MsgBox::No);
+        click("cmdExit");
+        QCOMPARE(no.titles(), QStringList{"Confirm Exit"});
+        QTRY_VERIFY(!m_books);
+        QCOMPARE(
+            m_catalogue->scalar("select BookDescription from tblBook where BookID = ?", {m_emma}).toString(),
+            QString("Emma"));
+    }
+
+    // ---- the close check ----------------------------------------------------------------------
+
+    void exitCheck_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("newTitle");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("cancel keeps the edit")
+            << int(MsgBox::Cancel) << "Emma!" << false << "Emma" << QStringList{"Confirm Exit"};
+        QTest::newRow("no discards") << int(MsgBox::No) << "Emma!" << true << "Emma"
+                                     << QStringList{"Confirm Exit"};
+        QTest::newRow("yes saves") << int(MsgBox::Yes) << "Emma!" << true << "Emma!"
+                                   << QStringList{"Confirm Exit"};
+        // Checked before the save: a book without a title is never written.
+        QTest::newRow("yes with empty title")
+            << int(MsgBox::Yes) << "" << false << "Emma" << QStringList{"Confirm Exit", "Adding new book"};
+    }
+    void exitCheck()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, newTitle);
+        QFETCH(bool, closes);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, messages);
+        threeBooks();
+        openBooks();
+        m_main->closeAllChildren(); // nothing pending: closes without a question
+        QVERIFY(!m_main->screen("frmBookMaintenance"));
+        m_main->showScreen("frmBookMaintenance");
+        m_books = qobject_cast<frmBookMaintenance*>(m_main->screen("frmBookMaintenance"));
+        auto* titleBox = w<QPlainTextEdit>("txtDescription");
+        focusOn(titleBox);
+        titleBox->selectAll();
+        QTest::keyClick(titleBox, Qt::Key_Delete);
+        QTest::keyClicks(titleBox, newTitle);
+        {
+            ModalAnswerer reply([answer](QWidget* box) {
+                auto* messageBox = qobject_cast<QMessageBox*>(box);
+                TestSupport::pressMessageBoxButton(
+                    messageBox, messageBox->windowTitle() == "Confirm Exit" ? answer : MsgBox::OK);
+            });
+            click("cmdExit");
+            QCOMPARE(reply.titles(), messages);
+        }
+        if (closes)
+            QTRY_VERIFY(!m_books);
+        else
+            QVERIFY(m_books && m_books->isVisible());
+        QCOMPARE(
+            m_catalogue->scalar("select BookDescription from tblBook where BookID = ?", {m_emma}).toString(),
+            stored);
+        if (!closes && answer == MsgBox::Cancel)
+            QCOMPARE(title(), newTitle);
+        if (!closes && answer == MsgBox::Yes)
+            QTRY_VERIFY(focused(titleBox));
+    }
+
+    // Text pasted past the key filters is refused when the book is left; nothing is written.
+    void pastedTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("pages") << "txtPages"
+                               << "12a"
+                               << "BookPagesText";
+        QTest::newRow("price") << "txtPrice"
+                               << "1.2.3"
+                               << "BookPrice";
+        QTest::newRow("year") << "txtWhenSold"
+                              << "19x"
+                              << "BookWhenSold";
+    }
+    void pastedTextIsRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        threeBooks();
+        openBooks();
+        const QVariant before =
+            m_catalogue->scalar("select " + field + " from tblBook where BookID = ?", {m_emma});
+        QLineEdit* target = line(qPrintable(box));
+        focusOn(target);
+        target->selectAll();
+        target->insert(text); // as a paste does: the key filter sees no keys
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdNext");
+            QCOMPARE(ok.count(), 1);
+            QVERIFY2(ok.text().contains(text), qPrintable(ok.text()));
+        }
+        QCOMPARE(status(2), QString("Book 1 of 3"));
+        QCOMPARE(title(), QString("Emma"));
+        QTRY_VERIFY(focused(target));
+        QCOMPARE(m_catalogue->scalar("select " + field + " from tblBook where BookID = ?", {m_emma}), before);
+    }
+
+    // ---- deleting -----------------------------------------------------------------------------
+
+    void deleteMovesToNeighbour_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("position");
+        QTest::newRow("middle") << "Middlemarch"
+                                << "Persuasion"
+                                << "Book 2 of 2";
+        QTest::newRow("last in title order") << "Persuasion"
+                                             << "Middlemarch"
+                                             << "Book 2 of 2";
+        QTest::newRow("first") << "Emma"
+                               << "Middlemarch"
+                               << "Book 1 of 2";
+    }
+    void deleteMovesToNeighbour()
+    {
+        QFETCH(QString, pick);
+        QFETCH(QString, current);
+        QFETCH(QString, position);
+        threeBooks();
+        const int topic = m_catalogue->addTopic("Novels");
+        for (int book : {m_emma, m_middlemarch, m_persuasion})
+            m_catalogue->exec("insert into tblBookTopic (BookID, TopicID) values (?, ?)", {book, topic});
+        openBooks();
+        pickTitle(pick);
+        const int id = line("txtBookID")->text().toInt();
+        ModalAnswerer ok(MsgBox::OK);
+        click("cmdDelete");
+        QCOMPARE(ok.texts(), QStringList{"Book Successfully removed"});
+        QCOMPARE(title(), current);
+        QCOMPARE(status(2), position);
+        QCOMPARE(count(QString("select count(*) from tblBook where BookID = %1").arg(id)), 0);
+        QCOMPARE(count(QString("select count(*) from tblBookTopic where BookID = %1").arg(id)), 0);
+        QCOMPARE(w<DataCombo>("dboBookLkup")->findText(pick), -1);
+        QCOMPARE(w<DataGrid>("dbgBookTopic")->model()->rowCount(), 1);
+    }
+
+    void deletePromptNoKeepsBook()
+    {
+        threeBooks();
+        Settings::save("frmBookMaintenance", "DeletePrompt", "Y");
+        openBooks();
+        ModalAnswerer no([](QWidget* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Delete Book"));
+            dialog->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        click("cmdDelete");
+        QCOMPARE(m_books->promptAnswer(), 7);
+        QCOMPARE(count("select count(*) from tblBook"), 3);
+        QCOMPARE(title(), QString("Emma"));
+    }
+
+    void deletingOnlyBookWarnsAndStartsAdding()
+    {
+        m_catalogue->addBook("Emma");
+        openBooks();
+        ModalAnswerer ok(MsgBox::OK);
+        click("cmdDelete");
+        QCOMPARE(ok.titles(), (QStringList{"Delete last book", "Delete Book"}));
+        QVERIFY(ok.texts().first().startsWith("You are about to delete the last book!\r\n"));
+        QCOMPARE(count("select count(*) from tblBook"), 0);
+        QCOMPARE(status(2), QString("Book 0 of 0"));
+        QVERIFY(button("cmdConfirmAdd")->isVisible());
+        QVERIFY(!button("cmdDelete")->isEnabled());
+    }
+
+    // ---- filtered mode ------------------------------------------------------------------------
+
+    void filteredShowsHitList()
+    {
+        threeBooks();
+        m_catalogue->exec("insert into tblCriteriaHits (BookID) values (?)", {m_persuasion});
+        m_catalogue->exec("insert into tblCriteriaHits (BookID) values (?)", {m_emma});
+        CurrentCatalogue::instance().setFilterPending(true);
+        openBooks();
+        QVERIFY(!CurrentCatalogue::instance().filterPending());
+        QVERIFY(m_books->isFiltered());
+        QCOMPARE(status(1), QString("Filtered"));
+        QCOMPARE(status(2), QString("Book 1 of 2"));
+        QCOMPARE(w<DataCombo>("dboBookLkup")->count(), 2);
+        QVERIFY(!button("cmdAdd")->isEnabled());
+        ModalAnswerer ok(MsgBox::OK);
+        click("cmdDelete");
+        QCOMPARE(title(), QString("Persuasion"));
+        QVERIFY(!button("cmdAdd")->isEnabled());
+        QCOMPARE(count("select count(*) from tblCriteriaHits"), 2);
+        QCOMPARE(count("select count(*) from tblBook"), 2);
+    }
+
+    // ---- links --------------------------------------------------------------------------------
+
+    void topicPickerLinksCurrentBook()
+    {
+        threeBooks();
+        const int novels = m_catalogue->addTopic("Novels");
+        m_catalogue->addTopic("Travel");
+        openBooks();
+        click("cmdAddTopic");
+        auto* picker = qobject_cast<LinkPicker*>(m_main->screen("dlgGetTopic"));
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE(picker->windowTitle(), QString("Topic Selection"));
+        auto* ok = picker->findChild<QPushButton*>("OKButton");
+        {
+            ModalAnswerer answer(MsgBox::OK);
+            ok->click();
+            QCOMPARE(answer.texts(), QStringList{"Please pick a topic from the list, or cancel to exit"});
+        }
+        // The link goes to the book current when OK is pressed.
+        click("cmdNext");
+        auto* list = picker->findChild<DataCombo*>("dboTopicLkup");
+        list->setCurrentIndex(list->findText("Novels"));
+        ok->click();
+        QTRY_VERIFY(!m_main->screen("dlgGetTopic"));
+        QCOMPARE(count(QString("select count(*) from tblBookTopic where BookID = %1 and TopicID = %2")
+                           .arg(m_middlemarch)
+                           .arg(novels)),
+                 1);
+        QCOMPARE(w<DataGrid>("dbgBookTopic")->model()->rowCount(), 1);
+        // Linking it again: the picker says so and stays open.
+        click("cmdAddTopic");
+        picker = qobject_cast<LinkPicker*>(m_main->screen("dlgGetTopic"));
+        list = picker->findChild<DataCombo*>("dboTopicLkup");
+        list->setCurrentIndex(list->findText("Novels"));
+        {
+            ModalAnswerer answer(MsgBox::OK);
+            picker->findChild<QPushButton*>("OKButton")->click();
+            QCOMPARE(answer.texts(), QStringList{"This topic is already linked to this book, try again."});
+            QCOMPARE(answer.titles(), QStringList{"Topic Selection"});
+        }
+        QVERIFY(m_main->screen("dlgGetTopic"));
+        QCOMPARE(count("select count(*) from tblBookTopic"), 1);
+    }
+
+    void authorPickerEntries()
+    {
+        m_catalogue->addBook("Emma");
+        m_catalogue->addAuthor("Jane", "Austen");
+        m_catalogue->addAuthor("George", "Eliot");
+        m_catalogue->addAuthor("Anne", "Bronte");
+        openBooks();
+        click("cmdAddAuthor");
+        auto* picker = m_main->screen("dlgGetAuthor");
+        QVERIFY(picker);
+        QCOMPARE(picker->windowTitle(), QString("Author Selection"));
+        auto* list = picker->findChild<DataCombo*>("dboAuthorLkup");
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->itemText(0), QString("Austen ,  Jane"));
+        QCOMPARE(list->itemText(1), QString("Bronte ,  Anne"));
+        // The same button brings the one picker forward.
+        click("cmdAddAuthor");
+        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    }
+
+    void unlinkByButton()
+    {
+        const int book = m_catalogue->addBook("Emma");
+        const int austen = m_catalogue->addAuthor("Jane", "Austen");
+        const int eliot = m_catalogue->addAuthor("George", "Eliot");
+        for (int author : {austen, eliot})
+            m_catalogue->exec("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)", {book, author});
+        openBooks();
+        auto* grid = w<DataGrid>("dbgBookAuthor");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        grid->clearSelection();
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdDeleteAuthor");
+            QCOMPARE(ok.texts(), QStringList{"No author selected for deletion"});
+            QCOMPARE(ok.titles(), QStringList{"Delete Author"});
+        }
+        grid->selectAll();
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdDeleteAuthor");
+            QCOMPARE(ok.texts(), QStringList{"Please remove authors one at a time"});
+        }
+        grid->selectRow(1);
+        {
+            ModalAnswerer no(MsgBox::No);
+            click("cmdDeleteAuthor");
+            QCOMPARE(no.titles(), QStringList{"Confirm Delete"});
+        }
+        QCOMPARE(count("select count(*) from tblBookAuthor"), 2);
+        grid->selectRow(1);
+        {
+            ModalAnswerer yes(MsgBox::Yes);
+            click("cmdDeleteAuthor");
+        }
+        QCOMPARE(count("select count(*) from tblBookAuthor"), 1);
+        QCOMPARE(m_catalogue->scalar("select AuthorID from tblBookAuthor").toInt(), austen);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QTRY_VERIFY(focused(button("cmdAddAuthor")));
+    }
+
+    void unlinkByDeleteKey()
+    {
+        const int book = m_catalogue->addBook("Emma");
+        const int topic = m_catalogue->addTopic("Novels");
+        m_catalogue->exec("insert into tblBookTopic (BookID, TopicID) values (?, ?)", {book, topic});
+        openBooks();
+        auto* grid = w<DataGrid>("dbgBookTopic");
+        focusOn(grid);
+        {
+            ModalAnswerer yes(MsgBox::Yes);
+            QTest::keyClick(grid, Qt::Key_Delete);
+            QCOMPARE(yes.texts(),
+                     QStringList{"Are you sure you wish to disassociate the book from this topic?"});
+        }
+        QCOMPARE(count("select count(*) from tblBookTopic"), 0);
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QTRY_VERIFY(focused(button("cmdAddTopic")));
+        QVERIFY(!button("cmdDeleteTopic")->isVisible());
+        // An empty grid: the key does nothing.
+        ModalAnswerer none(MsgBox::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(none.count(), 0);
+        // The next add and cancel shows the button again.
+        click("cmdAdd");
+        click("cmdCancelAdd");
+        QVERIFY(button("cmdDeleteTopic")->isVisible());
+    }
+
+    void printLabelNeedsBook()
+    {
+        m_catalogue->addBook("Emma");
+        openBooks();
+        click("cmdPrintLabel");
+        QVERIFY(ReportCommands::reportWindow(*m_main, "DataReport5"));
+        click("cmdAdd");
+        ModalAnswerer ok(MsgBox::OK);
+        // Pressed without leaving the empty title, which would be checked first.
+        button("cmdPrintLabel")->click();
+        QCOMPARE(ok.texts(), QStringList{"Please select a book before trying to print label"});
+        QCOMPARE(ok.titles(), QStringList{"Print Label"});
+    }
+
+    void screenshot()
+    {
+        const QString file = qEnvironmentVariable("TK_SCREENSHOT");
+        if (file.isEmpty())
+            QSKIP("set TK_SCREENSHOT to a file name to save a picture of the screen");
+        m_catalogue = std::make_unique<TempCatalogue>(TempCatalogue::Demo);
+        openBooks();
+        click("cmdNext");
+        m_main->resize(1240, 860);
+        QTest::qWait(qEnvironmentVariableIntValue("TK_SCREENSHOT_WAIT"));
+        QVERIFY(m_main->grab().save(file));
+    }
+};
+
+QTEST_MAIN(tst_bookscreen)
+#include "tst_bookscreen.moc"

@@ -1,0 +1,425 @@
+#include "TestSupport.h"
+
+#include "CatalogueFile.h"
+#include "window/ChildWindow.h"
+#include "CompactCatalogue.h"
+#include "MDIForm1.h"
+#include "store/CompactionEngine.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
+#include "window/MessageBox.h"
+#include "tools/frmBookStats.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+using TestSupport::ModalAnswerer;
+using TestSupport::TempCatalogue;
+
+namespace {
+
+const char* holdOption = "--hold-catalogue";
+
+const QString question = QStringLiteral(
+    "Use this option after adding 100 or more entities,\r\neither books, authors, publishers or "
+    "topics.\r\n\r\n"
+    "It will help improve the Tomekeep response time.     \r\n\r\n"
+    "Please ensure all open windows are closed before use!      \r\n\r\nDo you wish to continue?");
+const QString windowsOpen = QStringLiteral("One or more windows still open!\r\nPlease close all open windows "
+                                           "and try again.\r\n\r\nRe-Organisation Cancelled!");
+const QString inUse =
+    QStringLiteral("Database in use please exit Tomekeep\r\nre-open Database and try again");
+
+// Stands in for the book screen: it keeps a connection of its own open while loaded, as its
+// data controls do, and can hold an unsaved edit.
+class BookScreen final : public ChildWindow
+{
+public:
+    static inline bool keepsEdit = false;
+    static inline int loads = 0;
+
+    BookScreen() : ChildWindow(QStringLiteral("frmBookMaintenance"), QStringLiteral("Maintain Books"))
+    {
+        ++loads;
+        m_connection.open();
+    }
+
+protected:
+    bool queryClose() override { return !keepsEdit; }
+
+private:
+    Connection m_connection{CurrentCatalogue::instance().connectionString()};
+};
+
+class PlainWindow final : public ChildWindow
+{
+public:
+    explicit PlainWindow(const QString& name) : ChildWindow(name, name) {}
+};
+
+// Answers Yes to the question and OK to every other box; remembers whether a progress window
+// was up while the engine worked.
+class Answers final
+{
+public:
+    Answers(int toQuestion = MsgBox::Yes)
+        : m_answerer([toQuestion](QWidget* modal) {
+              auto* box = qobject_cast<QMessageBox*>(modal);
+              if (!box)
+                  return;
+              TestSupport::pressMessageBoxButton(box,
+                                                 box->button(QMessageBox::Yes) ? toQuestion : MsgBox::OK);
+          })
+    {}
+    QStringList texts() const { return m_answerer.texts(); }
+    QStringList titles() const { return m_answerer.titles(); }
+
+private:
+    ModalAnswerer m_answerer;
+};
+
+class FailingRestore final : public CompactionEngine
+{
+public:
+    bool restoreCompacted(const QString&, const QString&) override
+    {
+        clearErrors();
+        addError(3035, QStringLiteral("System resource exceeded."));
+        return false;
+    }
+};
+
+class ProgressWatcher final : public CompactionEngine
+{
+public:
+    bool* sawProgress;
+    explicit ProgressWatcher(bool* saw) : sawProgress(saw) {}
+    bool compactDatabase(const QString& source, const QString& target) override
+    {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        *sawProgress = *sawProgress || (dialog && dialog->isVisible());
+        return CompactionEngine::compactDatabase(source, target);
+    }
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another program with the catalogue open: this test program started again in hold mode.
+class Holder final
+{
+public:
+    Holder(const QString& path, bool inTransaction)
+    {
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments({QLatin1String(holdOption), path,
+                                inTransaction ? QStringLiteral("transaction") : QStringLiteral("idle")});
+        m_process.start();
+        m_ready = m_process.waitForStarted() && m_process.waitForReadyRead(10000) &&
+                  m_process.readLine().trimmed() == "ready";
+    }
+    ~Holder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    bool isReady() const { return m_ready; }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+int holdCatalogue(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Connection connection(CurrentCatalogue::connectionStringFor(QString::fromLocal8Bit(argv[2])));
+    connection.open();
+    QSqlQuery reading(connection.database());
+    if (qstrcmp(argv[3], "transaction") == 0) {
+        connection.database().transaction();
+        reading.exec(QStringLiteral("select * from tblBook"));
+        reading.next();
+    }
+    std::cout << "ready" << std::endl;
+    // Holds on until the test closes our input.
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestCompaction final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+    void init();
+    void cleanup();
+
+    void answeringNoChangesNothing();
+    void compactsAndReopens();
+    void anyOtherWindowStops_data();
+    void anyOtherWindowStops();
+    void staleBackupIsReplaced();
+    void fileHeldElsewhereIsLeftAlone_data();
+    void fileHeldElsewhereIsLeftAlone();
+    void failedWriteBackTellsWhereTheCopyIs();
+    void statisticsWorkAfterCompaction();
+    void largeFileShowsProgress();
+
+private:
+    QString path() const { return m_catalogue->path(); }
+    QString backup() const { return CompactCatalogue::backupPathFor(path()); }
+    void runFromMenu() { m_main->menuEntry(QStringLiteral("mnuFileCompactDatabase"))->trigger(); }
+    int bookCount() const
+    {
+        return m_catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt();
+    }
+
+    std::unique_ptr<TempCatalogue> m_catalogue;
+    std::unique_ptr<MDIForm1> m_main;
+};
+
+void TestCompaction::init()
+{
+    m_catalogue = std::make_unique<TempCatalogue>();
+    // Deleted rows leave free pages behind for the compaction to reclaim.
+    auto connection = m_catalogue->connect();
+    connection->inTransaction([&] {
+        for (int i = 0; i < 400; ++i)
+            connection->execute(
+                QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookNotes)"
+                               " values (?, 1, ?)"),
+                {QStringLiteral("Book %1").arg(i), QString(400, QLatin1Char('x'))});
+    });
+    connection->execute(QStringLiteral("delete from tblBook where BookID > 3"));
+    connection.reset();
+
+    BookScreen::keepsEdit = false;
+    BookScreen::loads = 0;
+    CatalogueFile::open(path());
+    m_main = std::make_unique<MDIForm1>();
+    m_main->setScreenFactory(QStringLiteral("frmBookMaintenance"),
+                             [] { return std::make_unique<BookScreen>(); });
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main->catalogueOpened();
+}
+
+void TestCompaction::cleanup()
+{
+    m_main.reset();
+    CatalogueFile::close();
+    m_catalogue.reset();
+}
+
+void TestCompaction::answeringNoChangesNothing()
+{
+    const QByteArray before = contentOf(path());
+    Connection* shared = CurrentCatalogue::instance().sharedConnection();
+    Answers answers(MsgBox::No);
+    runFromMenu();
+    QCOMPARE(answers.texts(), QStringList{question});
+    QCOMPARE(answers.titles(), QStringList{QStringLiteral("Compact Database!")});
+    QCOMPARE(contentOf(path()), before);
+    QCOMPARE(CurrentCatalogue::instance().sharedConnection(), shared);
+    QVERIFY(m_main->screen(QStringLiteral("frmBookMaintenance")));
+    QCOMPARE(BookScreen::loads, 1);
+}
+
+void TestCompaction::compactsAndReopens()
+{
+    m_main->SetReportConnections();
+    m_main->reportEnvironment()->command(QStringLiteral("cmdReport1"));
+    QVERIFY(m_main->reportEnvironment()->hasOpenConnection());
+    const qint64 sizeBefore = QFileInfo(path()).size();
+
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts(),
+             (QStringList{question, QStringLiteral("Database Successfully re-organised\r\n") + path()}));
+    QCOMPARE(answers.titles().value(1), QStringLiteral("Re-Organise Database"));
+
+    QVERIFY(QFileInfo(path()).size() < sizeBefore);
+    QVERIFY(!QFileInfo::exists(backup()));
+    QCOMPARE(bookCount(), 3);
+    QCOMPARE(m_catalogue->scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(CurrentCatalogue::instance().path(), path());
+    QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());
+    QVERIFY(!m_main->reportEnvironment());
+    // The book screen is loaded again, hidden, as after opening.
+    ChildWindow* books = m_main->screen(QStringLiteral("frmBookMaintenance"));
+    QVERIFY(books);
+    QVERIFY(!books->isVisible());
+    QCOMPARE(BookScreen::loads, 2);
+}
+
+void TestCompaction::anyOtherWindowStops_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("bookScreenKeepsEdit");
+    QTest::newRow("statistics") << "frmBookStats" << false;
+    QTest::newRow("about box") << "frmAbout" << false;
+    QTest::newRow("report window") << "DataReport1" << false;
+    QTest::newRow("book screen keeps an edit") << "" << true;
+}
+
+void TestCompaction::anyOtherWindowStops()
+{
+    QFETCH(QString, other);
+    QFETCH(bool, bookScreenKeepsEdit);
+    BookScreen::keepsEdit = bookScreenKeepsEdit;
+    if (other == QLatin1String("frmBookStats"))
+        m_main->menuEntry(QStringLiteral("mnuStats"))->trigger();
+    else if (other == QLatin1String("frmAbout"))
+        m_main->menuEntry(QStringLiteral("mnuAbout"))->trigger();
+    else if (!other.isEmpty())
+        m_main->addChild(std::make_unique<PlainWindow>(other));
+    const QByteArray before = contentOf(path());
+    Connection* shared = CurrentCatalogue::instance().sharedConnection();
+
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts(), (QStringList{question, windowsOpen}));
+    QCOMPARE(answers.titles().value(1), QStringLiteral("Re-Organised Database"));
+    QCOMPARE(contentOf(path()), before);
+    QVERIFY(!QFileInfo::exists(backup()));
+    QCOMPARE(CurrentCatalogue::instance().sharedConnection(), shared);
+    // The book screen, loaded first, has been closed already unless it kept an edit.
+    QCOMPARE(m_main->screen(QStringLiteral("frmBookMaintenance")) != nullptr, bookScreenKeepsEdit);
+    if (!other.isEmpty())
+        QVERIFY(m_main->screen(other));
+}
+
+void TestCompaction::staleBackupIsReplaced()
+{
+    {
+        QFile stale(backup());
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("left over from a failed run");
+    }
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts().value(1), QStringLiteral("Database Successfully re-organised\r\n") + path());
+    QVERIFY(!QFileInfo::exists(backup()));
+    QCOMPARE(bookCount(), 3);
+}
+
+void TestCompaction::fileHeldElsewhereIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("connection of this program reading") << "connection";
+    QTest::newRow("another program, idle") << "idle";
+    QTest::newRow("another program reading") << "transaction";
+}
+
+void TestCompaction::fileHeldElsewhereIsLeftAlone()
+{
+    QFETCH(QString, holder);
+    std::unique_ptr<Holder> otherProgram;
+    std::unique_ptr<Connection> reader;
+    std::unique_ptr<QSqlQuery> reading;
+    if (holder == QLatin1String("connection")) {
+        reader = m_catalogue->connect();
+        reader->database().transaction();
+        reading = std::make_unique<QSqlQuery>(reader->database());
+        QVERIFY(reading->exec(QStringLiteral("select * from tblBook")) && reading->next());
+    } else {
+        otherProgram = std::make_unique<Holder>(path(), holder == QLatin1String("transaction"));
+        QVERIFY(otherProgram->isReady());
+    }
+    {
+        QFile stale(backup());
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+    }
+    const QByteArray before = contentOf(path());
+
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts(), (QStringList{question, inUse}));
+    QCOMPARE(answers.titles().value(1), QStringLiteral("Compact Database"));
+    QCOMPARE(contentOf(path()), before);
+    QCOMPARE(contentOf(backup()), QByteArray("stale"));
+    // The catalogue stays usable: shared connection and book screen are back.
+    QVERIFY(CurrentCatalogue::instance().sharedConnection());
+    QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());
+    QVERIFY(m_main->screen(QStringLiteral("frmBookMaintenance")));
+}
+
+void TestCompaction::failedWriteBackTellsWhereTheCopyIs()
+{
+    Answers answers;
+    CompactCatalogue::run(*m_main, std::make_unique<FailingRestore>());
+    QCOMPARE(answers.texts().size(), 3);
+    const QString failure = answers.texts().at(1);
+    QVERIFY2(failure.startsWith(QStringLiteral("\r\n3035 - System resource exceeded.")), qPrintable(failure));
+    QVERIFY2(failure.contains(backup()), qPrintable(failure));
+    QCOMPARE(answers.titles().at(1), QStringLiteral("Tomekeep"));
+    // The compacted copy is a whole catalogue.
+    QVERIFY(!QFileInfo::exists(path()));
+    Connection copy(CurrentCatalogue::connectionStringFor(backup()));
+    copy.open();
+    QSqlQuery count = copy.select(QStringLiteral("select count(*) from tblBook"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 3);
+    // Without its file the catalogue cannot stay open: it is closed, and the user told so.
+    QVERIFY(answers.texts().at(2).contains(QStringLiteral("has been closed")));
+    QVERIFY(!CurrentCatalogue::instance().isOpen());
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Tomekeep"));
+}
+
+void TestCompaction::statisticsWorkAfterCompaction()
+{
+    m_catalogue->exec(QStringLiteral("update tblBook set BookPrice = 2.5, BookWhenPublished = 1901"));
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts().size(), 2);
+    m_main->menuEntry(QStringLiteral("mnuStats"))->trigger();
+    ChildWindow* stats = m_main->screen(QStringLiteral("frmBookStats"));
+    QVERIFY(stats);
+    QCOMPARE(stats->findChild<QLineEdit*>(QStringLiteral("txtTotalNoBooks"))->text(), QStringLiteral("3"));
+    QCOMPARE(stats->findChild<QLineEdit*>(QStringLiteral("txtTotalValue"))->text(), QStringLiteral("£7.50"));
+    QCOMPARE(stats->findChild<QLineEdit*>(QStringLiteral("txtOldest"))->text(), QStringLiteral("1901"));
+    QCOMPARE(answers.texts().size(), 2);
+}
+
+void TestCompaction::largeFileShowsProgress()
+{
+    bool sawProgress = false;
+    Answers answers;
+    CompactCatalogue::run(*m_main, std::make_unique<ProgressWatcher>(&sawProgress), 0);
+    QVERIFY(sawProgress);
+    // The progress window shows up among the answered windows too.
+    QCOMPARE(answers.texts().last(), QStringLiteral("Database Successfully re-organised\r\n") + path());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], holdOption) == 0)
+        return holdCatalogue(argc, argv);
+    QApplication app(argc, argv);
+    TestCompaction test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_compaction.moc"

@@ -1,0 +1,178 @@
+#include "TestSupport.h"
+
+#include "catalogue/CatalogueGenerator.h"
+#include "store/CurrentCatalogue.h"
+#include "store/Schema.h"
+#include "window/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+namespace TestSupport {
+
+void initEnvironment()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    static QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+TempCatalogue::TempCatalogue(Content content)
+{
+    m_path = QDir(m_dir.path()).filePath(QString::fromLatin1(CurrentCatalogue::catalogueFileName));
+    Schema::createCatalogue(m_path, QStringLiteral("Test Catalogue"));
+    if (content == Demo) {
+        auto connection = connect();
+        CatalogueGenerator::fillDemo(*connection);
+    }
+}
+
+QString TempCatalogue::connectionString() const
+{
+    return CurrentCatalogue::connectionStringFor(m_path);
+}
+
+std::unique_ptr<Connection> TempCatalogue::connect() const
+{
+    auto connection = std::make_unique<Connection>(connectionString());
+    connection->open();
+    return connection;
+}
+
+void TempCatalogue::exec(const QString& statement, const QVariantList& values) const
+{
+    connect()->execute(statement, values);
+}
+
+QVariant TempCatalogue::scalar(const QString& query, const QVariantList& values) const
+{
+    auto connection = connect();
+    QSqlQuery rows = connection->select(query, values);
+    return rows.next() ? rows.value(0) : QVariant();
+}
+
+namespace {
+
+int insertAndReturnId(const TempCatalogue& catalogue, const QString& statement, const QVariantList& values)
+{
+    auto connection = catalogue.connect();
+    connection->execute(statement, values);
+    QSqlQuery last = connection->select(QStringLiteral("select last_insert_rowid()"));
+    last.next();
+    return last.value(0).toInt();
+}
+
+} // namespace
+
+int TempCatalogue::addBook(const QString& title, double price, int year) const
+{
+    return insertAndReturnId(*this,
+                             QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookCover,"
+                                            " BookCondition, BookPrice, BookWhenPublished, BookPagesText)"
+                                            " values (?, 1, 'Soft Back', 'Good', ?, ?, 100)"),
+                             {title, price, year});
+}
+
+int TempCatalogue::addAuthor(const QString& firstName, const QString& surname) const
+{
+    return insertAndReturnId(*this,
+                             QStringLiteral("insert into tblAuthor (AuthorFirstName, AuthorSurname) values (?, ?)"),
+                             {firstName, surname});
+}
+
+int TempCatalogue::addTopic(const QString& description, const QString& notes) const
+{
+    return insertAndReturnId(*this,
+                             QStringLiteral("insert into tblTopic (TopicDescription, TopicNotes) values (?, ?)"),
+                             {description, notes});
+}
+
+int TempCatalogue::addPublisher(const QString& name, const QString& place) const
+{
+    return insertAndReturnId(
+        *this, QStringLiteral("insert into tblPublisher (PublisherName, PublisherPlace) values (?, ?)"),
+        {name, place.isEmpty() ? QVariant() : QVariant(place)});
+}
+
+void acceptFileDialog(QFileDialog* dialog, const QString& path)
+{
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+}
+
+void pressMessageBoxButton(QMessageBox* box, int answer)
+{
+    QMessageBox::StandardButton button = QMessageBox::Ok;
+    switch (answer) {
+    case MsgBox::Cancel: button = QMessageBox::Cancel; break;
+    case MsgBox::Yes: button = QMessageBox::Yes; break;
+    case MsgBox::No: button = QMessageBox::No; break;
+    default: break;
+    }
+    QAbstractButton* target = box->button(button);
+    if (!target)
+        target = box->buttons().value(0);
+    if (target)
+        target->click();
+}
+
+ModalAnswerer::ModalAnswerer(int answer)
+{
+    start([answer](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+            pressMessageBoxButton(box, answer);
+        else
+            widget->close();
+    });
+}
+
+ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> handler)
+{
+    start(std::move(handler));
+}
+
+ModalAnswerer::~ModalAnswerer()
+{
+    *m_alive = false;
+}
+
+void ModalAnswerer::start(std::function<void(QWidget*)> handler)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, handler = std::move(handler), texts = m_texts, titles = m_titles, alive = m_alive] {
+                         if (!*alive) {
+                             timer->deleteLater();
+                             return;
+                         }
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal || !modal->isVisible())
+                             return;
+                         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                             texts->append(box->text());
+                             titles->append(box->windowTitle());
+                         } else {
+                             texts->append(modal->windowTitle());
+                             titles->append(modal->windowTitle());
+                         }
+                         handler(modal);
+                     });
+    timer->start();
+}
+
+} // namespace TestSupport

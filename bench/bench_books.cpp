@@ -4,11 +4,11 @@
 
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
-#include "prompts/Prompts.h"
 #include "books/frmBookMaintenance.h"
-#include "store/Recordset.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
+#include "prompts/Prompts.h"
+#include "store/Recordset.h"
 
 #include <QApplication>
 #include <QComboBox>

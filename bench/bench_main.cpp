@@ -59,11 +59,19 @@ void Report::addMeasure(const QString& action, int books, double value, const QS
 
 void Report::printRow(const Row& row)
 {
-    QString line = QStringLiteral("%1  %2 books  %3 %4").arg(row.action, -48).arg(row.books, 7).arg(row.ms, 9, 'f', 2).arg(row.unit);
+    QString line = QStringLiteral("%1  %2 books  %3 %4")
+                       .arg(row.action, -48)
+                       .arg(row.books, 7)
+                       .arg(row.ms, 9, 'f', 2)
+                       .arg(row.unit);
     if (row.sqliteMs >= 0)
-        line += QStringLiteral("   sqlite %1 ms  ratio %2").arg(row.sqliteMs, 8, 'f', 2).arg(row.ms / std::max(row.sqliteMs, 0.001), 5, 'f', 2);
+        line += QStringLiteral("   sqlite %1 ms  ratio %2")
+                    .arg(row.sqliteMs, 8, 'f', 2)
+                    .arg(row.ms / std::max(row.sqliteMs, 0.001), 5, 'f', 2);
     if (row.targetMs >= 0)
-        line += QStringLiteral("   target %1 %2 %3").arg(row.targetMs, 0, 'f', 0).arg(row.unit, row.ms <= row.targetMs ? "ok" : "MISSED");
+        line += QStringLiteral("   target %1 %2 %3")
+                    .arg(row.targetMs, 0, 'f', 0)
+                    .arg(row.unit, row.ms <= row.targetMs ? "ok" : "MISSED");
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
@@ -117,7 +125,8 @@ double sqliteTime(const QString& path, const QString& sql, int runs)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QTemporaryDir settings;

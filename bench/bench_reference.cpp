@@ -2,9 +2,9 @@
 #include "BenchSupport.h"
 
 #include "catalogue/CatalogueGenerator.h"
-#include "store/CurrentCatalogue.h"
 #include "data/DataCombo.h"
 #include "reference/frmAuthor.h"
+#include "store/CurrentCatalogue.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The reports: preparing and laying out each listing, its first page, PDF export; the label fill.
 #include "BenchSupport.h"
 
+#include "catalogue/CatalogueData.h"
+#include "report/ReportPainter.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
-#include "report/ReportPainter.h"
-#include "catalogue/CatalogueData.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,15 @@
 // its sorts, and the two trees; each beside SQLite's own time for the same statements.
 #include "BenchSupport.h"
 
-#include "store/Connection.h"
-#include "store/CurrentCatalogue.h"
-#include "store/SqlDialect.h"
+#include "catalogue/SearchStatement.h"
 #include "search/BookListModel.h"
 #include "search/HitList.h"
-#include "catalogue/SearchStatement.h"
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmTopicBook.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/SqlDialect.h"
 
 #include <QTreeView>
 

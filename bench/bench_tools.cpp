@@ -3,9 +3,9 @@
 
 #include "CatalogueFile.h"
 #include "CompactCatalogue.h"
+#include "catalogue/CollectionFigures.h"
 #include "store/CompactionEngine.h"
 #include "store/CurrentCatalogue.h"
-#include "catalogue/CollectionFigures.h"
 #include "tools/frmBookStats.h"
 
 #include <QDir>

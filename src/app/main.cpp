@@ -1,13 +1,13 @@
+#include "CommandLine.h"
 #include "MDIForm1.h"
-#include "catalogue/ReportExport.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    // Reports for scripts: no main window, no display needed.
-    if (ReportExport::isExportCommand(argc, argv))
-        return ReportExport::main(argc, argv);
+    // Exports, imports and backups for scripts: no main window, no display needed.
+    if (const CommandLine::HeadlessCommand* command = CommandLine::headlessCommandOf(argc, argv))
+        return CommandLine::runHeadless(*command, argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomekeep"));
     MDIForm1 mainWindow;

@@ -1,12 +1,12 @@
 #include "CompactCatalogue.h"
 
 #include "CatalogueFile.h"
-#include "window/ChildWindow.h"
 #include "MDIForm1.h"
 #include "store/CompactionEngine.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "store/DbError.h"
+#include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 #include "ReportCommands.h"
 
 #include "CatalogueFile.h"
-#include "window/ChildWindow.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
+#include "window/ChildWindow.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 

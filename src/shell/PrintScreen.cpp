@@ -1,7 +1,7 @@
 #include "PrintScreen.h"
 
-#include "window/ChildWindow.h"
 #include "MDIForm1.h"
+#include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 #include "window/PdfFileDialog.h"
 

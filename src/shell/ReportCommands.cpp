@@ -4,8 +4,8 @@
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
-#include "window/ReportWindow.h"
 #include "window/MessageBox.h"
+#include "window/ReportWindow.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,18 +1,16 @@
 #include "ScreenTable.h"
 
-#include "window/ChildWindow.h"
 #include "CompactCatalogue.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
-#include "prompts/Prompts.h"
+#include "ReportCommands.h"
 #include "books/frmBookMaintenance.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
-#include "window/Help.h"
+#include "prompts/Prompts.h"
 #include "reference/frmAuthor.h"
 #include "reference/frmPublisher.h"
 #include "reference/frmTopic.h"
-#include "ReportCommands.h"
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmSearch.h"
@@ -20,6 +18,8 @@
 #include "tools/frmBookStats.h"
 #include "tools/frmCatalogueControl.h"
 #include "tools/frmPrices.h"
+#include "window/ChildWindow.h"
+#include "window/Help.h"
 
 namespace ScreenTable {
 

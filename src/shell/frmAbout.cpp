@@ -1,10 +1,10 @@
 #include "frmAbout.h"
 
-#include "window/ButtonColours.h"
 #include "MDIForm1.h"
+#include "SystemInfo.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
-#include "SystemInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "frmOpen.h"
 
-#include "window/BasRoutines.h"
-#include "window/ButtonColours.h"
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
+#include "window/BasRoutines.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 

@@ -97,11 +97,16 @@ private slots:
         QTest::mouseClick(m_firstEdition, Qt::LeftButton, {}, QPoint(8, m_firstEdition->height() / 2));
         QVERIFY(m_firstEdition->isChecked());
         QCOMPARE(m_books->recordset().editMode(), Recordset::EditInProgress);
-        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma: A Novel'").toInt(), 0);
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma: A Novel'")
+                     .toInt(),
+                 0);
         QVERIFY(m_books->run([this] { m_books->recordset().moveNext(); }));
-        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Emma: A Novel'").toDouble(),
+        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Emma: A Novel'")
+                     .toDouble(),
                  2000.25);
-        QCOMPARE(m_catalogue->scalar("select Book1stEd from tblBook where BookDescription = 'Emma: A Novel'").toInt(), 1);
+        QCOMPARE(m_catalogue->scalar("select Book1stEd from tblBook where BookDescription = 'Emma: A Novel'")
+                     .toInt(),
+                 1);
     }
 
     void pastedTextThatIsNoAmountIsRefusedWithAMessage()
@@ -114,12 +119,15 @@ private slots:
         QTRY_COMPARE(answer.count(), 1);
         QVERIFY(answer.text().contains("12a"));
         QCOMPARE(m_books->recordset().absolutePosition(), 1);
-        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Emma'").toDouble(), 1234.5);
+        QCOMPARE(
+            m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Emma'").toDouble(),
+            1234.5);
     }
 
     void errorHandlerCanSuppressTheMessage()
     {
-        connect(m_books, &DataControl::error, this, [](int, const QString&, bool* cancel) { *cancel = true; });
+        connect(m_books, &DataControl::error, this,
+                [](int, const QString&, bool* cancel) { *cancel = true; });
         m_books->setRecordSource("select * from tblNoSuchTable");
         ModalAnswerer answer(MsgBox::OK);
         QVERIFY(!m_books->refresh());
@@ -135,8 +143,9 @@ private slots:
         emit m_publisher->activated(row);
         QCOMPARE(m_publisher->boundText(), QString::number(m_macmillan));
         QVERIFY(m_books->run([this] { m_books->recordset().move(0); }));
-        QCOMPARE(m_catalogue->scalar("select BookPublisherId from tblBook where BookDescription = 'Emma'").toInt(),
-                 m_macmillan);
+        QCOMPARE(
+            m_catalogue->scalar("select BookPublisherId from tblBook where BookDescription = 'Emma'").toInt(),
+            m_macmillan);
         QVERIFY(m_publisher->selectedItem().has_value());
         m_publisher->setBoundText({});
         QCOMPARE(m_publisher->text(), QString());

@@ -1,13 +1,13 @@
 // The record screens' shared mechanics: causes-validation, mandatory fields, navigation
 // rules and the add and delete prompts with their settings.
 #include "TestSupport.h"
-#include "window/ButtonColours.h"
-#include "record/CausesValidation.h"
-#include "record/MandatoryFields.h"
-#include "record/RecordScreen.h"
 #include "prompts/Prompts.h"
 #include "prompts/dlgAddPrompt.h"
 #include "prompts/dlgDelPrompt.h"
+#include "record/CausesValidation.h"
+#include "record/MandatoryFields.h"
+#include "record/RecordScreen.h"
+#include "window/ButtonColours.h"
 #include "window/MessageBox.h"
 #include "window/Settings.h"
 

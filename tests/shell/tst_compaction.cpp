@@ -1,14 +1,14 @@
 #include "TestSupport.h"
 
 #include "CatalogueFile.h"
-#include "window/ChildWindow.h"
 #include "CompactCatalogue.h"
 #include "MDIForm1.h"
 #include "store/CompactionEngine.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
-#include "window/MessageBox.h"
 #include "tools/frmBookStats.h"
+#include "window/ChildWindow.h"
+#include "window/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>

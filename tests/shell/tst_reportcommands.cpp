@@ -1,11 +1,11 @@
 // The report commands in the main window: listings, Print Labels, the single label.
-#include "TestSupport.h"
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
-#include "store/CurrentCatalogue.h"
-#include "window/ReportWindow.h"
-#include "window/MessageBox.h"
 #include "ReportCommands.h"
+#include "TestSupport.h"
+#include "store/CurrentCatalogue.h"
+#include "window/MessageBox.h"
+#include "window/ReportWindow.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -1,11 +1,11 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
-#include "window/BasRoutines.h"
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
+#include "window/BasRoutines.h"
 #include "window/Help.h"
 #include "window/HelpWindow.h"
 

@@ -1,14 +1,14 @@
 #include "TestSupport.h"
 
 #include "CatalogueFile.h"
-#include "window/ChildWindow.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
+#include "SystemInfo.h"
 #include "frmAbout.h"
+#include "window/ChildWindow.h"
 #include "window/Help.h"
 #include "window/HelpWindow.h"
 #include "window/MessageBox.h"
-#include "SystemInfo.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TestSupport.h"
 #include "CatalogueFile.h"
-#include "window/ChildWindow.h"
 #include "MDIForm1.h"
+#include "TestSupport.h"
+#include "window/ChildWindow.h"
 
 #include <QAction>
 #include <QApplication>

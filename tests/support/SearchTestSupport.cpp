@@ -1,12 +1,12 @@
 #include "SearchTestSupport.h"
 
 #include "MDIForm1.h"
-#include "store/CurrentCatalogue.h"
-#include "window/MessageBox.h"
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmSearch.h"
 #include "search/frmTopicBook.h"
+#include "store/CurrentCatalogue.h"
+#include "window/MessageBox.h"
 
 #include <QMessageBox>
 #include <QPushButton>

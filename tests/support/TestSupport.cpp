@@ -77,25 +77,26 @@ int insertAndReturnId(const TempCatalogue& catalogue, const QString& statement, 
 
 int TempCatalogue::addBook(const QString& title, double price, int year) const
 {
-    return insertAndReturnId(*this,
-                             QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookCover,"
-                                            " BookCondition, BookPrice, BookWhenPublished, BookPagesText)"
-                                            " values (?, 1, 'Soft Back', 'Good', ?, ?, 100)"),
-                             {title, price, year});
+    return insertAndReturnId(
+        *this,
+        QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookCover,"
+                       " BookCondition, BookPrice, BookWhenPublished, BookPagesText)"
+                       " values (?, 1, 'Soft Back', 'Good', ?, ?, 100)"),
+        {title, price, year});
 }
 
 int TempCatalogue::addAuthor(const QString& firstName, const QString& surname) const
 {
-    return insertAndReturnId(*this,
-                             QStringLiteral("insert into tblAuthor (AuthorFirstName, AuthorSurname) values (?, ?)"),
-                             {firstName, surname});
+    return insertAndReturnId(
+        *this, QStringLiteral("insert into tblAuthor (AuthorFirstName, AuthorSurname) values (?, ?)"),
+        {firstName, surname});
 }
 
 int TempCatalogue::addTopic(const QString& description, const QString& notes) const
 {
-    return insertAndReturnId(*this,
-                             QStringLiteral("insert into tblTopic (TopicDescription, TopicNotes) values (?, ?)"),
-                             {description, notes});
+    return insertAndReturnId(
+        *this, QStringLiteral("insert into tblTopic (TopicDescription, TopicNotes) values (?, ?)"),
+        {description, notes});
 }
 
 int TempCatalogue::addPublisher(const QString& name, const QString& place) const
@@ -118,10 +119,17 @@ void pressMessageBoxButton(QMessageBox* box, int answer)
 {
     QMessageBox::StandardButton button = QMessageBox::Ok;
     switch (answer) {
-    case MsgBox::Cancel: button = QMessageBox::Cancel; break;
-    case MsgBox::Yes: button = QMessageBox::Yes; break;
-    case MsgBox::No: button = QMessageBox::No; break;
-    default: break;
+    case MsgBox::Cancel:
+        button = QMessageBox::Cancel;
+        break;
+    case MsgBox::Yes:
+        button = QMessageBox::Yes;
+        break;
+    case MsgBox::No:
+        button = QMessageBox::No;
+        break;
+    default:
+        break;
     }
     QAbstractButton* target = box->button(button);
     if (!target)
@@ -154,24 +162,25 @@ void ModalAnswerer::start(std::function<void(QWidget*)> handler)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, handler = std::move(handler), texts = m_texts, titles = m_titles, alive = m_alive] {
-                         if (!*alive) {
-                             timer->deleteLater();
-                             return;
-                         }
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (!modal || !modal->isVisible())
-                             return;
-                         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                             texts->append(box->text());
-                             titles->append(box->windowTitle());
-                         } else {
-                             texts->append(modal->windowTitle());
-                             titles->append(modal->windowTitle());
-                         }
-                         handler(modal);
-                     });
+    QObject::connect(
+        timer, &QTimer::timeout, timer,
+        [timer, handler = std::move(handler), texts = m_texts, titles = m_titles, alive = m_alive] {
+            if (!*alive) {
+                timer->deleteLater();
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                texts->append(box->text());
+                titles->append(box->windowTitle());
+            } else {
+                texts->append(modal->windowTitle());
+                titles->append(modal->windowTitle());
+            }
+            handler(modal);
+        });
     timer->start();
 }
 

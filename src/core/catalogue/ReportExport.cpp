@@ -1,16 +1,13 @@
 #include "ReportExport.h"
 
 #include "CatalogueData.h"
+#include "report/ReportPainter.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
-#include "report/ReportPainter.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
-
-#include <cstring>
 
 namespace ReportExport {
 namespace {
@@ -36,21 +33,6 @@ std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
 }
 
 } // namespace
-
-bool isExportCommand(int argc, char* argv[])
-{
-    return argc > 1 && std::strcmp(argv[1], option) == 0;
-}
-
-int main(int argc, char* argv[])
-{
-    // Scripts run where no display may be: draw off screen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTextStream errors(stderr);
-    return exportPdf(app.arguments().mid(2), errors);
-}
 
 int exportPdf(const QStringList& arguments, QTextStream& errors)
 {

@@ -14,15 +14,9 @@ namespace ReportExport {
 
 constexpr const char* option = "--export-pdf";
 
-// True when the program's arguments ask for an export.
-bool isExportCommand(int argc, char* argv[]);
-
-// Runs the export with its own (windowless) application object; returns the exit code:
-// 0 done, 1 the export failed, 2 bad arguments, report name or catalogue.
-int main(int argc, char* argv[]);
-
-// The export itself, once an application object exists. `arguments` are the three after
-// the option. Messages go to `errors`.
+// The export, once an application object exists. `arguments` are the three after the option;
+// messages go to `errors`. Returns 0 done, 1 the export failed, 2 bad arguments, report name or
+// catalogue.
 int exportPdf(const QStringList& arguments, QTextStream& errors);
 
 } // namespace ReportExport

@@ -19,8 +19,8 @@ QString nextConnectionName()
 // Tables every catalogue file holds; a file without them is not a catalogue.
 const QStringList& catalogueTables()
 {
-    static const QStringList tables{"tblBook",         "tblAuthor",        "tblPublisher",
-                                    "tblTopic",        "tblBookAuthor",    "tblBookTopic",
+    static const QStringList tables{"tblBook",         "tblAuthor",           "tblPublisher",
+                                    "tblTopic",        "tblBookAuthor",       "tblBookTopic",
                                     "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable"};
     return tables;
 }
@@ -78,9 +78,8 @@ void Connection::open()
         // Reading the schema proves the file is a database; the tables prove it is a catalogue.
         QSqlQuery tables(database());
         if (!tables.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
-            throw DbError(DbError::InvalidFormat,
-                          QStringLiteral("'%1' is not a Tomekeep catalogue: %2")
-                              .arg(path, tables.lastError().databaseText()));
+            throw DbError(DbError::InvalidFormat, QStringLiteral("'%1' is not a Tomekeep catalogue: %2")
+                                                      .arg(path, tables.lastError().databaseText()));
         QStringList present;
         while (tables.next())
             present << tables.value(0).toString().toLower();
@@ -132,7 +131,8 @@ DbError Connection::errorFrom(const QSqlError& error, const QString& statement)
         number = DbError::DuplicateKey;
     else if (lower.contains(QLatin1String("foreign key")))
         number = DbError::RelatedRecords;
-    else if (lower.contains(QLatin1String("cannot store")) || lower.contains(QLatin1String("datatype mismatch")))
+    else if (lower.contains(QLatin1String("cannot store")) ||
+             lower.contains(QLatin1String("datatype mismatch")))
         number = DbError::TypeMismatch;
     else if (lower.contains(QLatin1String("not null")))
         number = DbError::Required;

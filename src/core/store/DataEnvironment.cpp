@@ -30,8 +30,9 @@ const RowSet* RowSet::child(int row, const QString& name) const
 
 namespace {
 
-const QString shapeDesign = QStringLiteral(
-    "PROVIDER=MSDataShape;DATA PROVIDER=MICROSOFT.JET.OLEDB.4.0;Mode=Share Deny None;Persist Security Info=False;");
+const QString shapeDesign =
+    QStringLiteral("PROVIDER=MSDataShape;DATA PROVIDER=MICROSOFT.JET.OLEDB.4.0;Mode=Share Deny None;Persist "
+                   "Security Info=False;");
 const QString plainDesign =
     QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Persist Security Info=False;");
 
@@ -128,7 +129,8 @@ Recordset& deTomekeep::command(const QString& name)
 {
     const auto it = m_commands.find(name);
     if (it == m_commands.end())
-        throw DbError(DbError::Operation, QStringLiteral("The data environment has no command %1.").arg(name));
+        throw DbError(DbError::Operation,
+                      QStringLiteral("The data environment has no command %1.").arg(name));
     Command& command = it->second;
     if (!command.rows) {
         auto rows = std::make_unique<Recordset>();
@@ -142,7 +144,8 @@ void deTomekeep::setCommandSource(const QString& name, const QString& source)
 {
     const auto it = m_commands.find(name);
     if (it == m_commands.end())
-        throw DbError(DbError::Operation, QStringLiteral("The data environment has no command %1.").arg(name));
+        throw DbError(DbError::Operation,
+                      QStringLiteral("The data environment has no command %1.").arg(name));
     it->second.source = source;
     it->second.rows.reset();
     command(name);
@@ -168,15 +171,19 @@ RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
 RowSet deTomekeep::bookDetails()
 {
     const QString conn = QStringLiteral("Tomekeep");
-    RowSet books = readRows(conn, QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
-                                                 "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
+    RowSet books =
+        readRows(conn, QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
+                                      "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
     const RowSet authors = readRows(
-        conn, QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
-                             "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"));
+        conn,
+        QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
+                       "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"));
     const RowSet topics = readRows(
-        conn, QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
-                             "WHERE tblTopic.TopicID = tblBookTopic.TopicID"));
-    const RowSet publishers = readRows(conn, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher"));
+        conn,
+        QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
+                       "WHERE tblTopic.TopicID = tblBookTopic.TopicID"));
+    const RowSet publishers =
+        readRows(conn, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher"));
 
     auto authorsByBook = partitionBy(authors, QStringLiteral("BookID"));
     auto topicsByBook = partitionBy(topics, QStringLiteral("BookID"));
@@ -189,7 +196,8 @@ RowSet deTomekeep::bookDetails()
         const auto it = parts.find(key);
         return it == parts.end() ? emptyLike(like) : std::move(it->second);
     };
-    const auto shared = [](const std::unordered_map<qlonglong, RowSet>& parts, qlonglong key, const RowSet& like) {
+    const auto shared = [](const std::unordered_map<qlonglong, RowSet>& parts, qlonglong key,
+                           const RowSet& like) {
         const auto it = parts.find(key);
         return it == parts.end() ? emptyLike(like) : it->second;
     };
@@ -220,8 +228,7 @@ RowSet deTomekeep::byTopicDescription()
     // Rows come ordered by description; equal descriptions (any letter case) form one group.
     for (const auto& row : classified.rows) {
         const QString text = row[description].toString();
-        if (groups.rows.empty() ||
-            groups.rows.back()[0].toString().compare(text, Qt::CaseInsensitive) != 0) {
+        if (groups.rows.empty() || groups.rows.back()[0].toString().compare(text, Qt::CaseInsensitive) != 0) {
             groups.rows.push_back(QVector<QVariant>{row[description]});
             QHash<QString, RowSet> children;
             children.insert(QStringLiteral("cmdReport3"), emptyLike(classified));

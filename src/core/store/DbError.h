@@ -9,23 +9,22 @@ struct DbError final : std::runtime_error
 {
     enum Number : int
     {
-        DuplicateKey = 3022,     // a unique pair or key exists already
-        FileNotFound = 3024,     // the catalogue file is missing
-        RelatedRecords = 3200,   // a row still used by another table
-        InvalidFormat = 3343,    // not a catalogue: not a database, or tables missing
-        InUse = 3356,            // another process holds the catalogue
-        TypeMismatch = 3421,     // a value that cannot be converted to the field's type
-        NoCurrentRecord = 3021,  // BOF or EOF where a row was needed
-        RecordDeleted = 3167,    // the current row was deleted
-        NotUpdatable = 3251,     // the row source cannot be written
-        Required = 3314,         // a field that must hold a value
-        Operation = 3001         // anything else the store refused
+        DuplicateKey = 3022,    // a unique pair or key exists already
+        FileNotFound = 3024,    // the catalogue file is missing
+        RelatedRecords = 3200,  // a row still used by another table
+        InvalidFormat = 3343,   // not a catalogue: not a database, or tables missing
+        InUse = 3356,           // another process holds the catalogue
+        TypeMismatch = 3421,    // a value that cannot be converted to the field's type
+        NoCurrentRecord = 3021, // BOF or EOF where a row was needed
+        RecordDeleted = 3167,   // the current row was deleted
+        NotUpdatable = 3251,    // the row source cannot be written
+        Required = 3314,        // a field that must hold a value
+        Operation = 3001        // anything else the store refused
     };
 
     DbError(int number, const QString& description)
         : std::runtime_error(description.toStdString()), number(number), description(description)
-    {
-    }
+    {}
 
     int number;
     QString description;

@@ -313,8 +313,9 @@ QVariant Recordset::converted(int field, const QVariant& value) const
         return DbError(DbError::TypeMismatch,
                        QStringLiteral("The value '%1' cannot be stored in the field %2: %3.")
                            .arg(value.toString(), m_names[field],
-                                type == QLatin1String("INTEGER") ? QStringLiteral("a whole number is expected")
-                                                                 : QStringLiteral("an amount is expected")));
+                                type == QLatin1String("INTEGER")
+                                    ? QStringLiteral("a whole number is expected")
+                                    : QStringLiteral("an amount is expected")));
     };
     if (type == QLatin1String("INTEGER")) {
         if (value.typeId() == QMetaType::Bool)
@@ -380,11 +381,11 @@ void Recordset::update()
     }
     if (m_editMode == EditAdd) {
         QStringList marks(columns.size(), QStringLiteral("?"));
-        const QString sql =
-            columns.isEmpty()
-                ? QStringLiteral("insert into `%1` default values").arg(m_baseTable)
-                : QStringLiteral("insert into `%1` (`%2`) values (%3)")
-                      .arg(m_baseTable, columns.join(QStringLiteral("`, `")), marks.join(QStringLiteral(", ")));
+        const QString sql = columns.isEmpty()
+                                ? QStringLiteral("insert into `%1` default values").arg(m_baseTable)
+                                : QStringLiteral("insert into `%1` (`%2`) values (%3)")
+                                      .arg(m_baseTable, columns.join(QStringLiteral("`, `")),
+                                           marks.join(QStringLiteral(", ")));
         m_connection->execute(sql, values);
         QSqlQuery last = m_connection->select(QStringLiteral("select last_insert_rowid()"));
         last.next();
@@ -440,10 +441,12 @@ void Recordset::find(const QString& criteria)
 {
     const qsizetype eq = criteria.indexOf(u'=');
     if (eq < 0)
-        throw DbError(DbError::Operation, QStringLiteral("Find needs a criterion of the form field = value."));
+        throw DbError(DbError::Operation,
+                      QStringLiteral("Find needs a criterion of the form field = value."));
     const int field = fieldIndex(criteria.left(eq).trimmed());
     if (field < 0)
-        throw DbError(DbError::Operation, QStringLiteral("There is no field named %1.").arg(criteria.left(eq)));
+        throw DbError(DbError::Operation,
+                      QStringLiteral("There is no field named %1.").arg(criteria.left(eq)));
     QString wanted = criteria.mid(eq + 1).trimmed();
     const bool quoted = wanted.size() >= 2 && (wanted.startsWith(u'\'') || wanted.startsWith(u'#'));
     if (quoted)

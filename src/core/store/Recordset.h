@@ -24,8 +24,19 @@ class Recordset final : public QObject
 {
     Q_OBJECT
 public:
-    enum EditMode { EditNone = 0, EditInProgress = 1, EditAdd = 2 };
-    enum ChangeReason { FirstChange, Update, AddNew, Delete };
+    enum EditMode
+    {
+        EditNone = 0,
+        EditInProgress = 1,
+        EditAdd = 2
+    };
+    enum ChangeReason
+    {
+        FirstChange,
+        Update,
+        AddNew,
+        Delete
+    };
 
     explicit Recordset(QObject* parent = nullptr);
     ~Recordset() override;

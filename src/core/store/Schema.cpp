@@ -12,10 +12,9 @@ namespace {
 // Money keeps four decimals, as the classic currency type did: anything written is rounded.
 QString moneyRounding(const QString& field, const QString& event, const QString& suffix)
 {
-    return QStringLiteral(
-               "CREATE TRIGGER trgBook_%1_%3 AFTER %2 ON tblBook FOR EACH ROW "
-               "WHEN NEW.%1 IS NOT NULL AND NEW.%1 <> round(NEW.%1, 4) "
-               "BEGIN UPDATE tblBook SET %1 = round(NEW.%1, 4) WHERE BookID = NEW.BookID; END")
+    return QStringLiteral("CREATE TRIGGER trgBook_%1_%3 AFTER %2 ON tblBook FOR EACH ROW "
+                          "WHEN NEW.%1 IS NOT NULL AND NEW.%1 <> round(NEW.%1, 4) "
+                          "BEGIN UPDATE tblBook SET %1 = round(NEW.%1, 4) WHERE BookID = NEW.BookID; END")
         .arg(field, event, suffix);
 }
 
@@ -23,14 +22,19 @@ QString labelTable()
 {
     // Four groups of thirteen columns, one group per label, in this physical order:
     // the label fill inserts whole rows without naming columns.
-    static const QStringList columns{
-        "BookId%1 INTEGER",         "BookDescription%1 TEXT COLLATE NOCASE",
-        "BookNotes%1 TEXT",         "BookPrice%1 REAL",
-        "BookPagesText%1 INTEGER",  "BookBibliography%1 INTEGER",
-        "Book1stEd%1 INTEGER",      "TopicDescription%1 TEXT COLLATE NOCASE",
-        "AuthorFirstName%1 TEXT COLLATE NOCASE", "AuthorSurname%1 TEXT COLLATE NOCASE",
-        "PublisherName%1 TEXT COLLATE NOCASE",   "PublisherPlace%1 TEXT COLLATE NOCASE",
-        "BookWhenPublished%1 INTEGER"};
+    static const QStringList columns{"BookId%1 INTEGER",
+                                     "BookDescription%1 TEXT COLLATE NOCASE",
+                                     "BookNotes%1 TEXT",
+                                     "BookPrice%1 REAL",
+                                     "BookPagesText%1 INTEGER",
+                                     "BookBibliography%1 INTEGER",
+                                     "Book1stEd%1 INTEGER",
+                                     "TopicDescription%1 TEXT COLLATE NOCASE",
+                                     "AuthorFirstName%1 TEXT COLLATE NOCASE",
+                                     "AuthorSurname%1 TEXT COLLATE NOCASE",
+                                     "PublisherName%1 TEXT COLLATE NOCASE",
+                                     "PublisherPlace%1 TEXT COLLATE NOCASE",
+                                     "BookWhenPublished%1 INTEGER"};
     QStringList all;
     for (int group = 1; group <= 4; ++group) {
         for (const QString& column : columns)
@@ -121,61 +125,54 @@ QStringList storedQueries()
 QStringList createStatements()
 {
     QStringList s;
-    s << QStringLiteral(
-        "CREATE TABLE tblPublisher ("
-        " PublisherID INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " PublisherName TEXT NOT NULL COLLATE NOCASE,"
-        " PublisherPlace TEXT COLLATE NOCASE,"
-        " PublisherNotes TEXT COLLATE NOCASE) STRICT");
-    s << QStringLiteral(
-        "CREATE TABLE tblBook ("
-        " BookID INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " BookDescription TEXT NOT NULL COLLATE NOCASE,"
-        " BookPublisherId INTEGER NOT NULL REFERENCES tblPublisher (PublisherID),"
-        " BookCover TEXT COLLATE NOCASE,"
-        " BookCondition TEXT COLLATE NOCASE,"
-        " BookPrice REAL DEFAULT 0,"
-        " BookSellPrice REAL DEFAULT 0,"
-        " BookWhenPublished INTEGER DEFAULT 0,"
-        " BookWhenPurchased INTEGER DEFAULT 0,"
-        " BookWhenSold INTEGER DEFAULT 0,"
-        " BookPagesText INTEGER DEFAULT 0,"
-        " BookPagesInto TEXT COLLATE NOCASE,"
-        " BookIllustrations INTEGER DEFAULT 0,"
-        " BookPlans INTEGER DEFAULT 0,"
-        " BookMaps INTEGER DEFAULT 0,"
-        " BookIllustrated INTEGER NOT NULL DEFAULT 0 CHECK (BookIllustrated IN (0, 1)),"
-        " Book1stEd INTEGER NOT NULL DEFAULT 0 CHECK (Book1stEd IN (0, 1)),"
-        " BookBibliography INTEGER NOT NULL DEFAULT 0 CHECK (BookBibliography IN (0, 1)),"
-        " BookNotes TEXT COLLATE NOCASE) STRICT");
-    s << QStringLiteral(
-        "CREATE TABLE tblAuthor ("
-        " AuthorID INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " AuthorFirstName TEXT COLLATE NOCASE,"
-        " AuthorSurname TEXT NOT NULL COLLATE NOCASE,"
-        " AuthorNationality TEXT COLLATE NOCASE,"
-        " AuthorNotes TEXT COLLATE NOCASE) STRICT");
-    s << QStringLiteral(
-        "CREATE TABLE tblTopic ("
-        " TopicID INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " TopicDescription TEXT NOT NULL COLLATE NOCASE,"
-        " TopicNotes TEXT COLLATE NOCASE) STRICT");
-    s << QStringLiteral(
-        "CREATE TABLE tblBookAuthor ("
-        " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
-        " AuthorID INTEGER NOT NULL REFERENCES tblAuthor (AuthorID) ON DELETE CASCADE,"
-        " PRIMARY KEY (BookID, AuthorID)) STRICT");
-    s << QStringLiteral(
-        "CREATE TABLE tblBookTopic ("
-        " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
-        " TopicID INTEGER NOT NULL REFERENCES tblTopic (TopicID) ON DELETE CASCADE,"
-        " PRIMARY KEY (BookID, TopicID)) STRICT");
+    s << QStringLiteral("CREATE TABLE tblPublisher ("
+                        " PublisherID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " PublisherName TEXT NOT NULL COLLATE NOCASE,"
+                        " PublisherPlace TEXT COLLATE NOCASE,"
+                        " PublisherNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral("CREATE TABLE tblBook ("
+                        " BookID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " BookDescription TEXT NOT NULL COLLATE NOCASE,"
+                        " BookPublisherId INTEGER NOT NULL REFERENCES tblPublisher (PublisherID),"
+                        " BookCover TEXT COLLATE NOCASE,"
+                        " BookCondition TEXT COLLATE NOCASE,"
+                        " BookPrice REAL DEFAULT 0,"
+                        " BookSellPrice REAL DEFAULT 0,"
+                        " BookWhenPublished INTEGER DEFAULT 0,"
+                        " BookWhenPurchased INTEGER DEFAULT 0,"
+                        " BookWhenSold INTEGER DEFAULT 0,"
+                        " BookPagesText INTEGER DEFAULT 0,"
+                        " BookPagesInto TEXT COLLATE NOCASE,"
+                        " BookIllustrations INTEGER DEFAULT 0,"
+                        " BookPlans INTEGER DEFAULT 0,"
+                        " BookMaps INTEGER DEFAULT 0,"
+                        " BookIllustrated INTEGER NOT NULL DEFAULT 0 CHECK (BookIllustrated IN (0, 1)),"
+                        " Book1stEd INTEGER NOT NULL DEFAULT 0 CHECK (Book1stEd IN (0, 1)),"
+                        " BookBibliography INTEGER NOT NULL DEFAULT 0 CHECK (BookBibliography IN (0, 1)),"
+                        " BookNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral("CREATE TABLE tblAuthor ("
+                        " AuthorID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " AuthorFirstName TEXT COLLATE NOCASE,"
+                        " AuthorSurname TEXT NOT NULL COLLATE NOCASE,"
+                        " AuthorNationality TEXT COLLATE NOCASE,"
+                        " AuthorNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral("CREATE TABLE tblTopic ("
+                        " TopicID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " TopicDescription TEXT NOT NULL COLLATE NOCASE,"
+                        " TopicNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral("CREATE TABLE tblBookAuthor ("
+                        " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                        " AuthorID INTEGER NOT NULL REFERENCES tblAuthor (AuthorID) ON DELETE CASCADE,"
+                        " PRIMARY KEY (BookID, AuthorID)) STRICT");
+    s << QStringLiteral("CREATE TABLE tblBookTopic ("
+                        " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                        " TopicID INTEGER NOT NULL REFERENCES tblTopic (TopicID) ON DELETE CASCADE,"
+                        " PRIMARY KEY (BookID, TopicID)) STRICT");
     s << QStringLiteral("CREATE TABLE tblCriteriaHits (BookID INTEGER) STRICT");
-    s << QStringLiteral(
-        "CREATE TABLE tblCatalogueControl ("
-        " CatalogueName TEXT NOT NULL, Firstname TEXT, Surname TEXT,"
-        " Addr1 TEXT, Addr2 TEXT, Addr3 TEXT, Addr4 TEXT, Addr5 TEXT, PostCode TEXT,"
-        " TelNo1 TEXT, TelNo2 TEXT, FaxNo TEXT, Email TEXT) STRICT");
+    s << QStringLiteral("CREATE TABLE tblCatalogueControl ("
+                        " CatalogueName TEXT NOT NULL, Firstname TEXT, Surname TEXT,"
+                        " Addr1 TEXT, Addr2 TEXT, Addr3 TEXT, Addr4 TEXT, Addr5 TEXT, PostCode TEXT,"
+                        " TelNo1 TEXT, TelNo2 TEXT, FaxNo TEXT, Email TEXT) STRICT");
     s << labelTable();
 
     s << QStringLiteral("CREATE INDEX idxBookDescription ON tblBook (BookDescription)");

@@ -5,7 +5,13 @@
 namespace SqlDialect {
 namespace {
 
-enum class AtomKind { Space, Operand, Ampersand, Other };
+enum class AtomKind
+{
+    Space,
+    Operand,
+    Ampersand,
+    Other
+};
 
 struct Atom
 {

@@ -118,7 +118,9 @@ void DataCombo::setBoundText(const QString& value)
     setCurrentIndex(row);
     m_text = row < 0 ? QString() : currentText();
     if (m_source && !m_dataField.isEmpty() && !m_showing)
-        m_source->run([&] { m_source->recordset().setValue(m_dataField, value.isEmpty() ? QVariant() : QVariant(value)); });
+        m_source->run([&] {
+            m_source->recordset().setValue(m_dataField, value.isEmpty() ? QVariant() : QVariant(value));
+        });
 }
 
 std::optional<Bookmark> DataCombo::selectedItem() const

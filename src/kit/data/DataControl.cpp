@@ -47,7 +47,9 @@ DataControl::DataControl(const QString& name, QObject* parent)
             showCurrentRow();
     });
     connect(&m_recordset, &Recordset::willChangeRecord, this,
-            [this](Recordset::ChangeReason reason, int records) { emit willChangeRecord(reason, records, &m_recordset); });
+            [this](Recordset::ChangeReason reason, int records) {
+                emit willChangeRecord(reason, records, &m_recordset);
+            });
 }
 
 DataControl::~DataControl()
@@ -116,7 +118,8 @@ void DataControl::writeFromUser(const QString& field, const QVariant& value)
 void DataControl::bind(QLineEdit* box, const QString& field, DisplayFormat format)
 {
     m_bindings.push_back({box, field, std::move(format)});
-    connect(box, &QLineEdit::textEdited, this, [this, field](const QString& text) { writeFromUser(field, text); });
+    connect(box, &QLineEdit::textEdited, this,
+            [this, field](const QString& text) { writeFromUser(field, text); });
     fill(m_bindings.back());
 }
 
@@ -133,7 +136,8 @@ void DataControl::bind(QPlainTextEdit* box, const QString& field)
 void DataControl::bind(QCheckBox* box, const QString& field)
 {
     m_bindings.push_back({box, field, {}});
-    connect(box, &QCheckBox::clicked, this, [this, field](bool checked) { writeFromUser(field, checked ? 1 : 0); });
+    connect(box, &QCheckBox::clicked, this,
+            [this, field](bool checked) { writeFromUser(field, checked ? 1 : 0); });
     fill(m_bindings.back());
 }
 

@@ -3,11 +3,11 @@
 #include "CausesValidation.h"
 #include "MandatoryFields.h"
 #include "RecordStatusBar.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
 #include "prompts/Prompts.h"
 #include "prompts/dlgAddPrompt.h"
 #include "prompts/dlgDelPrompt.h"
-#include "data/DataCombo.h"
-#include "data/DataControl.h"
 #include "window/MessageBox.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "window/ChildWindow.h"
 #include "store/Recordset.h"
+#include "window/ChildWindow.h"
 
 #include <QList>
 #include <QPointer>

@@ -10,11 +10,16 @@ namespace {
 QMessageBox::Icon qtIcon(Icon icon)
 {
     switch (icon) {
-    case Critical: return QMessageBox::Critical;
-    case Question: return QMessageBox::Question;
-    case Exclamation: return QMessageBox::Warning;
-    case Information: return QMessageBox::Information;
-    case NoIcon: break;
+    case Critical:
+        return QMessageBox::Critical;
+    case Question:
+        return QMessageBox::Question;
+    case Exclamation:
+        return QMessageBox::Warning;
+    case Information:
+        return QMessageBox::Information;
+    case NoIcon:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -22,10 +27,14 @@ QMessageBox::Icon qtIcon(Icon icon)
 QMessageBox::StandardButtons qtButtons(Buttons buttons)
 {
     switch (buttons) {
-    case Ok: return QMessageBox::Ok;
-    case OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Ok:
+        return QMessageBox::Ok;
+    case OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -33,21 +42,30 @@ QMessageBox::StandardButtons qtButtons(Buttons buttons)
 int answerOf(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Ok: return OK;
-    case QMessageBox::Yes: return Yes;
-    case QMessageBox::No: return No;
-    default: return Cancel;
+    case QMessageBox::Ok:
+        return OK;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
     }
 }
 
 QMessageBox::StandardButton qtButtonOf(int answer)
 {
     switch (answer) {
-    case OK: return QMessageBox::Ok;
-    case Yes: return QMessageBox::Yes;
-    case No: return QMessageBox::No;
-    case Cancel: return QMessageBox::Cancel;
-    default: return QMessageBox::NoButton;
+    case OK:
+        return QMessageBox::Ok;
+    case Yes:
+        return QMessageBox::Yes;
+    case No:
+        return QMessageBox::No;
+    case Cancel:
+        return QMessageBox::Cancel;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 

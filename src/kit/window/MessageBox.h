@@ -8,9 +8,28 @@ class QWidget;
 // icon, answered with the classic numbers (OK 1, Cancel 2, Yes 6, No 7).
 namespace MsgBox {
 
-enum Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum Icon { NoIcon, Critical, Question, Exclamation, Information };
-enum Answer { OK = 1, Cancel = 2, Yes = 6, No = 7 };
+enum Buttons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum Icon
+{
+    NoIcon,
+    Critical,
+    Question,
+    Exclamation,
+    Information
+};
+enum Answer
+{
+    OK = 1,
+    Cancel = 2,
+    Yes = 6,
+    No = 7
+};
 
 // `defaultAnswer` picks the default button (0: the first one).
 int show(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title,

@@ -1,8 +1,8 @@
 #include "ReportWindow.h"
 
-#include "report/ReportPainter.h"
 #include "MessageBox.h"
 #include "PdfFileDialog.h"
+#include "report/ReportPainter.h"
 
 #include <QAction>
 #include <QCloseEvent>

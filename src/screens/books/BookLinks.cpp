@@ -1,9 +1,9 @@
 #include "BookLinks.h"
 
-#include "store/Connection.h"
-#include "store/CurrentCatalogue.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
 #include "window/MessageBox.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 #include "LinkPicker.h"
 
 #include "BookLinks.h"
-#include "record/RecordScreen.h"
-#include "store/CurrentCatalogue.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "frmBookMaintenance.h"
+#include "record/RecordScreen.h"
+#include "store/CurrentCatalogue.h"
 #include "window/MessageBox.h"
 
 #include <QHBoxLayout>

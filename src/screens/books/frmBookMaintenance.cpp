@@ -1,19 +1,19 @@
 #include "frmBookMaintenance.h"
 
 #include "LinkPicker.h"
-#include "window/BasRoutines.h"
-#include "window/ButtonColours.h"
-#include "window/ScreenHost.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
+#include "data/DataGrid.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Money.h"
-#include "data/DataCombo.h"
-#include "data/DataControl.h"
-#include "data/DataGrid.h"
+#include "window/BasRoutines.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,15 +1,15 @@
 #include "ReferenceScreen.h"
 
-#include "window/ButtonColours.h"
-#include "window/ScreenHost.h"
-#include "record/MandatoryFields.h"
-#include "record/RecordStatusBar.h"
 #include "books/frmBookMaintenance.h"
-#include "store/CurrentCatalogue.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
+#include "record/MandatoryFields.h"
+#include "record/RecordStatusBar.h"
+#include "store/CurrentCatalogue.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 
 #include <QAction>
 #include <QComboBox>

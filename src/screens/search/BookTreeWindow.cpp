@@ -1,9 +1,9 @@
 #include "BookTreeWindow.h"
 
 #include "HitList.h"
-#include "window/ButtonColours.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 

@@ -1,10 +1,10 @@
 #include "HitList.h"
 
-#include "window/ChildWindow.h"
-#include "window/ScreenHost.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "window/ChildWindow.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 
 #include <QSqlQuery>
 

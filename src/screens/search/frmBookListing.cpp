@@ -2,9 +2,9 @@
 
 #include "BookListModel.h"
 #include "HitList.h"
-#include "window/ButtonColours.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 

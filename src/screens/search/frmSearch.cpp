@@ -1,14 +1,14 @@
 #include "frmSearch.h"
 
 #include "HitList.h"
-#include "window/BasRoutines.h"
-#include "window/ButtonColours.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
 #include "prompts/Prompts.h"
 #include "prompts/dlgAddPrompt.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
-#include "data/DataCombo.h"
-#include "data/DataControl.h"
+#include "window/BasRoutines.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 

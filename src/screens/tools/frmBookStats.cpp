@@ -1,11 +1,11 @@
 #include "frmBookStats.h"
 
-#include "catalogue/CollectionFigures.h"
 #include "FigureBox.h"
 #include "SharedCatalogue.h"
-#include "window/ButtonColours.h"
+#include "catalogue/CollectionFigures.h"
 #include "store/DbError.h"
 #include "store/Money.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "frmCatalogueControl.h"
 
-#include "window/ButtonColours.h"
-#include "window/ScreenHost.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "frmPrices.h"
 
-#include "catalogue/CollectionFigures.h"
 #include "FigureBox.h"
 #include "SharedCatalogue.h"
-#include "window/BasRoutines.h"
-#include "window/ButtonColours.h"
+#include "catalogue/CollectionFigures.h"
 #include "store/DbError.h"
 #include "store/Money.h"
+#include "window/BasRoutines.h"
+#include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 

@@ -1,9 +1,9 @@
 // The catalogue's listings, labels and single label: their layouts, data and PDFs.
 #include "TestSupport.h"
-#include "store/DataEnvironment.h"
 #include "catalogue/CatalogueData.h"
 #include "catalogue/ReportDefinitions.h"
 #include "catalogue/ReportExport.h"
+#include "store/DataEnvironment.h"
 
 #include <QProcess>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
 // The report engine as data: definitions and rows in, pages of positioned items out.
-#include "store/DataEnvironment.h"
 #include "report/DisplayFormat.h"
 #include "report/Paginator.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPainter.h"
 #include "report/TextMetrics.h"
+#include "store/DataEnvironment.h"
 
 #include <QLocale>
 #include <QProcess>

@@ -80,7 +80,9 @@ private slots:
         QCOMPARE(m_books.editMode(), Recordset::EditInProgress);
         m_books.moveNext();
         QCOMPARE(m_books.editMode(), Recordset::EditNone);
-        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma, a novel'").toInt(), 1);
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma, a novel'")
+                     .toInt(),
+                 1);
     }
 
     void moveZeroWritesAndTextIsConvertedToTheFieldType_data()
@@ -88,10 +90,14 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QVariant>("stored");
-        QTest::newRow("price with currency") << "BookPrice" << "£1,234.50" << QVariant(1234.5);
-        QTest::newRow("price plain") << "BookPrice" << "12.5" << QVariant(12.5);
-        QTest::newRow("year") << "BookWhenPublished" << "1901" << QVariant(1901);
-        QTest::newRow("empty year") << "BookWhenSold" << "" << QVariant();
+        QTest::newRow("price with currency") << "BookPrice"
+                                             << "£1,234.50" << QVariant(1234.5);
+        QTest::newRow("price plain") << "BookPrice"
+                                     << "12.5" << QVariant(12.5);
+        QTest::newRow("year") << "BookWhenPublished"
+                              << "1901" << QVariant(1901);
+        QTest::newRow("empty year") << "BookWhenSold"
+                                    << "" << QVariant();
     }
     void moveZeroWritesAndTextIsConvertedToTheFieldType()
     {
@@ -100,7 +106,8 @@ private slots:
         QFETCH(QVariant, stored);
         m_books.setValue(field, typed);
         m_books.move(0);
-        const QVariant value = m_catalogue->scalar(QStringLiteral("select %1 from tblBook where BookDescription = 'Emma'").arg(field));
+        const QVariant value = m_catalogue->scalar(
+            QStringLiteral("select %1 from tblBook where BookDescription = 'Emma'").arg(field));
         QCOMPARE(value.isNull(), stored.isNull());
         if (!stored.isNull())
             QCOMPARE(value.toDouble(), stored.toDouble());
@@ -110,9 +117,12 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("letters in price") << "BookPrice" << "12a";
-        QTest::newRow("two points in price") << "BookPrice" << "1.2.3";
-        QTest::newRow("letters in pages") << "BookPagesText" << "12a";
+        QTest::newRow("letters in price") << "BookPrice"
+                                          << "12a";
+        QTest::newRow("two points in price") << "BookPrice"
+                                             << "1.2.3";
+        QTest::newRow("letters in pages") << "BookPagesText"
+                                          << "12a";
     }
     void unconvertibleTextIsRefusedAndNothingWritten()
     {
@@ -129,7 +139,8 @@ private slots:
         }
         QCOMPARE(m_books.absolutePosition(), 1);
         QCOMPARE(m_books.editMode(), Recordset::EditInProgress);
-        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Changed'").toInt(), 0);
+        QCOMPARE(
+            m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Changed'").toInt(), 0);
         m_books.cancelUpdate();
         QCOMPARE(m_books.value("BookDescription").toString(), QStringLiteral("Emma"));
     }
@@ -144,7 +155,9 @@ private slots:
         m_books.update();
         QVERIFY(m_books.value("BookID").toInt() > 3);
         QCOMPARE(m_books.value("BookWhenPublished").toInt(), 0); // the store's default
-        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Sanditon'").toDouble(), 3.0);
+        QCOMPARE(m_catalogue->scalar("select BookPrice from tblBook where BookDescription = 'Sanditon'")
+                     .toDouble(),
+                 3.0);
     }
 
     void cancelledAddLeavesNothingAndReturns()

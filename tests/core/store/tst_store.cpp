@@ -24,10 +24,12 @@ private slots:
         QCOMPARE(catalogue.scalar("select count(*) from tblCatalogueControl").toInt(), 1);
         QCOMPARE(catalogue.scalar("select CatalogueName from tblCatalogueControl").toString(),
                  QStringLiteral("Test Catalogue"));
-        QCOMPARE(catalogue.scalar("select PublisherName from tblPublisher").toString(), QStringLiteral("UnKnown"));
-        for (const char* query : {"qryBookLabel01", "qryBookLabels", "qryReport01", "qryReport02", "qryReport03",
-                                  "qryTopicDescForRep3"})
-            QVERIFY2(catalogue.scalar(QStringLiteral("select count(*) from `%1`").arg(query)).isValid(), query);
+        QCOMPARE(catalogue.scalar("select PublisherName from tblPublisher").toString(),
+                 QStringLiteral("UnKnown"));
+        for (const char* query : {"qryBookLabel01", "qryBookLabels", "qryReport01", "qryReport02",
+                                  "qryReport03", "qryTopicDescForRep3"})
+            QVERIFY2(catalogue.scalar(QStringLiteral("select count(*) from `%1`").arg(query)).isValid(),
+                     query);
     }
 
     void deletingBookAuthorOrTopicRemovesItsLinks_data()
@@ -71,7 +73,9 @@ private slots:
             QCOMPARE(e.number, int(DbError::RelatedRecords));
             QCOMPARE(connection->lastErrorNumber(), int(DbError::RelatedRecords));
         }
-        QCOMPARE(catalogue.scalar("select count(*) from tblPublisher where PublisherID = ?", {publisher}).toInt(), 1);
+        QCOMPARE(
+            catalogue.scalar("select count(*) from tblPublisher where PublisherID = ?", {publisher}).toInt(),
+            1);
         QCOMPARE(catalogue.scalar("select count(*) from tblBook").toInt(), 1);
     }
 
@@ -81,7 +85,9 @@ private slots:
         const int book = catalogue.addBook("Emma");
         const int author = catalogue.addAuthor("Jane", "Austen");
         auto connection = catalogue.connect();
-        const QString link = QStringLiteral("Insert into tblBookAuthor (BookID,authorID) values (%1,%2)").arg(book).arg(author);
+        const QString link = QStringLiteral("Insert into tblBookAuthor (BookID,authorID) values (%1,%2)")
+                                 .arg(book)
+                                 .arg(author);
         connection->execute(link);
         try {
             connection->execute(link);
@@ -141,16 +147,20 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("author lookup")
-            << "select authorid,authorsurname & ' ,  ' & authorfirstname from tblauthor order by authorsurname"
-            << "Austen ,  Jane|Eliot ,  ";
-        QTest::newRow("tree name") << "select tblAuthor.AuthorFirstName & ' ' & tblAuthor.AuthorSurName as AuthorName "
-                                      "from tblAuthor order by 1"
-                                   << " Eliot|Jane Austen";
+        QTest::newRow("author lookup") << "select authorid,authorsurname & ' ,  ' & authorfirstname from "
+                                          "tblauthor order by authorsurname"
+                                       << "Austen ,  Jane|Eliot ,  ";
+        QTest::newRow("tree name")
+            << "select tblAuthor.AuthorFirstName & ' ' & tblAuthor.AuthorSurName as AuthorName "
+               "from tblAuthor order by 1"
+            << " Eliot|Jane Austen";
         QTest::newRow("quote and ampersand in literal")
-            << "select 'Hard Back & DW' & ' O''Brien' from tblAuthor where AuthorID = 1" << "Hard Back & DW O'Brien";
-        QTest::newRow("stored query in back-quotes") << "select count(*) from `qryReport01`" << "0";
-        QTest::newRow("true and false") << "select count(*) from tblAuthor where (AuthorID = 1) = True" << "1";
+            << "select 'Hard Back & DW' & ' O''Brien' from tblAuthor where AuthorID = 1"
+            << "Hard Back & DW O'Brien";
+        QTest::newRow("stored query in back-quotes") << "select count(*) from `qryReport01`"
+                                                     << "0";
+        QTest::newRow("true and false") << "select count(*) from tblAuthor where (AuthorID = 1) = True"
+                                        << "1";
     }
     void dialectRewritesJoinsOfText()
     {
@@ -174,29 +184,36 @@ private slots:
         QTest::newRow("book screen") << "select * from tblBook order by bookdescription" << 3;
         QTest::newRow("filtered lookup")
             << "select tblbook.BookID, tblbook.bookdescription from tblbook, tblCriteriaHits where "
-               "tblcriteriahits.BookID = tblBook.BookID order by tblBook.bookdescription" << 1;
-        QTest::newRow("filtered books") << "Select tblBook.* from tblBook,tblCriteriaHits where "
-                                           "tblcriteriahits.BookID = tblBook.BookID order by tblBook.BookDescription"
-                                        << 1;
-        QTest::newRow("topic links") << "Select tblbooktopic.topicid,tblbooktopic.BookId, tbltopic.topicdescription, "
-                                        "tbltopic.topicnotes from tbltopic inner join tblbooktopic on "
-                                        "tblbooktopic.topicid = tbltopic.topicid where tblbooktopic.bookid = 1"
-                                     << 1;
-        QTest::newRow("author links") << "select tblauthor.authorid, tblauthor.authorfirstname, tblauthor.authorsurname "
-                                         "from tblauthor inner join tblbookauthor on tblbookauthor.authorid =  "
-                                         "tblauthor.authorid where tblbookauthor.bookid = 1"
-                                      << 2;
-        QTest::newRow("price range") << "select distinct tblBook.BookID from tblBook where BookPrice between 5 and 20"
-                                     << 2;
-        QTest::newRow("like") << "select BookID from tblBook where BookDescription like '%MARCH%'" << 1;
-        QTest::newRow("statistics")
-            << "select count(*) as TotalNoBooks, sum(BookPrice) as TotalValue, avg(BookPrice) as AverageCost, "
-               "max(BookPrice) as Expensive, min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"
+               "tblcriteriahits.BookID = tblBook.BookID order by tblBook.bookdescription"
             << 1;
+        QTest::newRow("filtered books")
+            << "Select tblBook.* from tblBook,tblCriteriaHits where "
+               "tblcriteriahits.BookID = tblBook.BookID order by tblBook.BookDescription"
+            << 1;
+        QTest::newRow("topic links")
+            << "Select tblbooktopic.topicid,tblbooktopic.BookId, tbltopic.topicdescription, "
+               "tbltopic.topicnotes from tbltopic inner join tblbooktopic on "
+               "tblbooktopic.topicid = tbltopic.topicid where tblbooktopic.bookid = 1"
+            << 1;
+        QTest::newRow("author links")
+            << "select tblauthor.authorid, tblauthor.authorfirstname, tblauthor.authorsurname "
+               "from tblauthor inner join tblbookauthor on tblbookauthor.authorid =  "
+               "tblauthor.authorid where tblbookauthor.bookid = 1"
+            << 2;
+        QTest::newRow("price range")
+            << "select distinct tblBook.BookID from tblBook where BookPrice between 5 and 20" << 2;
+        QTest::newRow("like") << "select BookID from tblBook where BookDescription like '%MARCH%'" << 1;
+        QTest::newRow("statistics") << "select count(*) as TotalNoBooks, sum(BookPrice) as TotalValue, "
+                                       "avg(BookPrice) as AverageCost, "
+                                       "max(BookPrice) as Expensive, min(BookPrice) as Cheapest, "
+                                       "min(BookWhenPublished) as Oldest from tblBook"
+                                    << 1;
         QTest::newRow("one label") << "select * from `qryBookLabel01` where BookId = 1" << 2;
         QTest::newRow("topic tree")
-            << "select tblTopic.TopicID, tblTopic.TopicDescription,  tblBook.BookID, tblBook.BookDescription from "
-               "tblTopic, tblBook, tblBookTopic where tblBook.BookID = tblBookTopic.BookID and tblBookTopic.TopicID = "
+            << "select tblTopic.TopicID, tblTopic.TopicDescription,  tblBook.BookID, tblBook.BookDescription "
+               "from "
+               "tblTopic, tblBook, tblBookTopic where tblBook.BookID = tblBookTopic.BookID and "
+               "tblBookTopic.TopicID = "
                "tblTopic.TopicID order by tblTopic.TopicDescription, tblBook.BookDescription "
             << 2;
     }
@@ -281,7 +298,8 @@ private slots:
         QCOMPARE(books.value(0, "BookID").toInt(), emma);
         QCOMPARE(int(books.child(0, "AuthorDetails")->rows.size()), 2);
         QCOMPARE(int(books.child(1, "AuthorDetails")->rows.size()), 0);
-        QCOMPARE(books.child(1, "PublisherDetails")->value(0, "PublisherName").toString(), QStringLiteral("UnKnown"));
+        QCOMPARE(books.child(1, "PublisherDetails")->value(0, "PublisherName").toString(),
+                 QStringLiteral("UnKnown"));
         QCOMPARE(books.value(1, "BookID").toInt(), lonely);
     }
 
@@ -301,7 +319,8 @@ private slots:
         QCOMPARE(groups.value(0, "TopicDescription").toString(), QStringLiteral("Children's Books"));
         const RowSet* fictionBooks = groups.child(1, "cmdReport3");
         QCOMPARE(int(fictionBooks->rows.size()), 2);
-        QCOMPARE(fictionBooks->child(0, "cmdReport3Sub")->value(0, "BookDets1").toString(), QStringLiteral("Emma"));
+        QCOMPARE(fictionBooks->child(0, "cmdReport3Sub")->value(0, "BookDets1").toString(),
+                 QStringLiteral("Emma"));
     }
 };
 

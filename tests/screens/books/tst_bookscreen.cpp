@@ -1,20 +1,20 @@
 // The book screen driven through its real widgets inside the main window, on small
 // catalogues; the database is checked after each writing action.
-#include "TestSupport.h"
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
-#include "record/MandatoryFields.h"
-#include "record/RecordStatusBar.h"
+#include "ReportCommands.h"
+#include "TestSupport.h"
 #include "books/LinkPicker.h"
-#include "prompts/Prompts.h"
 #include "books/frmBookMaintenance.h"
-#include "store/CurrentCatalogue.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
+#include "prompts/Prompts.h"
+#include "record/MandatoryFields.h"
+#include "record/RecordStatusBar.h"
+#include "store/CurrentCatalogue.h"
 #include "window/MessageBox.h"
 #include "window/Settings.h"
-#include "ReportCommands.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
+#include "reference/ReferenceScreen.h"
 #include "window/MessageBox.h"
 #include "window/Settings.h"
-#include "reference/ReferenceScreen.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "MDIForm1.h"
 #include "record/RecordStatusBar.h"
-#include "store/CurrentCatalogue.h"
 #include "search/BookListModel.h"
 #include "search/BookTreeWindow.h"
 #include "search/frmBookListing.h"
+#include "store/CurrentCatalogue.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
 #include "SearchTestSupport.h"
 
 #include "MDIForm1.h"
-#include "record/RecordStatusBar.h"
-#include "store/CurrentCatalogue.h"
-#include "data/DataCombo.h"
-#include "window/Settings.h"
 #include "catalogue/SearchStatement.h"
+#include "data/DataCombo.h"
+#include "record/RecordStatusBar.h"
 #include "search/frmSearch.h"
+#include "store/CurrentCatalogue.h"
+#include "window/Settings.h"
 
 #include <QAction>
 #include <QApplication>

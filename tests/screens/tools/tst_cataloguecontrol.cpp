@@ -1,8 +1,8 @@
 // The catalogue owner's details: load, update, caption and the single-instance rule.
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
-#include "window/MessageBox.h"
 #include "tools/frmCatalogueControl.h"
+#include "window/MessageBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,12 +2,12 @@
 
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
-#include "window/Help.h"
-#include "window/HelpWindow.h"
-#include "window/MessageBox.h"
 #include "catalogue/CollectionFigures.h"
 #include "tools/frmBookStats.h"
 #include "tools/frmPrices.h"
+#include "window/Help.h"
+#include "window/HelpWindow.h"
+#include "window/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>

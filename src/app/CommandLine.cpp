@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "catalogue/ReportExport.h"
+#include "store/CurrentCatalogue.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -37,6 +38,13 @@ int runHeadless(const HeadlessCommand& command, int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Tomekeep"));
     QTextStream errors(stderr);
     return command.run(QGuiApplication::arguments().mid(2), errors);
+}
+
+QString startupCatalogue(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.first().startsWith(u'-'))
+        return {};
+    return CurrentCatalogue::catalogueFileOf(arguments.first());
 }
 
 } // namespace CommandLine

@@ -30,4 +30,8 @@ const HeadlessCommand* headlessCommandOf(int argc, char* argv[]);
 // Runs `command` with its own windowless application object; returns its exit code.
 int runHeadless(const HeadlessCommand& command, int argc, char* argv[]);
 
+// `tomekeep CATALOGUE`: the catalogue to open at start, from the arguments after the program's
+// name; a folder stands for the catalogue file inside it. Empty when no catalogue is named.
+QString startupCatalogue(const QStringList& arguments);
+
 } // namespace CommandLine

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "MDIForm1.h"
+#include "TestSteps.h"
 
 #include <QApplication>
 
@@ -12,5 +13,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tomekeep"));
     MDIForm1 mainWindow;
     mainWindow.show();
+    TestSteps::answerIfAsked(mainWindow);
+    const QString catalogue = CommandLine::startupCatalogue(QApplication::arguments().mid(1));
+    if (!catalogue.isEmpty())
+        mainWindow.openAtStart(catalogue);
+    TestSteps::runIfAsked(mainWindow);
     return app.exec();
 }

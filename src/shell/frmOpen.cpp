@@ -93,9 +93,9 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event)
     return ChildWindow::eventFilter(watched, event);
 }
 
-void frmOpen::showIncorrectName()
+void frmOpen::showIncorrectName(QWidget* parent)
 {
-    MsgBox::show(this,
+    MsgBox::show(parent,
                  MsgBox::lines({QStringLiteral("Incorrect database name. "),
                                 QStringLiteral("Please try again or 'Exit'")}),
                  MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
@@ -112,26 +112,23 @@ void frmOpen::cmdFind_Click()
         return;
     const QString chosen = dialog.selectedFiles().constFirst();
     if (QFileInfo(chosen).fileName() != QLatin1String(CurrentCatalogue::catalogueFileName))
-        showIncorrectName();
+        showIncorrectName(this);
     m_txtDataBase->setText(chosen);
 }
 
-void frmOpen::cmdOpen_Click()
+bool frmOpen::openCatalogue(QWidget* parent, const QString& path)
 {
-    const QString path = m_txtDataBase->text();
     if (!CatalogueFile::hasCatalogueName(path)) {
-        showIncorrectName();
-        if (m_leftPathBoxForOpen)
-            m_txtDataBase->setFocus(Qt::OtherFocusReason);
-        return;
+        showIncorrectName(parent);
+        return false;
     }
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile()) {
-        MsgBox::show(this,
+        MsgBox::show(parent,
                      MsgBox::lines({QStringLiteral("Database does not exist!"),
                                     QStringLiteral("Please try again or 'Exit'")}),
                      MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
-        return;
+        return false;
     }
     try {
         CatalogueFile::open(path);
@@ -140,9 +137,20 @@ void frmOpen::cmdOpen_Click()
                                    ? QStringLiteral("The file is not a Tomekeep catalogue:")
                                    : QStringLiteral("The catalogue could not be opened:");
         MsgBox::show(
-            this,
+            parent,
             MsgBox::lines({reason, path, error.description, QStringLiteral("Please try again or 'Exit'")}),
             MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
+        return false;
+    }
+    return true;
+}
+
+void frmOpen::cmdOpen_Click()
+{
+    const QString path = m_txtDataBase->text();
+    if (!openCatalogue(this, path)) {
+        if (!CatalogueFile::hasCatalogueName(path) && m_leftPathBoxForOpen)
+            m_txtDataBase->setFocus(Qt::OtherFocusReason);
         return;
     }
     MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,

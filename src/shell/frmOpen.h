@@ -15,12 +15,15 @@ public:
     explicit frmOpen(QWidget* parent = nullptr);
 
     static QString proposedPath();
+    // Open's checks and messages: a wrong name, a missing file or a file that cannot be opened
+    // as a catalogue is told (over `parent`) and leaves no catalogue open. True once it is open.
+    static bool openCatalogue(QWidget* parent, const QString& path);
 
 private:
     void cmdFind_Click();
     void cmdOpen_Click();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showIncorrectName();
+    static void showIncorrectName(QWidget* parent);
 
     QLabel* m_label = nullptr;
     QLineEdit* m_txtDataBase = nullptr;

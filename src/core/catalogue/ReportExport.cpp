@@ -15,15 +15,6 @@ namespace {
 const char* usage = "usage: tomekeep --export-pdf REPORT CATALOGUE OUT.pdf\n"
                     "  REPORT: title, author, topic, labels or label=BOOKID";
 
-QString catalogueFile(const QString& argument)
-{
-    const QFileInfo info(argument);
-    if (info.isDir())
-        return QFileInfo(info.filePath() + u'/' + QLatin1String(CurrentCatalogue::catalogueFileName))
-            .filePath();
-    return info.filePath();
-}
-
 std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
 {
     auto environment = std::make_unique<deTomekeep>();
@@ -42,7 +33,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
         return 2;
     }
     const QString report = arguments[0].trimmed().toLower();
-    const QString path = catalogueFile(arguments[1]);
+    const QString path = CurrentCatalogue::catalogueFileOf(arguments[1]);
     const QString out = arguments[2];
 
     std::optional<Listing> listing;

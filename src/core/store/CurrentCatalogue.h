@@ -10,10 +10,14 @@
 // The process-wide state of the open catalogue: its path (empty while none is open), the
 // shared connection kept open with it, the money format of the reports, and the hand-over
 // flag by which the search and browse screens ask the book screen for the hit list.
+// It lives as long as the application object (QCoreApplication), which must exist.
 class CurrentCatalogue final
 {
 public:
     static CurrentCatalogue& instance();
+    CurrentCatalogue() = default;
+    CurrentCatalogue(const CurrentCatalogue&) = delete;
+    CurrentCatalogue& operator=(const CurrentCatalogue&) = delete;
 
     QString path() const { return m_path; }
     void setPath(const QString& path) { m_path = path; }
@@ -38,11 +42,12 @@ public:
 
     // The folder the program runs from; the open screen proposes its catalogue file.
     static QString programFolder();
+    // A catalogue named by its file or by the folder that holds it (the command line): the
+    // path of its file, otherwise as given.
+    static QString catalogueFileOf(const QString& fileOrFolder);
     static constexpr const char* catalogueFileName = "Tomekeep2000.mdb";
 
 private:
-    CurrentCatalogue() = default;
-
     QString m_path;
     std::unique_ptr<Connection> m_shared;
     QString m_reportMoneyFormat;

@@ -20,8 +20,8 @@ public:
     static bool openCatalogue(QWidget* parent, const QString& path);
 
 private:
-    void cmdFind_Click();
-    void cmdOpen_Click();
+    void findClicked();
+    void openClicked();
     bool eventFilter(QObject* watched, QEvent* event) override;
     static void showIncorrectName(QWidget* parent);
 

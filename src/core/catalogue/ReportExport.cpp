@@ -6,7 +6,6 @@
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace ReportExport {
@@ -33,7 +32,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
         return 2;
     }
     const QString report = arguments[0].trimmed().toLower();
-    const QString path = CurrentCatalogue::catalogueFileOf(arguments[1]);
+    const QString path = CurrentCatalogue::catalogueFileFor(arguments[1]);
     const QString out = arguments[2];
 
     std::optional<Listing> listing;
@@ -73,8 +72,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
             document = prepareLabels(*environment);
         }
     } catch (const DbError& error) {
-        const bool badCatalogue =
-            error.number == DbError::FileNotFound || error.number == DbError::InvalidFormat;
+        const bool badCatalogue = error.isNoCatalogue();
         errors << "tomekeep: " << (badCatalogue ? "cannot open the catalogue " : "the report failed on ")
                << path << ": " << error.description << Qt::endl;
         return badCatalogue ? 2 : 1;

@@ -1,5 +1,7 @@
 #include "CurrentCatalogue.h"
 
+#include "Money.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -36,6 +38,14 @@ QString CurrentCatalogue::connectionStringFor(const QString& path)
            QStringLiteral(";Persist Security Info=False");
 }
 
+QString CurrentCatalogue::catalogueFileFor(const QString& argument)
+{
+    const QFileInfo info(argument);
+    if (info.isDir())
+        return QFileInfo(info.filePath() + u'/' + QLatin1String(catalogueFileName)).filePath();
+    return info.filePath();
+}
+
 void CurrentCatalogue::openSharedConnection()
 {
     auto connection = std::make_unique<Connection>(connectionString());
@@ -53,18 +63,10 @@ QString CurrentCatalogue::reportMoneyFormatFor(const QLocale& locale)
     // The symbol itself: the first character of a formatted amount is a digit wherever the
     // symbol follows the amount or there is none (the C locale), and would print as part of
     // every price.
-    return locale.currencySymbol() + QStringLiteral("###,##0.00");
+    return Money::currencySymbol(locale) + QStringLiteral("###,##0.00");
 }
 
 QString CurrentCatalogue::programFolder()
 {
     return QCoreApplication::applicationDirPath();
-}
-
-QString CurrentCatalogue::catalogueFileOf(const QString& fileOrFolder)
-{
-    const QFileInfo info(fileOrFolder);
-    if (info.isDir())
-        return QFileInfo(info.filePath() + u'/' + QLatin1String(catalogueFileName)).filePath();
-    return fileOrFolder;
 }

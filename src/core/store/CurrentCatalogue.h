@@ -40,11 +40,11 @@ public:
     bool filterPending() const { return m_filterPending; }
     void setFilterPending(bool pending) { m_filterPending = pending; }
 
+    // A catalogue named on the command line: the file itself, or the folder that holds it.
+    static QString catalogueFileFor(const QString& argument);
+
     // The folder the program runs from; the open screen proposes its catalogue file.
     static QString programFolder();
-    // A catalogue named by its file or by the folder that holds it (the command line): the
-    // path of its file, otherwise as given.
-    static QString catalogueFileOf(const QString& fileOrFolder);
     static constexpr const char* catalogueFileName = "Tomekeep2000.mdb";
 
 private:

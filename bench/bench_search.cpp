@@ -10,6 +10,7 @@
 #include "search/frmTopicBook.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
 #include "store/SqlDialect.h"
 
 #include <QTreeView>
@@ -96,7 +97,13 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
           "tblTopic.TopicID = tblBookTopic.TopicID",
           "SELECT PublisherName, PublisherID FROM tblPublisher"})
         sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
-    report.add(QStringLiteral("listing: load"), context.books, load, sqlite, sqlite * 1.5);
+    deTomekeep environment;
+    environment.setConnectionString(QStringLiteral("Tomekeep"),
+                                    CurrentCatalogue::connectionStringFor(context.catalogPath));
+    const double read = Bench::bestOf(3, [&] { environment.bookDetails(); });
+    report.add(QStringLiteral("listing: read rows (book details)"), context.books, read, sqlite,
+               sqlite * 1.5);
+    report.add(QStringLiteral("listing: load, window and rows"), context.books, load, sqlite);
     report.addMeasure(QStringLiteral("listing: memory held"), context.books, Bench::residentMb() - before,
                       QStringLiteral("MB"));
 

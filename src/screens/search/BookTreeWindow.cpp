@@ -56,7 +56,6 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
     : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
 {
-    setHelpContextId(kind.helpContext);
     createControls();
     layOutControls();
     loadTree();
@@ -99,7 +98,7 @@ void BookTreeWindow::createControls()
                                ButtonRole::CancelAdd, m_kind.collapseToolTip);
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, m_kind.helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));

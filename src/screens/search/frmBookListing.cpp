@@ -26,7 +26,6 @@ namespace {
 
 const QString caption = QStringLiteral("Book Listing");
 const QString listTitle = QStringLiteral("List Books");
-constexpr int helpContext = 2;
 constexpr int startWidthTwips = 2540;
 constexpr int marginTwips = 200;
 
@@ -80,7 +79,6 @@ private:
 frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
 {
-    setHelpContextId(helpContext);
 
     m_model = new BookListModel(this);
     m_lstBookList = new QTreeView(this);
@@ -100,7 +98,7 @@ frmBookListing::frmBookListing(QWidget* parent)
 
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

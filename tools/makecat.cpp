@@ -1,6 +1,8 @@
 // Makes catalogue files: the empty catalogue installed with the program, the demo
-// collection, and generated collections of any size for benchmarks.
+// collection, generated collections of any size for benchmarks, and generated catalogues kept
+// as classic Jet 4 files (with --broken: with rows that break the catalogue's rules).
 #include "catalogue/CatalogueGenerator.h"
+#include "jet/JetCatalogueFixture.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -16,7 +18,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]]\n");
+        std::fprintf(stderr, "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]]\n"
+                             "       tomekeep-makecat jet PATH BOOKS [--broken]\n");
         return 2;
     }
     const QString kind = args[1];
@@ -24,7 +27,13 @@ int main(int argc, char* argv[])
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     try {
-        if (kind == QLatin1String("generate")) {
+        if (kind == QLatin1String("jet")) {
+            JetCatalogueFixture::Options options;
+            if (args.size() > 3)
+                options.books = args[3].toInt();
+            options.brokenRows = args.contains(QLatin1String("--broken"));
+            JetCatalogueFixture::create(path, options);
+        } else if (kind == QLatin1String("generate")) {
             CatalogueGenerator::Size size;
             if (args.size() > 3)
                 size.books = args[3].toInt();

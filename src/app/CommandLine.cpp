@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "catalogue/ReportExport.h"
+#include "jet/JetImport.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -13,6 +14,7 @@ const QList<HeadlessCommand>& headlessCommands()
 {
     static const QList<HeadlessCommand> commands = {
         {ReportExport::option, "REPORT CATALOGUE OUT.pdf", ReportExport::exportPdf},
+        {JetImport::option, "JETFILE CATALOGUE", JetImport::importJet},
     };
     return commands;
 }

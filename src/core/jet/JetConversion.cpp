@@ -572,6 +572,12 @@ std::unique_ptr<Jet::Reader> openSource(const QString& source)
 void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, const Progress& progress)
 {
     const QString name = QStringLiteral("tomekeep-jet-conversion");
+    // Qt keeps the connection by name until removed, also when the work below throws.
+    struct Remover
+    {
+        QString name;
+        ~Remover() { QSqlDatabase::removeDatabase(name); }
+    } remover{name};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -612,7 +618,6 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
         query.finish();
         db.close();
     }
-    QSqlDatabase::removeDatabase(name);
     // Opens as any catalogue is opened.
     Connection catalogue(CurrentCatalogue::connectionStringFor(path));
     try {

@@ -30,7 +30,6 @@ frmOpen::frmOpen(QWidget* parent)
 {
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
-    setHelpContextId(11);
 
     m_label = new QLabel(QStringLiteral("Database Location:"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -46,7 +45,7 @@ frmOpen::frmOpen(QWidget* parent)
     m_cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, 11);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_label, 0, 0, 1, 2);
@@ -70,8 +69,8 @@ frmOpen::frmOpen(QWidget* parent)
     blockTyping(m_txtDataBase);
     m_txtDataBase->installEventFilter(this);
 
-    connect(m_cmdFind, &QPushButton::clicked, this, &frmOpen::cmdFind_Click);
-    connect(m_cmdOpen, &QPushButton::clicked, this, &frmOpen::cmdOpen_Click);
+    connect(m_cmdFind, &QPushButton::clicked, this, &frmOpen::findClicked);
+    connect(m_cmdOpen, &QPushButton::clicked, this, &frmOpen::openClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmOpen::close);
 }
 
@@ -101,7 +100,7 @@ void frmOpen::showIncorrectName()
                  MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
 }
 
-void frmOpen::cmdFind_Click()
+void frmOpen::findClicked()
 {
     QFileDialog dialog(this, QString(), CurrentCatalogue::programFolder(),
                        QStringLiteral("Database Files (*.mdb)"));
@@ -116,7 +115,7 @@ void frmOpen::cmdFind_Click()
     m_txtDataBase->setText(chosen);
 }
 
-void frmOpen::cmdOpen_Click()
+void frmOpen::openClicked()
 {
     const QString path = m_txtDataBase->text();
     if (!CatalogueFile::hasCatalogueName(path)) {

@@ -17,14 +17,15 @@ ListingInfo info(Listing listing)
     switch (listing) {
     case Listing::ByAuthor:
         return {QStringLiteral("DataReport2"), QStringLiteral("mnuRepAuthorOrder"),
-                QStringLiteral("AuthorRep")};
+                QStringLiteral("AuthorRep"), QStringLiteral("by Author")};
     case Listing::ByTopic:
-        return {QStringLiteral("DataReport3"), QStringLiteral("mnuRepTopicOrder"),
-                QStringLiteral("TopicRep")};
+        return {QStringLiteral("DataReport3"), QStringLiteral("mnuRepTopicOrder"), QStringLiteral("TopicRep"),
+                QStringLiteral("by Topic")};
     case Listing::ByTitle:
         break;
     }
-    return {QStringLiteral("DataReport1"), QStringLiteral("mnuRepTitleOrder"), QStringLiteral("TitleRep")};
+    return {QStringLiteral("DataReport1"), QStringLiteral("mnuRepTitleOrder"), QStringLiteral("TitleRep"),
+            QStringLiteral("by Title")};
 }
 
 Report::Definition definitionOf(Listing listing)

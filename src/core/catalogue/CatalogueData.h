@@ -26,11 +26,15 @@ enum class Listing
     ByTopic
 };
 
+// The listings in the order of the Reports menu.
+inline constexpr Listing allListings[] = {Listing::ByTitle, Listing::ByAuthor, Listing::ByTopic};
+
 struct ListingInfo
 {
     QString report;     // DataReport1
     QString menuEntry;  // mnuRepTitleOrder
     QString toolbarKey; // TitleRep, the entry of the Reports button's menu
+    QString caption;    // "by Title": of the menu entry and of the button menu's entry
 };
 ListingInfo info(Listing listing);
 Report::Definition definitionOf(Listing listing);

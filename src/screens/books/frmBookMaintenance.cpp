@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int helpContext = 6;
 const QString bookTitle = QStringLiteral("Maintain Books");
 
 // A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
@@ -118,7 +117,13 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
 {
     c = m_controls.get();
     setFixedBorder(true);
-    setHelpContextId(helpContext);
+    if (ScreenHost* host = ScreenHost::instance()) {
+        connect(&host->events(), &ScreenEvents::publishersChanged, this, [this] {
+            // Closing everything may have closed this screen first.
+            if (!isUnloaded())
+                refreshPublishers();
+        });
+    }
     createDataControls();
     createControls();
     layOut();
@@ -353,7 +358,7 @@ void frmBookMaintenance::createControls()
         box->setMaximumWidth(70);
     }
     for (QLineEdit* box : {c->txtPrice, c->txtSell}) {
-        installKeyFilter(box, PriceKeyFilter);
+        installKeyFilter(box, priceKeyFilter);
         box->setMaximumWidth(100);
     }
     c->txtIntroduction->setMaximumWidth(70);
@@ -561,7 +566,7 @@ void frmBookMaintenance::connectActions()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
-    Help::connectHelpButton(c->cmdHelp, helpContext);
+    Help::connectHelpButton(c->cmdHelp, helpContextId());
 }
 
 void frmBookMaintenance::load()

@@ -55,7 +55,6 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
     : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
 {
-    setHelpContextId(kind.helpContext);
     createControls();
     layOutControls();
     loadTree();
@@ -98,7 +97,7 @@ void BookTreeWindow::createControls()
                                ButtonRole::CancelAdd, m_kind.collapseToolTip);
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, m_kind.helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
@@ -110,9 +109,9 @@ void BookTreeWindow::createControls()
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { nodeClicked(current); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
-    connect(m_cmdEdit, &QPushButton::clicked, this, &BookTreeWindow::cmdEdit_Click);
-    connect(m_cmdExpand, &QPushButton::clicked, this, &BookTreeWindow::cmdExpand_Click);
-    connect(m_cmdCollapse, &QPushButton::clicked, this, &BookTreeWindow::cmdCollapse_Click);
+    connect(m_cmdEdit, &QPushButton::clicked, this, &BookTreeWindow::editClicked);
+    connect(m_cmdExpand, &QPushButton::clicked, this, &BookTreeWindow::expandClicked);
+    connect(m_cmdCollapse, &QPushButton::clicked, this, &BookTreeWindow::collapseClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &BookTreeWindow::close);
 }
 
@@ -248,17 +247,17 @@ bool BookTreeWindow::showDetails(qint64 bookId)
     return true;
 }
 
-void BookTreeWindow::cmdExpand_Click()
+void BookTreeWindow::expandClicked()
 {
     m_tree->expandAll();
 }
 
-void BookTreeWindow::cmdCollapse_Click()
+void BookTreeWindow::collapseClicked()
 {
     m_tree->collapseAll();
 }
 
-void BookTreeWindow::cmdEdit_Click()
+void BookTreeWindow::editClicked()
 {
     const QString shown = m_txtBookID->text();
     if (shown.isEmpty()) {

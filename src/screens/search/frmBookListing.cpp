@@ -4,6 +4,7 @@
 #include "HitList.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
+#include "store/Money.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
@@ -23,7 +24,6 @@ namespace {
 
 const QString caption = QStringLiteral("Book Listing");
 const QString listTitle = QStringLiteral("List Books");
-constexpr int helpContext = 2;
 constexpr int startWidthTwips = 2540;
 constexpr int marginTwips = 200;
 
@@ -38,8 +38,8 @@ class ShownNumberReader final
 {
 public:
     explicit ShownNumberReader(bool isDate)
-        : m_isDate(isDate), m_symbol(m_locale.currencySymbol()), m_group(m_locale.groupSeparator()),
-          m_decimal(m_locale.decimalPoint())
+        : m_isDate(isDate), m_symbol(m_money.currencySymbol()), m_group(m_money.groupSeparator()),
+          m_decimal(m_money.decimalPoint())
     {}
 
     // A date as its day number; a number with its currency symbol and digit grouping left
@@ -66,6 +66,7 @@ public:
 private:
     const bool m_isDate;
     const QLocale m_locale;
+    const QLocale m_money = Money::moneyLocale(m_locale);
     const QString m_symbol;
     const QString m_group;
     const QString m_decimal;
@@ -76,7 +77,6 @@ private:
 frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
 {
-    setHelpContextId(helpContext);
 
     m_model = new BookListModel(this);
     m_lstBookList = new QTreeView(this);
@@ -96,7 +96,7 @@ frmBookListing::frmBookListing(QWidget* parent)
 
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

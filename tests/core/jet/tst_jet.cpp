@@ -41,8 +41,17 @@ struct ToolRun
     QByteArray err;
 };
 
+// mdbtools' tools read their arguments in the locale's character set: give them one that
+// exists and is UTF-8 (a table is named "Umsätze").
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    return environment;
+}
+
 ToolRun runTool(const QString& tool, const QStringList& arguments,
-                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                const QProcessEnvironment& environment = toolEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);

@@ -16,7 +16,7 @@ else
 fi
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
-          fonts-liberation2 poppler-utils clang-format clang)
+          fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools)
 
 missing=()
 for package in "${packages[@]}"; do

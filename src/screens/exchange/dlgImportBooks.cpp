@@ -46,8 +46,8 @@ QString oneLine(const QString& text)
 
 } // namespace
 
-dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source source, const QString& fileName,
-                               QWidget* parent)
+dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source source,
+                               const QString& fileName, QWidget* parent)
     : QDialog(parent), m_catalogue(catalogue), m_source(std::move(source))
 {
     setObjectName(QStringLiteral("dlgImportBooks"));
@@ -55,17 +55,20 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     Help::setContext(this, HelpContext::importBooks);
     m_mapping = BookImport::guessMapping(m_source.header);
 
-    auto* file = new QLabel(QStringLiteral("File: %1 (%2 rows)").arg(QFileInfo(fileName).fileName()).arg(m_source.rows.size()), this);
+    auto* file = new QLabel(
+        QStringLiteral("File: %1 (%2 rows)").arg(QFileInfo(fileName).fileName()).arg(m_source.rows.size()),
+        this);
     file->setObjectName(QStringLiteral("lblFile"));
 
-    m_mappingTable = makeTable(this, QStringLiteral("tblMapping"),
-                               {QStringLiteral("Column in the file"), QStringLiteral("Stored as"),
-                                QStringLiteral("First value")});
+    m_mappingTable = makeTable(
+        this, QStringLiteral("tblMapping"),
+        {QStringLiteral("Column in the file"), QStringLiteral("Stored as"), QStringLiteral("First value")});
     QStringList previewHeaders{QStringLiteral("Line")};
     for (const BookCsv::Column column : BookImport::importableColumns())
         previewHeaders << BookCsv::columnName(column);
     m_preview = makeTable(this, QStringLiteral("tblPreview"), previewHeaders);
-    m_problems = makeTable(this, QStringLiteral("tblProblems"), {QStringLiteral("Line"), QStringLiteral("Reason")});
+    m_problems =
+        makeTable(this, QStringLiteral("tblProblems"), {QStringLiteral("Line"), QStringLiteral("Reason")});
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lblSummary"));
     m_summary->setWordWrap(true);
@@ -92,11 +95,13 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(file);
-    layout->addWidget(new QLabel(QStringLiteral("How the columns are read (choose another field to correct it):"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("How the columns are read (choose another field to correct it):"), this));
     layout->addWidget(m_mappingTable, 2);
     layout->addWidget(new QLabel(QStringLiteral("The first books as they will be stored:"), this));
     layout->addWidget(m_preview, 3);
-    layout->addWidget(new QLabel(QStringLiteral("Rows that cannot be stored, and books in the catalogue already:"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Rows that cannot be stored, and books in the catalogue already:"), this));
     layout->addWidget(m_problems, 2);
     layout->addWidget(m_summary);
     layout->addLayout(buttons);
@@ -128,7 +133,8 @@ void dlgImportBooks::buildMappingTable()
         connect(choice, &QComboBox::currentIndexChanged, this,
                 [this, column](int index) { onMappingChanged(column, index); });
         m_mappingTable->setCellWidget(column, 1, choice);
-        const QString first = m_source.rows.isEmpty() ? QString() : m_source.rows.first().texts().value(column);
+        const QString first =
+            m_source.rows.isEmpty() ? QString() : m_source.rows.first().texts().value(column);
         m_mappingTable->setItem(column, 2, cell(oneLine(first)));
     }
     m_mappingTable->resizeColumnsToContents();
@@ -154,8 +160,9 @@ void dlgImportBooks::onMappingChanged(int column, int choice)
 
 void dlgImportBooks::replan()
 {
-    m_plan = BookImport::mappingProblem(m_mapping).isEmpty() ? BookImport::plan(m_catalogue, m_source, m_mapping)
-                                                            : BookImport::Plan();
+    m_plan = BookImport::mappingProblem(m_mapping).isEmpty()
+                 ? BookImport::plan(m_catalogue, m_source, m_mapping)
+                 : BookImport::Plan();
     fillPreview();
     fillProblems();
     showSummary();
@@ -201,14 +208,15 @@ void dlgImportBooks::showSummary()
     const int refused = m_plan.refused();
     const int duplicates = m_plan.duplicates();
     const int toImport = int(m_plan.rows.size()) - refused - (m_duplicates->isChecked() ? 0 : duplicates);
-    m_summary->setText(QStringLiteral("%1 rows: %2 books to import, %3 rows that cannot be stored, %4 books in the "
-                                      "catalogue or the file already%5.")
-                           .arg(m_plan.rows.size())
-                           .arg(toImport)
-                           .arg(refused)
-                           .arg(duplicates)
-                           .arg(m_duplicates->isChecked() ? QStringLiteral(" (imported as well)")
-                                                          : QStringLiteral(" (skipped)")));
+    m_summary->setText(
+        QStringLiteral("%1 rows: %2 books to import, %3 rows that cannot be stored, %4 books in the "
+                       "catalogue or the file already%5.")
+            .arg(m_plan.rows.size())
+            .arg(toImport)
+            .arg(refused)
+            .arg(duplicates)
+            .arg(m_duplicates->isChecked() ? QStringLiteral(" (imported as well)")
+                                           : QStringLiteral(" (skipped)")));
     m_import->setText(refused > 0 ? QStringLiteral("Import the Good Rows") : QStringLiteral("Import"));
     m_import->setEnabled(toImport > 0);
 }

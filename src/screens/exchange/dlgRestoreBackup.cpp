@@ -46,7 +46,9 @@ dlgRestoreBackup::dlgRestoreBackup(const QString& cataloguePath, QWidget* parent
     if (!m_entries.isEmpty())
         m_list->selectRow(0);
 
-    auto* where = new QLabel(QStringLiteral("Copies in %1").arg(QDir::toNativeSeparators(Backups::folderFor(cataloguePath))), this);
+    auto* where = new QLabel(
+        QStringLiteral("Copies in %1").arg(QDir::toNativeSeparators(Backups::folderFor(cataloguePath))),
+        this);
     where->setObjectName(QStringLiteral("lblFolder"));
     m_restore = new QPushButton(QStringLiteral("Restore"), this);
     m_restore->setObjectName(QStringLiteral("cmdRestore"));

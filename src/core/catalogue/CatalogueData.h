@@ -67,9 +67,6 @@ enum class ValueForm
 // NULL for a missing value, whatever the form.
 QString labelValue(const QVariant& value, ValueForm form);
 
-// The 13 values of one label, in the table's column order, joined by ",".
-QString labelValues(const QVector<QVariant>& row, const QVector<int>& sourceColumns);
-
 struct LabelFill
 {
     int labels = 0; // rows of qryBookLabel01

@@ -20,6 +20,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace {
 
 const QString caption = QStringLiteral("Book Listing");
@@ -187,10 +189,15 @@ void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHead
         if (includeHeaders)
             width = headerMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) +
                     margin;
-        // Many rows share a text (conditions, publishers, years): each is measured once.
+        // Many rows share a text (conditions, publishers, years): each is measured once. Rows
+        // mostly hold one shared copy of a text, so where it is held tells most repeats apart
+        // before its letters are compared.
+        std::unordered_set<const QChar*> seen;
         QSet<QString> measured;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QString& text = model->rowText(row, column);
+            if (!seen.insert(text.constData()).second)
+                continue;
             if (measured.contains(text))
                 continue;
             measured.insert(text);

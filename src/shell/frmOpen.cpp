@@ -1,7 +1,9 @@
 #include "frmOpen.h"
 
 #include "CatalogueFile.h"
+#include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
+#include "jet/JetFile.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "window/BasRoutines.h"
@@ -132,6 +134,20 @@ void frmOpen::openClicked()
                      MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
         return;
     }
+    // A catalogue kept by the classic program as a Jet file opens once converted.
+    if (JetFile::isJet(path)) {
+        const QString converted = JetCatalogueOpen::offerConversion(this, path);
+        if (converted.isEmpty())
+            return;
+        m_txtDataBase->setText(converted);
+        openCatalogue(converted);
+        return;
+    }
+    openCatalogue(path);
+}
+
+void frmOpen::openCatalogue(const QString& path)
+{
     try {
         CatalogueFile::open(path);
     } catch (const DbError& error) {

@@ -34,6 +34,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::topics, "topics.html"},
     {HelpContext::catalogueControl, "cataloguecontrol.html"},
     {HelpContext::bookListingWindow, "booklisting.html"},
+    {HelpContext::jetConversion, "jetconversion.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()

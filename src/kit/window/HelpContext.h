@@ -21,5 +21,7 @@ inline constexpr int topics = 19;
 inline constexpr int catalogueControl = 22;
 // The book listing window as a whole (its Help button has bookListing).
 inline constexpr int bookListingWindow = 35;
+// Converting a catalogue kept as a Jet file (the question, the summary).
+inline constexpr int jetConversion = 45;
 
 } // namespace HelpContext

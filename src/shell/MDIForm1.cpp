@@ -188,6 +188,11 @@ void MDIForm1::createMenus()
     print->addSeparator()->setObjectName(QStringLiteral("mnuSep"));
     connect(addEntry(file, QStringLiteral("mnuPrintLabels"), QStringLiteral("Print Labels")),
             &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuPrintLabels")); });
+    // Bringing catalogues and books in: after Print Labels, under a separator of its own.
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSepExchange"));
+    QMenu* import = addSubmenu(file, QStringLiteral("mnuImport"), QStringLiteral("Import"));
+    connect(addEntry(import, QStringLiteral("mnuImportJet"), QStringLiteral("Catalogue from Jet File…")),
+            &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuImportJet")); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("Exit")), &QAction::triggered, this,
             &MDIForm1::close);

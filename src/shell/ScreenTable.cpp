@@ -1,6 +1,7 @@
 #include "ScreenTable.h"
 
 #include "CompactCatalogue.h"
+#include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
@@ -69,6 +70,8 @@ std::vector<Command> commands()
     table.insert(table.end(),
                  {
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
+                     // Makes a new catalogue from a Jet file: no catalogue needs to be open.
+                     {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
                      {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
                      {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},

@@ -6,12 +6,15 @@
 #include "TestSupport.h"
 #include "jet/JetCatalogueFixture.h"
 #include "jet/JetFile.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
 #include <QCryptographicHash>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -116,6 +119,49 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tomekeep2000.mdb"});
         QVERIFY(CurrentCatalogue::instance().path().isEmpty());
         QVERIFY(m_main->screen("frmOpen"));
+    }
+
+    void importMenuEntryConvertsIntoAChosenFolder()
+    {
+        JetCatalogueFixture::create(m_jet, {30, false});
+        const QByteArray original = checksumOf(m_jet);
+        // File: ... Print Labels, a separator, Import > Catalogue from Jet File..., ... Exit.
+        const QList<QAction*> file = m_main->findChild<QMenu*>("mnuFile")->actions();
+        const auto at = [&file](const QString& name) {
+            return std::find_if(file.begin(), file.end(),
+                                [&name](QAction* a) { return a->objectName() == name; }) -
+                   file.begin();
+        };
+        QCOMPARE(at("mnuSepExchange"), at("mnuPrintLabels") + 1);
+        QCOMPARE(file[at("mnuSepExchange") + 1]->menu()->objectName(), QStringLiteral("mnuImport"));
+        QAction* entry = m_main->menuEntry("mnuImportJet");
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("Catalogue from Jet File…"));
+
+        const QString folder = m_dir->filePath("converted");
+        QVERIFY(QDir().mkpath(folder));
+        QStringList shown;
+        TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                shown << dialog->objectName();
+                TestSupport::acceptFileDialog(dialog, dialog->objectName() == u"cdgJetFile" ? m_jet : folder);
+            } else if (auto* summary = qobject_cast<dlgJetSummary*>(modal)) {
+                shown << summary->objectName();
+                summary->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shown << box->text();
+                TestSupport::pressMessageBoxButton(box, MsgBox::OK);
+            }
+        });
+        entry->trigger();
+        QCOMPARE(shown.mid(0, 3), QStringList({"cdgJetFile", "cdgJetFolder", "dlgJetSummary"}));
+        QVERIFY(shown.value(3).startsWith("The new catalogue is "));
+        QCOMPARE(checksumOf(m_jet), original);
+        QVERIFY(!QFileInfo::exists(m_dir->filePath("Tomekeep2000 (Jet original).mdb")));
+        Connection catalogue(
+            CurrentCatalogue::connectionStringFor(QDir(folder).filePath("Tomekeep2000.mdb")));
+        catalogue.open();
+        QVERIFY(CurrentCatalogue::instance().path().isEmpty());
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "frmOpen.h"
 
 #include "CatalogueFile.h"
+#include "ExchangeCommands.h"
 #include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
 #include "jet/JetFile.h"
@@ -160,6 +161,7 @@ void frmOpen::openCatalogue(const QString& path)
             MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
         return;
     }
+    ExchangeCommands::backUpOnFirstOpenOfDay(this);
     MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
                  QLatin1String(MDIForm1::title));
     if (MDIForm1* main = MDIForm1::instance())

@@ -259,7 +259,8 @@ void MDIForm1::addButtonMenu(const QString& key, const QList<QPair<QString, QStr
 {
     auto* buttonMenu = new QMenu(m_toolbar);
     buttonMenu->setObjectName(toolbarName(key) + QStringLiteral("_menu"));
-    for (const auto& [caption, entryKey] : entries) {
+    for (const auto& [caption, boundKey] : entries) {
+        const QString entryKey = boundKey; // a copy the lambda can capture (clang before 16)
         QAction* entry = buttonMenu->addAction(caption);
         entry->setObjectName(toolbarName(entryKey));
         entry->setData(entryKey);

@@ -70,8 +70,8 @@ frmOpen::frmOpen(QWidget* parent)
     blockTyping(m_txtDataBase);
     m_txtDataBase->installEventFilter(this);
 
-    connect(m_cmdFind, &QPushButton::clicked, this, &frmOpen::cmdFind_Click);
-    connect(m_cmdOpen, &QPushButton::clicked, this, &frmOpen::cmdOpen_Click);
+    connect(m_cmdFind, &QPushButton::clicked, this, &frmOpen::findClicked);
+    connect(m_cmdOpen, &QPushButton::clicked, this, &frmOpen::openClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmOpen::close);
 }
 
@@ -101,7 +101,7 @@ void frmOpen::showIncorrectName()
                  MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
 }
 
-void frmOpen::cmdFind_Click()
+void frmOpen::findClicked()
 {
     QFileDialog dialog(this, QString(), CurrentCatalogue::programFolder(),
                        QStringLiteral("Database Files (*.mdb)"));
@@ -116,7 +116,7 @@ void frmOpen::cmdFind_Click()
     m_txtDataBase->setText(chosen);
 }
 
-void frmOpen::cmdOpen_Click()
+void frmOpen::openClicked()
 {
     const QString path = m_txtDataBase->text();
     if (!CatalogueFile::hasCatalogueName(path)) {

@@ -17,8 +17,8 @@ public:
     static QString proposedPath();
 
 private:
-    void cmdFind_Click();
-    void cmdOpen_Click();
+    void findClicked();
+    void openClicked();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showIncorrectName();
 

@@ -61,6 +61,9 @@ private slots:
     void f1InstalledTwiceOpensOneWindow();
     void helpButtonOpensItsTopic();
     void windowGoesBackAndForward();
+    void keysGoBackAndForward();
+    void keysCloseWindow_data();
+    void keysCloseWindow();
     void contentsPaneFollowsAndOpensTopics();
 };
 
@@ -331,6 +334,39 @@ void TestHelp::windowGoesBackAndForward()
     window->browser()->setSource(QUrl(QStringLiteral("prompts.html")));
     QCOMPARE(shownTopic(), QStringLiteral("prompts.html"));
     QCOMPARE(window->browser()->documentTitle(), QStringLiteral("Guidance and confirmation prompts"));
+}
+
+void TestHelp::keysGoBackAndForward()
+{
+    Help::showContents();
+    HelpWindow* window = Help::window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    Help::showContext(16);
+    QTest::keyClick(window->browser(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(shownTopic(), QStringLiteral("contents.html"));
+    QTest::keyClick(window->browser(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(shownTopic(), QStringLiteral("search.html"));
+}
+
+void TestHelp::keysCloseWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void TestHelp::keysCloseWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Help::showContext(16);
+    QPointer<HelpWindow> window = Help::window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->browser(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!window || !window->isVisible());
 }
 
 void TestHelp::contentsPaneFollowsAndOpensTopics()

@@ -905,7 +905,7 @@ void tst_shell::keyFilterOnTextBox()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QLineEdit box;
-    installKeyFilter(&box, price ? KeyFilter(PriceKeyFilter) : KeyFilter(DigitKeyFilter));
+    installKeyFilter(&box, price ? KeyFilter(priceKeyFilter) : KeyFilter(DigitKeyFilter));
     QTest::keyClicks(&box, typed);
     QCOMPARE(box.text(), expected);
     QTest::keyClick(&box, Qt::Key_Backspace);

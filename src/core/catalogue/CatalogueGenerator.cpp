@@ -182,7 +182,10 @@ void fillDemo(Connection& connection)
             " Surname = 'Hartley', Addr1 = '14 Cathedral Close', Addr2 = 'Wells', Addr3 = 'Somerset',"
             " PostCode = 'BA5 2PA', TelNo1 = '01749 672311', Email = 'eleanor.hartley@example.org'"));
         QHash<QString, int> publishers, authors, topics;
-        for (const auto& [name, place] : demoPublishers) {
+        for (const auto& publisher : demoPublishers) {
+            // Named copies, not structured bindings: clang before 16 cannot capture those.
+            const char* const name = publisher[0];
+            const char* const place = publisher[1];
             idOf(publishers, QLatin1String(name), [&] {
                 return insertReturningId(
                     connection,

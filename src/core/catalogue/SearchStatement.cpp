@@ -73,7 +73,7 @@ QString build(const Criteria& criteria)
     return statement + condition;
 }
 
-int LettersKeyFilter(int keyAscii)
+int lettersKeyFilter(int keyAscii)
 {
     if ((keyAscii >= 'A' && keyAscii <= 'Z') || (keyAscii >= 'a' && keyAscii <= 'z'))
         return keyAscii;
@@ -85,7 +85,7 @@ int LettersKeyFilter(int keyAscii)
 bool passesLettersFilter(const QString& text)
 {
     for (const QChar character : text) {
-        if (LettersKeyFilter(character.unicode()) == 0 || character == u'\b')
+        if (lettersKeyFilter(character.unicode()) == 0 || character == u'\b')
             return false;
     }
     return true;

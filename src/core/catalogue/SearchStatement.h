@@ -47,9 +47,9 @@ QString comparison(const QString& fragment);
 
 // The key filter of the four text boxes: a letter A-Z or a-z, "*" and Backspace pass;
 // every other character comes back as 0, which discards it.
-int LettersKeyFilter(int keyAscii);
+int lettersKeyFilter(int keyAscii);
 
-// True when every character of `text` would have passed LettersKeyFilter: text pasted past
+// True when every character of `text` would have passed lettersKeyFilter: text pasted past
 // the filter must not reach the statement (a pasted "%" or "_" would act as a wildcard).
 bool passesLettersFilter(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "CurrentCatalogue.h"
 
+#include "Money.h"
+
 #include <QCoreApplication>
 
 CurrentCatalogue& CurrentCatalogue::instance()
@@ -31,7 +33,7 @@ QString CurrentCatalogue::reportMoneyFormatFor(const QLocale& locale)
     // The symbol itself: the first character of a formatted amount is a digit wherever the
     // symbol follows the amount or there is none (the C locale), and would print as part of
     // every price.
-    return locale.currencySymbol() + QStringLiteral("###,##0.00");
+    return Money::currencySymbol(locale) + QStringLiteral("###,##0.00");
 }
 
 QString CurrentCatalogue::programFolder()

@@ -14,7 +14,7 @@ double rounded(double amount)
 
 std::optional<double> parse(const QString& text)
 {
-    const QLocale locale;
+    const QLocale locale = moneyLocale();
     QString s = text.trimmed();
     const QString symbol = locale.currencySymbol();
     bool negative = false;
@@ -47,9 +47,27 @@ std::optional<double> parse(const QString& text)
     return rounded(negative ? -value : value);
 }
 
+QLocale moneyLocale(const QLocale& regional)
+{
+    if (!regional.currencySymbol().isEmpty())
+        return regional;
+    return QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
+
+QLocale moneyLocale()
+{
+    return moneyLocale(QLocale());
+}
+
+QString currencySymbol(const QLocale& regional)
+{
+    return moneyLocale(regional).currencySymbol();
+}
+
 QString toCurrency(double amount)
 {
-    return QLocale().toCurrencyString(amount, QLocale().currencySymbol(), 2);
+    const QLocale locale = moneyLocale();
+    return locale.toCurrencyString(amount, locale.currencySymbol(), 2);
 }
 
 } // namespace Money

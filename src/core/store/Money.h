@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,13 @@ double rounded(double amount);
 // preceded by the regional currency symbol and using its grouping ("£1,234.50").
 // Anything else ("12a", "1.2.3") gives no value.
 std::optional<double> parse(const QString& text);
+
+// The locale amounts are written in: `regional` itself, or where it names no currency (C,
+// POSIX, C.UTF-8) the United Kingdom's, so prices show the pound, the catalogue's own
+// currency, and never print as bare numbers.
+QLocale moneyLocale(const QLocale& regional);
+QLocale moneyLocale();
+QString currencySymbol(const QLocale& regional);
 
 // The amount as regional currency with exactly two decimals (£1,234.50).
 QString toCurrency(double amount);

@@ -71,7 +71,7 @@ int DigitKeyFilter(int keyAscii)
     return 0;
 }
 
-int PriceKeyFilter(int keyAscii)
+int priceKeyFilter(int keyAscii)
 {
     return keyAscii == '.' ? keyAscii : DigitKeyFilter(keyAscii);
 }

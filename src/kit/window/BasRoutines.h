@@ -18,7 +18,7 @@ using KeyFilter = std::function<int(int keyAscii)>;
 void installKeyFilter(QLineEdit* box, KeyFilter filter);
 
 // The price boxes: "." passes, every other character goes through DigitKeyFilter.
-int PriceKeyFilter(int keyAscii);
+int priceKeyFilter(int keyAscii);
 
 // Blocks every key typed into `box` except Tab and Shift+Tab, which still move the focus.
 void blockTyping(QLineEdit* box);

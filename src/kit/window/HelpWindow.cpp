@@ -20,6 +20,17 @@ QString fileOf(const QUrl& url)
     return url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery).fileName();
 }
 
+// The platform's own keys for going back or forward, and Alt+arrow on every platform, as
+// browsers have it.
+QList<QKeySequence> withAltArrow(QKeySequence::StandardKey standard, Qt::Key arrow)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+    const QKeySequence altArrow(Qt::ALT | arrow);
+    if (!keys.contains(altArrow))
+        keys.prepend(altArrow);
+    return keys;
+}
+
 } // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent)
@@ -65,19 +76,27 @@ void HelpWindow::buildToolBar()
 
     m_back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
     m_back->setObjectName(QStringLiteral("actBack"));
-    m_back->setShortcut(QKeySequence::Back);
+    m_back->setShortcuts(withAltArrow(QKeySequence::Back, Qt::Key_Left));
     m_back->setEnabled(false);
     connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
 
     m_forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
     m_forward->setObjectName(QStringLiteral("actForward"));
-    m_forward->setShortcut(QKeySequence::Forward);
+    m_forward->setShortcuts(withAltArrow(QKeySequence::Forward, Qt::Key_Right));
     m_forward->setEnabled(false);
     connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
 
     m_home = bar->addAction(QIcon(QStringLiteral(":/icons/OpenBook.png")), QStringLiteral("Contents"));
     m_home->setObjectName(QStringLiteral("actContents"));
     connect(m_home, &QAction::triggered, this, [this] { showTopic(Help::topicFile(Help::contentsContext)); });
+
+    // A viewer is dismissed as other viewers are: Esc, or Ctrl+W like a document.
+    auto* close = new QAction(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("actClose"));
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 }
 
 void HelpWindow::buildContents()

@@ -353,7 +353,7 @@ void frmBookMaintenance::createControls()
         box->setMaximumWidth(70);
     }
     for (QLineEdit* box : {c->txtPrice, c->txtSell}) {
-        installKeyFilter(box, PriceKeyFilter);
+        installKeyFilter(box, priceKeyFilter);
         box->setMaximumWidth(100);
     }
     c->txtIntroduction->setMaximumWidth(70);

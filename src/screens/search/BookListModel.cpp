@@ -1,6 +1,7 @@
 #include "BookListModel.h"
 
 #include "store/DataEnvironment.h"
+#include "store/Money.h"
 
 #include <QLocale>
 
@@ -22,7 +23,7 @@ public:
     }
 
 private:
-    const QLocale m_locale;
+    const QLocale m_locale = Money::moneyLocale();
     const QString m_symbol = m_locale.currencySymbol();
 };
 

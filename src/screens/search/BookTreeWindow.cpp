@@ -110,9 +110,9 @@ void BookTreeWindow::createControls()
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { nodeClicked(current); });
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
-    connect(m_cmdEdit, &QPushButton::clicked, this, &BookTreeWindow::cmdEdit_Click);
-    connect(m_cmdExpand, &QPushButton::clicked, this, &BookTreeWindow::cmdExpand_Click);
-    connect(m_cmdCollapse, &QPushButton::clicked, this, &BookTreeWindow::cmdCollapse_Click);
+    connect(m_cmdEdit, &QPushButton::clicked, this, &BookTreeWindow::editClicked);
+    connect(m_cmdExpand, &QPushButton::clicked, this, &BookTreeWindow::expandClicked);
+    connect(m_cmdCollapse, &QPushButton::clicked, this, &BookTreeWindow::collapseClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &BookTreeWindow::close);
 }
 
@@ -248,17 +248,17 @@ bool BookTreeWindow::showDetails(qint64 bookId)
     return true;
 }
 
-void BookTreeWindow::cmdExpand_Click()
+void BookTreeWindow::expandClicked()
 {
     m_tree->expandAll();
 }
 
-void BookTreeWindow::cmdCollapse_Click()
+void BookTreeWindow::collapseClicked()
 {
     m_tree->collapseAll();
 }
 
-void BookTreeWindow::cmdEdit_Click()
+void BookTreeWindow::editClicked()
 {
     const QString shown = m_txtBookID->text();
     if (shown.isEmpty()) {

@@ -61,9 +61,9 @@ private:
     void loadTree();
     void nodeClicked(QTreeWidgetItem* node);
     bool showDetails(qint64 bookId);
-    void cmdExpand_Click();
-    void cmdCollapse_Click();
-    void cmdEdit_Click();
+    void expandClicked();
+    void collapseClicked();
+    void editClicked();
     QLineEdit* addField(const QString& name);
     QWidget* field(const QString& name) const;
     void setFieldText(const QString& name, const QString& text);

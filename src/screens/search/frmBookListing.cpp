@@ -4,6 +4,7 @@
 #include "HitList.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
+#include "store/Money.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
@@ -38,8 +39,8 @@ class ShownNumberReader final
 {
 public:
     explicit ShownNumberReader(bool isDate)
-        : m_isDate(isDate), m_symbol(m_locale.currencySymbol()), m_group(m_locale.groupSeparator()),
-          m_decimal(m_locale.decimalPoint())
+        : m_isDate(isDate), m_symbol(m_money.currencySymbol()), m_group(m_money.groupSeparator()),
+          m_decimal(m_money.decimalPoint())
     {}
 
     // A date as its day number; a number with its currency symbol and digit grouping left
@@ -66,6 +67,7 @@ public:
 private:
     const bool m_isDate;
     const QLocale m_locale;
+    const QLocale m_money = Money::moneyLocale(m_locale);
     const QString m_symbol;
     const QString m_group;
     const QString m_decimal;

@@ -32,7 +32,7 @@ constexpr int promptYes = 6;
 // focus and types nothing, so it is not the filter's to discard.
 int lettersFilter(int keyAscii)
 {
-    return keyAscii == '\t' ? keyAscii : SearchStatement::LettersKeyFilter(keyAscii);
+    return keyAscii == '\t' ? keyAscii : SearchStatement::lettersKeyFilter(keyAscii);
 }
 
 } // namespace

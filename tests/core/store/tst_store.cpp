@@ -262,6 +262,36 @@ private slots:
             QCOMPARE(*parsed, amount.toDouble());
     }
 
+    // Where the locale names no currency the pound is shown, in the screens and the reports.
+    void currencyFollowsLocaleOrFallsBackToPound_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("reportFormat");
+        QTest::newRow("C") << QLocale::c() << QStringLiteral("£1,234.50") << QStringLiteral("£###,##0.00");
+        QTest::newRow("United Kingdom") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                        << QStringLiteral("£1,234.50") << QStringLiteral("£###,##0.00");
+        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                       << QStringLiteral("$1,234.50") << QStringLiteral("$###,##0.00");
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany)
+                                 << QStringLiteral("1.234,50\u00a0€") << QStringLiteral("€###,##0.00");
+    }
+    void currencyFollowsLocaleOrFallsBackToPound()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, amount);
+        QFETCH(QString, reportFormat);
+        const QLocale previous;
+        QLocale::setDefault(locale);
+        const QString shown = Money::toCurrency(1234.5);
+        const std::optional<double> readBack = Money::parse(shown);
+        QLocale::setDefault(previous);
+        QCOMPARE(shown, amount);
+        QCOMPARE(CurrentCatalogue::reportMoneyFormatFor(locale), reportFormat);
+        QVERIFY(readBack.has_value());
+        QCOMPARE(*readBack, 1234.5);
+    }
+
     void notACatalogueIsRefusedOnOpen()
     {
         QTemporaryDir dir;

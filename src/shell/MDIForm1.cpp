@@ -182,6 +182,7 @@ void MDIForm1::createMenus()
     screenEntry(view, QStringLiteral("mnuBookList"), QStringLiteral("Complete Catalogue"));
     screenEntry(view, QStringLiteral("mnuTopicSrch"), QStringLiteral("By Topic"));
     screenEntry(view, QStringLiteral("mnuAuthorSrch"), QStringLiteral("By Author"));
+    screenEntry(view, QStringLiteral("mnuCollectionCharts"), QStringLiteral("Collection Charts"));
 
     QMenu* reports = addSubmenu(bar, QStringLiteral("mnuReports"), QStringLiteral("Reports"));
     for (const auto& [name, caption] :

@@ -122,7 +122,7 @@ bool isPrintable(const QString& windowName)
     static const QStringList printable{"frmAuthor",          "frmAuthorBook",      "frmBookListing",
                                        "frmBookMaintenance", "frmBookStats",       "frmPrices",
                                        "frmPublisher",       "frmTopic",           "frmTopicBook",
-                                       "frmSearch",          "frmCatalogueControl"};
+                                       "frmSearch",          "frmCatalogueControl", "frmCollectionCharts"};
     return printable.contains(windowName);
 }
 

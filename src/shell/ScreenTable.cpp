@@ -5,6 +5,7 @@
 #include "PrintScreen.h"
 #include "ReportCommands.h"
 #include "books/frmBookMaintenance.h"
+#include "charts/frmCollectionCharts.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
 #include "prompts/Prompts.h"
@@ -38,6 +39,7 @@ std::vector<Screen> screens()
         {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, create<frmBookListing>},
         {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, create<frmTopicBook>},
         {"frmAuthorBook", "mnuAuthorSrch", {}, "ByAuthor", false, create<frmAuthorBook>},
+        {"frmCollectionCharts", "mnuCollectionCharts", {}, {}, false, create<frmCollectionCharts>},
         {"frmSearch", "mnuSearch", "Search", {}, true, create<frmSearch>},
         {"frmAbout", {}, {}, {}, true, create<frmAbout>},
     };

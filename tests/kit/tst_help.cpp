@@ -104,6 +104,8 @@ void TestHelp::contextNumberOpensItsTopic_data()
                                        << "Catalogue Control";
     QTest::newRow("listing window") << 35 << "booklisting.html"
                                     << "Book Listing";
+    QTest::newRow("collection charts") << 40 << "collectioncharts.html"
+                                       << "Collection Charts";
 }
 
 void TestHelp::contextNumberOpensItsTopic()

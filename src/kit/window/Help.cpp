@@ -23,7 +23,7 @@ constexpr ContextTopic contextTopics[] = {
     {7, "statistics.html"},   {8, "contents.html"},    {11, "opencatalogue.html"},
     {14, "prices.html"},      {15, "publishers.html"}, {16, "search.html"},
     {18, "topictree.html"},   {19, "topics.html"},     {22, "cataloguecontrol.html"},
-    {35, "booklisting.html"},
+    {35, "booklisting.html"}, {40, "collectioncharts.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -172,6 +172,7 @@ QList<Topic> topics()
         {printing, "labels.html", "Catalogue labels"},
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
+        {tools, "collectioncharts.html", "Collection Charts"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

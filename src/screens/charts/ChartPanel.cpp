@@ -73,7 +73,7 @@ QString unpricedText(const Group& group)
 QString moneyLabelFormat()
 {
     QString format = Money::toCurrency(0.0);
-    const QString zero = QLocale().toString(0.0, 'f', 2);
+    const QString zero = Money::moneyLocale().toString(0.0, 'f', 2);
     if (!format.contains(zero))
         return QStringLiteral("%.0f");
     return format.replace(zero, QStringLiteral("%.0f"));
@@ -160,7 +160,7 @@ void connectToolTips(QBarSet* set, QChart* chart, const QStringList& toolTips)
 
 QString formatOf(Measure measure)
 {
-    return measure == Measure::Books ? QStringLiteral("%d") : moneyLabelFormat();
+    return measure == Measure::Books ? QStringLiteral("%.0f") : moneyLabelFormat();
 }
 
 } // namespace
@@ -228,7 +228,7 @@ QChart* verticalBars(const QString& title, const Groups& groups, const QString& 
     QBarCategoryAxis* periods = periodAxis(labels, axisTitle);
     chart->addAxis(periods, Qt::AlignBottom);
     series->attachAxis(periods);
-    QValueAxis* counts = valueAxis(QStringLiteral("Books"), QStringLiteral("%d"), largestOf(groups, Measure::Books));
+    QValueAxis* counts = valueAxis(QStringLiteral("Books"), QStringLiteral("%.0f"), largestOf(groups, Measure::Books));
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
     connectToolTips(set, chart, toolTips);
@@ -266,7 +266,7 @@ QChart* purchases(const QString& title, const CollectionCharts::Purchases& purch
     bars->attachAxis(periods);
     spent->attachAxis(periods);
     QValueAxis* counts =
-        valueAxis(QStringLiteral("Books bought"), QStringLiteral("%d"), largestOf(groups, Measure::Books));
+        valueAxis(QStringLiteral("Books bought"), QStringLiteral("%.0f"), largestOf(groups, Measure::Books));
     chart->addAxis(counts, Qt::AlignLeft);
     bars->attachAxis(counts);
     QValueAxis* money = valueAxis(QStringLiteral("Money spent"), moneyLabelFormat(), largestOf(groups, Measure::Value));

@@ -119,10 +119,10 @@ void BuildPrintScreenMenu(MDIForm1& main)
 
 bool isPrintable(const QString& windowName)
 {
-    static const QStringList printable{"frmAuthor",          "frmAuthorBook",      "frmBookListing",
-                                       "frmBookMaintenance", "frmBookStats",       "frmPrices",
-                                       "frmPublisher",       "frmTopic",           "frmTopicBook",
-                                       "frmSearch",          "frmCatalogueControl", "frmCollectionCharts"};
+    static const QStringList printable{
+        "frmAuthor",    "frmAuthorBook", "frmBookListing",      "frmBookMaintenance",
+        "frmBookStats", "frmPrices",     "frmPublisher",        "frmTopic",
+        "frmTopicBook", "frmSearch",     "frmCatalogueControl", "frmCollectionCharts"};
     return printable.contains(windowName);
 }
 

@@ -31,9 +31,10 @@ const QString doesNotExist = QStringLiteral("Database does not exist!\r\nPlease 
 const QString opened = QStringLiteral("Tomekeep Sucessfully opened");
 
 // Every screen of the command table, played by stand-ins.
-const QStringList tableScreens{"frmBookMaintenance", "frmAuthor",           "frmPublisher", "frmTopic",
-                               "frmPrices",          "frmCatalogueControl", "frmBookStats", "frmBookListing",
-                               "frmTopicBook",       "frmAuthorBook",       "frmSearch"};
+const QStringList tableScreens{"frmBookMaintenance", "frmAuthor",      "frmPublisher",
+                               "frmTopic",           "frmPrices",      "frmCatalogueControl",
+                               "frmBookStats",       "frmBookListing", "frmTopicBook",
+                               "frmAuthorBook",      "frmSearch",      "frmCollectionCharts"};
 
 } // namespace
 
@@ -48,6 +49,7 @@ private slots:
 
     void menuEntries_data();
     void menuEntries();
+    void viewMenuOrder();
     void toolbarButtons();
     void commandsNeedCatalogue_data();
     void commandsNeedCatalogue();
@@ -175,6 +177,7 @@ void tst_shell::menuEntries_data()
     row("mnuBookList", "Complete Catalogue", "mnuView");
     row("mnuTopicSrch", "By Topic", "mnuView");
     row("mnuAuthorSrch", "By Author", "mnuView");
+    row("mnuCollectionCharts", "Collection Charts", "mnuView");
     row("mnuReports", "Reports", "");
     row("mnuRepTitleOrder", "by Title", "mnuReports");
     row("mnuRepAuthorOrder", "by Author", "mnuReports");
@@ -209,6 +212,16 @@ void tst_shell::menuEntries()
         QVERIFY(m_main->menuBar()->actions().contains(item));
     else
         QVERIFY(m_main->menu(parent)->actions().contains(item));
+}
+
+// Collection Charts is the one entry added to the menus: right after By Author.
+void tst_shell::viewMenuOrder()
+{
+    QStringList names;
+    for (QAction* item : m_main->menu(QStringLiteral("mnuView"))->actions())
+        names << item->objectName();
+    QCOMPARE(names, (QStringList{"mnuStats", "mnuBookList", "mnuTopicSrch", "mnuAuthorSrch",
+                                 "mnuCollectionCharts"}));
 }
 
 void tst_shell::toolbarButtons()
@@ -277,8 +290,9 @@ void tst_shell::commandsNeedCatalogue_data()
     QTest::addColumn<QString>("name");
     for (const char* name :
          {"mnuBooks", "mnuAuthorS", "mnuPublishers", "mnuTopicS", "mnuCollectionValue", "mnuCatalogueControl",
-          "mnuStats", "mnuBookList", "mnuTopicSrch", "mnuAuthorSrch", "mnuSearch", "mnuRepTitleOrder",
-          "mnuRepAuthorOrder", "mnuRepTopicOrder", "mnuPrintLabels", "mnuFileCompactDatabase", "mnuClose"})
+          "mnuStats", "mnuBookList", "mnuTopicSrch", "mnuAuthorSrch", "mnuCollectionCharts", "mnuSearch",
+          "mnuRepTitleOrder", "mnuRepAuthorOrder", "mnuRepTopicOrder", "mnuPrintLabels",
+          "mnuFileCompactDatabase", "mnuClose"})
         QTest::addRow("menu %s", name) << "menu" << name;
     for (const char* key : {"Book", "Author", "Publisher", "Topic", "Reports", "ListBooks", "Search"})
         QTest::addRow("toolbar %s", key) << "toolbar" << key;

@@ -13,8 +13,9 @@ inline QStringList conditions()
 
 inline QStringList covers()
 {
-    return {"Full Calf", "Half Calf",       "Leather Spine with Boards", "Boxed",
-            "Hard Back & DW", "Hard Back no DW", "Soft Back",                 "Paper Back"};
+    return {"Full Calf", "Half Calf",      "Leather Spine with Boards",
+            "Boxed",     "Hard Back & DW", "Hard Back no DW",
+            "Soft Back", "Paper Back"};
 }
 
 } // namespace BookChoices

@@ -6,15 +6,54 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <map>
+#include <iterator>
 
 namespace CollectionCharts {
 
 namespace {
 
 // The three figures every grouped query gives after its key: books, value, unpriced.
-const QString figureColumns = QStringLiteral(
-    "count(*), total(BookPrice), sum(case when ifnull(BookPrice, 0) = 0 then 1 else 0 end)");
+const QString figureColumns =
+    QStringLiteral("count(*), total(BookPrice), sum(case when ifnull(BookPrice, 0) = 0 then 1 else 0 end)");
+
+// One pass over the books and their links: each topic's books (those under no topic grouped
+// under a null topic), joined in full with the topics, so that topics without books come as rows
+// of their own and the books under no topic as the row without a topic.
+QString topicStatement()
+{
+    return QStringLiteral(
+        "select tblTopic.TopicID, tblTopic.TopicDescription, ifnull(Books, 0), ifnull(Value, 0),"
+        " ifnull(Unpriced, 0) from (select tblBookTopic.TopicID as LinkedTopic, count(*) as Books,"
+        " total(BookPrice) as Value, sum(case when ifnull(BookPrice, 0) = 0 then 1 else 0 end) as Unpriced"
+        " from tblBook left join tblBookTopic on tblBookTopic.BookID = tblBook.BookID"
+        " group by tblBookTopic.TopicID)"
+        " full join tblTopic on tblTopic.TopicID = LinkedTopic");
+}
+
+// Years of 0 (and none) are not recorded years.
+QString decadeStatement()
+{
+    return QStringLiteral("select BookWhenPublished / 10 * 10 as Decade, ") + figureColumns +
+           QStringLiteral(" from tblBook where BookWhenPublished > 0 group by Decade order by Decade");
+}
+
+QString purchaseYearStatement()
+{
+    return QStringLiteral("select BookWhenPurchased, ") + figureColumns +
+           QStringLiteral(" from tblBook where BookWhenPurchased > 0"
+                          " group by BookWhenPurchased order by BookWhenPurchased");
+}
+
+// Grouped by the text exactly as stored, the quickest grouping SQLite has; spellings that differ
+// only in case or blanks are merged afterwards. The field name is one of ours, never user text.
+QString kindStatement(const QString& field)
+{
+    return QStringLiteral("select %1, %2 from tblBook group by %1 collate binary").arg(field, figureColumns);
+}
+
+const QString bookCountStatement = QStringLiteral("select count(*) from tblBook");
+const QString conditionField = QStringLiteral("BookCondition");
+const QString coverField = QStringLiteral("BookCover");
 
 Group figuresOf(const QSqlQuery& row, int firstColumn, const QString& label)
 {
@@ -97,35 +136,44 @@ Groups spreadPeriods(const std::vector<Period>& periods, int step, QString (*lab
 }
 
 // Counts per kind, grouped without regard to case or surrounding blanks; the usual kinds in
-// their own order first, other kinds by name, the books without a kind last.
+// their own order and spelling first, other kinds by name (spelt as most of their books are),
+// the books without a kind last.
 Groups booksByKind(Connection& connection, const QString& field, const QStringList& usualKinds)
 {
-    // The field name is one of ours, never user text.
-    QSqlQuery rows = connection.select(QStringLiteral("select trim(ifnull(%1, '')) collate nocase as Kind, %2"
-                                                      " from tblBook group by Kind")
-                                           .arg(field, figureColumns));
+    QSqlQuery rows = connection.select(kindStatement(field));
     Groups usual(size_t(usualKinds.size()));
+    for (size_t i = 0; i < usual.size(); ++i)
+        usual[i] = {usualKinds[qsizetype(i)], 0, 0, 0};
     Groups others;
-    Group notRecorded;
-    notRecorded.label = QLatin1String(notRecordedLabel);
+    std::vector<qint64> booksOfLabel; // per other kind: the books written as its label is
+    Group notRecorded{QLatin1String(notRecordedLabel), 0, 0, 0};
+    const auto sameKind = [](const QString& kind) {
+        return [kind](const Group& group) { return group.label.compare(kind, Qt::CaseInsensitive) == 0; };
+    };
     while (rows.next()) {
-        const QString kind = rows.value(0).toString();
-        if (kind.isEmpty())
-            notRecorded = figuresOf(rows, 1, notRecorded.label);
-        else if (const auto at = std::find_if(usualKinds.begin(), usualKinds.end(),
-                                              [&](const QString& usualKind) {
-                                                  return usualKind.compare(kind, Qt::CaseInsensitive) == 0;
-                                              });
-                 at != usualKinds.end())
-            usual[size_t(at - usualKinds.begin())] = figuresOf(rows, 1, *at);
-        else
-            others.push_back(figuresOf(rows, 1, kind));
+        const QString kind = rows.value(0).toString().trimmed();
+        const Group figures = figuresOf(rows, 1, kind);
+        if (kind.isEmpty()) {
+            addInto(notRecorded, figures);
+        } else if (auto at = std::find_if(usual.begin(), usual.end(), sameKind(kind)); at != usual.end()) {
+            addInto(*at, figures);
+        } else if (auto other = std::find_if(others.begin(), others.end(), sameKind(kind));
+                   other != others.end()) {
+            // Named as most of its books are written.
+            qint64& labelBooks = booksOfLabel[size_t(other - others.begin())];
+            if (figures.books > labelBooks) {
+                other->label = kind;
+                labelBooks = figures.books;
+            }
+            addInto(*other, figures);
+        } else {
+            others.push_back(figures);
+            booksOfLabel.push_back(figures.books);
+        }
     }
     Groups groups;
-    for (size_t i = 0; i < usual.size(); ++i) {
-        if (usual[i].books > 0)
-            groups.push_back(usual[i]);
-    }
+    std::copy_if(usual.begin(), usual.end(), std::back_inserter(groups),
+                 [](const Group& group) { return group.books > 0; });
     std::sort(others.begin(), others.end(), [](const Group& a, const Group& b) {
         return a.label.compare(b.label, Qt::CaseInsensitive) < 0;
     });
@@ -139,18 +187,7 @@ Groups booksByKind(Connection& connection, const QString& field, const QStringLi
 
 TopicValues valueByTopic(Connection& connection)
 {
-    // Topics through their links (a topic without books gives one row of nulls, counted as 0),
-    // then the books under no topic as one row with a null key.
-    QSqlQuery rows = connection.select(QStringLiteral(
-        "select tblTopic.TopicID, tblTopic.TopicDescription, count(tblBook.BookID), total(tblBook.BookPrice),"
-        " sum(case when tblBook.BookID is not null and ifnull(tblBook.BookPrice, 0) = 0 then 1 else 0 end)"
-        " from tblTopic left join tblBookTopic on tblBookTopic.TopicID = tblTopic.TopicID"
-        " left join tblBook on tblBook.BookID = tblBookTopic.BookID"
-        " group by tblTopic.TopicID"
-        " union all"
-        " select null, null, count(*), total(BookPrice),"
-        " sum(case when ifnull(BookPrice, 0) = 0 then 1 else 0 end) from tblBook"
-        " where not exists (select 1 from tblBookTopic where tblBookTopic.BookID = tblBook.BookID)"));
+    QSqlQuery rows = connection.select(topicStatement());
     TopicValues values;
     values.unclassified.label = QLatin1String(noTopicLabel);
     values.unclassified.books = 0;
@@ -178,19 +215,12 @@ Groups topicBars(const TopicValues& values, int count)
 
 Groups booksByDecade(Connection& connection)
 {
-    return spreadPeriods(readPeriods(connection, QStringLiteral("select BookWhenPublished / 10 * 10 as Decade, ") +
-                                                     figureColumns +
-                                                     QStringLiteral(" from tblBook where BookWhenPublished > 0"
-                                                                    " group by Decade order by Decade")),
-                         10, decadeLabel);
+    return spreadPeriods(readPeriods(connection, decadeStatement()), 10, decadeLabel);
 }
 
 Purchases purchasesByYear(Connection& connection)
 {
-    const std::vector<Period> years =
-        readPeriods(connection, QStringLiteral("select BookWhenPurchased, ") + figureColumns +
-                                    QStringLiteral(" from tblBook where BookWhenPurchased > 0"
-                                                   " group by BookWhenPurchased order by BookWhenPurchased"));
+    const std::vector<Period> years = readPeriods(connection, purchaseYearStatement());
     Purchases purchases;
     purchases.byDecade = !years.empty() && years.back().start - years.front().start >= maxYearsByYear;
     purchases.groups = purchases.byDecade ? spreadPeriods(byDecade(years), 10, decadeLabel)
@@ -200,12 +230,12 @@ Purchases purchasesByYear(Connection& connection)
 
 Groups booksByCondition(Connection& connection)
 {
-    return booksByKind(connection, QStringLiteral("BookCondition"), BookChoices::conditions());
+    return booksByKind(connection, conditionField, BookChoices::conditions());
 }
 
 Groups booksByCover(Connection& connection)
 {
-    return booksByKind(connection, QStringLiteral("BookCover"), BookChoices::covers());
+    return booksByKind(connection, coverField, BookChoices::covers());
 }
 
 Groups keepLargest(const Groups& groups, int count, const QString& restLabel)
@@ -222,6 +252,31 @@ Groups keepLargest(const Groups& groups, int count, const QString& restLabel)
     rest.label = restLabel.arg(rest.members);
     kept.push_back(rest);
     return kept;
+}
+
+qint64 bookCount(Connection& connection)
+{
+    QSqlQuery rows = connection.select(bookCountStatement);
+    return rows.next() ? rows.value(0).toLongLong() : 0;
+}
+
+QString statementOf(Figures figures)
+{
+    switch (figures) {
+    case Figures::BookCount:
+        return bookCountStatement;
+    case Figures::TopicValue:
+        return topicStatement();
+    case Figures::Decades:
+        return decadeStatement();
+    case Figures::Purchases:
+        return purchaseYearStatement();
+    case Figures::Condition:
+        return kindStatement(conditionField);
+    case Figures::Cover:
+        return kindStatement(coverField);
+    }
+    return {};
 }
 
 bool isEmpty(const Groups& groups)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -55,8 +56,8 @@ struct Purchases
 Purchases purchasesByYear(Connection& connection);
 
 // Books per condition and per cover: the kinds the book screen offers first, in its order, then
-// any other typed kind by name, then "(not recorded)". Kinds differing only in letter case or
-// surrounding blanks are one kind. Throws DbError.
+// any other typed kind by name (spelt as most of its books are), then "(not recorded)". Kinds differing only
+// in letter case or surrounding blanks are one kind. Throws DbError.
 Groups booksByCondition(Connection& connection);
 Groups booksByCover(Connection& connection);
 
@@ -69,6 +70,21 @@ inline constexpr const char* notRecordedLabel = "(not recorded)";
 // `restLabel` with %1 standing for how many were folded ("Other topics (%1)"); `groups` as they
 // are when there are no more than count + 1.
 Groups keepLargest(const Groups& groups, int count, const QString& restLabel);
+
+// How many books the catalogue holds: none means nothing to chart. Throws DbError.
+qint64 bookCount(Connection& connection);
+
+// The statement behind each figure above, for timing it on its own.
+enum class Figures
+{
+    BookCount,
+    TopicValue,
+    Decades,
+    Purchases,
+    Condition,
+    Cover
+};
+QString statementOf(Figures figures);
 
 // True when no group stands for any book.
 bool isEmpty(const Groups& groups);

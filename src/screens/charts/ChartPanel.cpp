@@ -65,8 +65,9 @@ QString booksText(qint64 books)
 
 QString unpricedText(const Group& group)
 {
-    return group.unpriced > 0 ? QStringLiteral(" (%1 without a price)").arg(QLocale().toString(group.unpriced))
-                              : QString();
+    return group.unpriced > 0
+               ? QStringLiteral(" (%1 without a price)").arg(QLocale().toString(group.unpriced))
+               : QString();
 }
 
 // The money axis's tick labels in the currency format, whole pounds: "£%.0f" for "£1,500".
@@ -134,8 +135,8 @@ void showToolTip(const QChart* chart, bool shown, const QString& text)
         QToolTip::hideText();
         return;
     }
-    QWidget* view = chart->scene() && !chart->scene()->views().isEmpty() ? chart->scene()->views().constFirst()
-                                                                          : nullptr;
+    QWidget* view =
+        chart->scene() && !chart->scene()->views().isEmpty() ? chart->scene()->views().constFirst() : nullptr;
     QToolTip::showText(QCursor::pos(), text, view);
 }
 
@@ -228,7 +229,8 @@ QChart* verticalBars(const QString& title, const Groups& groups, const QString& 
     QBarCategoryAxis* periods = periodAxis(labels, axisTitle);
     chart->addAxis(periods, Qt::AlignBottom);
     series->attachAxis(periods);
-    QValueAxis* counts = valueAxis(QStringLiteral("Books"), QStringLiteral("%.0f"), largestOf(groups, Measure::Books));
+    QValueAxis* counts =
+        valueAxis(QStringLiteral("Books"), QStringLiteral("%.0f"), largestOf(groups, Measure::Books));
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
     connectToolTips(set, chart, toolTips);
@@ -243,8 +245,8 @@ QChart* purchases(const QString& title, const CollectionCharts::Purchases& purch
     const Groups& groups = purchases.groups;
     QStringList labels;
     QStringList toolTips;
-    QBarSet* bought = barSet(QStringLiteral("Books bought"), groups, Measure::Books, &labels, &toolTips,
-                             purchaseToolTipOf);
+    QBarSet* bought =
+        barSet(QStringLiteral("Books bought"), groups, Measure::Books, &labels, &toolTips, purchaseToolTipOf);
     auto* bars = new QBarSeries;
     bars->append(bought);
     bars->setBarWidth(0.8);
@@ -260,8 +262,8 @@ QChart* purchases(const QString& title, const CollectionCharts::Purchases& purch
     spent->setPen(pen);
     chart->addSeries(spent);
 
-    QBarCategoryAxis* periods =
-        periodAxis(labels, purchases.byDecade ? QStringLiteral("Decade of purchase") : QStringLiteral("Year of purchase"));
+    QBarCategoryAxis* periods = periodAxis(labels, purchases.byDecade ? QStringLiteral("Decade of purchase")
+                                                                      : QStringLiteral("Year of purchase"));
     chart->addAxis(periods, Qt::AlignBottom);
     bars->attachAxis(periods);
     spent->attachAxis(periods);
@@ -269,15 +271,17 @@ QChart* purchases(const QString& title, const CollectionCharts::Purchases& purch
         valueAxis(QStringLiteral("Books bought"), QStringLiteral("%.0f"), largestOf(groups, Measure::Books));
     chart->addAxis(counts, Qt::AlignLeft);
     bars->attachAxis(counts);
-    QValueAxis* money = valueAxis(QStringLiteral("Money spent"), moneyLabelFormat(), largestOf(groups, Measure::Value));
+    QValueAxis* money =
+        valueAxis(QStringLiteral("Money spent"), moneyLabelFormat(), largestOf(groups, Measure::Value));
     chart->addAxis(money, Qt::AlignRight);
     spent->attachAxis(money);
 
     connectToolTips(bought, chart, toolTips);
     // A point of the line: the period nearest the pointer.
-    QObject::connect(spent, &QLineSeries::hovered, chart, [chart, toolTips](const QPointF& point, bool state) {
-        showToolTip(chart, state, toolTips.value(int(std::lround(point.x()))));
-    });
+    QObject::connect(spent, &QLineSeries::hovered, chart,
+                     [chart, toolTips](const QPointF& point, bool state) {
+                         showToolTip(chart, state, toolTips.value(int(std::lround(point.x()))));
+                     });
     return chart;
 }
 

@@ -101,10 +101,11 @@ frmCollectionCharts::frmCollectionCharts(QWidget* parent)
     m_tabs->addTab(m_purchases, QStringLiteral("Purchases by Year"));
     m_tabs->addTab(kinds, QStringLiteral("Condition and Cover"));
 
-    auto* empty = new QLabel(QStringLiteral("There are no books in this catalogue yet, so there is nothing to "
-                                            "chart.\n\nAdd books under Edit > Books, then open Collection "
-                                            "Charts again."),
-                             this);
+    auto* empty =
+        new QLabel(QStringLiteral("There are no books in this catalogue yet, so there is nothing to "
+                                  "chart.\n\nAdd books under Edit > Books, then open Collection "
+                                  "Charts again."),
+                   this);
     empty->setObjectName(QStringLiteral("lblEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
@@ -116,7 +117,8 @@ frmCollectionCharts::frmCollectionCharts(QWidget* parent)
 
     m_save = makeButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save Chart..."), ButtonRole::Print);
     connect(m_save, &QPushButton::clicked, this, &frmCollectionCharts::askAndSave);
-    QPushButton* exit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    QPushButton* exit =
+        makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(help, helpContext);
@@ -132,52 +134,101 @@ frmCollectionCharts::frmCollectionCharts(QWidget* parent)
     layout->addLayout(buttons);
     resize(980, 660);
 
-    loadCharts();
-    connect(m_tabs, &QTabWidget::currentChanged, this, &frmCollectionCharts::updateSaveButton);
+    // Each tab reads its figures when it is first shown: the window opens on the first alone.
+    showFirstTab();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        loadTab(tab);
+        updateSaveButton();
+    });
     updateSaveButton();
 }
 
-void frmCollectionCharts::loadCharts()
+void frmCollectionCharts::showFirstTab()
 {
     try {
-        Connection& connection = SharedCatalogue::connection();
-        const Charts::Groups conditions = Charts::booksByCondition(connection);
-        if (Charts::isEmpty(conditions)) {
+        if (Charts::bookCount(SharedCatalogue::connection()) == 0) {
             m_stack->setCurrentIndex(1);
             return;
         }
-        m_condition->showChart(ChartBuilder::horizontalBars(QStringLiteral("Books by Condition"), conditions,
-                                                            Measure::Books, QStringLiteral("Books")));
-        m_cover->showChart(ChartBuilder::horizontalBars(QStringLiteral("Books by Cover"),
-                                                        Charts::booksByCover(connection), Measure::Books,
-                                                        QStringLiteral("Books")));
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, windowTitle());
+        m_stack->setCurrentIndex(1);
+        return;
+    }
+    loadTab(m_tabs->currentIndex());
+}
 
-        const Charts::Groups topics = Charts::topicBars(Charts::valueByTopic(connection), topicBars);
-        if (std::all_of(topics.begin(), topics.end(), [](const Charts::Group& topic) { return topic.value == 0; }))
-            m_topicValue->showMessage(QStringLiteral("No book has a purchase price recorded, so there is no "
-                                                     "value to chart by topic."));
-        else
-            m_topicValue->showChart(ChartBuilder::horizontalBars(QStringLiteral("Value by Topic"), topics,
-                                                                 Measure::Value, QStringLiteral("Value")));
-
-        const Charts::Groups decades = Charts::booksByDecade(connection);
-        if (decades.empty())
-            m_decades->showMessage(QStringLiteral("No book has a year of publication recorded."));
-        else
-            m_decades->showChart(ChartBuilder::verticalBars(QStringLiteral("Books by Decade of Publication"),
-                                                            decades, QStringLiteral("Decade of publication")));
-
-        const Charts::Purchases purchases = Charts::purchasesByYear(connection);
-        if (purchases.groups.empty())
-            m_purchases->showMessage(QStringLiteral("No book has a year of purchase recorded."));
-        else
-            m_purchases->showChart(ChartBuilder::purchases(
-                purchases.byDecade ? QStringLiteral("Books Bought and Money Spent by Decade of Purchase")
-                                   : QStringLiteral("Books Bought and Money Spent by Year of Purchase"),
-                purchases));
+void frmCollectionCharts::loadTab(int tab)
+{
+    if (tab < 0 || tab >= int(m_loaded.size()) || m_loaded[size_t(tab)])
+        return;
+    m_loaded[size_t(tab)] = true;
+    try {
+        Connection& connection = SharedCatalogue::connection();
+        switch (tab) {
+        case TopicTab:
+            drawTopicValue(connection);
+            break;
+        case DecadeTab:
+            drawDecades(connection);
+            break;
+        case PurchaseTab:
+            drawPurchases(connection);
+            break;
+        case KindTab:
+            drawKinds(connection);
+            break;
+        }
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());
     }
+}
+
+void frmCollectionCharts::drawTopicValue(Connection& connection)
+{
+    const Charts::Groups topics = Charts::topicBars(Charts::valueByTopic(connection), topicBars);
+    if (std::all_of(topics.begin(), topics.end(),
+                    [](const Charts::Group& topic) { return topic.value == 0; })) {
+        m_topicValue->showMessage(
+            QStringLiteral("No book has a purchase price recorded, so there is no value to chart by topic."));
+        return;
+    }
+    m_topicValue->showChart(ChartBuilder::horizontalBars(QStringLiteral("Value by Topic"), topics,
+                                                         Measure::Value, QStringLiteral("Value")));
+}
+
+void frmCollectionCharts::drawDecades(Connection& connection)
+{
+    const Charts::Groups decades = Charts::booksByDecade(connection);
+    if (decades.empty()) {
+        m_decades->showMessage(QStringLiteral("No book has a year of publication recorded."));
+        return;
+    }
+    m_decades->showChart(ChartBuilder::verticalBars(QStringLiteral("Books by Decade of Publication"), decades,
+                                                    QStringLiteral("Decade of publication")));
+}
+
+void frmCollectionCharts::drawPurchases(Connection& connection)
+{
+    const Charts::Purchases purchases = Charts::purchasesByYear(connection);
+    if (purchases.groups.empty()) {
+        m_purchases->showMessage(QStringLiteral("No book has a year of purchase recorded."));
+        return;
+    }
+    m_purchases->showChart(ChartBuilder::purchases(
+        purchases.byDecade ? QStringLiteral("Books Bought and Money Spent by Decade of Purchase")
+                           : QStringLiteral("Books Bought and Money Spent by Year of Purchase"),
+        purchases));
+}
+
+void frmCollectionCharts::drawKinds(Connection& connection)
+{
+    m_condition->showChart(ChartBuilder::horizontalBars(QStringLiteral("Books by Condition"),
+                                                        Charts::booksByCondition(connection), Measure::Books,
+                                                        QStringLiteral("Books")));
+    m_cover->showChart(ChartBuilder::horizontalBars(QStringLiteral("Books by Cover"),
+                                                    Charts::booksByCover(connection), Measure::Books,
+                                                    QStringLiteral("Books")));
 }
 
 QWidget* frmCollectionCharts::currentPage() const
@@ -190,11 +241,11 @@ bool frmCollectionCharts::currentTabHasChart() const
     const QWidget* page = currentPage();
     if (!page)
         return false;
-    const QList<ChartPanel*> panels = page->findChildren<ChartPanel*>();
-    const auto* panel = qobject_cast<const ChartPanel*>(page);
-    if (panel)
+    if (const auto* panel = qobject_cast<const ChartPanel*>(page))
         return panel->hasChart();
-    return std::any_of(panels.begin(), panels.end(), [](const ChartPanel* p) { return p->hasChart(); });
+    const QList<ChartPanel*> panels = page->findChildren<ChartPanel*>();
+    return std::any_of(panels.begin(), panels.end(),
+                       [](const ChartPanel* panel) { return panel->hasChart(); });
 }
 
 void frmCollectionCharts::updateSaveButton()
@@ -224,7 +275,8 @@ void frmCollectionCharts::askAndSave()
 {
     const QString title = m_tabs->tabText(m_tabs->currentIndex());
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(this, QStringLiteral("Save Chart"), folder, pngFilter + QStringLiteral(";;") + pdfFilter);
+    QFileDialog dialog(this, QStringLiteral("Save Chart"), folder,
+                       pngFilter + QStringLiteral(";;") + pdfFilter);
     dialog.setObjectName(QStringLiteral("dlgSaveChart"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -2,15 +2,18 @@
 
 #include "window/ChildWindow.h"
 
+#include <array>
+
 class ChartPanel;
+class Connection;
 class QStackedWidget;
 class QTabWidget;
 class QPushButton;
 
-// Collection Charts: the catalogue as pictures, read once when the window opens, on the shared
-// catalogue connection (as the statistics window is): value by topic, books by decade of
-// publication, purchases per year, books by condition and by cover. Each chart shows its exact
-// figures on hover and can be saved as a PNG or PDF file.
+// Collection Charts: the catalogue as pictures, on the shared catalogue connection (as the
+// statistics window is): value by topic, books by decade of publication, purchases per year,
+// books by condition and by cover. Each tab reads its figures once, when it is first shown. Each chart shows
+// its exact figures on hover and can be saved as a PNG or PDF file.
 class frmCollectionCharts final : public ChildWindow
 {
     Q_OBJECT
@@ -31,7 +34,22 @@ public:
     bool currentTabHasChart() const;
 
 private:
-    void loadCharts();
+    enum Tab
+    {
+        TopicTab,
+        DecadeTab,
+        PurchaseTab,
+        KindTab
+    };
+
+    // The empty state for a catalogue without books, else the first tab's charts.
+    void showFirstTab();
+    // Reads and draws the charts of a tab the first time it is shown.
+    void loadTab(int tab);
+    void drawTopicValue(Connection& connection);
+    void drawDecades(Connection& connection);
+    void drawPurchases(Connection& connection);
+    void drawKinds(Connection& connection);
     void askAndSave();
     void updateSaveButton();
     QWidget* currentPage() const;
@@ -44,4 +62,5 @@ private:
     ChartPanel* m_condition = nullptr;
     ChartPanel* m_cover = nullptr;
     QPushButton* m_save = nullptr;
+    std::array<bool, 4> m_loaded{};
 };

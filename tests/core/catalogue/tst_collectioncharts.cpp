@@ -24,7 +24,7 @@ public:
 
     void addBook(const QString& spec)
     {
-        QHash<QString, QString> fields{{"price", "0"},        {"published", "0"},      {"purchased", "0"},
+        QHash<QString, QString> fields{{"price", "0"},        {"published", "0"},     {"purchased", "0"},
                                        {"condition", "Good"}, {"cover", "Soft Back"}, {"topics", ""}};
         for (const QString& pair : spec.split(u';', Qt::SkipEmptyParts)) {
             const qsizetype equals = pair.indexOf(u'=');
@@ -134,10 +134,10 @@ void TestCollectionCharts::chartBars_data()
         << QStringList{"Poetry"} << "topic"
         << QStringList{"History|2|15.5|0", "Travel|2|10|1", "Poetry|0|0|0", "(no topic)|2|20|1"};
     QTest::newRow("topics: equal values by name, four decimals kept")
-        << QStringList{"price=5;topics=Music", "price=5;topics=art", "price=0.1234;topics=Maps"} << QStringList{}
-        << "topic" << QStringList{"art|1|5|0", "Music|1|5|0", "Maps|1|0.1234|0"};
-    QTest::newRow("topics: none at all") << QStringList{"price=3"} << QStringList{} << "topic"
-                                         << QStringList{"(no topic)|1|3|0"};
+        << QStringList{"price=5;topics=Music", "price=5;topics=art", "price=0.1234;topics=Maps"}
+        << QStringList{} << "topic" << QStringList{"art|1|5|0", "Music|1|5|0", "Maps|1|0.1234|0"};
+    QTest::newRow("topics: none at all")
+        << QStringList{"price=3"} << QStringList{} << "topic" << QStringList{"(no topic)|1|3|0"};
     QTest::newRow("topics: empty catalogue")
         << QStringList{} << QStringList{"History"} << "topic" << QStringList{"History|0|0|0"};
 
@@ -151,34 +151,35 @@ void TestCollectionCharts::chartBars_data()
     QTest::newRow("decades: a span too long to chart keeps the decades with books")
         << QStringList{"published=1066", "published=1995", "published=1990"} << QStringList{} << "decade"
         << QStringList{"1060s|1|0|1", "1990s|2|0|2"};
-    QTest::newRow("decades: no year recorded") << QStringList{"published=0", "published=null"} << QStringList{}
-                                               << "decade" << QStringList{};
+    QTest::newRow("decades: no year recorded")
+        << QStringList{"published=0", "published=null"} << QStringList{} << "decade" << QStringList{};
 
     QTest::newRow("purchases: per year, money left out where no price")
         << QStringList{"purchased=1998;price=10", "purchased=1998;price=0", "purchased=2000;price=5",
-                       "purchased=0;price=7", "purchased=null;price=9", "purchased=2000;price=null"}
+                       "purchased=0;price=7",     "purchased=null;price=9", "purchased=2000;price=null"}
         << QStringList{} << "purchase" << QStringList{"1998|2|10|1", "1999|0|0|0", "2000|2|5|1"};
     QTest::newRow("purchases: forty years and more by decade")
         << QStringList{"purchased=1958;price=1", "purchased=1998;price=2", "purchased=1999;price=3"}
         << QStringList{} << "purchase"
         << QStringList{"1950s|1|1|0", "1960s|0|0|0", "1970s|0|0|0", "1980s|0|0|0", "1990s|2|5|0"};
     QTest::newRow("purchases: thirty-nine years still by year")
-        << QStringList{"purchased=1960", "purchased=1999"} << QStringList{} << "purchase"
-        << [] {
+        << QStringList{"purchased=1960", "purchased=1999"} << QStringList{} << "purchase" << [] {
                QStringList years{"1960|1|0|1"};
                for (int year = 1961; year < 1999; ++year)
                    years << QStringLiteral("%1|0|0|0").arg(year);
                return years << "1999|1|0|1";
            }();
-    QTest::newRow("purchases: none recorded") << QStringList{"purchased=0"} << QStringList{} << "purchase"
-                                              << QStringList{};
+    QTest::newRow("purchases: none recorded")
+        << QStringList{"purchased=0"} << QStringList{} << "purchase" << QStringList{};
 
-    QTest::newRow("condition: usual order, case and blanks merged, other kinds by name, unrecorded last")
+    QTest::newRow(
+        "condition: usual order, case and blanks merged, others by name as mostly spelt, unrecorded last")
         << QStringList{"condition=Good;price=3", "condition=good ", "condition=Mint", "condition=Shabby",
-                       "condition=acceptable", "condition=", "condition=null", "condition=POOR"}
+                       "condition=acceptable",   "condition=",      "condition=null", "condition=POOR",
+                       "condition= shabby",      "condition=Shabby"}
         << QStringList{} << "condition"
-        << QStringList{"Mint|1|0|1",   "Good|2|3|1",   "Poor|1|0|1", "acceptable|1|0|1",
-                       "Shabby|1|0|1", "(not recorded)|2|0|2"};
+        << QStringList{"Mint|1|0|1",       "Good|2|3|1",   "Poor|1|0|1",
+                       "acceptable|1|0|1", "Shabby|3|0|3", "(not recorded)|2|0|2"};
     QTest::newRow("cover: only the kinds in use")
         << QStringList{"cover=Paper Back;price=1", "cover=Full Calf;price=100", "cover=full calf;price=50"}
         << QStringList{} << "cover" << QStringList{"Full Calf|2|150|0", "Paper Back|1|1|0"};

@@ -11,12 +11,32 @@
 
 #include <cstdio>
 
+namespace {
+
+const char* const usage =
+    "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]] [--topics-per-book N]\n";
+
+// Takes "--topics-per-book N" out of the arguments; false when N is not a number from 0 up.
+bool takeTopicsPerBook(QStringList& args, double& topicsPerBook)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--topics-per-book"));
+    if (at < 0)
+        return true;
+    bool ok = false;
+    topicsPerBook = args.value(at + 1).toDouble(&ok);
+    args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    return ok && topicsPerBook >= 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]]\n");
+    QStringList args = app.arguments();
+    CatalogueGenerator::Size size;
+    if (!takeTopicsPerBook(args, size.topicsPerBook) || args.size() < 3) {
+        std::fputs(usage, stderr);
         return 2;
     }
     const QString kind = args[1];
@@ -25,7 +45,6 @@ int main(int argc, char* argv[])
     QFile::remove(path);
     try {
         if (kind == QLatin1String("generate")) {
-            CatalogueGenerator::Size size;
             if (args.size() > 3)
                 size.books = args[3].toInt();
             if (args.size() > 4)

@@ -3,11 +3,25 @@
 
 #include <QApplication>
 
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    // Exports, imports and backups for scripts: no main window, no display needed.
-    if (const CommandLine::HeadlessCommand* command = CommandLine::headlessCommandOf(argc, argv))
-        return CommandLine::runHeadless(*command, argc, argv);
+    // Help, the version, and exports, imports and backups for scripts: no main window, no
+    // display needed.
+    const CommandLine::Request request = CommandLine::parse(argumentsOf(argc, argv));
+    if (const std::optional<int> exitCode = CommandLine::runWithoutWindow(request, argc, argv))
+        return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomekeep"));
     MDIForm1 mainWindow;

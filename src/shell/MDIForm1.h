@@ -89,6 +89,8 @@ private:
     // Moves a frame back inside the document area as far as it fits.
     void keepInsideArea(QMdiSubWindow* frame) const;
     void createMenus();
+    void addScreenEntries(QWidget* parent);
+    void addScreenButtons(const QString& menuName);
     void createToolbar();
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     QAction* addEntry(QMenu* parent, const QString& name, const QString& caption);

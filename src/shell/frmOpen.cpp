@@ -30,7 +30,6 @@ frmOpen::frmOpen(QWidget* parent)
 {
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
-    setHelpContextId(11);
 
     m_label = new QLabel(QStringLiteral("Database Location:"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -46,7 +45,7 @@ frmOpen::frmOpen(QWidget* parent)
     m_cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, 11);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_label, 0, 0, 1, 2);

@@ -26,6 +26,9 @@ struct DbError final : std::runtime_error
         : std::runtime_error(description.toStdString()), number(number), description(description)
     {}
 
+    // The file is missing or is not a catalogue (rather than a catalogue that failed).
+    bool isNoCatalogue() const { return number == FileNotFound || number == InvalidFormat; }
+
     int number;
     QString description;
 };

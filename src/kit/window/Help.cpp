@@ -18,12 +18,23 @@ struct ContextTopic
 // The context numbers the screens use and the topic each opens. The book listing has two
 // numbers (the window and its Help button); both lead to its one topic.
 constexpr ContextTopic contextTopics[] = {
-    {1, "mainwindow.html"},   {2, "booklisting.html"},       {3, "about.html"},
-    {4, "authortree.html"},   {5, "authors.html"},           {6, "books.html"},
-    {7, "statistics.html"},   {8, "contents.html"},          {11, "opencatalogue.html"},
-    {14, "prices.html"},      {15, "publishers.html"},       {16, "search.html"},
-    {18, "topictree.html"},   {19, "topics.html"},           {22, "cataloguecontrol.html"},
-    {35, "booklisting.html"}, {40, "collectioncharts.html"},
+    {HelpContext::mainWindow, "mainwindow.html"},
+    {HelpContext::bookListing, "booklisting.html"},
+    {HelpContext::about, "about.html"},
+    {HelpContext::authorTree, "authortree.html"},
+    {HelpContext::authors, "authors.html"},
+    {HelpContext::books, "books.html"},
+    {HelpContext::statistics, "statistics.html"},
+    {HelpContext::contents, "contents.html"},
+    {HelpContext::openCatalogue, "opencatalogue.html"},
+    {HelpContext::prices, "prices.html"},
+    {HelpContext::publishers, "publishers.html"},
+    {HelpContext::search, "search.html"},
+    {HelpContext::topicTree, "topictree.html"},
+    {HelpContext::topics, "topics.html"},
+    {HelpContext::catalogueControl, "cataloguecontrol.html"},
+    {HelpContext::bookListingWindow, "booklisting.html"},
+    {HelpContext::collectionCharts, "collectioncharts.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()

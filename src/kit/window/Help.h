@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HelpContext.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -20,8 +22,8 @@ class QWidget;
 namespace Help {
 
 inline constexpr const char* contextProperty = "helpContextId";
-inline constexpr int mainWindowContext = 1;
-inline constexpr int contentsContext = 8;
+inline constexpr int mainWindowContext = HelpContext::mainWindow;
+inline constexpr int contentsContext = HelpContext::contents;
 
 // Opens (or brings forward) the help window at the topic of `contextNumber`; a number that
 // has no topic opens the contents.

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int helpContext = 6;
 const QString bookTitle = QStringLiteral("Maintain Books");
 
 // A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
@@ -119,7 +118,13 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
 {
     c = m_controls.get();
     setFixedBorder(true);
-    setHelpContextId(helpContext);
+    if (ScreenHost* host = ScreenHost::instance()) {
+        connect(&host->events(), &ScreenEvents::publishersChanged, this, [this] {
+            // Closing everything may have closed this screen first.
+            if (!isUnloaded())
+                refreshPublishers();
+        });
+    }
     createDataControls();
     createControls();
     layOut();
@@ -561,7 +566,7 @@ void frmBookMaintenance::connectActions()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
-    Help::connectHelpButton(c->cmdHelp, helpContext);
+    Help::connectHelpButton(c->cmdHelp, helpContextId());
 }
 
 void frmBookMaintenance::load()

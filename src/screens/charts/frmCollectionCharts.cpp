@@ -81,7 +81,6 @@ bool saveAsPdf(QWidget& page, const QString& path, const QString& title)
 frmCollectionCharts::frmCollectionCharts(QWidget* parent)
     : ChildWindow(QStringLiteral("frmCollectionCharts"), QStringLiteral("Collection Charts"), parent)
 {
-    setHelpContextId(helpContext);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabCharts"));
@@ -121,7 +120,7 @@ frmCollectionCharts::frmCollectionCharts(QWidget* parent)
         makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(help, helpContext);
+    Help::connectHelpButton(help, helpContextId());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exit);

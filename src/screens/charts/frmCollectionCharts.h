@@ -19,7 +19,6 @@ class frmCollectionCharts final : public ChildWindow
     Q_OBJECT
 
 public:
-    static constexpr int helpContext = 40;
     // The topics charted one by one; the others share one bar.
     static constexpr int topicBars = 15;
 

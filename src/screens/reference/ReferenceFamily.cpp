@@ -28,7 +28,6 @@ const QStringList& nationalities()
 const Descriptor& publisher()
 {
     static const Descriptor d{
-        .windowName = "frmPublisher",
         .table = "tblPublisher",
         .keyField = "PublisherID",
         .caption = "Publisher Maintenance",
@@ -61,9 +60,7 @@ const Descriptor& publisher()
                           MsgBox::lines({"Publisher in use, please re-assign any books",
                                          "using this publisher to another publisher!"}),
                           "Maintain Publisher", "The publisher could not be removed:"},
-        .helpContext = 15,
-        .menuEntry = "mnuPublishers",
-        .refreshesBookPublishersOnClose = true,
+        .publishersChangeOnClose = true,
     };
     return d;
 }
@@ -71,7 +68,6 @@ const Descriptor& publisher()
 const Descriptor& author()
 {
     static const Descriptor d{
-        .windowName = "frmAuthor",
         .table = "tblAuthor",
         .keyField = "AuthorID",
         .caption = "Author Maintenance",
@@ -103,9 +99,7 @@ const Descriptor& author()
         .removedMessage = "Author Successfully removed",
         .removedTitle = "Delete Author",
         .refusedDelete = unexpectedRefusal("author", "Delete Author"),
-        .helpContext = 5,
-        .menuEntry = "mnuAuthorS",
-        .refreshesBookPublishersOnClose = false,
+        .publishersChangeOnClose = false,
     };
     return d;
 }
@@ -113,7 +107,6 @@ const Descriptor& author()
 const Descriptor& topic()
 {
     static const Descriptor d{
-        .windowName = "frmTopic",
         .table = "tblTopic",
         .keyField = "TopicID",
         .caption = "Topic Maintenance",
@@ -143,9 +136,7 @@ const Descriptor& topic()
         .removedMessage = "Topic Successfully removed",
         .removedTitle = "Delete Topic",
         .refusedDelete = unexpectedRefusal("topic", "Delete Topic"),
-        .helpContext = 19,
-        .menuEntry = "mnuTopicS",
-        .refreshesBookPublishersOnClose = false,
+        .publishersChangeOnClose = false,
     };
     return d;
 }

@@ -25,7 +25,6 @@ namespace {
 
 const QString caption = QStringLiteral("Book Search");
 const QString resultTitle = QStringLiteral("Search Result");
-constexpr int helpContext = 16;
 constexpr int promptYes = 6;
 
 // Key filters let a typed character through by returning it; 0 discards it. Tab moves the
@@ -40,7 +39,6 @@ int lettersFilter(int keyAscii)
 frmSearch::frmSearch(QWidget* parent) : ChildWindow(QStringLiteral("frmSearch"), caption, parent)
 {
     setFixedBorder(true);
-    setHelpContextId(helpContext);
     createControls();
     layOutControls();
     openLookups();
@@ -155,10 +153,10 @@ void frmSearch::createControls()
         makeButton(this, QStringLiteral("cmdReset"), QStringLiteral("&Reset"), ButtonRole::CancelAdd);
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
-    connect(m_cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
-    connect(m_cmdReset, &QPushButton::clicked, this, &frmSearch::cmdReset_Click);
+    connect(m_cmdSearch, &QPushButton::clicked, this, &frmSearch::searchClicked);
+    connect(m_cmdReset, &QPushButton::clicked, this, &frmSearch::resetClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmSearch::close);
 }
 
@@ -293,7 +291,7 @@ void frmSearch::criterionClicked(const Criterion& criterion)
         clearFields(criterion);
 }
 
-void frmSearch::cmdReset_Click()
+void frmSearch::resetClicked()
 {
     for (const Criterion* criterion : {&m_topic, &m_author, &m_publisher, &m_title, &m_price, &m_date}) {
         criterion->box->setChecked(false);
@@ -381,7 +379,7 @@ std::optional<QString> frmSearch::searchStatement()
 
 // ---- the search -----------------------------------------------------------------------------
 
-void frmSearch::cmdSearch_Click()
+void frmSearch::searchClicked()
 {
     const std::optional<QString> statement = searchStatement();
     if (!statement)
@@ -389,7 +387,7 @@ void frmSearch::cmdSearch_Click()
     if (!countHits(*statement))
         return;
     if (!askToShowResults()) {
-        cmdReset_Click();
+        resetClicked();
         return;
     }
     showHits(*statement);

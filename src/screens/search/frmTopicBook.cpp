@@ -41,6 +41,5 @@ BookTreeKind frmTopicBook::kind()
     k.editTitle = QStringLiteral("Topic/Book List");
     k.expandCaption = QStringLiteral("E&xpand Topics");
     k.collapseCaption = QStringLiteral("&Collapse Topics");
-    k.helpContext = 18;
     return k;
 }

@@ -30,7 +30,6 @@ int percentageKeyFilter(int keyAscii)
 frmPrices::frmPrices(QWidget* parent)
     : ChildWindow(QStringLiteral("frmPrices"), QStringLiteral("Price Maintenance"), parent)
 {
-    setHelpContextId(helpContext);
     setFixedBorder(true);
 
     auto* grid = new QGridLayout;
@@ -61,7 +60,7 @@ frmPrices::frmPrices(QWidget* parent)
 
     // Help and Exit leave the percentage unchecked, so the window can always be left.
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(help, helpContext);
+    Help::connectHelpButton(help, helpContextId());
 
     QPushButton* exit =
         makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);

@@ -6,6 +6,7 @@
 
 #include "charts/frmCollectionCharts.h"
 #include "window/Help.h"
+#include "window/HelpContext.h"
 #include "window/HelpWindow.h"
 
 #include <QAbstractBarSeries>
@@ -448,7 +449,7 @@ void TestChartsWindow::helpOpensItsTopic()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QVERIFY(Help::window());
     QCOMPARE(Help::window()->currentTopic(), QStringLiteral("collectioncharts.html"));
-    QCOMPARE(Help::contextOf(charts), frmCollectionCharts::helpContext);
+    QCOMPARE(Help::contextOf(charts), HelpContext::collectionCharts);
 }
 
 QTEST_MAIN(TestChartsWindow)

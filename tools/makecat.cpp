@@ -1,6 +1,8 @@
 // Makes catalogue files: the empty catalogue installed with the program, the demo
-// collection, and generated collections of any size for benchmarks.
+// collection, generated collections of any size for benchmarks, and generated catalogues kept
+// as classic Jet 4 files (with --broken: with rows that break the catalogue's rules).
 #include "catalogue/CatalogueGenerator.h"
+#include "jet/JetCatalogueFixture.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -14,7 +16,8 @@
 namespace {
 
 const char* const usage =
-    "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]] [--topics-per-book N]\n";
+    "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]] [--topics-per-book N]\n"
+    "       tomekeep-makecat jet PATH BOOKS [--broken]\n";
 
 // Takes "--topics-per-book N" out of the arguments; false when N is not a number from 0 up.
 bool takeTopicsPerBook(QStringList& args, double& topicsPerBook)
@@ -44,7 +47,13 @@ int main(int argc, char* argv[])
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     try {
-        if (kind == QLatin1String("generate")) {
+        if (kind == QLatin1String("jet")) {
+            JetCatalogueFixture::Options options;
+            if (args.size() > 3)
+                options.books = args[3].toInt();
+            options.brokenRows = args.contains(QLatin1String("--broken"));
+            JetCatalogueFixture::create(path, options);
+        } else if (kind == QLatin1String("generate")) {
             if (args.size() > 3)
                 size.books = args[3].toInt();
             if (args.size() > 4)

@@ -3,6 +3,7 @@
 #include "backup/Backups.h"
 #include "catalogue/ReportExport.h"
 #include "exchange/CsvExchange.h"
+#include "jet/JetImport.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -79,6 +80,7 @@ const QList<HeadlessCommand>& headlessCommands()
         {CsvExchange::exportOption, "books|all CATALOGUE OUT", CsvExchange::exportCsv},
         {CsvExchange::importOption, "FILE CATALOGUE", CsvExchange::importCsv},
         {Backups::option, "CATALOGUE", Backups::backUpCommand},
+        {JetImport::option, "JETFILE CATALOGUE", JetImport::importJet},
     };
     return commands;
 }

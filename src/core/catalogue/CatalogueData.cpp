@@ -1,6 +1,7 @@
 #include "CatalogueData.h"
 
 #include "ReportDefinitions.h"
+#include "ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/DataEnvironment.h"
 #include "store/RowReader.h"
@@ -238,9 +239,7 @@ std::unique_ptr<Report::ReportDocument> prepareSingleLabel(deTomekeep& environme
 {
     Report::Definition definition = dataReport5();
     // The book's number goes in as a number the program wrote, never as typed text.
-    environment.setCommandSource(definition.dataMember,
-                                 QStringLiteral("select * from `qryBookLabel01` where BookId = ") +
-                                     QString::number(bookId));
+    environment.setCommandSource(definition.dataMember, ScreenStatements::oneLabel + QString::number(bookId));
     RowSet rows = Report::rowSetOf(environment.command(definition.dataMember));
     return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
 }

@@ -19,7 +19,8 @@ struct DbError final : std::runtime_error
         RecordDeleted = 3167,   // the current row was deleted
         NotUpdatable = 3251,    // the row source cannot be written
         Required = 3314,        // a field that must hold a value
-        Operation = 3001        // anything else the store refused
+        Operation = 3001,       // anything else the store refused
+        Silenced = 3661         // a data source's error that every screen keeps quiet
     };
 
     DbError(int number, const QString& description)

@@ -1,5 +1,6 @@
 #include "ReferenceFamily.h"
 
+#include "catalogue/ScreenStatements.h"
 #include "store/DbError.h"
 #include "window/MessageBox.h"
 
@@ -32,7 +33,7 @@ const Descriptor& publisher()
         .keyField = "PublisherID",
         .caption = "Publisher Maintenance",
         .browseControl = "adoPublisher",
-        .browseSource = "select * from tblpublisher order by publishername",
+        .browseSource = ScreenStatements::publisherLookup,
         .lookupControl = "adoPublisherLkup",
         .lookupSource = "select * from tblPublisher order by publishername",
         .lookupLoadsFirst = false,
@@ -74,7 +75,7 @@ const Descriptor& author()
         .browseControl = "adoAuthor",
         .browseSource = "select * from tblAuthor order by AuthorSurname",
         .lookupControl = "adoAuthorLkup",
-        .lookupSource = "select * from tblauthor order by authorsurname",
+        .lookupSource = ScreenStatements::authorLookup,
         .lookupLoadsFirst = true,
         .lookupList = "dboAuthorLkup",
         .lookupLabel = "Auth&or List ",
@@ -113,7 +114,7 @@ const Descriptor& topic()
         .browseControl = "adoTopic",
         .browseSource = "select * from tblTopic order by topicdescription",
         .lookupControl = "adoTopicLkup",
-        .lookupSource = "select * from tbltopic order by topicdescription",
+        .lookupSource = ScreenStatements::topicLookup,
         .lookupLoadsFirst = true,
         .lookupList = "dboTopicLkup",
         .lookupLabel = "T&opic List ",

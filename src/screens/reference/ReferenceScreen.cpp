@@ -22,9 +22,6 @@
 
 namespace {
 
-// Shown by the data controls themselves unless suppressed here.
-constexpr int suppressedDataError = 3661;
-
 QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -34,14 +31,8 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
 
 DataControl* createDataControl(const QString& name, const QString& source, QObject* parent)
 {
-    auto* control = new DataControl(name, parent);
-    control->setRecordSource(source);
+    DataControl* control = DataControl::forScreen(name, source, parent);
     control->setConnectionString(CurrentCatalogue::instance().connectionString());
-    QObject::connect(control, &DataControl::error, control,
-                     [](int number, const QString&, bool* cancelDisplay) {
-                         if (number == suppressedDataError)
-                             *cancelDisplay = true;
-                     });
     return control;
 }
 

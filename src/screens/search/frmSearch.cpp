@@ -1,6 +1,7 @@
 #include "frmSearch.h"
 
 #include "HitList.h"
+#include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "prompts/Prompts.h"
@@ -80,18 +81,12 @@ DataCombo* frmSearch::addLookup(const QString& name, const QString& toolTip, Dat
 
 void frmSearch::createControls()
 {
-    m_adoAuthorLkup = new DataControl(QStringLiteral("adoAuthorLkup"), this);
-    m_adoAuthorLkup->setRecordSource(QStringLiteral("select * from tblauthor order by authorsurname"));
-    m_adoTopicLkup = new DataControl(QStringLiteral("adoTopicLkup"), this);
-    m_adoTopicLkup->setRecordSource(QStringLiteral("select * from tbltopic order by topicdescription"));
-    m_adoPublisherLkup = new DataControl(QStringLiteral("adoPublisherLkup"), this);
-    m_adoPublisherLkup->setRecordSource(QStringLiteral("select * from tblpublisher order by publishername"));
-    for (DataControl* lookup : {m_adoAuthorLkup, m_adoTopicLkup, m_adoPublisherLkup}) {
-        connect(lookup, &DataControl::error, this, [](int number, const QString&, bool* cancelDisplay) {
-            if (number == 3661)
-                *cancelDisplay = true;
-        });
-    }
+    m_adoAuthorLkup =
+        DataControl::forScreen(QStringLiteral("adoAuthorLkup"), ScreenStatements::authorLookup, this);
+    m_adoTopicLkup =
+        DataControl::forScreen(QStringLiteral("adoTopicLkup"), ScreenStatements::topicLookup, this);
+    m_adoPublisherLkup =
+        DataControl::forScreen(QStringLiteral("adoPublisherLkup"), ScreenStatements::publisherLookup, this);
 
     m_title.name = QStringLiteral("Book Title");
     m_title.box = addCriterionBox(QStringLiteral("chkTitle"), QStringLiteral("By Book Title"),

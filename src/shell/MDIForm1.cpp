@@ -7,6 +7,7 @@
 #include "store/DataEnvironment.h"
 #include "window/ChildWindow.h"
 #include "window/Help.h"
+#include "window/HelpContext.h"
 #include "window/MessageBox.h"
 
 #include <QApplication>
@@ -165,6 +166,29 @@ void MDIForm1::addScreenButtons(const QString& menuName)
     }
 }
 
+// Import, Export, Back Up Now and Restore From Backup, after Print Labels under a separator of
+// their own; each carries its help topic for F1.
+void MDIForm1::addExchangeEntries(QMenu* file)
+{
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSepExchange"));
+    const auto command = [this](QMenu* parent, const QString& name, const QString& caption, int helpContext) {
+        QAction* entry = addEntry(parent, name, caption);
+        Help::setContext(entry, helpContext);
+        connect(entry, &QAction::triggered, this, [this, name] { runCommand(name); });
+    };
+    QMenu* import = addSubmenu(file, QStringLiteral("mnuImport"), QStringLiteral("Import"));
+    command(import, QStringLiteral("mnuImportBooksCsv"), QStringLiteral("Books from CSV…"),
+            HelpContext::importBooks);
+    QMenu* exportMenu = addSubmenu(file, QStringLiteral("mnuExport"), QStringLiteral("Export"));
+    command(exportMenu, QStringLiteral("mnuExportBooksCsv"), QStringLiteral("Books as CSV…"),
+            HelpContext::exportCsv);
+    command(exportMenu, QStringLiteral("mnuExportCatalogueCsv"),
+            QStringLiteral("Whole Catalogue as CSV Files…"), HelpContext::exportCsv);
+    command(file, QStringLiteral("mnuBackUpNow"), QStringLiteral("Back Up Now"), HelpContext::backups);
+    command(file, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore From Backup…"),
+            HelpContext::backups);
+}
+
 void MDIForm1::createMenus()
 {
     QMenuBar* bar = menuBar();
@@ -188,6 +212,7 @@ void MDIForm1::createMenus()
     print->addSeparator()->setObjectName(QStringLiteral("mnuSep"));
     connect(addEntry(file, QStringLiteral("mnuPrintLabels"), QStringLiteral("Print Labels")),
             &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuPrintLabels")); });
+    addExchangeEntries(file);
     file->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("Exit")), &QAction::triggered, this,
             &MDIForm1::close);

@@ -89,6 +89,7 @@ private:
     // Moves a frame back inside the document area as far as it fits.
     void keepInsideArea(QMdiSubWindow* frame) const;
     void createMenus();
+    void addExchangeEntries(QMenu* file);
     void addScreenEntries(QWidget* parent);
     void addScreenButtons(const QString& menuName);
     void createToolbar();

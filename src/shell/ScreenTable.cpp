@@ -1,6 +1,7 @@
 #include "ScreenTable.h"
 
 #include "CompactCatalogue.h"
+#include "ExchangeCommands.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
@@ -72,6 +73,11 @@ std::vector<Command> commands()
                  {
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
+                     {"mnuImportBooksCsv", true, ExchangeCommands::importBooks},
+                     {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},
+                     {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
+                     {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
+                     {"mnuRestoreBackup", true, ExchangeCommands::restoreBackup},
                      {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
                      {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},
                      {"mnuOn", false, [](MDIForm1&) { Prompts::setAll(true); }},

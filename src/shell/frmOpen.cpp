@@ -1,6 +1,7 @@
 #include "frmOpen.h"
 
 #include "CatalogueFile.h"
+#include "ExchangeCommands.h"
 #include "MDIForm1.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
@@ -144,6 +145,7 @@ void frmOpen::openClicked()
             MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
         return;
     }
+    ExchangeCommands::backUpOnFirstOpenOfDay(this);
     MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
                  QLatin1String(MDIForm1::title));
     if (MDIForm1* main = MDIForm1::instance())

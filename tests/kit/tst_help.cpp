@@ -104,7 +104,13 @@ void TestHelp::contextNumberOpensItsTopic_data()
                                        << "Catalogue Control";
     QTest::newRow("listing window") << 35 << "booklisting.html"
                                     << "Book Listing";
-    QTest::newRow("collection charts") << 40 << "collectioncharts.html"
+    QTest::newRow("import books") << 40 << "importbooks.html"
+                                  << "Importing books from a CSV file";
+    QTest::newRow("export CSV") << 41 << "exportcsv.html"
+                                << "Exporting the catalogue as CSV";
+    QTest::newRow("backups") << 42 << "backups.html"
+                             << "Backups and restoring a backup";
+    QTest::newRow("collection charts") << 50 << "collectioncharts.html"
                                        << "Collection Charts";
 }
 

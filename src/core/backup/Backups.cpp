@@ -237,7 +237,8 @@ Outcome backUp(const Connection& catalogue, Reason reason, const QDateTime& now)
             QStringLiteral("The copy %1 could not be written: %2").arg(QDir::toNativeSeparators(path), error);
         return outcome;
     }
-    rotate(cataloguePath, now);
+    if (reason != Reason::Restore)
+        rotate(cataloguePath, now);
     outcome.ok = true;
     outcome.path = path;
     return outcome;

@@ -64,7 +64,8 @@ struct Outcome
 };
 
 // Copies the open catalogue into its Backups folder and rotates the automatic copies. A copy
-// that cannot be finished leaves no file behind.
+// that cannot be finished leaves no file behind. The copy made before a restore rotates
+// nothing: the copy about to be restored must stay; the restore rotates once it is done.
 Outcome backUp(const Connection& catalogue, Reason reason,
                const QDateTime& now = QDateTime::currentDateTime());
 // The same for a catalogue file that is not open yet (it is checked to be a catalogue first).

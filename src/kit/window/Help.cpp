@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -34,6 +35,9 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::topics, "topics.html"},
     {HelpContext::catalogueControl, "cataloguecontrol.html"},
     {HelpContext::bookListingWindow, "booklisting.html"},
+    {HelpContext::importBooks, "importbooks.html"},
+    {HelpContext::exportCsv, "exportcsv.html"},
+    {HelpContext::backups, "backups.html"},
     {HelpContext::collectionCharts, "collectioncharts.html"},
 };
 
@@ -106,6 +110,11 @@ void showContents()
 
 int contextOf(const QWidget* widget)
 {
+    // An open menu answers for its highlighted entry, when the entry has a number of its own.
+    if (const auto* menu = qobject_cast<const QMenu*>(widget); menu && menu->activeAction()) {
+        if (const int number = menu->activeAction()->property(contextProperty).toInt(); number > 0)
+            return number;
+    }
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const int number = w->property(contextProperty).toInt();
         if (number > 0)
@@ -126,6 +135,11 @@ void showContextOf(const QWidget* widget)
 void setContext(QWidget* widget, int contextNumber)
 {
     widget->setProperty(contextProperty, contextNumber);
+}
+
+void setContext(QAction* menuEntry, int contextNumber)
+{
+    menuEntry->setProperty(contextProperty, contextNumber);
 }
 
 void connectHelpButton(QAbstractButton* button, int contextNumber)
@@ -187,6 +201,9 @@ QList<Topic> topics()
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},
+        {tools, "importbooks.html", "Importing books from a CSV file"},
+        {tools, "exportcsv.html", "Exporting the catalogue as CSV"},
+        {tools, "backups.html", "Backups and restoring a backup"},
         {tools, "about.html", "About Tomekeep"},
     };
 }

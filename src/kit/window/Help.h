@@ -8,6 +8,7 @@
 
 class HelpWindow;
 class QAbstractButton;
+class QAction;
 class QWidget;
 
 // The help system: HTML topics compiled into the program under ":/help/", addressed by the
@@ -36,6 +37,8 @@ void showContextOf(const QWidget* widget);
 int contextOf(const QWidget* widget);
 
 void setContext(QWidget* widget, int contextNumber);
+// A menu entry's number: F1 while it is highlighted opens its topic.
+void setContext(QAction* menuEntry, int contextNumber);
 // A screen's Help button: carries `contextNumber` and opens that topic when clicked.
 void connectHelpButton(QAbstractButton* button, int contextNumber);
 

@@ -19,8 +19,13 @@ inline constexpr int search = 16;
 inline constexpr int topicTree = 18;
 inline constexpr int topics = 19;
 inline constexpr int catalogueControl = 22;
+// File > Import, Export, Back Up Now and Restore From Backup (the menu entries and their dialogs).
+inline constexpr int importBooks = 40;
+inline constexpr int exportCsv = 41;
+inline constexpr int backups = 42;
 // The book listing window as a whole (its Help button has bookListing).
 inline constexpr int bookListingWindow = 35;
-inline constexpr int collectionCharts = 40;
+// View > Collection Charts.
+inline constexpr int collectionCharts = 50;
 
 } // namespace HelpContext

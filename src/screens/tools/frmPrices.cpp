@@ -5,6 +5,7 @@
 #include "catalogue/CollectionFigures.h"
 #include "store/DbError.h"
 #include "store/Money.h"
+#include "window/BackupPrompt.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
@@ -132,6 +133,10 @@ void frmPrices::apply()
         return;
     const double current = currentValue();
     try {
+        // Every price changes at once: a copy of the catalogue comes first.
+        if (!BackupPrompt::backUpFirst(this, SharedCatalogue::connection(), Backups::Reason::Revaluation,
+                                       QStringLiteral("Maintain Collection value")))
+            return;
         CollectionFigures::applyIncrease(SharedCatalogue::connection(), *percentage);
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());

@@ -38,6 +38,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::importBooks, "importbooks.html"},
     {HelpContext::exportCsv, "exportcsv.html"},
     {HelpContext::backups, "backups.html"},
+    {HelpContext::collectionCharts, "collectioncharts.html"},
     {HelpContext::jetConversion, "jetconversion.html"},
 };
 
@@ -198,6 +199,7 @@ QList<Topic> topics()
         {printing, "labels.html", "Catalogue labels"},
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
+        {tools, "collectioncharts.html", "Collection Charts"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

@@ -2,7 +2,9 @@
 
 #include "CatalogueFile.h"
 #include "ExchangeCommands.h"
+#include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
+#include "jet/JetFile.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "window/BasRoutines.h"
@@ -130,6 +132,20 @@ bool frmOpen::openCatalogue(QWidget* parent, const QString& path)
                      MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
         return false;
     }
+    // A catalogue kept by the classic program as a Jet file opens once converted.
+    if (JetFile::isJet(path)) {
+        const QString converted = JetCatalogueOpen::offerConversion(this, path);
+        if (converted.isEmpty())
+            return;
+        m_txtDataBase->setText(converted);
+        openCatalogue(converted);
+        return;
+    }
+    openCatalogue(path);
+}
+
+void frmOpen::openCatalogue(const QString& path)
+{
     try {
         CatalogueFile::open(path);
     } catch (const DbError& error) {

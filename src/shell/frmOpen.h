@@ -22,6 +22,7 @@ public:
 private:
     void findClicked();
     void openClicked();
+    void openCatalogue(const QString& path);
     bool eventFilter(QObject* watched, QEvent* event) override;
     static void showIncorrectName(QWidget* parent);
 

@@ -769,7 +769,8 @@ void MDIForm1::catalogueOpened()
 
 void MDIForm1::openAtStart(const QString& path)
 {
-    if (frmOpen::openCatalogue(this, path))
+    QString opening = path;
+    if (frmOpen::openCatalogue(this, opening))
         catalogueOpened();
 }
 

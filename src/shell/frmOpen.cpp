@@ -118,7 +118,24 @@ void frmOpen::findClicked()
     m_txtDataBase->setText(chosen);
 }
 
-bool frmOpen::openCatalogue(QWidget* parent, const QString& path)
+void frmOpen::openClicked()
+{
+    QString path = m_txtDataBase->text();
+    const bool opened = openCatalogue(this, path);
+    m_txtDataBase->setText(path);
+    if (!opened) {
+        if (!CatalogueFile::hasCatalogueName(path) && m_leftPathBoxForOpen)
+            m_txtDataBase->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
+                 QLatin1String(MDIForm1::title));
+    if (MDIForm1* main = MDIForm1::instance())
+        main->catalogueOpened();
+    close();
+}
+
+bool frmOpen::openCatalogue(QWidget* parent, QString& path)
 {
     if (!CatalogueFile::hasCatalogueName(path)) {
         showIncorrectName(parent);
@@ -134,18 +151,11 @@ bool frmOpen::openCatalogue(QWidget* parent, const QString& path)
     }
     // A catalogue kept by the classic program as a Jet file opens once converted.
     if (JetFile::isJet(path)) {
-        const QString converted = JetCatalogueOpen::offerConversion(this, path);
+        const QString converted = JetCatalogueOpen::offerConversion(parent, path);
         if (converted.isEmpty())
-            return;
-        m_txtDataBase->setText(converted);
-        openCatalogue(converted);
-        return;
+            return false;
+        path = converted;
     }
-    openCatalogue(path);
-}
-
-void frmOpen::openCatalogue(const QString& path)
-{
     try {
         CatalogueFile::open(path);
     } catch (const DbError& error) {
@@ -158,21 +168,6 @@ void frmOpen::openCatalogue(const QString& path)
             MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
         return false;
     }
+    ExchangeCommands::backUpOnFirstOpenOfDay(parent);
     return true;
-}
-
-void frmOpen::openClicked()
-{
-    const QString path = m_txtDataBase->text();
-    if (!openCatalogue(this, path)) {
-        if (!CatalogueFile::hasCatalogueName(path) && m_leftPathBoxForOpen)
-            m_txtDataBase->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    ExchangeCommands::backUpOnFirstOpenOfDay(this);
-    MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
-                 QLatin1String(MDIForm1::title));
-    if (MDIForm1* main = MDIForm1::instance())
-        main->catalogueOpened();
-    close();
 }

@@ -21,23 +21,26 @@ struct Run
     QString errors;
 };
 
-Run runProgram(const QStringList& arguments, const QString& steps)
+// `program`, or the tomekeep program next to this test.
+Run runProgram(const QStringList& arguments, const QString& steps, QString program = {})
 {
-    QProcess program;
+    if (program.isEmpty())
+        program = QCoreApplication::applicationDirPath() + QStringLiteral("/tomekeep");
+    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOMEKEEP_TEST_STEPS"), steps);
-    program.setProcessEnvironment(environment);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tomekeep"), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     Run run;
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
         return run;
     }
-    run.exitCode = program.exitCode();
-    run.exitStatus = program.exitStatus();
-    run.messages = QString::fromLocal8Bit(program.readAllStandardOutput());
-    run.errors = QString::fromLocal8Bit(program.readAllStandardError());
+    run.exitCode = process.exitCode();
+    run.exitStatus = process.exitStatus();
+    run.messages = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
 }
 
@@ -69,7 +72,6 @@ void tst_program::exitsCleanlyAfterEveryFlow_data()
                                                          << "mnuClose,mnuExit" << true;
     QTest::newRow("command line, a screen open, Exit") << "file"
                                                        << "mnuStats,mnuExit" << false;
-    // The catalogue the open screen proposes, installed next to the program.
     QTest::newRow("File > Open Catalogue, Exit") << ""
                                                  << "mnuOpen,frmOpen/cmdOpen,mnuExit" << false;
     QTest::newRow("File > Open Catalogue, Close Catalogue, Exit")
@@ -88,16 +90,18 @@ void tst_program::exitsCleanlyAfterEveryFlow()
         arguments << catalogue.folder();
     else if (given == QLatin1String("file"))
         arguments << catalogue.path();
+    // The open screen proposes the catalogue next to the program: a copy of the program sits
+    // beside the test's catalogue.
+    const QString program = catalogue.folder() + QStringLiteral("/tomekeep");
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/tomekeep"), program));
 
-    const Run run = runProgram(arguments, steps);
+    const Run run = runProgram(arguments, steps, program);
     QVERIFY2(run.exitStatus == QProcess::NormalExit, qPrintable(run.errors));
     QCOMPARE(run.exitCode, 0);
     // The command line opens without the success message; the open screen shows it.
     QCOMPARE(run.messages.contains(QStringLiteral("Tomekeep Sucessfully opened")), given.isEmpty());
-    const QString closedPath =
-        given.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Tomekeep2000.mdb")
-                        : catalogue.path();
-    QCOMPARE(run.messages.contains(QStringLiteral("Catalogue %1 closed!").arg(closedPath)), closesCatalogue);
+    QCOMPARE(run.messages.contains(QStringLiteral("Catalogue %1 closed!").arg(catalogue.path())),
+             closesCatalogue);
     QVERIFY2(!run.messages.contains(QStringLiteral("Please open Tomekeep database first!")),
              qPrintable(run.messages));
 }

@@ -18,6 +18,7 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include <memory>
 
 using CollectionCharts::Group;
 using CollectionCharts::Groups;
@@ -39,6 +40,8 @@ ChartPanel::ChartPanel(const QString& name, QWidget* parent) : QStackedWidget(pa
 
 void ChartPanel::showChart(QChart* chart)
 {
+    // The view gives up the chart it showed without deleting it.
+    const std::unique_ptr<QChart> previous(m_view->chart() != chart ? m_view->chart() : nullptr);
     m_view->setChart(chart);
     setCurrentWidget(m_view);
 }

@@ -1,14 +1,20 @@
 #include "PromptDialog.h"
 
 #include "Prompts.h"
+#include "window/ChildWindow.h"
 #include "window/Settings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 PromptDialog::PromptDialog(QWidget* parent, const char* settingKey, QString designCaption, QList<Text> texts,
                            const QString& okCaption, const QString& cancelCaption, bool withPicture)
@@ -76,6 +82,36 @@ void PromptDialog::setCallerName(const QString& name)
     const Text* text = textOf(name);
     setWindowTitle(text ? text->caption : m_designCaption);
     m_text->setText(text ? linesFor(*text).join(QStringLiteral("\r\n")) : QString());
+}
+
+void PromptDialog::setVisible(bool visible)
+{
+    QWidget* owner = parentWidget();
+    if (visible && owner && owner->isVisible()) {
+        QWidget* ownerFrame = owner;
+        if (auto* screen = qobject_cast<ChildWindow*>(owner); screen && screen->subWindow()) {
+            ownerFrame = screen->subWindow();
+            ownerFrame->raise();
+        }
+        // The screen finishes its layout (a screen that starts adding hides its link grids)
+        // and draws it, before the prompt's own event loop holds everything else up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ownerFrame->repaint();
+        adjustSize();
+        const QRect ownerArea(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+        // Centred on the part of the screen in sight, within the desktop.
+        QRect place(QPoint(0, 0), frameGeometry().size());
+        place.moveCenter(ownerArea.intersected(owner->window()->geometry()).center());
+        if (const QScreen* desktop = owner->screen()) {
+            const QRect available = desktop->availableGeometry();
+            place.moveLeft(
+                std::max(available.left(), std::min(place.left(), available.right() - place.width())));
+            place.moveTop(
+                std::max(available.top(), std::min(place.top(), available.bottom() - place.height())));
+        }
+        move(place.topLeft());
+    }
+    QDialog::setVisible(visible);
 }
 
 void PromptDialog::finish(int answer)

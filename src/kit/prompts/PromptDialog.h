@@ -31,6 +31,9 @@ public:
 
     QLabel* textLabel() const { return m_text; }
 
+    // Shown over the screen that asked, centred on it; that screen comes to the front with it.
+    void setVisible(bool visible) override;
+
 protected:
     PromptDialog(QWidget* parent, const char* settingKey, QString designCaption, QList<Text> texts,
                  const QString& okCaption, const QString& cancelCaption, bool withPicture);

@@ -18,6 +18,7 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
 {
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
+    setOpenedFrom(books);
     m_rows = new DataControl(texts.dataSource, this);
     connect(m_rows, &DataControl::error, this, [](int number, const QString&, bool* cancel) {
         if (number == 3661)

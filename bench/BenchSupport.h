@@ -2,9 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The benchmark: every subsystem registers its actions; the main program runs them on
@@ -14,8 +16,9 @@ namespace Bench {
 struct Context
 {
     int books = 0;
-    QString catalogPath; // a generated catalogue; actions that change it work on a copy
-    QString workDir;     // a scratch folder for copies and output
+    double topicsPerBook = 3; // the shape of the generated books
+    QString catalogPath;      // a generated catalogue; actions that change it work on a copy
+    QString workDir;          // a scratch folder for copies and output
     // Copies the generated catalogue into workDir (under `name`) and returns the copy's path.
     QString freshCopy(const QString& name) const;
 };
@@ -28,6 +31,7 @@ struct Row
     double sqliteMs = -1; // SQLite's own time for the same query, if measured
     double targetMs = -1; // the goal at this size, if any
     QString unit = QStringLiteral("ms");
+    double topicsPerBook = 0; // the catalogue's shape
 };
 
 class Report final
@@ -38,10 +42,13 @@ public:
     void addMeasure(const QString& action, int books, double value, const QString& unit, double target = -1);
     void print() const;
     bool anyTargetMissed() const;
+    // The shape of the catalogues the rows added from here on were measured on.
+    void setTopicsPerBook(double topicsPerBook) { m_topicsPerBook = topicsPerBook; }
 
 private:
     static void printRow(const Row& row);
     std::vector<Row> m_rows;
+    double m_topicsPerBook = 0;
 };
 
 using Action = std::function<void(const Context&, Report&)>;
@@ -68,5 +75,25 @@ template <typename Work> double bestOf(int runs, Work&& work)
 // SQLite's own time to run `sql` on the file and step through every row, reading each
 // column (through the C library, without Qt): the baseline the program is held to.
 double sqliteTime(const QString& path, const QString& sql, int runs = 3);
+
+// Memory, in megabytes. Freed heap pages stay resident and are reused, so a plain difference
+// of resident sizes reads 0 once earlier work has grown the heap: the free pages are handed
+// back to the system first (malloc_trim), and what stays resident is what is held.
+double residentMb();
+// Starts a new peak of resident memory from the present size (Linux clear_refs).
+void resetPeakResident();
+// The peak resident size since the last reset.
+double peakResidentMb();
+
+// Presses the default button of every message box shown while it lives, as a user would.
+class MessageCloser final
+{
+public:
+    MessageCloser();
+    ~MessageCloser();
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+};
 
 } // namespace Bench

@@ -13,31 +13,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
-
-// Presses OK on every message box the actions show ("Book Successfully removed").
-class MessageCloser final
-{
-public:
-    MessageCloser()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->accept();
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
 
 template <typename T> T* child(QWidget* screen, const char* name)
 {
@@ -72,7 +52,7 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
     const auto target = [n](double ms) { return n == 32767 ? ms : -1.0; };
     const QString path = context.freshCopy(QStringLiteral("books"));
     Prompts::setAll(false);
-    MessageCloser closer;
+    Bench::MessageCloser closer;
 
     auto main = std::make_unique<MDIForm1>();
     main->show();
@@ -83,12 +63,11 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
         CatalogueFile::open(path);
         main->catalogueOpened();
     });
-    report.add(
-        QStringLiteral("book screen: open catalogue, hidden load"), n, load,
+    const double sqlite =
         Bench::sqliteTime(path, QStringLiteral("select * from tblBook order by bookdescription")) +
-            Bench::sqliteTime(path, QStringLiteral("select BookID,bookdescription from tblbook order by "
-                                                   "bookdescription")),
-        target(500));
+        Bench::sqliteTime(path, QStringLiteral("select BookID,bookdescription from tblbook order by "
+                                               "bookdescription"));
+    report.add(QStringLiteral("book screen: open catalogue, hidden load"), n, load, sqlite, sqlite * 1.5);
 
     auto* books = qobject_cast<frmBookMaintenance*>(main->screen(QStringLiteral("frmBookMaintenance")));
     const double show = Bench::bestOf(1, [&] { main->showScreen(QStringLiteral("frmBookMaintenance")); });
@@ -107,7 +86,7 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
         lookup->setCurrentIndex(lookup->count() - 1);
         books->lookupPicked();
     });
-    report.add(QStringLiteral("book screen: lookup pick of the last title"), n, pick, -1, target(50));
+    report.add(QStringLiteral("book screen: lookup pick of the last title"), n, pick, -1, 20);
 
     double add = 1e300;
     double remove = 1e300;
@@ -117,8 +96,8 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
         add = std::min(add, Bench::bestOf(1, [&] { books->confirmAdd(); }));
         remove = std::min(remove, Bench::bestOf(1, [&] { books->deleteAction(); }));
     }
-    report.add(QStringLiteral("book screen: Confirm Add"), n, add, -1, target(300));
-    report.add(QStringLiteral("book screen: Delete"), n, remove, -1, target(300));
+    report.add(QStringLiteral("book screen: Confirm Add"), n, add, -1, 20);
+    report.add(QStringLiteral("book screen: Delete"), n, remove, -1, 20);
 
     main->closeAllChildren();
     main.reset();

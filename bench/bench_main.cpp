@@ -1,6 +1,6 @@
-// tomekeep-bench [--sizes 1000,10000,32767,100000] [--only NAME]
-// Generates a catalogue of each size (kept in the cache folder between runs) and times every
-// registered action on it.
+// tomekeep-bench [--sizes 1000,10000,32767,100000] [--topics-per-book 1.2,3] [--only NAME,...]
+// Generates a catalogue of each size and shape (kept in the cache folder between runs) and
+// times every registered action on it.
 #include "BenchSupport.h"
 
 #include "catalogue/CatalogueGenerator.h"
@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QMessageBox>
+
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -47,21 +50,22 @@ Registrar::Registrar(const char* name, Action action)
 
 void Report::add(const QString& action, int books, double ms, double sqliteMs, double targetMs)
 {
-    m_rows.push_back({action, books, ms, sqliteMs, targetMs});
+    m_rows.push_back({action, books, ms, sqliteMs, targetMs, QStringLiteral("ms"), m_topicsPerBook});
     printRow(m_rows.back());
 }
 
 void Report::addMeasure(const QString& action, int books, double value, const QString& unit, double target)
 {
-    m_rows.push_back({action, books, value, -1, target, unit});
+    m_rows.push_back({action, books, value, -1, target, unit, m_topicsPerBook});
     printRow(m_rows.back());
 }
 
 void Report::printRow(const Row& row)
 {
-    QString line = QStringLiteral("%1  %2 books  %3 %4")
+    QString line = QStringLiteral("%1  %2 books x%3  %4 %5")
                        .arg(row.action, -48)
                        .arg(row.books, 7)
+                       .arg(row.topicsPerBook, 0, 'f', 1)
                        .arg(row.ms, 9, 'f', 2)
                        .arg(row.unit);
     if (row.sqliteMs >= 0)
@@ -121,6 +125,51 @@ double sqliteTime(const QString& path, const QString& sql, int runs)
     return best;
 }
 
+double residentMb()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void resetPeakResident()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+MessageCloser::MessageCloser() : m_timer(std::make_unique<QTimer>())
+{
+    m_timer->setInterval(0);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    m_timer->start();
+}
+
+MessageCloser::~MessageCloser() = default;
+
 } // namespace Bench
 
 int main(int argc, char* argv[])
@@ -133,37 +182,49 @@ int main(int argc, char* argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
     QList<int> sizes{1000, 10000, 32767, 100000};
-    QString only;
+    // Generated books had 1.2 topics each; real collections have about 3.
+    QList<double> shapes{1.2, 3};
+    QStringList only;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--sizes")) {
             sizes.clear();
             for (const QString& size : args[i + 1].split(u','))
                 sizes << size.toInt();
+        } else if (args[i] == QLatin1String("--topics-per-book")) {
+            shapes.clear();
+            for (const QString& shape : args[i + 1].split(u','))
+                shapes << shape.toDouble();
         } else if (args[i] == QLatin1String("--only")) {
-            only = args[i + 1];
+            only = args[i + 1].split(u',');
         }
     }
     const QString cache = QDir::temp().filePath(QStringLiteral("tomekeep-bench"));
     QDir().mkpath(cache);
     Bench::Report report;
-    for (const int books : sizes) {
-        const QString path = QDir(cache).filePath(QStringLiteral("generated-%1/Tomekeep2000.mdb").arg(books));
-        if (!QFile::exists(path)) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            std::printf("generating %d books...\n", books);
-            std::fflush(stdout);
-            CatalogueGenerator::createGenerated(path, CatalogueGenerator::Size{books});
-        }
-        QTemporaryDir work;
-        const Bench::Context context{books, path, work.path()};
-        for (const auto& [name, action] : Bench::registry()) {
-            if (!only.isEmpty() && QString::fromStdString(name) != only)
-                continue;
-            try {
-                action(context, report);
-            } catch (const std::exception& e) {
-                std::printf("%s failed at %d books: %s\n", name.c_str(), books, e.what());
+    for (const double shape : shapes) {
+        report.setTopicsPerBook(shape);
+        for (const int books : sizes) {
+            const QString path = QDir(cache).filePath(
+                QStringLiteral("generated-%1-t%2/Tomekeep2000.mdb").arg(books).arg(shape));
+            if (!QFile::exists(path)) {
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                std::printf("generating %d books, %.1f topics each...\n", books, shape);
+                std::fflush(stdout);
+                CatalogueGenerator::Size size{books};
+                size.topicsPerBook = shape;
+                CatalogueGenerator::createGenerated(path, size);
+            }
+            QTemporaryDir work;
+            const Bench::Context context{books, shape, path, work.path()};
+            for (const auto& [name, action] : Bench::registry()) {
+                if (!only.isEmpty() && !only.contains(QString::fromStdString(name)))
+                    continue;
+                try {
+                    action(context, report);
+                } catch (const std::exception& e) {
+                    std::printf("%s failed at %d books: %s\n", name.c_str(), books, e.what());
+                }
             }
         }
     }

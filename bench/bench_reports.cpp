@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <sqlite3.h>
+
 namespace {
 
 using namespace CatalogueReports;
@@ -24,17 +26,45 @@ std::unique_ptr<deTomekeep> environmentOn(const QString& connectionString)
     return environment;
 }
 
-// Resident memory of the process in megabytes.
-double residentMb()
+// SQLite's own time for the label fill's work, through the C library: in one transaction,
+// empty the table, read every label and write them four to a row with one prepared insert.
+double sqliteLabelFillTime(const QString& path)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
         return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
-    return -1;
+    const double best = Bench::bestOf(3, [&] {
+        sqlite3_exec(db, "begin; delete from tblLabelTable", nullptr, nullptr, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "select * from qryBookLabel01", -1, &select, nullptr);
+        QByteArray marks = "insert into tblLabelTable values (?";
+        for (int i = 1; i < 52; ++i)
+            marks += ",?";
+        marks += ")";
+        sqlite3_prepare_v2(db, marks.constData(), -1, &insert, nullptr);
+        const int columns = std::min(13, sqlite3_column_count(select));
+        int label = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i)
+                sqlite3_bind_value(insert, label * 13 + i + 1, sqlite3_column_value(select, i));
+            if (++label == 4) {
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+                sqlite3_clear_bindings(insert);
+                label = 0;
+            }
+        }
+        if (label > 0)
+            sqlite3_step(insert);
+        sqlite3_finalize(insert);
+        sqlite3_finalize(select);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    });
+    sqlite3_close(db);
+    return best;
 }
 
 void paintFirstPage(const Report::Layout& layout)
@@ -61,13 +91,16 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
                     {Listing::ByAuthor, "by author", "select * from `qryReport02`"},
                     {Listing::ByTopic, "by topic", "select * from `qryTopicDescForRep3`"}};
     for (const auto& l : listings) {
-        const double before = residentMb();
+        const double before = Bench::residentMb();
+        Bench::resetPeakResident();
         std::unique_ptr<Report::ReportDocument> document;
         const double prepare = Bench::bestOf(1, [&] {
             auto environment = environmentOn(connectionString);
             document = prepareListing(l.listing, *environment, connectionString);
             applyMoneyFormat(document->definition(), CurrentCatalogue::instance().reportMoneyFormat());
         });
+        const double readPeak = Bench::peakResidentMb() - before;
+        const double held = Bench::residentMb() - before;
         const double layOut = Bench::bestOf(1, [&] { document->layout(); });
         const double paint = Bench::bestOf(1, [&] { paintFirstPage(*document->lastLayout()); });
         const QString name = QLatin1String("listing ") + QLatin1String(l.name);
@@ -78,10 +111,11 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
             context.books, layOut, -1, target ? 3000 : -1);
         report.add(name + QStringLiteral(": first page on screen"), context.books, prepare + layOut + paint,
                    -1, target ? 1000 : -1);
-        if (l.listing == Listing::ByTitle) {
-            report.addMeasure(name + QStringLiteral(": memory held"), context.books, residentMb() - before,
-                              QStringLiteral("MB"), target ? 300 : -1);
-        }
+        report.addMeasure(name + QStringLiteral(": read rows, peak memory"), context.books, readPeak,
+                          QStringLiteral("MB"),
+                          l.listing == Listing::ByTopic && context.books == 100000 ? 200 : -1);
+        report.addMeasure(name + QStringLiteral(": memory held after reading"), context.books, held,
+                          QStringLiteral("MB"), target && l.listing == Listing::ByTitle ? 300 : -1);
         const QString pdf = QDir(context.workDir).filePath(QStringLiteral("listing.pdf"));
         const double exportMs = Bench::bestOf(
             1, [&] { Report::exportPdf(*document->lastLayout(), pdf, document->definition().caption); });
@@ -93,10 +127,10 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
     Connection connection(CurrentCatalogue::connectionStringFor(copy));
     connection.open();
     LabelFill fill;
-    const double fillMs = Bench::bestOf(1, [&] { fill = fillLabelTable(connection); });
+    const double fillMs = Bench::bestOf(3, [&] { fill = fillLabelTable(connection); });
+    const double sqliteFill = sqliteLabelFillTime(copy);
     report.add(QStringLiteral("fill the label table (%1 labels)").arg(fill.labels), context.books, fillMs,
-               Bench::sqliteTime(copy, QStringLiteral("select * from `qryBookLabel01`"), 1),
-               target ? 2000 : -1);
+               sqliteFill, sqliteFill * 1.5);
     auto environment = environmentOn(CurrentCatalogue::connectionStringFor(copy));
     auto labels = prepareLabels(*environment);
     const double labelLayout = Bench::bestOf(1, [&] { labels->layout(); });

@@ -10,6 +10,7 @@
 #include "search/frmTopicBook.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
 #include "store/SqlDialect.h"
 
 #include <QTreeView>
@@ -80,6 +81,7 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
 {
     CurrentCatalogue::instance().setPath(context.catalogPath);
     std::unique_ptr<frmBookListing> listing;
+    const double before = Bench::residentMb();
     const double load = Bench::bestOf(3, [&] {
         listing.reset();
         listing = std::make_unique<frmBookListing>();
@@ -95,7 +97,15 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
           "tblTopic.TopicID = tblBookTopic.TopicID",
           "SELECT PublisherName, PublisherID FROM tblPublisher"})
         sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
-    report.add(QStringLiteral("listing: load"), context.books, load, sqlite, target(context, 1000));
+    deTomekeep environment;
+    environment.setConnectionString(QStringLiteral("Tomekeep"),
+                                    CurrentCatalogue::connectionStringFor(context.catalogPath));
+    const double read = Bench::bestOf(3, [&] { environment.bookDetails(); });
+    report.add(QStringLiteral("listing: read rows (book details)"), context.books, read, sqlite,
+               sqlite * 1.5);
+    report.add(QStringLiteral("listing: load, window and rows"), context.books, load, sqlite);
+    report.addMeasure(QStringLiteral("listing: memory held"), context.books, Bench::residentMb() - before,
+                      QStringLiteral("MB"));
 
     auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
     auto* model = qobject_cast<BookListModel*>(list->model());
@@ -124,9 +134,9 @@ void benchTree(const Bench::Context& context, Bench::Report& report, const QStri
         tree = std::make_unique<Tree>();
     });
     tree.reset();
-    report.add(action, context.books, load,
-               Bench::sqliteTime(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery)),
-               target(context, 500));
+    const double sqlite =
+        Bench::sqliteTime(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery));
+    report.add(action, context.books, load, sqlite, sqlite * 1.5);
     CurrentCatalogue::instance().setPath({});
 }
 

@@ -14,8 +14,9 @@ void benchStore(const Bench::Context& context, Bench::Report& report)
     connection.open();
     Recordset recordset;
     const double open = Bench::bestOf(3, [&] { recordset.open(books, connection); });
-    report.add(QStringLiteral("static recordset on tblBook by title"), context.books, open,
-               Bench::sqliteTime(context.catalogPath, books), context.books == 32767 ? 150 : -1);
+    const double sqlite = Bench::sqliteTime(context.catalogPath, books);
+    report.add(QStringLiteral("static recordset on tblBook by title"), context.books, open, sqlite,
+               sqlite * 1.5);
 
     recordset.moveLast();
     const QString lastId = recordset.value(QStringLiteral("BookID")).toString();

@@ -1,6 +1,8 @@
 // Makes catalogue files: the empty catalogue installed with the program, the demo
-// collection, and generated collections of any size for benchmarks.
+// collection, generated collections of any size for benchmarks, and generated catalogues kept
+// as classic Jet 4 files (with --broken: with rows that break the catalogue's rules).
 #include "catalogue/CatalogueGenerator.h"
+#include "jet/JetCatalogueFixture.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -11,12 +13,33 @@
 
 #include <cstdio>
 
+namespace {
+
+const char* const usage =
+    "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]] [--topics-per-book N]\n"
+    "       tomekeep-makecat jet PATH BOOKS [--broken]\n";
+
+// Takes "--topics-per-book N" out of the arguments; false when N is not a number from 0 up.
+bool takeTopicsPerBook(QStringList& args, double& topicsPerBook)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--topics-per-book"));
+    if (at < 0)
+        return true;
+    bool ok = false;
+    topicsPerBook = args.value(at + 1).toDouble(&ok);
+    args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    return ok && topicsPerBook >= 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]]\n");
+    QStringList args = app.arguments();
+    CatalogueGenerator::Size size;
+    if (!takeTopicsPerBook(args, size.topicsPerBook) || args.size() < 3) {
+        std::fputs(usage, stderr);
         return 2;
     }
     const QString kind = args[1];
@@ -24,8 +47,13 @@ int main(int argc, char* argv[])
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     try {
-        if (kind == QLatin1String("generate")) {
-            CatalogueGenerator::Size size;
+        if (kind == QLatin1String("jet")) {
+            JetCatalogueFixture::Options options;
+            if (args.size() > 3)
+                options.books = args[3].toInt();
+            options.brokenRows = args.contains(QLatin1String("--broken"));
+            JetCatalogueFixture::create(path, options);
+        } else if (kind == QLatin1String("generate")) {
             if (args.size() > 3)
                 size.books = args[3].toInt();
             if (args.size() > 4)

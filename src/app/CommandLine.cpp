@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include "backup/Backups.h"
 #include "catalogue/ReportExport.h"
+#include "exchange/CsvExchange.h"
+#include "jet/JetImport.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -74,6 +77,10 @@ const QList<HeadlessCommand>& headlessCommands()
 {
     static const QList<HeadlessCommand> commands = {
         {ReportExport::option, "REPORT CATALOGUE OUT.pdf", ReportExport::exportPdf},
+        {CsvExchange::exportOption, "books|all CATALOGUE OUT", CsvExchange::exportCsv},
+        {CsvExchange::importOption, "FILE CATALOGUE", CsvExchange::importCsv},
+        {Backups::option, "CATALOGUE", Backups::backUpCommand},
+        {JetImport::option, "JETFILE CATALOGUE", JetImport::importJet},
     };
     return commands;
 }

@@ -6,6 +6,7 @@
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "store/DbError.h"
+#include "window/BackupPrompt.h"
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
@@ -183,6 +184,11 @@ void run(MDIForm1& main, std::unique_ptr<CompactionEngine> engine, qint64 progre
 {
     if (!main.CheckDatabaseOpen() || !confirmed(main) || !onlyBookScreenOpen(main))
         return;
+    // A dated copy while the catalogue is still open, before the file is rewritten.
+    if (!BackupPrompt::backUpFirst(&main, Backups::Reason::Compaction, QStringLiteral("Compact Database"))) {
+        main.loadScreen(bookScreen);
+        return;
+    }
     releaseConnections(main);
 
     const QString path = CurrentCatalogue::instance().path();

@@ -2,10 +2,12 @@
 #include "ReportCommands.h"
 
 #include "CatalogueFile.h"
+#include "catalogue/CatalogueData.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "window/ChildWindow.h"
 #include "window/Help.h"
+#include "window/HelpContext.h"
 #include "window/MessageBox.h"
 
 #include <QApplication>
@@ -54,15 +56,14 @@ protected:
     }
 };
 
-// The report commands that the Reports button's menu entries run.
+// The report command that an entry of the Reports button's menu runs.
 QString reportCommandOf(const QString& buttonMenuKey)
 {
-    if (buttonMenuKey == QLatin1String("TitleRep"))
-        return QStringLiteral("mnuRepTitleOrder");
-    if (buttonMenuKey == QLatin1String("AuthorRep"))
-        return QStringLiteral("mnuRepAuthorOrder");
-    if (buttonMenuKey == QLatin1String("TopicRep"))
-        return QStringLiteral("mnuRepTopicOrder");
+    for (const CatalogueReports::Listing listing : CatalogueReports::allListings) {
+        const CatalogueReports::ListingInfo entry = CatalogueReports::info(listing);
+        if (entry.toolbarKey == buttonMenuKey)
+            return entry.menuEntry;
+    }
     return {};
 }
 
@@ -142,6 +143,56 @@ QAction* MDIForm1::addEntry(QMenu* parent, const QString& name, const QString& c
     return entry;
 }
 
+// The entries of the screens whose descriptions place them in `parent` (a menu, or the bar).
+void MDIForm1::addScreenEntries(QWidget* parent)
+{
+    auto* menu = qobject_cast<QMenu*>(parent);
+    const QString place = menu ? menu->objectName() : QLatin1String(ScreenDescription::menuBar);
+    for (const ScreenTable::Screen& screen : m_screenTable) {
+        const ScreenDescription& d = screen.description;
+        if (d.menu != place || d.menuEntry.isEmpty())
+            continue;
+        QAction* entry =
+            menu ? addEntry(menu, d.menuEntry, d.menuCaption) : menuBar()->addAction(d.menuCaption);
+        entry->setObjectName(d.menuEntry);
+        const QString name = d.menuEntry;
+        connect(entry, &QAction::triggered, this, [this, name] { onScreenMenu(name); });
+    }
+}
+
+// The buttons of the screens whose descriptions place them in the menu `menuName`.
+void MDIForm1::addScreenButtons(const QString& menuName)
+{
+    for (const ScreenTable::Screen& screen : m_screenTable) {
+        const ScreenDescription::ToolbarFace& face = screen.description.toolbar;
+        if (screen.description.menu == menuName && !face.key.isEmpty())
+            addButton(face.key, face.caption, face.toolTip, face.image);
+    }
+}
+
+// Import, Export, Back Up Now and Restore From Backup, after Print Labels under a separator of
+// their own; each carries its help topic for F1.
+void MDIForm1::addExchangeEntries(QMenu* file)
+{
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSepExchange"));
+    const auto command = [this](QMenu* parent, const QString& name, const QString& caption, int helpContext) {
+        QAction* entry = addEntry(parent, name, caption);
+        Help::setContext(entry, helpContext);
+        connect(entry, &QAction::triggered, this, [this, name] { runCommand(name); });
+    };
+    QMenu* import = addSubmenu(file, QStringLiteral("mnuImport"), QStringLiteral("Import"));
+    command(import, QStringLiteral("mnuImportBooksCsv"), QStringLiteral("Books from CSV…"),
+            HelpContext::importBooks);
+    QMenu* exportMenu = addSubmenu(file, QStringLiteral("mnuExport"), QStringLiteral("Export"));
+    command(exportMenu, QStringLiteral("mnuExportBooksCsv"), QStringLiteral("Books as CSV…"),
+            HelpContext::exportCsv);
+    command(exportMenu, QStringLiteral("mnuExportCatalogueCsv"),
+            QStringLiteral("Whole Catalogue as CSV Files…"), HelpContext::exportCsv);
+    command(file, QStringLiteral("mnuBackUpNow"), QStringLiteral("Back Up Now"), HelpContext::backups);
+    command(file, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore From Backup…"),
+            HelpContext::backups);
+}
+
 void MDIForm1::createMenus()
 {
     QMenuBar* bar = menuBar();
@@ -165,41 +216,26 @@ void MDIForm1::createMenus()
     print->addSeparator()->setObjectName(QStringLiteral("mnuSep"));
     connect(addEntry(file, QStringLiteral("mnuPrintLabels"), QStringLiteral("Print Labels")),
             &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuPrintLabels")); });
+    addExchangeEntries(file);
     file->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("Exit")), &QAction::triggered, this,
             &MDIForm1::close);
 
-    const auto screenEntry = [this](QMenu* parent, const QString& name, const QString& caption) {
-        connect(addEntry(parent, name, caption), &QAction::triggered, this,
-                [this, name] { onScreenMenu(name); });
-    };
     QMenu* edit = addSubmenu(bar, QStringLiteral("mnuMaintain"), QStringLiteral("Edit"));
-    screenEntry(edit, QStringLiteral("mnuBooks"), QStringLiteral("Books"));
-    screenEntry(edit, QStringLiteral("mnuAuthorS"), QStringLiteral("Authors"));
-    screenEntry(edit, QStringLiteral("mnuPublishers"), QStringLiteral("Publishers"));
-    screenEntry(edit, QStringLiteral("mnuTopicS"), QStringLiteral("Topics"));
-    screenEntry(edit, QStringLiteral("mnuCollectionValue"), QStringLiteral("Collection Value"));
-    screenEntry(edit, QStringLiteral("mnuCatalogueControl"), QStringLiteral("Catalogue Control"));
-
+    addScreenEntries(edit);
     QMenu* view = addSubmenu(bar, QStringLiteral("mnuView"), QStringLiteral("View"));
-    screenEntry(view, QStringLiteral("mnuStats"), QStringLiteral("Catalogue Statistics"));
-    screenEntry(view, QStringLiteral("mnuBookList"), QStringLiteral("Complete Catalogue"));
-    screenEntry(view, QStringLiteral("mnuTopicSrch"), QStringLiteral("By Topic"));
-    screenEntry(view, QStringLiteral("mnuAuthorSrch"), QStringLiteral("By Author"));
+    addScreenEntries(view);
 
     QMenu* reports = addSubmenu(bar, QStringLiteral("mnuReports"), QStringLiteral("Reports"));
-    for (const auto& [name, caption] :
-         {std::pair{"mnuRepTitleOrder", "by Title"}, std::pair{"mnuRepAuthorOrder", "by Author"},
-          std::pair{"mnuRepTopicOrder", "by Topic"}}) {
-        const QString command = QLatin1String(name);
-        connect(addEntry(reports, command, QLatin1String(caption)), &QAction::triggered, this,
+    for (const CatalogueReports::Listing listing : CatalogueReports::allListings) {
+        const CatalogueReports::ListingInfo entry = CatalogueReports::info(listing);
+        const QString command = entry.menuEntry;
+        connect(addEntry(reports, command, entry.caption), &QAction::triggered, this,
                 [this, command] { runCommand(command); });
     }
 
-    // A command on the menu bar itself, without a submenu.
-    QAction* search = bar->addAction(QStringLiteral("Search"));
-    search->setObjectName(QStringLiteral("mnuSearch"));
-    connect(search, &QAction::triggered, this, [this] { onScreenMenu(QStringLiteral("mnuSearch")); });
+    // The search: a command on the menu bar itself, without a submenu.
+    addScreenEntries(bar);
 
     QMenu* window = addSubmenu(bar, QStringLiteral("mnuWindow"), QStringLiteral("Window"));
     connect(addEntry(window, QStringLiteral("mnuTileHorizontally"), QStringLiteral("Tile &Horizontally")),
@@ -288,18 +324,15 @@ void MDIForm1::createToolbar()
 
     addButton(QStringLiteral("Open"), QStringLiteral("Open File"), QStringLiteral("Maintain Books"),
               QStringLiteral("OpenFile"));
-    addButton(QStringLiteral("Book"), QStringLiteral("Books"), {}, imageKeys().at(0));
-    addButton(QStringLiteral("Author"), QStringLiteral("Authors"), QStringLiteral("Maintain Authors"),
-              QStringLiteral("Author"));
-    addButton(QStringLiteral("Publisher"), QStringLiteral("Publishers"),
-              QStringLiteral("Maintain Publishers"), QStringLiteral("Publisher"));
-    addButton(QStringLiteral("Topic"), QStringLiteral("Topics"), QStringLiteral("Maintain Topics"),
-              QStringLiteral("Topic"));
+    addScreenButtons(QStringLiteral("mnuMaintain"));
     m_toolbar->addSeparator();
     addButton(QStringLiteral("Reports"), QStringLiteral("Reports"), {}, QStringLiteral("Report"));
-    addButtonMenu(QStringLiteral("Reports"), {{QStringLiteral("by Title"), QStringLiteral("TitleRep")},
-                                              {QStringLiteral("by Author"), QStringLiteral("AuthorRep")},
-                                              {QStringLiteral("by Topic"), QStringLiteral("TopicRep")}});
+    QList<QPair<QString, QString>> reportEntries;
+    for (const CatalogueReports::Listing listing : CatalogueReports::allListings) {
+        const CatalogueReports::ListingInfo entry = CatalogueReports::info(listing);
+        reportEntries.append({entry.caption, entry.toolbarKey});
+    }
+    addButtonMenu(QStringLiteral("Reports"), reportEntries);
     m_toolbar->addSeparator();
     addButton(QStringLiteral("ListBooks"), QStringLiteral("List Books"), {}, imageKeys().at(12));
     addButtonMenu(QStringLiteral("ListBooks"),
@@ -307,7 +340,7 @@ void MDIForm1::createToolbar()
                    {QStringLiteral("By Topic"), QStringLiteral("ByTopic")},
                    {QStringLiteral("Complete Catalogue"), QStringLiteral("CompleteCat")}});
     m_toolbar->addSeparator();
-    addButton(QStringLiteral("Search"), QStringLiteral("Search"), {}, QStringLiteral("Search"));
+    addScreenButtons(QLatin1String(ScreenDescription::menuBar));
     addButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"));
 }
 
@@ -342,7 +375,7 @@ QAction* MDIForm1::buttonMenuEntry(const QString& key) const
 const ScreenTable::Screen* MDIForm1::screenEntry(const QString& windowName) const
 {
     for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (entry.windowName == windowName)
+        if (entry.description.windowName == windowName)
             return &entry;
     }
     return nullptr;
@@ -351,7 +384,7 @@ const ScreenTable::Screen* MDIForm1::screenEntry(const QString& windowName) cons
 const ScreenTable::Screen* MDIForm1::screenForMenu(const QString& menuEntry) const
 {
     for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!menuEntry.isEmpty() && entry.menuEntry == menuEntry)
+        if (!menuEntry.isEmpty() && entry.description.menuEntry == menuEntry)
             return &entry;
     }
     return nullptr;
@@ -360,7 +393,7 @@ const ScreenTable::Screen* MDIForm1::screenForMenu(const QString& menuEntry) con
 const ScreenTable::Screen* MDIForm1::screenForToolbar(const QString& key) const
 {
     for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!key.isEmpty() && entry.toolbarKey == key)
+        if (!key.isEmpty() && entry.description.toolbar.key == key)
             return &entry;
     }
     return nullptr;
@@ -369,7 +402,7 @@ const ScreenTable::Screen* MDIForm1::screenForToolbar(const QString& key) const
 const ScreenTable::Screen* MDIForm1::screenForButtonMenu(const QString& key) const
 {
     for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!key.isEmpty() && entry.buttonMenuKey == key)
+        if (!key.isEmpty() && entry.description.buttonMenuKey == key)
             return &entry;
     }
     return nullptr;
@@ -378,12 +411,12 @@ const ScreenTable::Screen* MDIForm1::screenForButtonMenu(const QString& key) con
 void MDIForm1::setScreenFactory(const QString& windowName, ScreenTable::Factory factory)
 {
     for (ScreenTable::Screen& entry : m_screenTable) {
-        if (entry.windowName == windowName) {
+        if (entry.description.windowName == windowName) {
             entry.factory = std::move(factory);
             return;
         }
     }
-    m_screenTable.push_back({windowName, {}, {}, {}, true, std::move(factory)});
+    m_screenTable.push_back({{.windowName = windowName, .commandStaysEnabled = true}, std::move(factory)});
 }
 
 void MDIForm1::setCommandHandler(const QString& command, ScreenTable::Handler handler)
@@ -401,11 +434,11 @@ void MDIForm1::setCommandHandler(const QString& command, ScreenTable::Handler ha
 void MDIForm1::setScreenCommandsEnabled(const QString& windowName, bool enabled)
 {
     const ScreenTable::Screen* entry = screenEntry(windowName);
-    if (!entry || entry->commandStaysEnabled)
+    if (!entry || entry->description.commandStaysEnabled)
         return;
-    if (QAction* item = menuEntry(entry->menuEntry))
+    if (QAction* item = menuEntry(entry->description.menuEntry))
         item->setEnabled(enabled);
-    if (QAction* item = buttonMenuEntry(entry->buttonMenuKey))
+    if (QAction* item = buttonMenuEntry(entry->description.buttonMenuKey))
         item->setEnabled(enabled);
 }
 
@@ -452,7 +485,7 @@ void MDIForm1::onScreenMenu(const QString& menuEntry)
     if (!CheckDatabaseOpen())
         return;
     if (const ScreenTable::Screen* entry = screenForMenu(menuEntry))
-        showScreen(entry->windowName);
+        showScreen(entry->description.windowName);
 }
 
 void MDIForm1::runClickHandler(void (MDIForm1::*handler)(const QString&), const QString& key)
@@ -485,7 +518,7 @@ void MDIForm1::toolbarButtonClick(const QString& key)
         return;
     // The faces of the Reports and List Books buttons do nothing while a catalogue is open.
     if (const ScreenTable::Screen* entry = screenForToolbar(key))
-        showScreen(entry->windowName);
+        showScreen(entry->description.windowName);
 }
 
 void MDIForm1::onButtonMenu(const QString& key)
@@ -500,7 +533,7 @@ void MDIForm1::buttonMenuClick(const QString& key)
     if (const ScreenTable::Screen* entry = screenForButtonMenu(key)) {
         // The list screens enable their entry again when they close; a screen not built yet
         // leaves it enabled.
-        if (showScreen(entry->windowName)) {
+        if (showScreen(entry->description.windowName)) {
             if (QAction* action = buttonMenuEntry(key))
                 action->setEnabled(false);
         }

@@ -96,6 +96,9 @@ private:
     FramePlacement::Frame placementFrame(const QMdiSubWindow* frame) const;
     int cascadeStep(const QMdiSubWindow* frame) const;
     void createMenus();
+    void addExchangeEntries(QMenu* file);
+    void addScreenEntries(QWidget* parent);
+    void addScreenButtons(const QString& menuName);
     void createToolbar();
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     QAction* addEntry(QMenu* parent, const QString& name, const QString& caption);

@@ -4,6 +4,7 @@
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 #include "window/PdfFileDialog.h"
+#include "window/ScreenDescription.h"
 
 #include <QAction>
 #include <QDir>
@@ -119,11 +120,8 @@ void BuildPrintScreenMenu(MDIForm1& main)
 
 bool isPrintable(const QString& windowName)
 {
-    static const QStringList printable{"frmAuthor",          "frmAuthorBook",      "frmBookListing",
-                                       "frmBookMaintenance", "frmBookStats",       "frmPrices",
-                                       "frmPublisher",       "frmTopic",           "frmTopicBook",
-                                       "frmSearch",          "frmCatalogueControl"};
-    return printable.contains(windowName);
+    const ScreenDescription* screen = ScreenDescriptions::find(windowName);
+    return screen && screen->printable;
 }
 
 void printWindow(MDIForm1& main, const QString& windowName)

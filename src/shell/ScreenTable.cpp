@@ -1,6 +1,7 @@
 #include "ScreenTable.h"
 
 #include "CompactCatalogue.h"
+#include "ExchangeCommands.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
@@ -21,47 +22,68 @@
 #include "window/ChildWindow.h"
 #include "window/Help.h"
 
+#include <QHash>
+
 namespace ScreenTable {
+
+namespace {
+
+// The class of each window.
+QHash<QString, Factory> factories()
+{
+    return {
+        {"frmOpen", create<frmOpen>},
+        {"frmBookMaintenance", create<frmBookMaintenance>},
+        {"frmAuthor", create<frmAuthor>},
+        {"frmPublisher", create<frmPublisher>},
+        {"frmTopic", create<frmTopic>},
+        {"frmPrices", create<frmPrices>},
+        {"frmCatalogueControl", create<frmCatalogueControl>},
+        {"frmBookStats", create<frmBookStats>},
+        {"frmBookListing", create<frmBookListing>},
+        {"frmTopicBook", create<frmTopicBook>},
+        {"frmAuthorBook", create<frmAuthorBook>},
+        {"frmSearch", create<frmSearch>},
+        {"frmAbout", create<frmAbout>},
+    };
+}
+
+} // namespace
 
 std::vector<Screen> screens()
 {
-    // Window, menu entry, toolbar key, List Books entry, command stays enabled, factory.
-    return {
-        {"frmOpen", {}, {}, {}, true, create<frmOpen>},
-        {"frmBookMaintenance", "mnuBooks", "Book", {}, false, create<frmBookMaintenance>},
-        {"frmAuthor", "mnuAuthorS", "Author", {}, false, create<frmAuthor>},
-        {"frmPublisher", "mnuPublishers", "Publisher", {}, false, create<frmPublisher>},
-        {"frmTopic", "mnuTopicS", "Topic", {}, false, create<frmTopic>},
-        {"frmPrices", "mnuCollectionValue", {}, {}, false, create<frmPrices>},
-        {"frmCatalogueControl", "mnuCatalogueControl", {}, {}, false, create<frmCatalogueControl>},
-        {"frmBookStats", "mnuStats", {}, {}, false, create<frmBookStats>},
-        {"frmBookListing", "mnuBookList", {}, "CompleteCat", false, create<frmBookListing>},
-        {"frmTopicBook", "mnuTopicSrch", {}, "ByTopic", false, create<frmTopicBook>},
-        {"frmAuthorBook", "mnuAuthorSrch", {}, "ByAuthor", false, create<frmAuthorBook>},
-        {"frmSearch", "mnuSearch", "Search", {}, true, create<frmSearch>},
-        {"frmAbout", {}, {}, {}, true, create<frmAbout>},
-    };
+    const QHash<QString, Factory> classes = factories();
+    std::vector<Screen> table;
+    for (const ScreenDescription& description : ScreenDescriptions::all())
+        table.push_back({description, classes.value(description.windowName)});
+    return table;
 }
 
 std::vector<Command> commands()
 {
     // Command, open catalogue needed first, handler.
-    return {
-        {"mnuRepTitleOrder", true,
-         [](MDIForm1& main) { ReportCommands::showListing(main, CatalogueReports::Listing::ByTitle); }},
-        {"mnuRepAuthorOrder", true,
-         [](MDIForm1& main) { ReportCommands::showListing(main, CatalogueReports::Listing::ByAuthor); }},
-        {"mnuRepTopicOrder", true,
-         [](MDIForm1& main) { ReportCommands::showListing(main, CatalogueReports::Listing::ByTopic); }},
-        {"mnuPrintLabels", true, ReportCommands::printLabels},
-        {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
-        {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
-        {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},
-        {"mnuOn", false, [](MDIForm1&) { Prompts::setAll(true); }},
-        {"mnuOff", false, [](MDIForm1&) { Prompts::setAll(false); }},
-        // The File menu opening: rebuilds the Print Screen list.
-        {"mnuFile", false, [](MDIForm1& main) { PrintScreen::BuildPrintScreenMenu(main); }},
-    };
+    std::vector<Command> table;
+    for (const CatalogueReports::Listing listing : CatalogueReports::allListings) {
+        table.push_back({CatalogueReports::info(listing).menuEntry, true,
+                         [listing](MDIForm1& main) { ReportCommands::showListing(main, listing); }});
+    }
+    table.insert(table.end(),
+                 {
+                     {"mnuPrintLabels", true, ReportCommands::printLabels},
+                     {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
+                     {"mnuImportBooksCsv", true, ExchangeCommands::importBooks},
+                     {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},
+                     {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
+                     {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
+                     {"mnuRestoreBackup", true, ExchangeCommands::restoreBackup},
+                     {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
+                     {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},
+                     {"mnuOn", false, [](MDIForm1&) { Prompts::setAll(true); }},
+                     {"mnuOff", false, [](MDIForm1&) { Prompts::setAll(false); }},
+                     // The File menu opening: rebuilds the Print Screen list.
+                     {"mnuFile", false, [](MDIForm1& main) { PrintScreen::BuildPrintScreenMenu(main); }},
+                 });
+    return table;
 }
 
 } // namespace ScreenTable

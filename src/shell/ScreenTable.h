@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/ScreenDescription.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,10 +11,10 @@
 class ChildWindow;
 class MDIForm1;
 
-// The one place that says which window each command of the main window opens, and which
+// The one place that says which class makes each window of the screen descriptions, and which
 // handler runs each command that opens no child screen. A subsystem plugs its screen in by
-// giving the screen's entry a factory (`create<frmAuthor>`), and its command by giving the
-// command's entry a handler.
+// giving the screen a factory (`create<frmAuthor>`), and its command by giving the command's
+// entry a handler.
 namespace ScreenTable {
 
 using Factory = std::function<std::unique_ptr<ChildWindow>()>;
@@ -25,12 +27,8 @@ template <typename Screen> std::unique_ptr<ChildWindow> create()
 
 struct Screen
 {
-    QString windowName;               // "frmAuthor"
-    QString menuEntry;                // disabled while the screen is loaded ("mnuAuthorS"); may be empty
-    QString toolbarKey;               // toolbar button that shows the screen ("Author"); may be empty
-    QString buttonMenuKey;            // List Books entry disabled while the screen is loaded; may be empty
-    bool commandStaysEnabled = false; // the search: its command only brings it to the front
-    Factory factory;                  // empty until the screen is built: the command stops
+    ScreenDescription description;
+    Factory factory; // empty until the screen is built: the command stops
 };
 
 struct Command
@@ -40,6 +38,7 @@ struct Command
     Handler handler;     // empty until the command is built: the command stops
 };
 
+// Every described window with its factory, in the descriptions' order.
 std::vector<Screen> screens();
 std::vector<Command> commands();
 

@@ -40,7 +40,6 @@ frmAbout::frmAbout(QWidget* parent)
 {
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
-    setHelpContextId(helpContext);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("picIcon"));
@@ -68,7 +67,7 @@ frmAbout::frmAbout(QWidget* parent)
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     connect(sysInfo, &QPushButton::clicked, this, &frmAbout::LaunchSystemInfo);
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(help, helpContext);
+    Help::connectHelpButton(help, helpContextId());
 
     auto* text = new QVBoxLayout;
     text->addWidget(title);

@@ -9,8 +9,6 @@ class frmAbout final : public ChildWindow
     Q_OBJECT
 
 public:
-    static constexpr int helpContext = 3;
-
     explicit frmAbout(QWidget* parent = nullptr);
 
     // "Version " + major.minor.revision of this program.

@@ -1,6 +1,7 @@
 #include "frmOpen.h"
 
 #include "CatalogueFile.h"
+#include "ExchangeCommands.h"
 #include "MDIForm1.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
@@ -30,7 +31,6 @@ frmOpen::frmOpen(QWidget* parent)
 {
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
-    setHelpContextId(11);
 
     m_label = new QLabel(QStringLiteral("Database Location:"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -46,7 +46,7 @@ frmOpen::frmOpen(QWidget* parent)
     m_cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, 11);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_label, 0, 0, 1, 2);
@@ -145,6 +145,7 @@ void frmOpen::openClicked()
             MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
         return;
     }
+    ExchangeCommands::backUpOnFirstOpenOfDay(this);
     MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
                  QLatin1String(MDIForm1::title));
     if (MDIForm1* main = MDIForm1::instance())

@@ -130,9 +130,30 @@ private slots:
                 [](int, const QString&, bool* cancel) { *cancel = true; });
         m_books->setRecordSource("select * from tblNoSuchTable");
         ModalAnswerer answer(MsgBox::OK);
+        // A box shown would have held refresh() until it was answered.
         QVERIFY(!m_books->refresh());
-        QTest::qWait(50);
         QCOMPARE(answer.count(), 0);
+    }
+
+    // A screen's data control keeps error 3661 quiet and shows every other error itself.
+    void screenDataControlSilencesOnlyItsError_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("silenced") << int(DbError::Silenced) << 0;
+        QTest::newRow("duplicate key") << int(DbError::DuplicateKey) << 1;
+        QTest::newRow("related records") << int(DbError::RelatedRecords) << 1;
+    }
+    void screenDataControlSilencesOnlyItsError()
+    {
+        QFETCH(int, number);
+        QFETCH(int, boxes);
+        QWidget screen;
+        DataControl* control = DataControl::forScreen("adoAny", "select * from tblBook", &screen);
+        QCOMPARE(control->recordSource(), QString("select * from tblBook"));
+        ModalAnswerer answer(MsgBox::OK);
+        control->reportError(DbError(number, "refused"));
+        QCOMPARE(answer.count(), boxes);
     }
 
     void pickingAPublisherWritesItsKey()

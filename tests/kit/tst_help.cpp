@@ -104,6 +104,12 @@ void TestHelp::contextNumberOpensItsTopic_data()
                                        << "Catalogue Control";
     QTest::newRow("listing window") << 35 << "booklisting.html"
                                     << "Book Listing";
+    QTest::newRow("import books") << 40 << "importbooks.html"
+                                  << "Importing books from a CSV file";
+    QTest::newRow("export CSV") << 41 << "exportcsv.html"
+                                << "Exporting the catalogue as CSV";
+    QTest::newRow("backups") << 42 << "backups.html"
+                             << "Backups and restoring a backup";
 }
 
 void TestHelp::contextNumberOpensItsTopic()

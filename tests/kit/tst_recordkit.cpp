@@ -108,6 +108,25 @@ private slots:
         QCOMPARE(form.exitPresses, 1);
     }
 
+    // A suspension ends with its scope, also when the scope is left by an exception, and an
+    // inner one leaves the outer in force.
+    void suspensionEndsWithItsScope()
+    {
+        QWidget screen;
+        ValidationGuard guard(&screen);
+        try {
+            const ValidationGuard::Suspension outer(guard);
+            {
+                const ValidationGuard::Suspension inner(guard);
+                QVERIFY(guard.isSuspended());
+            }
+            QVERIFY(guard.isSuspended());
+            throw std::runtime_error("interrupted");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(!guard.isSuspended());
+    }
+
     void mandatoryFieldsStopAtFirstEmpty()
     {
         QWidget screen;

@@ -3,6 +3,7 @@
 #include "CatalogueFile.h"
 #include "CompactCatalogue.h"
 #include "MDIForm1.h"
+#include "backup/Backups.h"
 #include "store/CompactionEngine.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -184,6 +185,8 @@ private slots:
     void failedWriteBackTellsWhereTheCopyIs();
     void statisticsWorkAfterCompaction();
     void largeFileShowsProgress();
+    void backsUpBeforeCompacting();
+    void withoutBackupAsksFirst();
 
 private:
     QString path() const { return m_catalogue->path(); }
@@ -411,6 +414,43 @@ void TestCompaction::largeFileShowsProgress()
     // The progress window shows up among the answered windows too.
     QCOMPARE(answers.texts().last(), QStringLiteral("Database Successfully re-organised\r\n") + path());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestCompaction::backsUpBeforeCompacting()
+{
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts().last(), QStringLiteral("Database Successfully re-organised\r\n") + path());
+    const QList<Backups::Entry> copies = Backups::list(path());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies[0].reason, Backups::Reason::Compaction);
+    QCOMPARE(Backups::bookCountOf(copies[0].path), std::optional<qlonglong>(3));
+    QVERIFY(!QFileInfo::exists(backup()));
+}
+
+void TestCompaction::withoutBackupAsksFirst()
+{
+    QFile(Backups::folderFor(path())).open(QIODevice::WriteOnly);
+    const QByteArray before = contentOf(path());
+    {
+        // Yes to the compaction's question, No to going on without a backup.
+        ModalAnswerer answers([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box)
+                TestSupport::pressMessageBoxButton(
+                    box, box->text().contains(QStringLiteral("without a backup")) ? MsgBox::No : MsgBox::Yes);
+        });
+        runFromMenu();
+        QCOMPARE(answers.count(), 2);
+        QCOMPARE(answers.titles().value(1), QStringLiteral("Compact Database"));
+    }
+    QCOMPARE(contentOf(path()), before);
+    QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());
+    QVERIFY(m_main->screen(QStringLiteral("frmBookMaintenance")));
+
+    Answers goOn;
+    runFromMenu();
+    QCOMPARE(goOn.texts().last(), QStringLiteral("Database Successfully re-organised\r\n") + path());
 }
 
 int main(int argc, char** argv)

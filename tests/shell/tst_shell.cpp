@@ -48,6 +48,7 @@ private slots:
 
     void menuEntries_data();
     void menuEntries();
+    void fileMenuOrder();
     void toolbarButtons();
     void commandsNeedCatalogue_data();
     void commandsNeedCatalogue();
@@ -162,6 +163,13 @@ void tst_shell::menuEntries_data()
     row("mnuClose", "Close Catalogue", "mnuFile");
     row("mnuPrint", "Print Screen", "mnuFile");
     row("mnuPrintLabels", "Print Labels", "mnuFile");
+    row("mnuImport", "Import", "mnuFile");
+    row("mnuImportBooksCsv", "Books from CSV…", "mnuImport");
+    row("mnuExport", "Export", "mnuFile");
+    row("mnuExportBooksCsv", "Books as CSV…", "mnuExport");
+    row("mnuExportCatalogueCsv", "Whole Catalogue as CSV Files…", "mnuExport");
+    row("mnuBackUpNow", "Back Up Now", "mnuFile");
+    row("mnuRestoreBackup", "Restore From Backup…", "mnuFile");
     row("mnuExit", "Exit", "mnuFile");
     row("mnuMaintain", "Edit", "");
     row("mnuBooks", "Books", "mnuMaintain");
@@ -209,6 +217,20 @@ void tst_shell::menuEntries()
         QVERIFY(m_main->menuBar()->actions().contains(item));
     else
         QVERIFY(m_main->menu(parent)->actions().contains(item));
+}
+
+void tst_shell::fileMenuOrder()
+{
+    // The exchange and backup entries sit after Print Labels, under a separator of their own,
+    // before the separator above Exit.
+    QStringList names;
+    for (const QAction* item : m_main->menu(QStringLiteral("mnuFile"))->actions())
+        names << item->objectName();
+    QCOMPARE(names, (QStringList{"mnuOpen", "mnuFileCompactDatabase", "mnuClose", "mnuPrint",
+                                 "mnuPrintLabels", "mnuSepExchange", "mnuImport", "mnuExport", "mnuBackUpNow",
+                                 "mnuRestoreBackup", "mnuSep2", "mnuExit"}));
+    QVERIFY(m_main->menuEntry(QStringLiteral("mnuSepExchange"))->isSeparator());
+    QVERIFY(m_main->menuEntry(QStringLiteral("mnuSep2"))->isSeparator());
 }
 
 void tst_shell::toolbarButtons()
@@ -276,9 +298,12 @@ void tst_shell::commandsNeedCatalogue_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     for (const char* name :
-         {"mnuBooks", "mnuAuthorS", "mnuPublishers", "mnuTopicS", "mnuCollectionValue", "mnuCatalogueControl",
-          "mnuStats", "mnuBookList", "mnuTopicSrch", "mnuAuthorSrch", "mnuSearch", "mnuRepTitleOrder",
-          "mnuRepAuthorOrder", "mnuRepTopicOrder", "mnuPrintLabels", "mnuFileCompactDatabase", "mnuClose"})
+         {"mnuBooks",           "mnuAuthorS",          "mnuPublishers",     "mnuTopicS",
+          "mnuCollectionValue", "mnuCatalogueControl", "mnuStats",          "mnuBookList",
+          "mnuTopicSrch",       "mnuAuthorSrch",       "mnuSearch",         "mnuRepTitleOrder",
+          "mnuRepAuthorOrder",  "mnuRepTopicOrder",    "mnuPrintLabels",    "mnuFileCompactDatabase",
+          "mnuClose",           "mnuImportBooksCsv",   "mnuExportBooksCsv", "mnuExportCatalogueCsv",
+          "mnuBackUpNow",       "mnuRestoreBackup"})
         QTest::addRow("menu %s", name) << "menu" << name;
     for (const char* key : {"Book", "Author", "Publisher", "Topic", "Reports", "ListBooks", "Search"})
         QTest::addRow("toolbar %s", key) << "toolbar" << key;

@@ -1,13 +1,16 @@
 #include "CatalogueData.h"
 
 #include "ReportDefinitions.h"
+#include "ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/DataEnvironment.h"
+#include "store/RowReader.h"
 #include "store/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
 
 namespace CatalogueReports {
@@ -17,14 +20,15 @@ ListingInfo info(Listing listing)
     switch (listing) {
     case Listing::ByAuthor:
         return {QStringLiteral("DataReport2"), QStringLiteral("mnuRepAuthorOrder"),
-                QStringLiteral("AuthorRep")};
+                QStringLiteral("AuthorRep"), QStringLiteral("by Author")};
     case Listing::ByTopic:
-        return {QStringLiteral("DataReport3"), QStringLiteral("mnuRepTopicOrder"),
-                QStringLiteral("TopicRep")};
+        return {QStringLiteral("DataReport3"), QStringLiteral("mnuRepTopicOrder"), QStringLiteral("TopicRep"),
+                QStringLiteral("by Topic")};
     case Listing::ByTitle:
         break;
     }
-    return {QStringLiteral("DataReport1"), QStringLiteral("mnuRepTitleOrder"), QStringLiteral("TitleRep")};
+    return {QStringLiteral("DataReport1"), QStringLiteral("mnuRepTitleOrder"), QStringLiteral("TitleRep"),
+            QStringLiteral("by Title")};
 }
 
 Report::Definition definitionOf(Listing listing)
@@ -133,70 +137,89 @@ constexpr LabelColumn labelColumns[] = {
     {"PublisherName", ValueForm::Text},      {"PublisherPlace", ValueForm::Text},
     {"BookWhenPublished", ValueForm::Number}};
 
-const QString emptyLabel =
-    QStringLiteral("NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,");
-
 } // namespace
 
-QString labelValues(const QVector<QVariant>& row, const QVector<int>& sourceColumns)
+namespace {
+
+// A label value as the label table stores it, bound to the insert: what labelValue() writes
+// into the statement's text, without writing and parsing the text.
+QVariant boundLabelValue(const QVariant& value, ValueForm form)
 {
-    QString values;
-    for (int i = 0; i < 13; ++i) {
-        const int column = sourceColumns.value(i, -1);
-        values += labelValue(column < 0 ? QVariant() : row.value(column), labelColumns[i].form);
-        if (i < 12)
-            values += u',';
+    if (value.isNull())
+        return QVariant();
+    switch (form) {
+    case ValueForm::Text:
+        return value.toString();
+    case ValueForm::Flag:
+        return value.toBool() ? 1 : 0;
+    case ValueForm::Number:
+        break;
     }
-    return values;
+    const double number = value.toDouble();
+    if (std::fabs(number) < 1e15 && number == std::trunc(number))
+        return qlonglong(number);
+    return number;
 }
+
+QString labelInsert()
+{
+    QStringList marks;
+    for (int i = 0; i < 4 * 13; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("Insert into tblLabelTable Values (%1)").arg(marks.join(u','));
+}
+
+} // namespace
 
 LabelFill fillLabelTable(Connection& connection, const std::function<bool(int done, int total)>& progress)
 {
     LabelFill result;
     connection.inTransaction([&] {
         connection.execute(QStringLiteral("Delete from tblLabelTable"));
-        QSqlQuery query = connection.select(QStringLiteral("select * from `qryBookLabel01`"));
-        const QSqlRecord record = query.record();
-        QVector<int> sources;
-        for (const LabelColumn& column : labelColumns)
-            sources << record.indexOf(QLatin1String(column.source));
-        std::vector<QVector<QVariant>> labels;
-        while (query.next()) {
-            QVector<QVariant> row(record.count());
-            for (int i = 0; i < record.count(); ++i)
-                row[i] = query.value(i);
-            labels.push_back(std::move(row));
+        std::vector<QVariantList> labels;
+        {
+            RowReader query(connection, QStringLiteral("select * from `qryBookLabel01`"));
+            const QStringList names = query.columnNames();
+            QVector<int> sources;
+            for (const LabelColumn& column : labelColumns) {
+                const auto named = [&column](const QString& name) {
+                    return name.compare(QLatin1String(column.source), Qt::CaseInsensitive) == 0;
+                };
+                const auto it = std::find_if(names.begin(), names.end(), named);
+                sources << (it == names.end() ? -1 : int(it - names.begin()));
+            }
+            while (query.next()) {
+                QVariantList label;
+                label.reserve(13);
+                for (int i = 0; i < 13; ++i) {
+                    const int column = sources[i];
+                    label << boundLabelValue(column < 0 ? QVariant() : query.sharedValue(column),
+                                             labelColumns[i].form);
+                }
+                labels.push_back(std::move(label));
+            }
         }
-        query.finish();
 
+        // Four labels to a row, the last row padded with nulls, through one prepared insert.
+        RowReader insert(connection, labelInsert());
         const int total = int(labels.size());
-        const QString head = QStringLiteral("Values (");
-        QString values = head;
-        int count = 0;
-        const auto insert = [&] {
-            connection.execute(QStringLiteral("Insert into tblLabelTable ") + values);
-            ++result.rows;
-        };
+        QVariantList values;
+        values.reserve(4 * 13);
         for (int i = 0; i < total; ++i) {
             if (progress && i % 256 == 0 && !progress(i, total))
                 throw FillCancelled();
-            ++count;
-            values += labelValues(labels[size_t(i)], sources);
-            if (count == 4) {
-                values += u')';
-                insert();
-                count = 0;
-                values = head;
-            } else {
-                values += u',';
+            values << labels[size_t(i)];
+            if (values.size() == 4 * 13) {
+                insert.runAgain(values);
+                ++result.rows;
+                values.clear();
             }
         }
-        if (count > 0) {
-            for (int missing = count; missing < 4; ++missing)
-                values += emptyLabel;
-            values.chop(1);
-            values += u')';
-            insert();
+        if (!values.isEmpty()) {
+            while (values.size() < 4 * 13)
+                values << QVariant();
+            insert.runAgain(values);
+            ++result.rows;
         }
         if (progress && !progress(total, total))
             throw FillCancelled();
@@ -216,9 +239,7 @@ std::unique_ptr<Report::ReportDocument> prepareSingleLabel(deTomekeep& environme
 {
     Report::Definition definition = dataReport5();
     // The book's number goes in as a number the program wrote, never as typed text.
-    environment.setCommandSource(definition.dataMember,
-                                 QStringLiteral("select * from `qryBookLabel01` where BookId = ") +
-                                     QString::number(bookId));
+    environment.setCommandSource(definition.dataMember, ScreenStatements::oneLabel + QString::number(bookId));
     RowSet rows = Report::rowSetOf(environment.command(definition.dataMember));
     return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
 }

@@ -26,11 +26,15 @@ enum class Listing
     ByTopic
 };
 
+// The listings in the order of the Reports menu.
+inline constexpr Listing allListings[] = {Listing::ByTitle, Listing::ByAuthor, Listing::ByTopic};
+
 struct ListingInfo
 {
     QString report;     // DataReport1
     QString menuEntry;  // mnuRepTitleOrder
     QString toolbarKey; // TitleRep, the entry of the Reports button's menu
+    QString caption;    // "by Title": of the menu entry and of the button menu's entry
 };
 ListingInfo info(Listing listing);
 Report::Definition definitionOf(Listing listing);
@@ -62,9 +66,6 @@ enum class ValueForm
 // Text quoted with its quotes doubled, numbers plainly with a point, flags True/False, and
 // NULL for a missing value, whatever the form.
 QString labelValue(const QVariant& value, ValueForm form);
-
-// The 13 values of one label, in the table's column order, joined by ",".
-QString labelValues(const QVector<QVariant>& row, const QVector<int>& sourceColumns);
 
 struct LabelFill
 {

@@ -8,7 +8,10 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <vector>
 
 namespace CatalogueGenerator {
 namespace {
@@ -273,6 +276,18 @@ template <typename T, size_t N> const char* pick(std::mt19937& rng, T (&items)[N
     return items[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
+// `count` different numbers from 0 to `range` - 1, drawn with `between`.
+template <typename Between> std::vector<int> distinctPicks(int count, int range, Between& between)
+{
+    std::vector<int> picks;
+    while (int(picks.size()) < std::min(count, range)) {
+        const int pick = between(0, range - 1);
+        if (std::find(picks.begin(), picks.end(), pick) == picks.end())
+            picks.push_back(pick);
+    }
+    return picks;
+}
+
 } // namespace
 
 void generate(Connection& connection, const Size& requested, unsigned seed)
@@ -284,6 +299,10 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
         size.publishers = std::max(20, size.books / 150);
     if (size.topics <= 0)
         size.topics = std::max(30, size.books / 300);
+    // A book's topics are distinct, so the mean is what the catalogue holds.
+    const double topicsPerBook = std::clamp(size.topicsPerBook, 0.0, double(size.topics));
+    const int wholeTopics = int(std::floor(topicsPerBook));
+    const int extraTopicPercent = int(std::lround((topicsPerBook - wholeTopics) * 100));
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
@@ -383,9 +402,10 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
                 link.addBindValue(firstAuthor + between(0, size.authors - 1));
                 link.exec();
             }
-            for (int t = chance(20) ? 2 : 1; t > 0; --t) {
+            const int topicCount = wholeTopics + (chance(extraTopicPercent) ? 1 : 0);
+            for (const int topic : distinctPicks(topicCount, size.topics, between)) {
                 topicLink.addBindValue(bookId);
-                topicLink.addBindValue(firstTopic + between(0, size.topics - 1));
+                topicLink.addBindValue(firstTopic + topic);
                 topicLink.exec();
             }
         }

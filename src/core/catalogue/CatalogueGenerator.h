@@ -18,6 +18,9 @@ struct Size
     int authors = 0;    // 0: one author for every four books (at least 50)
     int publishers = 0; // 0: one for every 150 books (at least 20)
     int topics = 0;     // 0: one for every 300 books (at least 30)
+    // The mean number of topics a book is classified under: every book gets the whole part,
+    // and one more with the chance of the fraction (1.2: one topic, a fifth of them two).
+    double topicsPerBook = 3;
 };
 
 // Adds `size.books` generated books, the same ones for the same seed, in one transaction.

@@ -1,5 +1,6 @@
 #include "CollectionFigures.h"
 
+#include "ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 
@@ -20,10 +21,7 @@ Statistics readStatistics(Connection& connection)
 {
     Statistics figures;
     Recordset rows;
-    rows.open(QStringLiteral("select count(*) as TotalNoBooks, sum(BookPrice) as TotalValue,"
-                             " avg(BookPrice) as AverageCost, max(BookPrice) as Expensive,"
-                             " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"),
-              connection);
+    rows.open(ScreenStatements::statistics, connection);
     figures.books = rows.value(QStringLiteral("TotalNoBooks")).toLongLong();
     figures.totalValue = moneyOrZero(rows.value(QStringLiteral("TotalValue")));
     figures.averageCost = moneyOrZero(rows.value(QStringLiteral("AverageCost")));

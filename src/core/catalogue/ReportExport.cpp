@@ -6,7 +6,6 @@
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace ReportExport {
@@ -14,15 +13,6 @@ namespace {
 
 const char* usage = "usage: tomekeep --export-pdf REPORT CATALOGUE OUT.pdf\n"
                     "  REPORT: title, author, topic, labels or label=BOOKID";
-
-QString catalogueFile(const QString& argument)
-{
-    const QFileInfo info(argument);
-    if (info.isDir())
-        return QFileInfo(info.filePath() + u'/' + QLatin1String(CurrentCatalogue::catalogueFileName))
-            .filePath();
-    return info.filePath();
-}
 
 std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
 {
@@ -42,7 +32,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
         return 2;
     }
     const QString report = arguments[0].trimmed().toLower();
-    const QString path = catalogueFile(arguments[1]);
+    const QString path = CurrentCatalogue::catalogueFileFor(arguments[1]);
     const QString out = arguments[2];
 
     std::optional<Listing> listing;
@@ -82,8 +72,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
             document = prepareLabels(*environment);
         }
     } catch (const DbError& error) {
-        const bool badCatalogue =
-            error.number == DbError::FileNotFound || error.number == DbError::InvalidFormat;
+        const bool badCatalogue = error.isNoCatalogue();
         errors << "tomekeep: " << (badCatalogue ? "cannot open the catalogue " : "the report failed on ")
                << path << ": " << error.description << Qt::endl;
         return badCatalogue ? 2 : 1;

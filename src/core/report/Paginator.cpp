@@ -204,6 +204,7 @@ private:
         const size_t n = controls.size();
         m.items.resize(n);
         std::vector<int> growth(n, 0);
+        std::vector<TextMetrics::Extent> extents(n, {-1, 0}); // of the texts measured
         bool grew = false;
         int lowestBottom = 0;
         for (size_t i = 0; i < n; ++i) {
@@ -223,14 +224,21 @@ private:
             item.text = text(c, &item.field);
             // The date prints whole on its line whatever the box.
             item.clip = c.kind != ControlKind::CurrentDate;
+            if (item.field != Item::Fixed)
+                continue; // numbers known only once the page is placed
+            extents[i] = m_metrics.extent(c.font, item.text, c.width);
             if (c.canGrow) {
-                const int needed = m_metrics.wrappedHeight(c.font, item.text, c.width);
-                growth[i] = std::max(0, needed - c.height);
+                growth[i] = std::max(0, extents[i].height - c.height);
                 grew = grew || growth[i] > 0;
             }
         }
         if (grew)
             applyGrowth(m, growth, lowestBottom);
+        for (size_t i = 0; i < n; ++i) {
+            Item& item = m.items[i];
+            item.fits = extents[i].width >= 0 && extents[i].width <= item.rect.width() &&
+                        extents[i].height <= item.rect.height();
+        }
         return m;
     }
 

@@ -31,6 +31,8 @@ struct Item
     Alignment alignment = Alignment::Left;
     // Text that does not fit is cut off at the box; a growing control has a box that fits it.
     bool clip = true;
+    // Measured to fit its box whole: nothing to cut off, so it is painted without a clip.
+    bool fits = false;
     quint16 font = 0; // index into Layout::fonts
     QRect rect;
     QString text;

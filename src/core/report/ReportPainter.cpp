@@ -1,13 +1,20 @@
 #include "ReportPainter.h"
 
+#include "PdfMerge.h"
 #include "TextMetrics.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace Report {
 namespace {
@@ -34,91 +41,215 @@ QPageLayout pageLayout(const PageSetup& page)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-void paintPage(QPainter& painter, const Layout& layout, int pageIndex)
-{
-    if (pageIndex < 0 || pageIndex >= layout.pageCount())
-        return;
-    std::vector<QFont> fonts;
-    fonts.reserve(layout.fonts.size());
-    for (const Font& font : layout.fonts)
-        fonts.push_back(qfont(font));
+namespace {
 
-    painter.save();
-    // Rules and outlines are hairlines of one point.
-    QPen pen(Qt::black);
-    pen.setWidth(20);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    for (const Item& item : layout.pages[pageIndex].items) {
-        switch (item.kind) {
-        case Item::Rectangle:
-            painter.drawRect(item.rect);
-            break;
-        case Item::Line:
-            painter.drawLine(item.rect.topLeft(),
-                             item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
-            break;
-        case Item::Text: {
-            if (item.text.isEmpty())
+// Paints pages of one layout on one painter, with the layout's fonts made once.
+class PagePainter final
+{
+public:
+    explicit PagePainter(const Layout& layout) : m_layout(layout)
+    {
+        m_fonts.reserve(layout.fonts.size());
+        for (const Font& font : layout.fonts)
+            m_fonts.push_back(qfont(font));
+    }
+
+    void paint(QPainter& painter, int pageIndex)
+    {
+        if (pageIndex < 0 || pageIndex >= m_layout.pageCount())
+            return;
+        painter.save();
+        // Rules and outlines are hairlines of one point.
+        QPen pen(Qt::black);
+        pen.setWidth(20);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        int currentFont = -1;
+        for (const Item& item : m_layout.pages[size_t(pageIndex)].items) {
+            switch (item.kind) {
+            case Item::Rectangle:
+                painter.drawRect(item.rect);
                 break;
-            painter.setFont(fonts[item.font]);
-            const int flags = alignmentFlags(item.alignment) | Qt::AlignTop | Qt::TextWordWrap;
-            if (item.clip) {
-                painter.save();
-                painter.setClipRect(item.rect, Qt::IntersectClip);
-                painter.drawText(item.rect, flags, item.text);
-                painter.restore();
-            } else {
-                painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
+            case Item::Line:
+                painter.drawLine(item.rect.topLeft(),
+                                 item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
+                break;
+            case Item::Text:
+                if (item.text.isEmpty())
+                    break;
+                if (currentFont != item.font) {
+                    painter.setFont(m_fonts[item.font]);
+                    currentFont = item.font;
+                }
+                paintText(painter, item);
+                break;
             }
-            break;
         }
+        painter.restore();
+    }
+
+private:
+    static void paintText(QPainter& painter, const Item& item)
+    {
+        const int flags = alignmentFlags(item.alignment) | Qt::AlignTop | Qt::TextWordWrap;
+        if (!item.clip) {
+            painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
+        } else if (item.fits) {
+            // Measured to fit when laid out: no clip to set, no painter state to keep.
+            painter.drawText(item.rect, flags, item.text);
+        } else {
+            painter.save();
+            painter.setClipRect(item.rect, Qt::IntersectClip);
+            painter.drawText(item.rect, flags, item.text);
+            painter.restore();
         }
     }
-    painter.restore();
-}
 
-bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int to)
+    const Layout& m_layout;
+    std::vector<QFont> m_fonts;
+};
+
+// The painter of a paged device, scaled from twips to the device's resolution.
+bool beginOnDevice(QPainter& painter, QPagedPaintDevice& device)
 {
-    QPainter painter;
     if (!painter.begin(&device))
         return false;
     // The device counts its resolution in dots per inch; twips are 1440 to the inch.
-    const double scale = device.logicalDpiX() / 1440.0;
-    const double scaleY = device.logicalDpiY() / 1440.0;
-    painter.scale(scale, scaleY);
-    from = std::max(0, from);
-    to = std::min(to, layout.pageCount() - 1);
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            device.newPage();
-        paintPage(painter, layout, i);
-    }
-    return painter.end();
+    painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+    return true;
 }
 
-bool exportPdf(const Layout& layout, const QString& path, const QString& title, QString* error)
+// Paints pages `from` to `to` on the device; false when painting could not start or was
+// stopped (`pageDone`, told after each page, answered false).
+bool paintRange(QPagedPaintDevice& device, const Layout& layout, int from, int to,
+                const std::function<bool()>& pageDone)
 {
-    {
-        // QPdfWriter does not tell when it cannot open its file: try it first.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = probe.errorString();
-            return false;
-        }
+    QPainter painter;
+    if (!beginOnDevice(painter, device))
+        return false;
+    PagePainter pages(layout);
+    from = std::max(0, from);
+    to = std::min(to, layout.pageCount() - 1);
+    bool stopped = false;
+    for (int i = from; i <= to && !stopped; ++i) {
+        if (i > from)
+            device.newPage();
+        pages.paint(painter, i);
+        stopped = pageDone && !pageDone();
     }
-    QPdfWriter writer(path);
+    return painter.end() && !stopped;
+}
+
+void setUpWriter(QPdfWriter& writer, const Layout& layout, const QString& title)
+{
     writer.setResolution(1440);
     writer.setPageLayout(pageLayout(layout.page));
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Tomekeep"));
-    if (!paintPages(writer, layout, 0, layout.pageCount() - 1)) {
-        if (error)
-            *error = QStringLiteral("The PDF file could not be written.");
-        return false;
+}
+
+// Pages are painted in ranges of at least this many, one range to a thread.
+constexpr int pagesPerPartAtLeast = 24;
+constexpr int partsAtMost = 8;
+
+int partCount(int pages)
+{
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, partsAtMost);
+    return std::clamp(pages / pagesPerPartAtLeast, 1, threads);
+}
+
+// Paints the pages in ranges at once, one PDF file in memory for each; false when stopped.
+bool paintParts(const Layout& layout, const QString& title, std::vector<QByteArray>& parts,
+                const PdfProgress& progress)
+{
+    const int pages = layout.pageCount();
+    const int count = int(parts.size());
+    std::atomic<int> painted{0};
+    std::atomic<int> finished{0};
+    std::atomic<bool> stop{false};
+    std::vector<char> written(size_t(count), 0);
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(size_t(count));
+        for (int k = 0; k < count; ++k) {
+            workers.emplace_back([&, k] {
+                QBuffer buffer(&parts[size_t(k)]);
+                buffer.open(QIODevice::WriteOnly);
+                QPdfWriter writer(&buffer);
+                setUpWriter(writer, layout, title);
+                const int from = int(qint64(pages) * k / count);
+                const int to = int(qint64(pages) * (k + 1) / count) - 1;
+                written[size_t(k)] = paintRange(writer, layout, from, to, [&] {
+                    ++painted;
+                    return !stop.load();
+                });
+                ++finished;
+            });
+        }
+        while (finished.load() < count) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (progress && !stop.load() && !progress(painted.load(), pages))
+                stop = true;
+        }
     }
-    return true;
+    return !stop.load() && std::all_of(written.begin(), written.end(), [](char ok) { return ok != 0; });
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Layout& layout, int pageIndex)
+{
+    PagePainter(layout).paint(painter, pageIndex);
+}
+
+bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int to,
+                const PdfProgress& progress)
+{
+    if (!progress)
+        return paintRange(device, layout, from, to, {});
+    const int total = std::max(0, std::min(to, layout.pageCount() - 1) - std::max(0, from) + 1);
+    int done = 0;
+    return paintRange(device, layout, from, to, [&] { return progress(++done, total); });
+}
+
+PdfResult writePdf(const Layout& layout, const QString& path, const QString& title, QString* error,
+                   const PdfProgress& progress)
+{
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return PdfResult::Failed;
+    };
+    // Written beside the file and put in its place only when whole: a failed or stopped
+    // export leaves no part of a PDF behind, and an older file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    std::vector<QByteArray> parts(size_t(partCount(layout.pageCount())));
+    bool painted = paintParts(layout, title, parts, progress);
+    QByteArray pdf;
+    if (painted && parts.size() > 1) {
+        pdf = PdfMerge::merge(parts);
+        if (pdf.isEmpty()) {
+            // Parts that would not join: the pages in one piece.
+            parts.assign(1, QByteArray());
+            painted = paintParts(layout, title, parts, progress);
+        }
+    }
+    if (!painted) {
+        file.cancelWriting();
+        return progress ? PdfResult::Cancelled : fail(QStringLiteral("The PDF file could not be written."));
+    }
+    if (pdf.isEmpty())
+        pdf = parts.front();
+    if (file.write(pdf) != pdf.size() || !file.commit())
+        return fail(file.errorString());
+    return PdfResult::Written;
+}
+
+bool exportPdf(const Layout& layout, const QString& path, const QString& title, QString* error)
+{
+    return writePdf(layout, path, title, error) == PdfResult::Written;
 }
 
 } // namespace Report

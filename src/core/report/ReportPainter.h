@@ -6,6 +6,8 @@
 
 #include <QPageLayout>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -18,12 +20,29 @@ QPageLayout pageLayout(const PageSetup& page);
 // painter scaled to it). Pages are painted from the layout whenever they are needed.
 void paintPage(QPainter& painter, const Layout& layout, int pageIndex);
 
+// Told the pages done and their total now and then; answering false stops the work.
+using PdfProgress = std::function<bool(qint64 done, qint64 total)>;
+
 // Paints pages `from` to `to` (0-based, inclusive) on a paged device such as a printer,
 // one device page per report page, scaled from twips to the device's resolution. The
-// device's page size and margins must already be set. False when painting could not start.
-bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int to);
+// device's page size and margins must already be set. False when painting could not start
+// or `progress` stopped it.
+bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int to,
+                const PdfProgress& progress = {});
 
-// Writes every page to a PDF file; false, with `error` set, when the file cannot be written.
+enum class PdfResult
+{
+    Written,
+    Failed,
+    Cancelled
+};
+
+// Writes every page to a PDF file, painting ranges of pages on several threads at once and
+// joining them; `progress` is told on the calling thread. The file is replaced only when the
+// whole document is written: a failure (`error` set) or a stop leaves no partial file.
+PdfResult writePdf(const Layout& layout, const QString& path, const QString& title, QString* error = nullptr,
+                   const PdfProgress& progress = {});
+// writePdf without progress: true when written.
 bool exportPdf(const Layout& layout, const QString& path, const QString& title, QString* error = nullptr);
 
 } // namespace Report

@@ -38,12 +38,12 @@ int TextMetrics::lineHeight(const Font& font)
     return int(std::ceil(measure(font).metrics.height()));
 }
 
-int TextMetrics::wrappedHeight(const Font& font, const QString& text, int width)
+TextMetrics::Extent TextMetrics::extent(const Font& font, const QString& text, int width)
 {
     Measure& m = measure(font);
     const int oneLine = int(std::ceil(m.metrics.height()));
     if (text.isEmpty())
-        return oneLine;
+        return {0, oneLine};
     // Most texts fit on one line. The sum of the characters' own advances is a bound that
     // kerning only lowers: well inside the width it settles the question without shaping.
     qreal bound = 0;
@@ -56,12 +56,16 @@ int TextMetrics::wrappedHeight(const Font& font, const QString& text, int width)
         }
         bound += m.advances[u];
     }
-    if (latin1 && bound * 1.02 + 1 <= width)
-        return oneLine;
-    if (!text.contains(u'\n') && m.metrics.horizontalAdvance(text) <= width)
-        return oneLine;
+    bound = bound * 1.02 + 1;
+    if (latin1 && bound <= width)
+        return {bound, oneLine};
+    if (!text.contains(u'\n')) {
+        const qreal advance = m.metrics.horizontalAdvance(text);
+        if (advance <= width)
+            return {advance, oneLine};
+    }
     const QRectF box = m.metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text);
-    return std::max(oneLine, int(std::ceil(box.height())));
+    return {box.width(), std::max(oneLine, int(std::ceil(box.height())))};
 }
 
 } // namespace Report

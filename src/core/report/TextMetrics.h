@@ -19,8 +19,18 @@ QFont qfont(const Font& font);
 class TextMetrics final
 {
 public:
-    // The height a text needs in a box `width` wide, wrapped at words (at least one line).
-    int wrappedHeight(const Font& font, const QString& text, int width);
+    // The room a text needs in a box `width` wide, wrapped at words: the width of its widest
+    // line (or a bound just above it) and its height (at least one line).
+    struct Extent
+    {
+        qreal width = 0;
+        int height = 0;
+    };
+    Extent extent(const Font& font, const QString& text, int width);
+    int wrappedHeight(const Font& font, const QString& text, int width)
+    {
+        return extent(font, text, width).height;
+    }
     int lineHeight(const Font& font);
 
 private:

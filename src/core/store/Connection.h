@@ -8,6 +8,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct sqlite3;
 
 // A connection to one catalogue file, opened from a catalogue connection string
 // ("...;Data Source=<path>;..."). Each instance owns its own SQLite connection, with
@@ -41,6 +42,8 @@ public:
     int lastErrorNumber() const { return m_lastErrorNumber; }
 
     QSqlDatabase database() const;
+    // The SQLite connection underneath, for the large reads (RowReader); null while closed.
+    sqlite3* handle() const;
     QString databasePath() const { return dataSourceOf(m_connectionString); }
 
     // Runs work inside one transaction: committed when it returns, rolled back if it throws.

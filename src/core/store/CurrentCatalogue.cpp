@@ -3,6 +3,7 @@
 #include "Money.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 CurrentCatalogue& CurrentCatalogue::instance()
 {
@@ -14,6 +15,14 @@ QString CurrentCatalogue::connectionStringFor(const QString& path)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
            QStringLiteral(";Persist Security Info=False");
+}
+
+QString CurrentCatalogue::catalogueFileFor(const QString& argument)
+{
+    const QFileInfo info(argument);
+    if (info.isDir())
+        return QFileInfo(info.filePath() + u'/' + QLatin1String(catalogueFileName)).filePath();
+    return info.filePath();
 }
 
 void CurrentCatalogue::openSharedConnection()

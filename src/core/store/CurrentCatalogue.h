@@ -36,6 +36,9 @@ public:
     bool filterPending() const { return m_filterPending; }
     void setFilterPending(bool pending) { m_filterPending = pending; }
 
+    // A catalogue named on the command line: the file itself, or the folder that holds it.
+    static QString catalogueFileFor(const QString& argument);
+
     // The folder the program runs from; the open screen proposes its catalogue file.
     static QString programFolder();
     static constexpr const char* catalogueFileName = "Tomekeep2000.mdb";

@@ -1,5 +1,7 @@
 #include "DataEnvironment.h"
 
+#include "RowReader.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -24,8 +26,28 @@ const RowSet* RowSet::child(int row, const QString& name) const
 {
     if (row < 0 || size_t(row) >= children.size())
         return nullptr;
-    const auto it = children[row].constFind(name);
-    return it == children[row].constEnd() ? nullptr : &it.value();
+    return children[size_t(row)].find(name);
+}
+
+ChildSets::ChildSets(std::initializer_list<std::pair<QString, RowSet>> sets)
+{
+    m_sets.reserve(sets.size());
+    for (const auto& [name, rows] : sets)
+        m_sets.emplace_back(name, std::make_shared<const RowSet>(rows));
+}
+
+void ChildSets::add(const QString& name, std::shared_ptr<const RowSet> rows)
+{
+    m_sets.emplace_back(name, std::move(rows));
+}
+
+const RowSet* ChildSets::find(const QString& name) const
+{
+    for (const auto& [setName, rows] : m_sets) {
+        if (setName == name)
+            return rows.get();
+    }
+    return nullptr;
 }
 
 namespace {
@@ -36,27 +58,49 @@ const QString shapeDesign =
 const QString plainDesign =
     QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Mode=Share Deny None;Persist Security Info=False;");
 
-// Splits `rows` by the value of `key`, keeping the order of the rows within each part.
-std::unordered_map<qlonglong, RowSet> partitionBy(const RowSet& rows, const QString& key)
+// The rows of one row set split by the value of a key column, each part keeping the order of
+// its rows. The parts live in one block; a part handed out shares that block (no copy).
+class Parts final
 {
-    std::unordered_map<qlonglong, RowSet> parts;
-    parts.reserve(rows.rows.size());
-    const int index = rows.column(key);
-    for (const auto& row : rows.rows) {
-        RowSet& part = parts[row.value(index).toLongLong()];
-        if (part.columns.isEmpty())
-            part.columns = rows.columns;
-        part.rows.push_back(row);
+public:
+    Parts(RowSet&& rows, const QString& key)
+        : m_none(std::make_shared<const RowSet>(RowSet{rows.columns, {}, {}}))
+    {
+        const int index = rows.column(key);
+        std::vector<int> partOfRow(rows.rows.size());
+        std::vector<int> sizes;
+        m_partOf.reserve(rows.rows.size());
+        for (size_t r = 0; r < rows.rows.size(); ++r) {
+            const auto [it, added] =
+                m_partOf.try_emplace(rows.rows[r][index].toLongLong(), int(sizes.size()));
+            if (added)
+                sizes.push_back(0);
+            ++sizes[size_t(it->second)];
+            partOfRow[r] = it->second;
+        }
+        m_block = std::make_shared<std::vector<RowSet>>(sizes.size());
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            (*m_block)[i].columns = rows.columns;
+            (*m_block)[i].rows.reserve(size_t(sizes[i]));
+        }
+        for (size_t r = 0; r < rows.rows.size(); ++r)
+            (*m_block)[size_t(partOfRow[r])].rows.push_back(std::move(rows.rows[r]));
     }
-    return parts;
-}
 
-RowSet emptyLike(const RowSet& rows)
-{
-    RowSet empty;
-    empty.columns = rows.columns;
-    return empty;
-}
+    // The part of a key value; an empty row set (with the columns) when no row has it.
+    std::shared_ptr<const RowSet> of(qlonglong key) const
+    {
+        const auto it = m_partOf.find(key);
+        if (it == m_partOf.end())
+            return m_none;
+        return std::shared_ptr<const RowSet>(m_block, &(*m_block)[size_t(it->second)]);
+    }
+
+private:
+    std::shared_ptr<const RowSet> m_none;
+    std::shared_ptr<std::vector<RowSet>> m_block;
+    std::unordered_map<qlonglong, int> m_partOf;
+};
 
 } // namespace
 
@@ -153,16 +197,15 @@ void deTomekeep::setCommandSource(const QString& name, const QString& source)
 
 RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
 {
-    QSqlQuery query = openConnection(connection).select(statement);
+
+    RowReader reader(openConnection(connection), statement);
     RowSet rows;
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i)
-        rows.columns << record.fieldName(i);
-    const int n = record.count();
-    while (query.next()) {
+    rows.columns = reader.columnNames();
+    const int n = reader.columnCount();
+    while (reader.next()) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
-            row[i] = query.value(i);
+            row[i] = reader.sharedValue(i);
         rows.rows.push_back(std::move(row));
     }
     return rows;
@@ -170,76 +213,70 @@ RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
 
 RowSet deTomekeep::bookDetails()
 {
+
+    static const QString authorDetails = QStringLiteral("AuthorDetails");
+    static const QString topicDetails = QStringLiteral("TopicDetails");
+    static const QString publisherDetails = QStringLiteral("PublisherDetails");
     const QString conn = QStringLiteral("Tomekeep");
     RowSet books =
         readRows(conn, QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
                                       "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
-    const RowSet authors = readRows(
-        conn,
-        QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
-                       "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"));
-    const RowSet topics = readRows(
-        conn,
-        QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
-                       "WHERE tblTopic.TopicID = tblBookTopic.TopicID"));
-    const RowSet publishers =
-        readRows(conn, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher"));
+    const Parts authorsByBook(
+        readRows(conn,
+                 QStringLiteral(
+                     "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
+                     "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID")),
+        QStringLiteral("BookID"));
+    const Parts topicsByBook(
+        readRows(conn,
+                 QStringLiteral(
+                     "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
+                     "WHERE tblTopic.TopicID = tblBookTopic.TopicID")),
+        QStringLiteral("BookID"));
+    const Parts publisherById(
+        readRows(conn, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher")),
+        QStringLiteral("PublisherID"));
 
-    auto authorsByBook = partitionBy(authors, QStringLiteral("BookID"));
-    auto topicsByBook = partitionBy(topics, QStringLiteral("BookID"));
-    auto publisherById = partitionBy(publishers, QStringLiteral("PublisherID"));
     const int bookId = books.column(QStringLiteral("BookID"));
     const int publisherId = books.column(QStringLiteral("BookPublisherId"));
-    // Each book's authors and topics are its own: they move into its row. A publisher's row
-    // serves many books and is shared (the rows are implicitly shared, so copies are cheap).
-    const auto takeOwn = [](std::unordered_map<qlonglong, RowSet>& parts, qlonglong key, const RowSet& like) {
-        const auto it = parts.find(key);
-        return it == parts.end() ? emptyLike(like) : std::move(it->second);
-    };
-    const auto shared = [](const std::unordered_map<qlonglong, RowSet>& parts, qlonglong key,
-                           const RowSet& like) {
-        const auto it = parts.find(key);
-        return it == parts.end() ? emptyLike(like) : it->second;
-    };
     books.children.reserve(books.rows.size());
     for (const auto& row : books.rows) {
-        QHash<QString, RowSet> children;
         const qlonglong id = row[bookId].toLongLong();
-        children.insert(QStringLiteral("AuthorDetails"), takeOwn(authorsByBook, id, authors));
-        children.insert(QStringLiteral("TopicDetails"), takeOwn(topicsByBook, id, topics));
-        children.insert(QStringLiteral("PublisherDetails"),
-                        shared(publisherById, row[publisherId].toLongLong(), publishers));
-        books.children.push_back(std::move(children));
+        ChildSets& children = books.children.emplace_back();
+        children.add(authorDetails, authorsByBook.of(id));
+        children.add(topicDetails, topicsByBook.of(id));
+        children.add(publisherDetails, publisherById.of(row[publisherId].toLongLong()));
     }
     return books;
 }
 
 RowSet deTomekeep::byTopicDescription()
 {
+    static const QString books = QStringLiteral("cmdReport3");
+    static const QString lines = QStringLiteral("cmdReport3Sub");
     const QString conn = QStringLiteral("Report1Conn");
-    const RowSet classified = readRows(conn, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
-    const RowSet lines = readRows(conn, QStringLiteral("SELECT * FROM `qryReport03`"));
-    auto linesByBook = partitionBy(lines, QStringLiteral("BookID"));
+    RowSet classified = readRows(conn, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
+    const Parts linesByBook(readRows(conn, QStringLiteral("SELECT * FROM `qryReport03`")),
+                            QStringLiteral("BookID"));
 
     RowSet groups;
     groups.columns = QStringList{QStringLiteral("TopicDescription")};
     const int description = classified.column(QStringLiteral("TopicDescription"));
     const int bookId = classified.column(QStringLiteral("BookID"));
     // Rows come ordered by description; equal descriptions (any letter case) form one group.
-    for (const auto& row : classified.rows) {
+    std::shared_ptr<RowSet> group;
+    QString groupText;
+    for (auto& row : classified.rows) {
         const QString text = row[description].toString();
-        if (groups.rows.empty() || groups.rows.back()[0].toString().compare(text, Qt::CaseInsensitive) != 0) {
+        if (!group || groupText.compare(text, Qt::CaseInsensitive) != 0) {
             groups.rows.push_back(QVector<QVariant>{row[description]});
-            QHash<QString, RowSet> children;
-            children.insert(QStringLiteral("cmdReport3"), emptyLike(classified));
-            groups.children.push_back(std::move(children));
+            group = std::make_shared<RowSet>();
+            group->columns = classified.columns;
+            groups.children.emplace_back().add(books, group);
+            groupText = text;
         }
-        RowSet& books = groups.children.back()[QStringLiteral("cmdReport3")];
-        books.rows.push_back(row);
-        QHash<QString, RowSet> sub;
-        const auto it = linesByBook.find(row[bookId].toLongLong());
-        sub.insert(QStringLiteral("cmdReport3Sub"), it == linesByBook.end() ? emptyLike(lines) : it->second);
-        books.children.push_back(std::move(sub));
+        group->children.emplace_back().add(lines, linesByBook.of(row[bookId].toLongLong()));
+        group->rows.push_back(std::move(row));
     }
     return groups;
 }

@@ -5,10 +5,30 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVector>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
+
+struct RowSet;
+
+// The named child row sets of one row. A child set may be shared by many rows: a publisher's
+// row serves all its books, a book's report lines every topic it is classified under.
+class ChildSets final
+{
+public:
+    ChildSets() = default;
+    ChildSets(std::initializer_list<std::pair<QString, RowSet>> sets);
+
+    void add(const QString& name, std::shared_ptr<const RowSet> rows);
+    // The child set of that name, null if none.
+    const RowSet* find(const QString& name) const;
+
+private:
+    std::vector<std::pair<QString, std::shared_ptr<const RowSet>>> m_sets;
+};
 
 // Rows of one level of a hierarchical command: the columns, the rows, and for every row
 // its child row sets by name (a child row set holds only that parent's rows).
@@ -16,7 +36,7 @@ struct RowSet
 {
     QStringList columns;
     std::vector<QVector<QVariant>> rows;
-    std::vector<QHash<QString, RowSet>> children; // empty, or one entry per row
+    std::vector<ChildSets> children; // empty, or one entry per row
 
     int column(const QString& name) const;
     QVariant value(int row, const QString& name) const;

@@ -19,12 +19,16 @@ struct DbError final : std::runtime_error
         RecordDeleted = 3167,   // the current row was deleted
         NotUpdatable = 3251,    // the row source cannot be written
         Required = 3314,        // a field that must hold a value
-        Operation = 3001        // anything else the store refused
+        Operation = 3001,       // anything else the store refused
+        Silenced = 3661         // a data source's error that every screen keeps quiet
     };
 
     DbError(int number, const QString& description)
         : std::runtime_error(description.toStdString()), number(number), description(description)
     {}
+
+    // The file is missing or is not a catalogue (rather than a catalogue that failed).
+    bool isNoCatalogue() const { return number == FileNotFound || number == InvalidFormat; }
 
     int number;
     QString description;

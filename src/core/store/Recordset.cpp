@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Money.h"
+#include "RowReader.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -63,23 +64,22 @@ void Recordset::close()
 
 void Recordset::load()
 {
-    QSqlQuery query = m_connection->select(statementOf(m_source));
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
-    m_names.clear();
+    RowReader reader(*m_connection, statementOf(m_source));
+    const int columns = reader.columnCount();
+    m_names = reader.columnNames();
     m_index.clear();
-    for (int i = 0; i < columns; ++i) {
-        m_names << record.fieldName(i);
-        m_index.insert(record.fieldName(i).toLower(), i);
-    }
-    m_rows.clear();
-    m_rows.reserve(1024);
-    while (query.next()) {
+    for (int i = 0; i < columns; ++i)
+        m_index.insert(m_names[i].toLower(), i);
+    // Read whole before the rows change: a read that fails leaves no shortened set behind.
+    std::vector<Row> rows;
+    rows.reserve(1024);
+    while (reader.next()) {
         Row row{m_nextId++, QVector<QVariant>(columns)};
         for (int i = 0; i < columns; ++i)
-            row.values[i] = query.value(i);
-        m_rows.push_back(std::move(row));
+            row.values[i] = reader.sharedValue(i);
+        rows.push_back(std::move(row));
     }
+    m_rows = std::move(rows);
     m_editMode = EditNone;
     m_currentDeleted = false;
     m_baseResolved = false;

@@ -83,6 +83,17 @@ bool DataControl::run(const std::function<void()>& operation)
     }
 }
 
+DataControl* DataControl::forScreen(const QString& name, const QString& source, QObject* parent)
+{
+    auto* control = new DataControl(name, parent);
+    control->setRecordSource(source);
+    connect(control, &DataControl::error, control, [](int number, const QString&, bool* cancelDisplay) {
+        if (number == DbError::Silenced)
+            *cancelDisplay = true;
+    });
+    return control;
+}
+
 void DataControl::reportError(const DbError& e)
 {
     bool cancelDisplay = false;

@@ -38,6 +38,10 @@ public:
     DataControl(const QString& name, QObject* parent);
     ~DataControl() override;
 
+    // A screen's data control over `source`: error DbError::Silenced is kept quiet, as every
+    // screen does; every other error the control shows itself.
+    static DataControl* forScreen(const QString& name, const QString& source, QObject* parent);
+
     void setConnectionString(const QString& connectionString) { m_connectionString = connectionString; }
     QString connectionString() const { return m_connectionString; }
     void setRecordSource(const QString& source) { m_recordSource = source; }

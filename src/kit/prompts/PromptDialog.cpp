@@ -16,10 +16,9 @@
 
 #include <algorithm>
 
-PromptDialog::PromptDialog(QWidget* parent, const char* settingKey, QString designCaption, QList<Text> texts,
+PromptDialog::PromptDialog(QWidget* parent, const char* settingKey, PromptOf prompt, QString designCaption,
                            const QString& okCaption, const QString& cancelCaption, bool withPicture)
-    : QDialog(parent), m_settingKey(settingKey), m_designCaption(std::move(designCaption)),
-      m_texts(std::move(texts))
+    : QDialog(parent), m_settingKey(settingKey), m_designCaption(std::move(designCaption)), m_prompt(prompt)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -66,11 +65,19 @@ PromptDialog::PromptDialog(QWidget* parent, const char* settingKey, QString desi
     connect(m_showAgain, &QCheckBox::clicked, this, &PromptDialog::showAgainClicked);
 }
 
-const PromptDialog::Text* PromptDialog::textOf(const QString& caller) const
+const ScreenDescription::Prompt* PromptDialog::promptOf(const QString& caller) const
 {
-    for (const Text& text : m_texts) {
-        if (text.caller == caller)
-            return &text;
+    const ScreenDescription* screen = ScreenDescriptions::find(caller);
+    if (!screen || !(screen->*m_prompt))
+        return nullptr;
+    return &*(screen->*m_prompt);
+}
+
+QWidget* PromptDialog::opener() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (!m_callerName.isEmpty() && w->objectName() == m_callerName)
+            return w;
     }
     return nullptr;
 }
@@ -79,9 +86,9 @@ void PromptDialog::setCallerName(const QString& name)
 {
     m_callerName = name;
     m_showAgain->setChecked(false);
-    const Text* text = textOf(name);
-    setWindowTitle(text ? text->caption : m_designCaption);
-    m_text->setText(text ? linesFor(*text).join(QStringLiteral("\r\n")) : QString());
+    const ScreenDescription::Prompt* prompt = promptOf(name);
+    setWindowTitle(prompt ? prompt->caption : m_designCaption);
+    m_text->setText(prompt ? linesFor(*prompt).join(QStringLiteral("\r\n")) : QString());
 }
 
 void PromptDialog::setVisible(bool visible)
@@ -98,10 +105,15 @@ void PromptDialog::setVisible(bool visible)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ownerFrame->repaint();
         adjustSize();
-        const QRect ownerArea(owner->mapToGlobal(QPoint(0, 0)), owner->size());
-        // Centred on the part of the screen in sight, within the desktop.
+        // Centred on the part of the screen in sight (a large screen is scrolled in the main
+        // window), within the desktop.
+        QRect shown(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+        if (ownerFrame != owner && ownerFrame->parentWidget()) {
+            const QWidget* area = ownerFrame->parentWidget();
+            shown = shown.intersected(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()));
+        }
         QRect place(QPoint(0, 0), frameGeometry().size());
-        place.moveCenter(ownerArea.intersected(owner->window()->geometry()).center());
+        place.moveCenter(shown.center());
         if (const QScreen* desktop = owner->screen()) {
             const QRect available = desktop->availableGeometry();
             place.moveLeft(
@@ -117,8 +129,10 @@ void PromptDialog::setVisible(bool visible)
 void PromptDialog::finish(int answer)
 {
     // A caller the dialog does not know gets no answer.
-    if (textOf(m_callerName))
-        Prompts::answer(m_callerName, parentWidget(), answer);
+    if (promptOf(m_callerName)) {
+        if (QWidget* caller = opener())
+            caller->setProperty("PromptAnswer", answer);
+    }
     done(answer);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/ScreenDescription.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -9,21 +11,15 @@ class QPushButton;
 
 // What the add and delete prompts share: the text label, the "Don't show this prompt
 // again." box that switches the prompt off for the calling screen at once, and the two
-// buttons that write 6 or 7 into the caller's PromptAnswer before closing.
+// buttons that write 6 or 7 into the caller's PromptAnswer before closing. The caller is the
+// dialog's opener: its parent (or a parent of that) whose window name is CallerName. The
+// caption and lines come from the caller's screen description.
 class PromptDialog : public QDialog
 {
     Q_OBJECT
     Q_PROPERTY(QString tag READ tag)
     Q_PROPERTY(QString CallerName READ callerName WRITE setCallerName)
 public:
-    // The caption and lines shown for one calling screen.
-    struct Text
-    {
-        QString caller;
-        QString caption;
-        QStringList lines;
-    };
-
     QString tag() const { return QStringLiteral("Ignore"); }
     QString callerName() const { return m_callerName; }
     // Picks the caption and text for the caller; must be set again before each showing.
@@ -35,20 +31,25 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    PromptDialog(QWidget* parent, const char* settingKey, QString designCaption, QList<Text> texts,
+    // Which prompt of a screen description the dialog shows.
+    using PromptOf = std::optional<ScreenDescription::Prompt> ScreenDescription::*;
+
+    PromptDialog(QWidget* parent, const char* settingKey, PromptOf prompt, QString designCaption,
                  const QString& okCaption, const QString& cancelCaption, bool withPicture);
 
-    // The text of a caller whose lines depend on its state (the search's hit count).
-    virtual QStringList linesFor(const Text& text) const { return text.lines; }
+    // The lines for a caller whose text depends on its state (the search's hit count).
+    virtual QStringList linesFor(const ScreenDescription::Prompt& prompt) const { return prompt.lines; }
+    // The screen that opened the dialog, null when it has none of that name.
+    QWidget* opener() const;
 
 private:
-    const Text* textOf(const QString& caller) const;
+    const ScreenDescription::Prompt* promptOf(const QString& caller) const;
     void finish(int answer);
     void showAgainClicked(bool ticked);
 
     const char* m_settingKey;
     QString m_designCaption;
-    QList<Text> m_texts;
+    PromptOf m_prompt;
     QString m_callerName;
     QLabel* m_text = nullptr;
     QCheckBox* m_showAgain = nullptr;

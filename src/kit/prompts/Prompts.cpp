@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include "window/ScreenDescription.h"
 #include "window/Settings.h"
 
 #include <QAction>
@@ -18,36 +19,12 @@ const QString off = QStringLiteral("N");
 void setAll(bool wanted)
 {
     const QString value = wanted ? on : off;
-    for (const char* screen : {"frmBookMaintenance", "frmSearch", "frmAuthor", "frmTopic", "frmPublisher"})
-        Settings::save(QLatin1String(screen), QLatin1String(addKey), value);
-    for (const char* screen : {"frmBookMaintenance", "frmAuthor", "frmTopic", "frmPublisher"})
-        Settings::save(QLatin1String(screen), QLatin1String(deleteKey), value);
-}
-
-QWidget* findScreen(const QString& windowName, QWidget* fallback)
-{
-    if (windowName.isEmpty())
-        return nullptr;
-    // The main window holds its screens as descendants (inside the document area).
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == windowName && top->property("PromptAnswer").isValid())
-            return top;
-        for (QWidget* screen : top->findChildren<QWidget*>(windowName)) {
-            if (screen->property("PromptAnswer").isValid())
-                return screen;
-        }
+    for (const ScreenDescription& screen : ScreenDescriptions::all()) {
+        if (screen.addPrompt)
+            Settings::save(screen.windowName, QLatin1String(addKey), value);
+        if (screen.deletePrompt)
+            Settings::save(screen.windowName, QLatin1String(deleteKey), value);
     }
-    for (QWidget* w = fallback; w; w = w->parentWidget()) {
-        if (w->objectName() == windowName)
-            return w;
-    }
-    return nullptr;
-}
-
-void answer(const QString& callerName, QWidget* fallback, int value)
-{
-    if (QWidget* screen = findScreen(callerName, fallback))
-        screen->setProperty("PromptAnswer", value);
 }
 
 void clearMenuMark(const char* entryName)

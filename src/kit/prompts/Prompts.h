@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // The add and delete prompts' settings: one "AddNewPrompt" and one "DeletePrompt" value per
 // screen, in the section named after the screen's window; "Y" shows the prompt, anything
 // else (a missing value reads as "Y") does not.
@@ -14,16 +12,9 @@ inline constexpr const char* deleteKey = "DeletePrompt";
 inline constexpr int answerYes = 6;
 inline constexpr int answerNo = 7;
 
-// Stores "Y" (on) or "N" (off) for every prompt of every screen: the main window's
-// Set All Help Prompts > On and Off.
+// Stores "Y" (on) or "N" (off) for every prompt of every screen that has one (the screen
+// descriptions say which): the main window's Set All Help Prompts > On and Off.
 void setAll(bool on);
-
-// The screen whose window name is `windowName`: among the open screens of the main window,
-// else `fallback` itself or one of its parents when it carries that name.
-QWidget* findScreen(const QString& windowName, QWidget* fallback);
-
-// Writes the answer into the PromptAnswer property of the screen named `callerName`.
-void answer(const QString& callerName, QWidget* fallback, int value);
 
 // Removes the check mark of the main window's mnuOn or mnuOff entry.
 void clearMenuMark(const char* entryName);

@@ -3,7 +3,7 @@
 #include "PromptDialog.h"
 
 // The guidance prompt before adding a record, and the search's question whether to show
-// its hits (reading frmSearch's HitCount).
+// its hits (reading the opening search's HitCount).
 class dlgAddPrompt final : public PromptDialog
 {
     Q_OBJECT
@@ -11,5 +11,5 @@ public:
     explicit dlgAddPrompt(QWidget* parent);
 
 protected:
-    QStringList linesFor(const Text& text) const override;
+    QStringList linesFor(const ScreenDescription::Prompt& prompt) const override;
 };

@@ -34,8 +34,25 @@ public:
     // Runs the check of `field` directly (a full check before saving); true when it passes.
     bool check(QWidget* field);
 
-    // Suspends the guard while the screen changes focus itself (layout switches, closing).
-    void setSuspended(bool suspended) { m_suspended = suspended; }
+    // Suspends the guard for its own lifetime, while the screen changes the focus itself
+    // (layout switches, a refused field taking the focus back); the state before comes back
+    // at its end, however the scope is left.
+    class Suspension final
+    {
+    public:
+        explicit Suspension(ValidationGuard& guard) : m_guard(guard), m_wasSuspended(guard.m_suspended)
+        {
+            guard.m_suspended = true;
+        }
+        ~Suspension() { m_guard.m_suspended = m_wasSuspended; }
+        Suspension(const Suspension&) = delete;
+        Suspension& operator=(const Suspension&) = delete;
+
+    private:
+        ValidationGuard& m_guard;
+        const bool m_wasSuspended;
+    };
+
     bool isSuspended() const { return m_suspended; }
 
 protected:

@@ -78,17 +78,17 @@ bool MandatoryFields::runCheck(const Field& field)
 
 void MandatoryFields::returnFocus(QWidget* control)
 {
-    m_guard.setSuspended(true);
-    control->setFocus(Qt::OtherFocusReason);
-    m_guard.setSuspended(false);
+    {
+        const ValidationGuard::Suspension suspended(m_guard);
+        control->setFocus(Qt::OtherFocusReason);
+    }
     // The window reactivated after the message gives the focus back to the control that
     // had it when the message opened; the field takes it again once that has happened.
     QPointer<QWidget> guarded = control;
     QTimer::singleShot(0, control, [this, guarded] {
         if (guarded && guarded->isVisible() && guarded->window()->isActiveWindow()) {
-            m_guard.setSuspended(true);
+            const ValidationGuard::Suspension suspended(m_guard);
             guarded->setFocus(Qt::OtherFocusReason);
-            m_guard.setSuspended(false);
         }
     });
 }

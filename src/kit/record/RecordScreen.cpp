@@ -150,7 +150,7 @@ void RecordScreen::setNavigationEnabled(bool enabled)
 void RecordScreen::SetAddLayout(bool on)
 {
     m_adding = on;
-    m_guard->setSuspended(true);
+    const ValidationGuard::Suspension suspended(*m_guard);
     for (QWidget* widget : m_parts.hiddenWhileAdding)
         widget->setVisible(!on);
     m_parts.confirmAdd->setVisible(on);
@@ -160,7 +160,6 @@ void RecordScreen::SetAddLayout(bool on)
     if (m_parts.lookup)
         m_parts.lookup->setEnabled(!on);
     m_mandatory->setHighlighted(on);
-    m_guard->setSuspended(false);
 }
 
 bool RecordScreen::CheckMandatoryFields()
@@ -204,9 +203,8 @@ void RecordScreen::addAction()
         return;
     SetAddLayout(true);
     if (m_parts.addFocus) {
-        m_guard->setSuspended(true);
+        const ValidationGuard::Suspension suspended(*m_guard);
         m_parts.addFocus->setFocus(Qt::OtherFocusReason);
-        m_guard->setSuspended(false);
     }
     addStarted();
 }

@@ -1,5 +1,7 @@
 #include "ChildWindow.h"
 
+#include "ScreenDescription.h"
+
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
@@ -7,6 +9,7 @@ ChildWindow::ChildWindow(const QString& windowName, const QString& caption, QWid
 {
     setObjectName(windowName);
     setWindowTitle(caption);
+    m_helpContextId = ScreenDescriptions::helpContextOf(windowName);
 }
 
 ChildWindow::~ChildWindow() = default;

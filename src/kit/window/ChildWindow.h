@@ -33,6 +33,7 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
+    // The help topic of the window: its description's, unless the screen sets another.
     int helpContextId() const { return m_helpContextId; }
     void setHelpContextId(int id) { m_helpContextId = id; }
 

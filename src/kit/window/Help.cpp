@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -18,12 +19,25 @@ struct ContextTopic
 // The context numbers the screens use and the topic each opens. The book listing has two
 // numbers (the window and its Help button); both lead to its one topic.
 constexpr ContextTopic contextTopics[] = {
-    {1, "mainwindow.html"},   {2, "booklisting.html"}, {3, "about.html"},
-    {4, "authortree.html"},   {5, "authors.html"},     {6, "books.html"},
-    {7, "statistics.html"},   {8, "contents.html"},    {11, "opencatalogue.html"},
-    {14, "prices.html"},      {15, "publishers.html"}, {16, "search.html"},
-    {18, "topictree.html"},   {19, "topics.html"},     {22, "cataloguecontrol.html"},
-    {35, "booklisting.html"},
+    {HelpContext::mainWindow, "mainwindow.html"},
+    {HelpContext::bookListing, "booklisting.html"},
+    {HelpContext::about, "about.html"},
+    {HelpContext::authorTree, "authortree.html"},
+    {HelpContext::authors, "authors.html"},
+    {HelpContext::books, "books.html"},
+    {HelpContext::statistics, "statistics.html"},
+    {HelpContext::contents, "contents.html"},
+    {HelpContext::openCatalogue, "opencatalogue.html"},
+    {HelpContext::prices, "prices.html"},
+    {HelpContext::publishers, "publishers.html"},
+    {HelpContext::search, "search.html"},
+    {HelpContext::topicTree, "topictree.html"},
+    {HelpContext::topics, "topics.html"},
+    {HelpContext::catalogueControl, "cataloguecontrol.html"},
+    {HelpContext::bookListingWindow, "booklisting.html"},
+    {HelpContext::importBooks, "importbooks.html"},
+    {HelpContext::exportCsv, "exportcsv.html"},
+    {HelpContext::backups, "backups.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -95,6 +109,11 @@ void showContents()
 
 int contextOf(const QWidget* widget)
 {
+    // An open menu answers for its highlighted entry, when the entry has a number of its own.
+    if (const auto* menu = qobject_cast<const QMenu*>(widget); menu && menu->activeAction()) {
+        if (const int number = menu->activeAction()->property(contextProperty).toInt(); number > 0)
+            return number;
+    }
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const int number = w->property(contextProperty).toInt();
         if (number > 0)
@@ -115,6 +134,11 @@ void showContextOf(const QWidget* widget)
 void setContext(QWidget* widget, int contextNumber)
 {
     widget->setProperty(contextProperty, contextNumber);
+}
+
+void setContext(QAction* menuEntry, int contextNumber)
+{
+    menuEntry->setProperty(contextProperty, contextNumber);
 }
 
 void connectHelpButton(QAbstractButton* button, int contextNumber)
@@ -175,6 +199,9 @@ QList<Topic> topics()
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},
+        {tools, "importbooks.html", "Importing books from a CSV file"},
+        {tools, "exportcsv.html", "Exporting the catalogue as CSV"},
+        {tools, "backups.html", "Backups and restoring a backup"},
         {tools, "about.html", "About Tomekeep"},
     };
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "HelpContext.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 class HelpWindow;
 class QAbstractButton;
+class QAction;
 class QWidget;
 
 // The help system: HTML topics compiled into the program under ":/help/", addressed by the
@@ -20,8 +23,8 @@ class QWidget;
 namespace Help {
 
 inline constexpr const char* contextProperty = "helpContextId";
-inline constexpr int mainWindowContext = 1;
-inline constexpr int contentsContext = 8;
+inline constexpr int mainWindowContext = HelpContext::mainWindow;
+inline constexpr int contentsContext = HelpContext::contents;
 
 // Opens (or brings forward) the help window at the topic of `contextNumber`; a number that
 // has no topic opens the contents.
@@ -34,6 +37,8 @@ void showContextOf(const QWidget* widget);
 int contextOf(const QWidget* widget);
 
 void setContext(QWidget* widget, int contextNumber);
+// A menu entry's number: F1 while it is highlighted opens its topic.
+void setContext(QAction* menuEntry, int contextNumber);
 // A screen's Help button: carries `contextNumber` and opens that topic when clicked.
 void connectHelpButton(QAbstractButton* button, int contextNumber);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenEvents.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,9 +10,9 @@ class ChildWindow;
 class QAction;
 
 // What a screen may ask of the frame that holds it, without knowing the frame: find, show and
-// bring forward other screens, put a window of its own into the frame, and the few services of
-// the main window that screens start (the caption, a book's label). The main window registers
-// itself as the host while it exists.
+// bring forward other screens, put a window of its own into the frame, the few services of the
+// main window that screens start (the caption, a book's label), and the events screens announce
+// to each other. The main window registers itself as the host while it exists.
 class ScreenHost
 {
 public:
@@ -26,9 +28,14 @@ public:
     // The label of the book whose number is in `bookIdText`.
     virtual void printBookLabel(const QString& bookIdText) = 0;
 
+    ScreenEvents& events() { return m_events; }
+
 protected:
     ScreenHost();
     virtual ~ScreenHost();
     ScreenHost(const ScreenHost&) = delete;
     ScreenHost& operator=(const ScreenHost&) = delete;
+
+private:
+    ScreenEvents m_events;
 };

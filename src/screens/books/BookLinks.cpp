@@ -1,5 +1,6 @@
 #include "BookLinks.h"
 
+#include "catalogue/ScreenStatements.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "store/Connection.h"
@@ -16,10 +17,7 @@ LinkSide topicSide()
     LinkSide side;
     side.noun = QStringLiteral("topic");
     side.deleteTitle = QStringLiteral("Delete Topic");
-    side.listStatement = QStringLiteral("Select tblbooktopic.topicid,tblbooktopic.BookId, "
-                                        "tbltopic.topicdescription, tbltopic.topicnotes from "
-                                        "tbltopic inner join tblbooktopic on tblbooktopic.topicid = "
-                                        "tbltopic.topicid where tblbooktopic.bookid = ");
+    side.listStatement = ScreenStatements::topicsOfBook;
     side.linkStatement = QStringLiteral("Insert into tblBookTopic (BookID,TopicID) values (?,?)");
     side.unlinkStatement = QStringLiteral("Delete from tblBookTopic where BookID = ? and TopicID = ?");
     return side;
@@ -30,10 +28,7 @@ LinkSide authorSide()
     LinkSide side;
     side.noun = QStringLiteral("author");
     side.deleteTitle = QStringLiteral("Delete Author");
-    side.listStatement = QStringLiteral(
-        "select tblauthor.authorid, tblauthor.authorfirstname, tblauthor.authorsurname from tblauthor inner "
-        "join "
-        "tblbookauthor on tblbookauthor.authorid =  tblauthor.authorid where tblbookauthor.bookid = ");
+    side.listStatement = ScreenStatements::authorsOfBook;
     side.linkStatement = QStringLiteral("Insert into tblBookAuthor (BookID,authorID) values (?,?)");
     side.unlinkStatement = QStringLiteral("Delete from tblBookauthor where BookID = ? and authorID = ?");
     return side;

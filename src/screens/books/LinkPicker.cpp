@@ -1,6 +1,7 @@
 #include "LinkPicker.h"
 
 #include "BookLinks.h"
+#include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
@@ -19,11 +20,7 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
     setOpenedFrom(books);
-    m_rows = new DataControl(texts.dataSource, this);
-    connect(m_rows, &DataControl::error, this, [](int number, const QString&, bool* cancel) {
-        if (number == 3661)
-            *cancel = true;
-    });
+    m_rows = DataControl::forScreen(texts.dataSource, texts.recordSource, this);
     m_list = new DataCombo(this);
     m_list->setObjectName(texts.list);
     m_list->setToolTip(texts.listToolTip);
@@ -46,7 +43,6 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
 
     // Load: the list is filled from the catalogue as the picker opens.
     m_rows->setConnectionString(CurrentCatalogue::instance().connectionString());
-    m_rows->setRecordSource(texts.recordSource);
     m_rows->refresh();
     m_list->setRowSource(m_rows, texts.listField, texts.boundColumn);
     m_list->setCurrentIndex(-1);
@@ -83,8 +79,7 @@ void LinkPicker::okClicked()
 
 dlgGetTopic::dlgGetTopic(frmBookMaintenance* books)
     : LinkPicker({QStringLiteral("dlgGetTopic"), QStringLiteral("Topic Selection"),
-                  QStringLiteral("adoTopicLkup"),
-                  QStringLiteral("select * from tbltopic order by topicdescription"),
+                  QStringLiteral("adoTopicLkup"), ScreenStatements::topicLookup,
                   QStringLiteral("dboTopicLkup"), QStringLiteral("TopicDescription"),
                   QStringLiteral("TopicID"), QStringLiteral("Display topics by clicking the down arrow."),
                   QStringLiteral("Please pick a topic from the list, or cancel to exit"),

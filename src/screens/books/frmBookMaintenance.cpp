@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "LinkPicker.h"
+#include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int helpContext = 6;
 const QString bookTitle = QStringLiteral("Maintain Books");
 
 // A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
@@ -118,7 +118,13 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
 {
     c = m_controls.get();
     setFixedBorder(true);
-    setHelpContextId(helpContext);
+    if (ScreenHost* host = ScreenHost::instance()) {
+        connect(&host->events(), &ScreenEvents::publishersChanged, this, [this] {
+            // Closing everything may have closed this screen first.
+            if (!isUnloaded())
+                refreshPublishers();
+        });
+    }
     createDataControls();
     createControls();
     layOut();
@@ -162,26 +168,20 @@ frmBookMaintenance::~frmBookMaintenance() = default;
 void frmBookMaintenance::createDataControls()
 {
     auto make = [this](const char* name, const QString& source) {
-        auto* control = new DataControl(QLatin1String(name), this);
-        control->setRecordSource(source);
-        connect(control, &DataControl::error, this, [this](int number, const QString&, bool* cancel) {
-            if (number == 3661)
-                *cancel = true;
-            else if (number == DbError::TypeMismatch)
+        DataControl* control = DataControl::forScreen(QLatin1String(name), source, this);
+        connect(control, &DataControl::error, this, [this](int number, const QString&, bool*) {
+            if (number == DbError::TypeMismatch)
                 focusRefusedValue();
         });
         return control;
     };
-    c->adoAuthorLkup =
-        make("adoAuthorLkup", QStringLiteral("select * from tblauthor order by authorsurname"));
+    c->adoAuthorLkup = make("adoAuthorLkup", ScreenStatements::authorLookup);
     // The link sources start empty: the first book's move fills them.
     c->adoAuthor = make("adoAuthor", m_authors.listStatement + QStringLiteral("0"));
     c->adoTopic = make("adoTopic", m_topics.listStatement + QStringLiteral("0"));
-    c->adoBook = make("adoBook", QStringLiteral("select * from tblBook order by bookdescription"));
-    c->adoBookLkup = make(
-        "adoBookLkup", QStringLiteral("select BookID,bookdescription from tblbook order by bookdescription"));
-    c->adoPublisher =
-        make("adoPublisher", QStringLiteral("select * from tblPublisher order by PublisherName"));
+    c->adoBook = make("adoBook", ScreenStatements::books);
+    c->adoBookLkup = make("adoBookLkup", ScreenStatements::bookLookup);
+    c->adoPublisher = make("adoPublisher", ScreenStatements::bookPublishers);
     m_topics.source = c->adoTopic;
     m_authors.source = c->adoAuthor;
 }
@@ -561,7 +561,7 @@ void frmBookMaintenance::connectActions()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
-    Help::connectHelpButton(c->cmdHelp, helpContext);
+    Help::connectHelpButton(c->cmdHelp, helpContextId());
 }
 
 void frmBookMaintenance::load()
@@ -580,13 +580,9 @@ void frmBookMaintenance::load()
     if (CurrentCatalogue::instance().filterPending()) {
         CurrentCatalogue::instance().setFilterPending(false);
         m_filtered = true;
-        c->adoBookLkup->setRecordSource(QStringLiteral(
-            "select tblbook.BookID, tblbook.bookdescription from tblbook, tblCriteriaHits where "
-            "tblcriteriahits.BookID = tblBook.BookID order by tblBook.bookdescription"));
+        c->adoBookLkup->setRecordSource(ScreenStatements::hitListLookup);
         c->adoBookLkup->refresh();
-        c->adoBook->setRecordSource(QStringLiteral("Select tblBook.* from tblBook,tblCriteriaHits where "
-                                                   "tblcriteriahits.BookID = tblBook.BookID order by "
-                                                   "tblBook.BookDescription"));
+        c->adoBook->setRecordSource(ScreenStatements::hitListBooks);
         c->adoBook->refresh();
         c->stbContents->setPanelText(1, QStringLiteral("Filtered"));
         setAddAllowed(false);
@@ -648,25 +644,21 @@ bool frmBookMaintenance::focusRefusedValue()
 {
     // The store refused a value pasted past a key filter: the box holding it takes the focus,
     // so the user sees what to correct (the book stays current and nothing was written).
+    const auto takeFocus = [this](QLineEdit* box) {
+        const RecordKit::ValidationGuard::Suspension suspended(guard());
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        return true;
+    };
     for (QLineEdit* box : c->numberBoxes()) {
         bool ok = false;
         box->text().toLongLong(&ok);
-        if (!box->text().trimmed().isEmpty() && !ok) {
-            guard().setSuspended(true);
-            box->setFocus(Qt::OtherFocusReason);
-            box->selectAll();
-            guard().setSuspended(false);
-            return true;
-        }
+        if (!box->text().trimmed().isEmpty() && !ok)
+            return takeFocus(box);
     }
     for (QLineEdit* box : {c->txtPrice, c->txtSell}) {
-        if (!box->text().trimmed().isEmpty() && !Money::parse(box->text().trimmed())) {
-            guard().setSuspended(true);
-            box->setFocus(Qt::OtherFocusReason);
-            box->selectAll();
-            guard().setSuspended(false);
-            return true;
-        }
+        if (!box->text().trimmed().isEmpty() && !Money::parse(box->text().trimmed()))
+            return takeFocus(box);
     }
     return false;
 }

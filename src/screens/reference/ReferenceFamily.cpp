@@ -1,5 +1,6 @@
 #include "ReferenceFamily.h"
 
+#include "catalogue/ScreenStatements.h"
 #include "store/DbError.h"
 #include "window/MessageBox.h"
 
@@ -28,12 +29,11 @@ const QStringList& nationalities()
 const Descriptor& publisher()
 {
     static const Descriptor d{
-        .windowName = "frmPublisher",
         .table = "tblPublisher",
         .keyField = "PublisherID",
         .caption = "Publisher Maintenance",
         .browseControl = "adoPublisher",
-        .browseSource = "select * from tblpublisher order by publishername",
+        .browseSource = ScreenStatements::publisherLookup,
         .lookupControl = "adoPublisherLkup",
         .lookupSource = "select * from tblPublisher order by publishername",
         .lookupLoadsFirst = false,
@@ -61,9 +61,7 @@ const Descriptor& publisher()
                           MsgBox::lines({"Publisher in use, please re-assign any books",
                                          "using this publisher to another publisher!"}),
                           "Maintain Publisher", "The publisher could not be removed:"},
-        .helpContext = 15,
-        .menuEntry = "mnuPublishers",
-        .refreshesBookPublishersOnClose = true,
+        .publishersChangeOnClose = true,
     };
     return d;
 }
@@ -71,14 +69,13 @@ const Descriptor& publisher()
 const Descriptor& author()
 {
     static const Descriptor d{
-        .windowName = "frmAuthor",
         .table = "tblAuthor",
         .keyField = "AuthorID",
         .caption = "Author Maintenance",
         .browseControl = "adoAuthor",
         .browseSource = "select * from tblAuthor order by AuthorSurname",
         .lookupControl = "adoAuthorLkup",
-        .lookupSource = "select * from tblauthor order by authorsurname",
+        .lookupSource = ScreenStatements::authorLookup,
         .lookupLoadsFirst = true,
         .lookupList = "dboAuthorLkup",
         .lookupLabel = "Auth&or List ",
@@ -103,9 +100,7 @@ const Descriptor& author()
         .removedMessage = "Author Successfully removed",
         .removedTitle = "Delete Author",
         .refusedDelete = unexpectedRefusal("author", "Delete Author"),
-        .helpContext = 5,
-        .menuEntry = "mnuAuthorS",
-        .refreshesBookPublishersOnClose = false,
+        .publishersChangeOnClose = false,
     };
     return d;
 }
@@ -113,14 +108,13 @@ const Descriptor& author()
 const Descriptor& topic()
 {
     static const Descriptor d{
-        .windowName = "frmTopic",
         .table = "tblTopic",
         .keyField = "TopicID",
         .caption = "Topic Maintenance",
         .browseControl = "adoTopic",
         .browseSource = "select * from tblTopic order by topicdescription",
         .lookupControl = "adoTopicLkup",
-        .lookupSource = "select * from tbltopic order by topicdescription",
+        .lookupSource = ScreenStatements::topicLookup,
         .lookupLoadsFirst = true,
         .lookupList = "dboTopicLkup",
         .lookupLabel = "T&opic List ",
@@ -143,9 +137,7 @@ const Descriptor& topic()
         .removedMessage = "Topic Successfully removed",
         .removedTitle = "Delete Topic",
         .refusedDelete = unexpectedRefusal("topic", "Delete Topic"),
-        .helpContext = 19,
-        .menuEntry = "mnuTopicS",
-        .refreshesBookPublishersOnClose = false,
+        .publishersChangeOnClose = false,
     };
     return d;
 }

@@ -42,7 +42,6 @@ struct RefusedDelete
 
 struct Descriptor
 {
-    QString windowName; // "frmPublisher": prompt caller and settings section
     QString table;
     QString keyField;
     QString caption; // window caption and heading
@@ -67,9 +66,7 @@ struct Descriptor
     QString removedMessage;
     QString removedTitle;
     RefusedDelete refusedDelete;
-    int helpContext = 0;
-    QString menuEntry;
-    bool refreshesBookPublishersOnClose = false;
+    bool publishersChangeOnClose = false; // closing announces ScreenEvents::publishersChanged
 };
 
 const Descriptor& publisher();

@@ -1,6 +1,5 @@
 #include "ReferenceScreen.h"
 
-#include "books/frmBookMaintenance.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "record/MandatoryFields.h"
@@ -9,6 +8,7 @@
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenDescription.h"
 #include "window/ScreenHost.h"
 
 #include <QAction>
@@ -22,9 +22,6 @@
 
 namespace {
 
-// Shown by the data controls themselves unless suppressed here.
-constexpr int suppressedDataError = 3661;
-
 QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -34,23 +31,17 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
 
 DataControl* createDataControl(const QString& name, const QString& source, QObject* parent)
 {
-    auto* control = new DataControl(name, parent);
-    control->setRecordSource(source);
+    DataControl* control = DataControl::forScreen(name, source, parent);
     control->setConnectionString(CurrentCatalogue::instance().connectionString());
-    QObject::connect(control, &DataControl::error, control,
-                     [](int number, const QString&, bool* cancelDisplay) {
-                         if (number == suppressedDataError)
-                             *cancelDisplay = true;
-                     });
     return control;
 }
 
 } // namespace
 
-ReferenceScreen::ReferenceScreen(const ReferenceFamily::Descriptor& descriptor, QWidget* parent)
-    : RecordScreen(descriptor.windowName, descriptor.caption, parent), m_d(descriptor)
+ReferenceScreen::ReferenceScreen(const QString& windowName, const ReferenceFamily::Descriptor& descriptor,
+                                 QWidget* parent)
+    : RecordScreen(windowName, descriptor.caption, parent), m_d(descriptor)
 {
-    setHelpContextId(m_d.helpContext);
     Parts parts = createDataControls();
     buildLayout(parts);
     addMandatoryFields();
@@ -64,8 +55,8 @@ ReferenceScreen::ReferenceScreen(const ReferenceFamily::Descriptor& descriptor, 
                  .deletedTitle = m_d.removedTitle},
                 parts);
     // After the kit's own close, so the entry is enabled also when the close was refused.
-    connect(parts.exit, &QAbstractButton::clicked, this, &ReferenceScreen::cmdExit_Click);
-    Help::connectHelpButton(parts.help, m_d.helpContext);
+    connect(parts.exit, &QAbstractButton::clicked, this, &ReferenceScreen::exitClicked);
+    Help::connectHelpButton(parts.help, helpContextId());
 }
 
 ReferenceScreen::~ReferenceScreen() = default;
@@ -246,25 +237,19 @@ void ReferenceScreen::showRefusedDelete(const DbError& error)
 
 void ReferenceScreen::unload()
 {
-    if (m_d.refreshesBookPublishersOnClose)
-        refreshBookPublishers();
+    // The book screen's publisher list follows (when it is open).
+    if (m_d.publishersChangeOnClose) {
+        if (ScreenHost* host = ScreenHost::instance())
+            emit host->events().publishersChanged();
+    }
 }
 
-void ReferenceScreen::refreshBookPublishers()
-{
-    ScreenHost* main = ScreenHost::instance();
-    auto* books = qobject_cast<frmBookMaintenance*>(main ? main->screen(QStringLiteral("frmBookMaintenance"))
-                                                         : nullptr);
-    // Closing everything may have closed the book screen first.
-    if (books && !books->isUnloaded())
-        books->refreshPublishers();
-}
-
-void ReferenceScreen::cmdExit_Click()
+void ReferenceScreen::exitClicked()
 {
     // Also when the close was refused: choosing the entry again brings this window forward.
     if (ScreenHost* main = ScreenHost::instance()) {
-        if (QAction* entry = main->menuEntry(m_d.menuEntry))
+        const ScreenDescription* screen = ScreenDescriptions::find(windowName());
+        if (QAction* entry = screen ? main->menuEntry(screen->menuEntry) : nullptr)
             entry->setEnabled(true);
     }
 }

@@ -16,7 +16,8 @@ class ReferenceScreen : public RecordKit::RecordScreen
     Q_OBJECT
 
 public:
-    explicit ReferenceScreen(const ReferenceFamily::Descriptor& descriptor, QWidget* parent = nullptr);
+    ReferenceScreen(const QString& windowName, const ReferenceFamily::Descriptor& descriptor,
+                    QWidget* parent = nullptr);
     ~ReferenceScreen() override;
 
     const ReferenceFamily::Descriptor& descriptor() const { return m_d; }
@@ -24,7 +25,7 @@ public:
     DataControl* lookupSet() const { return parts().lookupRows; }
     bool validationFailed() const;
 
-    void cmdExit_Click();
+    void exitClicked();
 
 protected:
     void unload() override;
@@ -36,7 +37,6 @@ private:
     QWidget* createFieldControl(const ReferenceFamily::Field& field, DataControl* browse);
     void addMandatoryFields();
     void showRefusedDelete(const DbError& error);
-    void refreshBookPublishers();
 
     const ReferenceFamily::Descriptor& m_d;
     QHash<QString, QWidget*> m_controls;

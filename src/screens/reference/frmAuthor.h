@@ -7,5 +7,7 @@ class frmAuthor final : public ReferenceScreen
 {
     Q_OBJECT
 public:
-    explicit frmAuthor(QWidget* parent = nullptr) : ReferenceScreen(ReferenceFamily::author(), parent) {}
+    explicit frmAuthor(QWidget* parent = nullptr)
+        : ReferenceScreen(QStringLiteral("frmAuthor"), ReferenceFamily::author(), parent)
+    {}
 };

@@ -7,6 +7,7 @@ class frmPublisher final : public ReferenceScreen
 {
     Q_OBJECT
 public:
-    explicit frmPublisher(QWidget* parent = nullptr) : ReferenceScreen(ReferenceFamily::publisher(), parent)
+    explicit frmPublisher(QWidget* parent = nullptr)
+        : ReferenceScreen(QStringLiteral("frmPublisher"), ReferenceFamily::publisher(), parent)
     {}
 };

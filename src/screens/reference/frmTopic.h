@@ -7,5 +7,7 @@ class frmTopic final : public ReferenceScreen
 {
     Q_OBJECT
 public:
-    explicit frmTopic(QWidget* parent = nullptr) : ReferenceScreen(ReferenceFamily::topic(), parent) {}
+    explicit frmTopic(QWidget* parent = nullptr)
+        : ReferenceScreen(QStringLiteral("frmTopic"), ReferenceFamily::topic(), parent)
+    {}
 };

@@ -7,25 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
 const QString noAuthor = QStringLiteral("Book has no author assigned");
 const QString noTopic = QStringLiteral("Book has no topic assigned");
-
-// Prices to whole units in the user's currency: "£1,235".
-class WholeUnits final
-{
-public:
-    QString operator()(const QVariant& price) const
-    {
-        return m_locale.toCurrencyString(std::round(price.toDouble()), m_symbol, 0);
-    }
-
-private:
-    const QLocale m_locale = Money::moneyLocale();
-    const QString m_symbol = m_locale.currencySymbol();
-};
 
 } // namespace
 
@@ -45,13 +33,86 @@ struct BookColumns
     int id, title, price, condition, year;
 };
 
-// The first row's text of a child row set, or `none` when it has no row.
-QString firstText(const RowSet* rows, const QString& column, const QString& none = {})
+// The first row's text of a child row set, or `none` when it has no row. The child sets of
+// one kind share their columns, so the column is looked up once.
+class FirstText final
 {
-    if (!rows || rows->rows.empty())
-        return none;
-    return rows->rows.front()[rows->column(column)].toString();
-}
+public:
+    FirstText(QString column, QString none = {}) : m_column(std::move(column)), m_none(std::move(none)) {}
+
+    QString operator()(const RowSet* rows)
+    {
+        if (!rows || rows->rows.empty())
+            return m_none;
+        if (m_index < 0)
+            m_index = rows->column(m_column);
+        return rows->rows.front().value(m_index).toString();
+    }
+
+private:
+    const QString m_column;
+    const QString m_none;
+    int m_index = -1;
+};
+
+// Texts many rows show alike (prices in whole units, years, authors) are made once and
+// shared, which keeps a large list small and quick to measure.
+class SharedTexts final
+{
+public:
+    const QString& price(const QVariant& price)
+    {
+        const double units = std::round(price.toDouble());
+        auto [it, added] = m_prices.try_emplace(units);
+        if (added)
+            it->second = m_locale.toCurrencyString(units, m_symbol, 0);
+        return it->second;
+    }
+
+    QString year(const QVariant& year)
+    {
+        if (year.isNull())
+            return QStringLiteral("0");
+        if (year.typeId() != QMetaType::LongLong)
+            return year.toString();
+        auto [it, added] = m_years.try_emplace(year.toLongLong());
+        if (added)
+            it->second = year.toString();
+        return it->second;
+    }
+
+    // "Surname, First name" of a book's first author; the names themselves are shared by
+    // the rows they came from, so equal names are known by where they are held.
+    QString author(const RowSet* authors)
+    {
+        if (!authors || authors->rows.empty())
+            return noAuthor;
+        const QString surname = m_surname(authors);
+        const QString firstName = m_firstName(authors);
+        const auto key = std::make_pair(surname.constData(), firstName.constData());
+        auto [it, added] = m_authors.try_emplace(key);
+        if (added)
+            it->second = surname + QStringLiteral(", ") + firstName;
+        return it->second;
+    }
+
+private:
+    struct PairHash
+    {
+        size_t operator()(const std::pair<const QChar*, const QChar*>& key) const
+        {
+            return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+        }
+    };
+    // Prices to whole units in the user's currency: "£1,235".
+    const QLocale m_locale = Money::moneyLocale();
+    const QString m_symbol = m_locale.currencySymbol();
+    std::unordered_map<double, QString> m_prices;
+    std::unordered_map<qlonglong, QString> m_years;
+    std::unordered_map<std::pair<const QChar*, const QChar*>, QString, PairHash> m_authors;
+    FirstText m_surname{QStringLiteral("AuthorSurname")};
+    FirstText m_firstName{QStringLiteral("AuthorFirstName")};
+};
 
 } // namespace
 
@@ -61,30 +122,25 @@ void BookListModel::load(const RowSet& books)
     static const QString topicDetails = QStringLiteral("TopicDetails");
     static const QString publisherDetails = QStringLiteral("PublisherDetails");
     const BookColumns at(books);
-    const WholeUnits wholeUnits;
+    SharedTexts shared;
+    FirstText publisherName(QStringLiteral("PublisherName"));
+    FirstText topicDescription(QStringLiteral("TopicDescription"), noTopic);
 
     beginResetModel();
     m_rows.clear();
     m_rows.reserve(books.rows.size());
     for (int i = 0; i < int(books.rows.size()); ++i) {
-        const auto& values = books.rows[i];
+        const auto& values = books.rows[size_t(i)];
         Row row;
         row.bookId = values[at.id].toLongLong();
-        const RowSet* authors = books.child(i, authorDetails);
-        if (authors && !authors->rows.empty())
-            row.texts[Author] = firstText(authors, QStringLiteral("AuthorSurname")) + QStringLiteral(", ") +
-                                firstText(authors, QStringLiteral("AuthorFirstName"));
-        else
-            row.texts[Author] = noAuthor;
+        row.texts[Author] = shared.author(books.child(i, authorDetails));
         row.texts[Title] = values[at.title].toString();
-        row.texts[Price] = wholeUnits(values[at.price]);
+        row.texts[Price] = shared.price(values[at.price]);
         row.texts[Condition] = values[at.condition].toString();
         // A book whose publisher is missing shows an empty publisher.
-        row.texts[Publisher] = firstText(books.child(i, publisherDetails), QStringLiteral("PublisherName"));
-        const QVariant year = values[at.year];
-        row.texts[Published] = year.isNull() ? QStringLiteral("0") : year.toString();
-        row.texts[Topic] =
-            firstText(books.child(i, topicDetails), QStringLiteral("TopicDescription"), noTopic);
+        row.texts[Publisher] = publisherName(books.child(i, publisherDetails));
+        row.texts[Published] = shared.year(values[at.year]);
+        row.texts[Topic] = topicDescription(books.child(i, topicDetails));
         m_rows.push_back(std::move(row));
     }
     m_shown.resize(m_rows.size());

@@ -3,6 +3,7 @@
 #include "HitList.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/RowReader.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
@@ -55,7 +56,6 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
     : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
 {
-    setHelpContextId(kind.helpContext);
     createControls();
     layOutControls();
     loadTree();
@@ -98,7 +98,7 @@ void BookTreeWindow::createControls()
                                ButtonRole::CancelAdd, m_kind.collapseToolTip);
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, m_kind.helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
@@ -163,14 +163,14 @@ void BookTreeWindow::loadTree()
     try {
         Connection connection(CurrentCatalogue::instance().connectionString());
         connection.open();
-        QSqlQuery rows = connection.select(m_kind.treeQuery);
+        RowReader rows(connection, m_kind.treeQuery);
         const QIcon groupIcon = treeImage(m_kind.groupImage);
         const QIcon bookIcon = bookImage();
         QHash<qint64, int> groupOf;
         std::vector<QList<QTreeWidgetItem*>> books;
         while (rows.next()) {
             ++links;
-            const qint64 group = rows.value(0).toLongLong();
+            const qint64 group = rows.integer(0);
             auto found = groupOf.constFind(group);
             if (found == groupOf.constEnd()) {
                 auto* groupNode = new QTreeWidgetItem(QStringList(rows.value(1).toString()));
@@ -180,10 +180,12 @@ void BookTreeWindow::loadTree()
                 groups.append(groupNode);
                 books.emplace_back();
             }
-            const qint64 book = rows.value(2).toLongLong();
+            const qint64 book = rows.integer(2);
             auto* bookNode = new QTreeWidgetItem(QStringList(rows.value(3).toString()));
             bookNode->setIcon(0, bookIcon);
-            bookNode->setData(0, keyRole, QStringLiteral("T%1B%2").arg(group).arg(book));
+            bookNode->setData(0, keyRole,
+                              QLatin1Char('T') + QString::number(group) + QLatin1Char('B') +
+                                  QString::number(book));
             bookNode->setData(0, tagRole, book);
             books[*found].append(bookNode);
         }

@@ -41,7 +41,6 @@ struct BookTreeKind
     QString collapseCaption;
     QString collapseToolTip;
     QString editToolTip;
-    int helpContext = 0;
 };
 
 // A browsing window: the catalogue as groups (topics or authors) with their books beneath,

@@ -46,6 +46,5 @@ BookTreeKind frmAuthorBook::kind()
     k.collapseToolTip = QStringLiteral("Click here to close up the display of books by each author.");
     k.editToolTip =
         QStringLiteral("If you click here the selected book will be dispayed in the Book Maintenance form.");
-    k.helpContext = 4;
     return k;
 }

@@ -20,11 +20,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace {
 
 const QString caption = QStringLiteral("Book Listing");
 const QString listTitle = QStringLiteral("List Books");
-constexpr int helpContext = 2;
 constexpr int startWidthTwips = 2540;
 constexpr int marginTwips = 200;
 
@@ -78,7 +79,6 @@ private:
 frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
 {
-    setHelpContextId(helpContext);
 
     m_model = new BookListModel(this);
     m_lstBookList = new QTreeView(this);
@@ -98,7 +98,7 @@ frmBookListing::frmBookListing(QWidget* parent)
 
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -189,10 +189,15 @@ void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHead
         if (includeHeaders)
             width = headerMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) +
                     margin;
-        // Many rows share a text (conditions, publishers, years): each is measured once.
+        // Many rows share a text (conditions, publishers, years): each is measured once. Rows
+        // mostly hold one shared copy of a text, so where it is held tells most repeats apart
+        // before its letters are compared.
+        std::unordered_set<const QChar*> seen;
         QSet<QString> measured;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QString& text = model->rowText(row, column);
+            if (!seen.insert(text.constData()).second)
+                continue;
             if (measured.contains(text))
                 continue;
             measured.insert(text);

@@ -1,6 +1,7 @@
 #include "frmSearch.h"
 
 #include "HitList.h"
+#include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "prompts/Prompts.h"
@@ -25,7 +26,6 @@ namespace {
 
 const QString caption = QStringLiteral("Book Search");
 const QString resultTitle = QStringLiteral("Search Result");
-constexpr int helpContext = 16;
 constexpr int promptYes = 6;
 
 // Key filters let a typed character through by returning it; 0 discards it. Tab moves the
@@ -40,7 +40,6 @@ int lettersFilter(int keyAscii)
 frmSearch::frmSearch(QWidget* parent) : ChildWindow(QStringLiteral("frmSearch"), caption, parent)
 {
     setFixedBorder(true);
-    setHelpContextId(helpContext);
     createControls();
     layOutControls();
     openLookups();
@@ -82,18 +81,12 @@ DataCombo* frmSearch::addLookup(const QString& name, const QString& toolTip, Dat
 
 void frmSearch::createControls()
 {
-    m_adoAuthorLkup = new DataControl(QStringLiteral("adoAuthorLkup"), this);
-    m_adoAuthorLkup->setRecordSource(QStringLiteral("select * from tblauthor order by authorsurname"));
-    m_adoTopicLkup = new DataControl(QStringLiteral("adoTopicLkup"), this);
-    m_adoTopicLkup->setRecordSource(QStringLiteral("select * from tbltopic order by topicdescription"));
-    m_adoPublisherLkup = new DataControl(QStringLiteral("adoPublisherLkup"), this);
-    m_adoPublisherLkup->setRecordSource(QStringLiteral("select * from tblpublisher order by publishername"));
-    for (DataControl* lookup : {m_adoAuthorLkup, m_adoTopicLkup, m_adoPublisherLkup}) {
-        connect(lookup, &DataControl::error, this, [](int number, const QString&, bool* cancelDisplay) {
-            if (number == 3661)
-                *cancelDisplay = true;
-        });
-    }
+    m_adoAuthorLkup =
+        DataControl::forScreen(QStringLiteral("adoAuthorLkup"), ScreenStatements::authorLookup, this);
+    m_adoTopicLkup =
+        DataControl::forScreen(QStringLiteral("adoTopicLkup"), ScreenStatements::topicLookup, this);
+    m_adoPublisherLkup =
+        DataControl::forScreen(QStringLiteral("adoPublisherLkup"), ScreenStatements::publisherLookup, this);
 
     m_title.name = QStringLiteral("Book Title");
     m_title.box = addCriterionBox(QStringLiteral("chkTitle"), QStringLiteral("By Book Title"),
@@ -155,10 +148,10 @@ void frmSearch::createControls()
         makeButton(this, QStringLiteral("cmdReset"), QStringLiteral("&Reset"), ButtonRole::CancelAdd);
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(m_cmdHelp, helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
-    connect(m_cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
-    connect(m_cmdReset, &QPushButton::clicked, this, &frmSearch::cmdReset_Click);
+    connect(m_cmdSearch, &QPushButton::clicked, this, &frmSearch::searchClicked);
+    connect(m_cmdReset, &QPushButton::clicked, this, &frmSearch::resetClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmSearch::close);
 }
 
@@ -293,7 +286,7 @@ void frmSearch::criterionClicked(const Criterion& criterion)
         clearFields(criterion);
 }
 
-void frmSearch::cmdReset_Click()
+void frmSearch::resetClicked()
 {
     for (const Criterion* criterion : {&m_topic, &m_author, &m_publisher, &m_title, &m_price, &m_date}) {
         criterion->box->setChecked(false);
@@ -381,7 +374,7 @@ std::optional<QString> frmSearch::searchStatement()
 
 // ---- the search -----------------------------------------------------------------------------
 
-void frmSearch::cmdSearch_Click()
+void frmSearch::searchClicked()
 {
     const std::optional<QString> statement = searchStatement();
     if (!statement)
@@ -389,7 +382,7 @@ void frmSearch::cmdSearch_Click()
     if (!countHits(*statement))
         return;
     if (!askToShowResults()) {
-        cmdReset_Click();
+        resetClicked();
         return;
     }
     showHits(*statement);

@@ -58,8 +58,8 @@ private:
     static void clearFields(const Criterion& criterion);
 
     void criterionClicked(const Criterion& criterion);
-    void cmdReset_Click();
-    void cmdSearch_Click();
+    void resetClicked();
+    void searchClicked();
     bool askToShowResults();
     bool countHits(const QString& statement);
     void showHits(const QString& statement);

@@ -1,5 +1,7 @@
 #include "frmTopicBook.h"
 
+#include "catalogue/ScreenStatements.h"
+
 frmTopicBook::frmTopicBook(QWidget* parent) : BookTreeWindow(kind(), parent) {}
 
 BookTreeKind frmTopicBook::kind()
@@ -10,11 +12,7 @@ BookTreeKind frmTopicBook::kind()
     k.treeName = QStringLiteral("tvwTopics");
     k.treeToolTip =
         QStringLiteral("Click on '+' to expand the books written against a topic, then click on book title.");
-    k.treeQuery = QStringLiteral("select tblTopic.TopicID, tblTopic.TopicDescription,  tblBook.BookID, "
-                                 "tblBook.BookDescription from tblTopic, "
-                                 "tblBook, tblBookTopic where tblBook.BookID = tblBookTopic.BookID and "
-                                 "tblBookTopic.TopicID = tblTopic.TopicID "
-                                 "order by tblTopic.TopicDescription, tblBook.BookDescription ");
+    k.treeQuery = ScreenStatements::topicTree;
     k.groupImage = QStringLiteral("Topic");
     k.emptyMessage = QStringLiteral("This form cannot be displayed as there are\r\n"
                                     "no topics linked to any books. Please allocate books\r\n"
@@ -41,6 +39,5 @@ BookTreeKind frmTopicBook::kind()
     k.editTitle = QStringLiteral("Topic/Book List");
     k.expandCaption = QStringLiteral("E&xpand Topics");
     k.collapseCaption = QStringLiteral("&Collapse Topics");
-    k.helpContext = 18;
     return k;
 }

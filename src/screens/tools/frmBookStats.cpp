@@ -17,7 +17,6 @@
 frmBookStats::frmBookStats(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookStats"), QStringLiteral("Collection Statistics"), parent)
 {
-    setHelpContextId(helpContext);
     setFixedBorder(true);
 
     auto* grid = new QGridLayout;
@@ -36,7 +35,7 @@ frmBookStats::frmBookStats(QWidget* parent)
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(help, helpContext);
+    Help::connectHelpButton(help, helpContextId());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exit);

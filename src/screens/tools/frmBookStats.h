@@ -12,8 +12,6 @@ class frmBookStats final : public ChildWindow
     Q_OBJECT
 
 public:
-    static constexpr int helpContext = 7;
-
     explicit frmBookStats(QWidget* parent = nullptr);
 
 private:

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int helpContext = 22;
 const QString reportsTip = QStringLiteral("Will appear on first page of reports");
 
 struct Column
@@ -84,7 +83,6 @@ frmCatalogueControl::frmCatalogueControl(QWidget* parent)
     : ChildWindow(QStringLiteral("frmCatalogueControl"), QStringLiteral("Catalogue Control "), parent)
 {
     setFixedBorder(true);
-    setHelpContextId(helpContext);
     buildLayout();
     setTabOrder();
     loadDetails();
@@ -147,9 +145,9 @@ void frmCatalogueControl::buildLayout()
     m_cmdUpdate = makeButton(this, QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), ButtonRole::Add);
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    connect(m_cmdUpdate, &QPushButton::clicked, this, &frmCatalogueControl::cmdUpdate_Click);
+    connect(m_cmdUpdate, &QPushButton::clicked, this, &frmCatalogueControl::updateClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    Help::connectHelpButton(m_cmdHelp, helpContext);
+    Help::connectHelpButton(m_cmdHelp, helpContextId());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -214,7 +212,7 @@ QStringList frmCatalogueControl::boxTexts() const
     return texts;
 }
 
-void frmCatalogueControl::cmdUpdate_Click()
+void frmCatalogueControl::updateClicked()
 {
     if (m_boxes[Name]->text().isEmpty())
         m_boxes[Name]->setText(QStringLiteral("No name given"));

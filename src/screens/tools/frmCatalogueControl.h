@@ -20,7 +20,7 @@ public:
     // The thirteen columns of tblCatalogueControl, in their order.
     static const QStringList& columns();
 
-    void cmdUpdate_Click();
+    void updateClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 #include "catalogue/CollectionFigures.h"
 #include "store/DbError.h"
 #include "store/Money.h"
+#include "window/BackupPrompt.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
@@ -30,7 +31,6 @@ int percentageKeyFilter(int keyAscii)
 frmPrices::frmPrices(QWidget* parent)
     : ChildWindow(QStringLiteral("frmPrices"), QStringLiteral("Price Maintenance"), parent)
 {
-    setHelpContextId(helpContext);
     setFixedBorder(true);
 
     auto* grid = new QGridLayout;
@@ -61,7 +61,7 @@ frmPrices::frmPrices(QWidget* parent)
 
     // Help and Exit leave the percentage unchecked, so the window can always be left.
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
-    Help::connectHelpButton(help, helpContext);
+    Help::connectHelpButton(help, helpContextId());
 
     QPushButton* exit =
         makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
@@ -133,6 +133,10 @@ void frmPrices::apply()
         return;
     const double current = currentValue();
     try {
+        // Every price changes at once: a copy of the catalogue comes first.
+        if (!BackupPrompt::backUpFirst(this, SharedCatalogue::connection(), Backups::Reason::Revaluation,
+                                       QStringLiteral("Maintain Collection value")))
+            return;
         CollectionFigures::applyIncrease(SharedCatalogue::connection(), *percentage);
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());

@@ -14,8 +14,6 @@ class frmPrices final : public ChildWindow
     Q_OBJECT
 
 public:
-    static constexpr int helpContext = 14;
-
     explicit frmPrices(QWidget* parent = nullptr);
 
 private:

@@ -1,11 +1,15 @@
 // The report engine as data: definitions and rows in, pages of positioned items out.
 #include "report/DisplayFormat.h"
 #include "report/Paginator.h"
+#include "report/PdfMerge.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPainter.h"
 #include "report/TextMetrics.h"
 #include "store/DataEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,6 +95,10 @@ private slots:
     void cancelStopsTheWork();
     void documentLaysOutAgainAfterAFormatChange();
     void pdfHoldsEveryPageAndItsText();
+    void longPdfIsJoinedFromRangesInPageOrder();
+    void stoppedPdfLeavesNoFileAndTheOldOneAsItWas();
+    void joiningRefusesWhatItDoesNotKnow_data();
+    void joiningRefusesWhatItDoesNotKnow();
 };
 
 void tst_ReportEngine::displayFormat_data()
@@ -417,6 +425,86 @@ void tst_ReportEngine::pdfHoldsEveryPageAndItsText()
 
     QVERIFY(!exportPdf(layout, dir.filePath("missing/folder/out.pdf"), "Test", &error));
     QVERIFY(!error.isEmpty());
+}
+
+void tst_ReportEngine::longPdfIsJoinedFromRangesInPageOrder()
+{
+    // Two lines a page over 600 pages: painted in several ranges at once, then joined.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.pdf");
+    const Layout layout = paginate(listing(2000), flatRows(1200));
+    QCOMPARE(layout.pageCount(), 601);
+    std::vector<qint64> told;
+    const PdfResult result = writePdf(layout, path, "Long", nullptr, [&](qint64 done, qint64 total) {
+        told.push_back(done);
+        return total == 601;
+    });
+    QCOMPARE(result, PdfResult::Written);
+    QVERIFY(std::is_sorted(told.begin(), told.end()));
+
+    QProcess info;
+    info.start("pdfinfo", {path});
+    QVERIFY(info.waitForFinished());
+    QVERIFY(info.readAllStandardError().isEmpty()); // no damage seen
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+601\\b")));
+    QProcess text;
+    text.start("pdftotext", {"-layout", path, "-"});
+    QVERIFY(text.waitForFinished());
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+    for (int page : {2, 150, 151, 300, 451, 601}) {
+        const QString expected =
+            QStringLiteral("Book %1\\s.*Page:\\s+%2\\s+of\\s+601").arg(2 * page - 2).arg(page);
+        QVERIFY2(pages[page - 1].contains(
+                     QRegularExpression(expected, QRegularExpression::DotMatchesEverythingOption)),
+                 qPrintable(pages[page - 1]));
+    }
+}
+
+void tst_ReportEngine::stoppedPdfLeavesNoFileAndTheOldOneAsItWas()
+{
+    QTemporaryDir dir;
+    const Layout layout = paginate(listing(2000), flatRows(600));
+    const auto stopHalfway = [](qint64 done, qint64 total) { return done < total / 2; };
+
+    const QString fresh = dir.filePath("fresh.pdf");
+    QCOMPARE(writePdf(layout, fresh, "Test", nullptr, stopHalfway), PdfResult::Cancelled);
+    QVERIFY(!QFileInfo::exists(fresh));
+
+    const QString older = dir.filePath("older.pdf");
+    {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the older file");
+    }
+    QCOMPARE(writePdf(layout, older, "Test", nullptr, stopHalfway), PdfResult::Cancelled);
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the older file"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"older.pdf"}); // nothing left beside it
+}
+
+void tst_ReportEngine::joiningRefusesWhatItDoesNotKnow_data()
+{
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a PDF") << QByteArray("hello") << "cross-reference";
+    QTest::newRow("no table where it says")
+        << QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\nstartxref\n3\n%%EOF\n") << "not where";
+    QTest::newRow("catalogue with more than pages")
+        << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Outlines 2 0 R >>\nendobj\n"
+                      "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+                      "xref\n0 3\n0000000000 65535 f \n0000000009 00000 n \n0000000074 00000 n \n"
+                      "trailer\n<< /Size 3 /Root 1 0 R /Info 1 0 R >>\nstartxref\n126\n%%EOF\n")
+        << "catalogue";
+}
+
+void tst_ReportEngine::joiningRefusesWhatItDoesNotKnow()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(PdfMerge::merge({part, part}, &error).isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 QTEST_MAIN(tst_ReportEngine)

@@ -1,5 +1,6 @@
 // The catalogue store: relationships, keys, types, case rules and the classic dialect.
 #include "TestSupport.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/DataEnvironment.h"
 #include "store/Money.h"
 #include "store/SqlDialect.h"
@@ -181,41 +182,20 @@ private slots:
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<int>("rows");
-        QTest::newRow("book screen") << "select * from tblBook order by bookdescription" << 3;
-        QTest::newRow("filtered lookup")
-            << "select tblbook.BookID, tblbook.bookdescription from tblbook, tblCriteriaHits where "
-               "tblcriteriahits.BookID = tblBook.BookID order by tblBook.bookdescription"
-            << 1;
-        QTest::newRow("filtered books")
-            << "Select tblBook.* from tblBook,tblCriteriaHits where "
-               "tblcriteriahits.BookID = tblBook.BookID order by tblBook.BookDescription"
-            << 1;
-        QTest::newRow("topic links")
-            << "Select tblbooktopic.topicid,tblbooktopic.BookId, tbltopic.topicdescription, "
-               "tbltopic.topicnotes from tbltopic inner join tblbooktopic on "
-               "tblbooktopic.topicid = tbltopic.topicid where tblbooktopic.bookid = 1"
-            << 1;
-        QTest::newRow("author links")
-            << "select tblauthor.authorid, tblauthor.authorfirstname, tblauthor.authorsurname "
-               "from tblauthor inner join tblbookauthor on tblbookauthor.authorid =  "
-               "tblauthor.authorid where tblbookauthor.bookid = 1"
-            << 2;
+        QTest::newRow("book screen") << QString(ScreenStatements::books) << 3;
+        QTest::newRow("book lookup") << QString(ScreenStatements::bookLookup) << 3;
+        QTest::newRow("filtered lookup") << QString(ScreenStatements::hitListLookup) << 1;
+        QTest::newRow("filtered books") << QString(ScreenStatements::hitListBooks) << 1;
+        QTest::newRow("topic links") << ScreenStatements::topicsOfBook + QString("1") << 1;
+        QTest::newRow("author links") << ScreenStatements::authorsOfBook + QString("1") << 2;
+        QTest::newRow("author lookup") << QString(ScreenStatements::authorLookup) << 2;
+        QTest::newRow("topic lookup") << QString(ScreenStatements::topicLookup) << 2;
         QTest::newRow("price range")
             << "select distinct tblBook.BookID from tblBook where BookPrice between 5 and 20" << 2;
         QTest::newRow("like") << "select BookID from tblBook where BookDescription like '%MARCH%'" << 1;
-        QTest::newRow("statistics") << "select count(*) as TotalNoBooks, sum(BookPrice) as TotalValue, "
-                                       "avg(BookPrice) as AverageCost, "
-                                       "max(BookPrice) as Expensive, min(BookPrice) as Cheapest, "
-                                       "min(BookWhenPublished) as Oldest from tblBook"
-                                    << 1;
-        QTest::newRow("one label") << "select * from `qryBookLabel01` where BookId = 1" << 2;
-        QTest::newRow("topic tree")
-            << "select tblTopic.TopicID, tblTopic.TopicDescription,  tblBook.BookID, tblBook.BookDescription "
-               "from "
-               "tblTopic, tblBook, tblBookTopic where tblBook.BookID = tblBookTopic.BookID and "
-               "tblBookTopic.TopicID = "
-               "tblTopic.TopicID order by tblTopic.TopicDescription, tblBook.BookDescription "
-            << 2;
+        QTest::newRow("statistics") << QString(ScreenStatements::statistics) << 1;
+        QTest::newRow("one label") << ScreenStatements::oneLabel + QString("1") << 2;
+        QTest::newRow("topic tree") << QString(ScreenStatements::topicTree) << 2;
     }
     void statementsOfTheScreensRun()
     {

@@ -2,7 +2,9 @@
 
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
+#include "backup/Backups.h"
 #include "catalogue/CollectionFigures.h"
+#include "store/CurrentCatalogue.h"
 #include "tools/frmBookStats.h"
 #include "tools/frmPrices.h"
 #include "window/Help.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -90,6 +93,9 @@ private slots:
     void applyKeepsFourDecimals();
     void applyingTwiceCompounds();
     void emptyCatalogueValueIsZero();
+    void applyBacksUpTheCatalogueFirst();
+    void applyWithoutBackupAsksFirst_data();
+    void applyWithoutBackupAsksFirst();
 
     void helpButtonOpensScreenTopic_data();
     void helpButtonOpensScreenTopic();
@@ -324,6 +330,54 @@ void TestCollectionTools::applyingTwiceCompounds()
     }
     QCOMPARE(::prices(*m_catalogue), (QList<double>{12.1, 0.0, 3.025}));
     QCOMPARE(text(prices.get(), "txtCurrValue"), QStringLiteral("15.125"));
+}
+
+void TestCollectionTools::applyBacksUpTheCatalogueFirst()
+{
+    m_catalogue->addBook(QStringLiteral("One"), 10.0);
+    openCatalogue();
+    auto prices = shownScreen<frmPrices>();
+    prices->findChild<QLineEdit*>(QStringLiteral("txtIncrease"))->setText(QStringLiteral("10"));
+    click(prices.get(), "cmdUpdate");
+    QCOMPARE(::prices(*m_catalogue), QList<double>{11.0});
+    // The copy holds the prices as they were before the revaluation.
+    const QList<Backups::Entry> copies = Backups::list(m_catalogue->path());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies[0].reason, Backups::Reason::Revaluation);
+    Connection copy(CurrentCatalogue::connectionStringFor(copies[0].path));
+    copy.open();
+    QSqlQuery price = copy.select(QStringLiteral("select BookPrice from tblBook"));
+    QVERIFY(price.next());
+    QCOMPARE(price.value(0).toDouble(), 10.0);
+}
+
+void TestCollectionTools::applyWithoutBackupAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<double>>("pricesAfter");
+    QTest::newRow("go on without") << int(MsgBox::Yes) << QList<double>{11.0};
+    QTest::newRow("stop") << int(MsgBox::No) << QList<double>{10.0};
+}
+
+void TestCollectionTools::applyWithoutBackupAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(QList<double>, pricesAfter);
+    m_catalogue->addBook(QStringLiteral("One"), 10.0);
+    // Something in the way of the Backups folder: no copy can be written.
+    QFile(Backups::folderFor(m_catalogue->path())).open(QIODevice::WriteOnly);
+    openCatalogue();
+    auto prices = shownScreen<frmPrices>();
+    prices->findChild<QLineEdit*>(QStringLiteral("txtIncrease"))->setText(QStringLiteral("10"));
+    {
+        ModalAnswerer reply(answer);
+        click(prices.get(), "cmdUpdate");
+        QCOMPARE(reply.count(), 1);
+        QVERIFY2(reply.text().startsWith(QStringLiteral("No backup copy of the catalogue could be made:")),
+                 qPrintable(reply.text()));
+        QVERIFY(reply.text().endsWith(QStringLiteral("Do you wish to continue without a backup?")));
+    }
+    QCOMPARE(::prices(*m_catalogue), pricesAfter);
 }
 
 void TestCollectionTools::emptyCatalogueValueIsZero()

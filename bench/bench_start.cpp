@@ -1,0 +1,96 @@
+// Start on a catalogue and show the whole list, in process, as a user's four steps take it:
+// the main window comes up, File > Open Catalogue, Open (and OK on its message), View > Book
+// Listing until the list has painted. Beside it SQLite's time for the statements read on the
+// way (the book screen's two and the listing's four), and the memory held per book.
+#include "BenchSupport.h"
+
+#include "CatalogueFile.h"
+#include "MDIForm1.h"
+#include "store/CurrentCatalogue.h"
+#include "window/ChildWindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+const char* const statementsRead[] = {
+    "select * from tblBook order by bookdescription",
+    "select BookID,bookdescription from tblbook order by bookdescription",
+    "SELECT BookCondition, BookDescription, BookID, BookPrice, BookWhenPublished, BookPublisherId FROM "
+    "tblBook ORDER BY BookID",
+    "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM tblBookAuthor, "
+    "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID",
+    "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic WHERE "
+    "tblTopic.TopicID = tblBookTopic.TopicID",
+    "SELECT PublisherName, PublisherID FROM tblPublisher"};
+
+// The four steps; returns the main window with the catalogue open and the list painted.
+std::unique_ptr<MDIForm1> startOpenAndList(const QString& path)
+{
+    auto main = std::make_unique<MDIForm1>();
+    main->show();
+    QApplication::processEvents();
+    main->menuEntry(QStringLiteral("mnuOpen"))->trigger();
+    ChildWindow* open = main->screen(QStringLiteral("frmOpen"));
+    open->findChild<QLineEdit*>(QStringLiteral("txtDataBase"))->setText(path);
+    open->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click();
+    main->menuEntry(QStringLiteral("mnuBookList"))->trigger();
+    auto* list =
+        main->screen(QStringLiteral("frmBookListing"))->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    QApplication::processEvents();
+    list->viewport()->repaint();
+    return main;
+}
+
+void closeAll(std::unique_ptr<MDIForm1>& main)
+{
+    if (main)
+        main->closeAllChildren();
+    main.reset();
+    CatalogueFile::close();
+    QApplication::processEvents();
+}
+
+void benchStart(const Bench::Context& context, Bench::Report& report)
+{
+    const int n = context.books;
+    const QString path = context.freshCopy(QStringLiteral("start"));
+    Bench::MessageCloser closer;
+    std::unique_ptr<MDIForm1> main;
+
+    // An empty start, for the memory the main window holds without a catalogue.
+    double before = Bench::residentMb();
+    main = std::make_unique<MDIForm1>();
+    main->show();
+    QApplication::processEvents();
+    const double emptyStart = Bench::residentMb() - before;
+    closeAll(main);
+
+    double held = 0;
+    const double ms = Bench::bestOf(3, [&] {
+        closeAll(main);
+        before = Bench::residentMb();
+        main = startOpenAndList(path);
+    });
+    held = Bench::residentMb() - before;
+    closeAll(main);
+
+    double sqlite = 0;
+    for (const char* statement : statementsRead)
+        sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
+    const double goal = n == 32767 ? 400 : n == 100000 ? 1200 : -1;
+    report.add(QStringLiteral("start, open, whole list visible"), n, ms, sqlite, goal);
+    report.addMeasure(QStringLiteral("start, open, whole list: memory held"), n, held, QStringLiteral("MB"));
+    report.addMeasure(QStringLiteral("start, open, whole list: held per book"), n,
+                      (held - emptyStart) * 1024.0 / std::max(1, n), QStringLiteral("KiB"),
+                      n >= 10000 ? 2 : -1);
+}
+
+const Bench::Registrar registrar("start", benchStart);
+
+} // namespace

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Connection;
+class QTextStream;
+
+// Dated copies of a catalogue in a "Backups" folder beside it, made with SQLite's online backup
+// while the catalogue stays open, so a copy is always consistent. Each copy is named by the
+// date and time it was made and why ("Tomekeep2000 2026-12-18 19-35-12 revaluation.mdb").
+// Automatic copies are rotated: the newest 20 are kept, and the newest of each of the last 12
+// months; a copy the user made with Back Up Now is never deleted.
+namespace Backups {
+
+enum class Reason
+{
+    Manual,      // Back Up Now
+    Revaluation, // before a price revaluation is applied
+    Compaction,  // before the catalogue is compacted
+    Import,      // before books are imported
+    Restore,     // before a copy replaces the catalogue
+    Daily,       // the first open of the day
+    Scheduled    // tomekeep --backup
+};
+
+inline constexpr int newestKept = 20;
+inline constexpr int monthsKept = 12;
+inline constexpr const char* folderName = "Backups";
+
+// "Back Up Now", "Before a price revaluation", ...
+QString reasonText(Reason reason);
+
+struct Entry
+{
+    QString path;
+    QDateTime made;
+    int sequence = 1; // copies made in the same second count on from 1
+    Reason reason = Reason::Manual;
+    qint64 size = 0;
+
+    bool isManual() const { return reason == Reason::Manual; }
+    QString fileName() const;
+};
+
+// The folder of a catalogue's copies: "Backups" in the catalogue's own folder.
+QString folderFor(const QString& cataloguePath);
+// The name of a copy; null Entry fields other than made, sequence and reason are not used.
+QString fileNameOf(const QDateTime& made, Reason reason, int sequence = 1);
+// The copy a file name stands for, none for any other file.
+std::optional<Entry> entryOf(const QString& fileName);
+// The catalogue's copies, newest first.
+QList<Entry> list(const QString& cataloguePath);
+
+struct Outcome
+{
+    bool ok = false;
+    QString path;  // the copy made
+    QString error; // why none could be made (a full disk, a folder that cannot be written)
+};
+
+// Copies the open catalogue into its Backups folder and rotates the automatic copies. A copy
+// that cannot be finished leaves no file behind. The copy made before a restore rotates
+// nothing: the copy about to be restored must stay; the restore rotates once it is done.
+Outcome backUp(const Connection& catalogue, Reason reason,
+               const QDateTime& now = QDateTime::currentDateTime());
+// The same for a catalogue file that is not open yet (it is checked to be a catalogue first).
+Outcome backUpFile(const QString& cataloguePath, Reason reason,
+                   const QDateTime& now = QDateTime::currentDateTime());
+
+// The automatic copies that rotation deletes from `entries` at `now`.
+QList<Entry> toDelete(const QList<Entry>& entries, const QDateTime& now);
+// Deletes them; returns the paths deleted.
+QStringList rotate(const QString& cataloguePath, const QDateTime& now = QDateTime::currentDateTime());
+
+// True when no copy of the first open of the day was made on `now`'s date.
+bool dailyCopyDue(const QString& cataloguePath, const QDateTime& now = QDateTime::currentDateTime());
+
+// The number of books in a copy, none when it cannot be read as a catalogue.
+std::optional<qlonglong> bookCountOf(const QString& path);
+
+// Puts a copy in place of the catalogue file: the copy is checked to be a catalogue, written
+// beside the copies, flushed to the disk and renamed over the catalogue, so the catalogue is
+// either the old file or the whole copy. Every connection to the catalogue must be closed.
+// Returns false with the reason, the catalogue untouched.
+bool replaceCatalogue(const QString& backupPath, const QString& cataloguePath, QString* error);
+
+// tomekeep --backup CATALOGUE: a scheduled copy (rotated as the automatic ones). Prints the
+// copy's path; returns 0 done, 1 no copy could be written, 2 bad arguments or not a catalogue.
+inline constexpr const char* option = "--backup";
+int backUpCommand(const QStringList& arguments, QTextStream& errors);
+
+} // namespace Backups

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLatin1String>
+
+// The statements the screens run on the catalogue, by name, so that the tests run the very
+// text the screens do. Statements that end in "= " take a number the program writes.
+namespace ScreenStatements {
+
+// The book screen: every book, the lookup list, and the two of the hit list (filtered).
+inline constexpr QLatin1String books{"select * from tblBook order by bookdescription"};
+inline constexpr QLatin1String bookLookup{
+    "select BookID,bookdescription from tblbook order by bookdescription"};
+inline constexpr QLatin1String hitListLookup{
+    "select tblbook.BookID, tblbook.bookdescription from tblbook, tblCriteriaHits where "
+    "tblcriteriahits.BookID = tblBook.BookID order by tblBook.bookdescription"};
+inline constexpr QLatin1String hitListBooks{"Select tblBook.* from tblBook,tblCriteriaHits where "
+                                            "tblcriteriahits.BookID = tblBook.BookID order by "
+                                            "tblBook.BookDescription"};
+inline constexpr QLatin1String bookPublishers{"select * from tblPublisher order by PublisherName"};
+
+// A book's topics and authors, followed by the book's number.
+inline constexpr QLatin1String topicsOfBook{"Select tblbooktopic.topicid,tblbooktopic.BookId, "
+                                            "tbltopic.topicdescription, tbltopic.topicnotes from "
+                                            "tbltopic inner join tblbooktopic on tblbooktopic.topicid = "
+                                            "tbltopic.topicid where tblbooktopic.bookid = "};
+inline constexpr QLatin1String authorsOfBook{
+    "select tblauthor.authorid, tblauthor.authorfirstname, tblauthor.authorsurname from tblauthor inner "
+    "join "
+    "tblbookauthor on tblbookauthor.authorid =  tblauthor.authorid where tblbookauthor.bookid = "};
+
+// The lookup lists of the book screen, the search, the pickers and the reference screens.
+inline constexpr QLatin1String authorLookup{"select * from tblauthor order by authorsurname"};
+inline constexpr QLatin1String topicLookup{"select * from tbltopic order by topicdescription"};
+inline constexpr QLatin1String publisherLookup{"select * from tblpublisher order by publishername"};
+
+// The topic tree: every topic with its books.
+inline constexpr QLatin1String topicTree{
+    "select tblTopic.TopicID, tblTopic.TopicDescription,  tblBook.BookID, "
+    "tblBook.BookDescription from tblTopic, "
+    "tblBook, tblBookTopic where tblBook.BookID = tblBookTopic.BookID and "
+    "tblBookTopic.TopicID = tblTopic.TopicID "
+    "order by tblTopic.TopicDescription, tblBook.BookDescription "};
+
+// The collection's figures (Catalogue Statistics) and the label of one book, followed by its number.
+inline constexpr QLatin1String statistics{
+    "select count(*) as TotalNoBooks, sum(BookPrice) as TotalValue,"
+    " avg(BookPrice) as AverageCost, max(BookPrice) as Expensive,"
+    " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"};
+inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
+
+} // namespace ScreenStatements

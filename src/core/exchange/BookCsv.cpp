@@ -1,0 +1,185 @@
+#include "BookCsv.h"
+
+#include "Csv.h"
+#include "store/Connection.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+namespace BookCsv {
+
+const QStringList& header()
+{
+    static const QStringList names{
+        "BookID",          "Title",     "Authors",   "Topics",      "Publisher",
+        "Publisher Place", "Cover",     "Condition", "Price",       "Sell Price",
+        "Published",       "Purchased", "Sold",      "Pages",       "Introduction Pages",
+        "Illustrations",   "Plans",     "Maps",      "Illustrated", "First Edition",
+        "Bibliography",    "Notes"};
+    return names;
+}
+
+QString columnName(Column column)
+{
+    return header().value(column);
+}
+
+QString plainMoney(double amount)
+{
+    if (amount == 0)
+        return {};
+    QString text = QString::number(amount, 'f', 4);
+    // Four decimals as stored, trailing zeros dropped down to pence.
+    while (text.endsWith(u'0') && text.indexOf(u'.') < text.size() - 3)
+        text.chop(1);
+    return text;
+}
+
+QString yearText(int year)
+{
+    return year == 0 ? QString() : QString::number(year);
+}
+
+QString flagText(bool flag)
+{
+    return flag ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+QString authorsText(const QList<Author>& authors)
+{
+    QStringList names;
+    for (const Author& author : authors) {
+        names << (author.firstName.trimmed().isEmpty()
+                      ? author.surname
+                      : author.surname + QStringLiteral(", ") + author.firstName);
+    }
+    return names.join(QStringLiteral("; "));
+}
+
+QList<Author> authorsFrom(const QString& text)
+{
+    QList<Author> authors;
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (name.isEmpty())
+            continue;
+        // "Surname, First Name"; a name without a comma is a surname alone.
+        const qsizetype comma = name.indexOf(u',');
+        if (comma < 0)
+            authors.append({name, {}});
+        else
+            authors.append({name.left(comma).trimmed(), name.mid(comma + 1).trimmed()});
+    }
+    return authors;
+}
+
+QStringList topicsFrom(const QString& text)
+{
+    QStringList topics;
+    for (const QString& part : text.split(u';', Qt::SkipEmptyParts)) {
+        if (const QString topic = part.trimmed(); !topic.isEmpty())
+            topics << topic;
+    }
+    return topics;
+}
+
+QStringList fieldsOf(const Book& book)
+{
+    QStringList fields(ColumnCount);
+    fields[BookId] = book.id ? QString::number(book.id) : QString();
+    fields[Title] = book.title;
+    fields[Authors] = authorsText(book.authors);
+    fields[Topics] = book.topics.join(QStringLiteral("; "));
+    fields[Publisher] = book.publisher;
+    fields[PublisherPlace] = book.publisherPlace;
+    fields[Cover] = book.cover;
+    fields[Condition] = book.condition;
+    fields[Price] = plainMoney(book.price);
+    fields[SellPrice] = plainMoney(book.sellPrice);
+    fields[Published] = yearText(book.published);
+    fields[Purchased] = yearText(book.purchased);
+    fields[Sold] = yearText(book.sold);
+    fields[Pages] = QString::number(book.pages);
+    fields[IntroductionPages] = book.introductionPages;
+    fields[Illustrations] = QString::number(book.illustrations);
+    fields[Plans] = QString::number(book.plans);
+    fields[Maps] = QString::number(book.maps);
+    fields[Illustrated] = flagText(book.illustrated);
+    fields[FirstEdition] = flagText(book.firstEdition);
+    fields[Bibliography] = flagText(book.bibliography);
+    fields[Notes] = book.notes;
+    return fields;
+}
+
+QList<Book> readBooks(const Connection& catalogue)
+{
+    QList<Book> books;
+    QHash<qlonglong, qsizetype> indexOf;
+    QSqlQuery rows = catalogue.select(QStringLiteral(
+        "select b.BookID, b.BookDescription, p.PublisherName, p.PublisherPlace, b.BookCover,"
+        " b.BookCondition, b.BookPrice, b.BookSellPrice, b.BookWhenPublished, b.BookWhenPurchased,"
+        " b.BookWhenSold, b.BookPagesText, b.BookPagesInto, b.BookIllustrations, b.BookPlans, b.BookMaps,"
+        " b.BookIllustrated, b.Book1stEd, b.BookBibliography, b.BookNotes"
+        " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId order by b.BookID"));
+    while (rows.next()) {
+        Book book;
+        int c = 0;
+        book.id = rows.value(c++).toLongLong();
+        book.title = rows.value(c++).toString();
+        book.publisher = rows.value(c++).toString();
+        book.publisherPlace = rows.value(c++).toString();
+        book.cover = rows.value(c++).toString();
+        book.condition = rows.value(c++).toString();
+        book.price = rows.value(c++).toDouble();
+        book.sellPrice = rows.value(c++).toDouble();
+        book.published = rows.value(c++).toInt();
+        book.purchased = rows.value(c++).toInt();
+        book.sold = rows.value(c++).toInt();
+        book.pages = rows.value(c++).toInt();
+        book.introductionPages = rows.value(c++).toString();
+        book.illustrations = rows.value(c++).toInt();
+        book.plans = rows.value(c++).toInt();
+        book.maps = rows.value(c++).toInt();
+        book.illustrated = rows.value(c++).toInt() != 0;
+        book.firstEdition = rows.value(c++).toInt() != 0;
+        book.bibliography = rows.value(c++).toInt() != 0;
+        book.notes = rows.value(c++).toString();
+        indexOf.insert(book.id, books.size());
+        books.append(std::move(book));
+    }
+    QSqlQuery authors = catalogue.select(
+        QStringLiteral("select ba.BookID, a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba"
+                       " join tblAuthor a on a.AuthorID = ba.AuthorID"
+                       " order by ba.BookID, a.AuthorSurname, a.AuthorFirstName, a.AuthorID"));
+    while (authors.next()) {
+        if (const auto at = indexOf.constFind(authors.value(0).toLongLong()); at != indexOf.constEnd())
+            books[*at].authors.append({authors.value(1).toString(), authors.value(2).toString()});
+    }
+    QSqlQuery topics = catalogue.select(QStringLiteral(
+        "select bt.BookID, t.TopicDescription from tblBookTopic bt"
+        " join tblTopic t on t.TopicID = bt.TopicID order by bt.BookID, t.TopicDescription, t.TopicID"));
+    while (topics.next()) {
+        if (const auto at = indexOf.constFind(topics.value(0).toLongLong()); at != indexOf.constEnd())
+            books[*at].topics.append(topics.value(1).toString());
+    }
+    return books;
+}
+
+bool write(const Connection& catalogue, const QString& path, QString* error)
+{
+    const QList<Book> books = readBooks(catalogue);
+    QString text = Csv::record(header());
+    for (const Book& book : books)
+        text += Csv::record(fieldsOf(book));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Csv::byteOrderMark) < 0 ||
+        file.write(text.toUtf8()) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace BookCsv

@@ -1,0 +1,620 @@
+#include "BookImport.h"
+
+#include "store/Connection.h"
+#include "store/DbError.h"
+#include "store/Money.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace BookImport {
+namespace {
+
+constexpr int maxTitleLength = 250; // what the book screen accepts
+constexpr int maxNotesLength = 255;
+const QString unknownPublisher = QStringLiteral("UnKnown");
+
+// Other names that lists kept elsewhere give the columns, normalised.
+const QHash<QString, Column>& alternativeNames()
+{
+    static const QHash<QString, Column> names = [] {
+        QHash<QString, Column> all;
+        const auto add = [&all](Column column, std::initializer_list<const char*> words) {
+            for (const char* word : words)
+                all.insert(QLatin1String(word), column);
+        };
+        add(BookCsv::Title, {"title", "booktitle", "bookdescription", "description", "name"});
+        add(BookCsv::Authors, {"author", "authors", "writer", "writers", "by", "bookauthor", "authorname"});
+        add(BookCsv::Topics, {"topic", "topics", "subject", "subjects", "category", "categories", "genre"});
+        add(BookCsv::Publisher, {"publisher", "publishername", "publishers", "imprint"});
+        add(BookCsv::PublisherPlace,
+            {"publisherplace", "place", "placeofpublication", "publishedin", "publicationplace", "city"});
+        add(BookCsv::Cover, {"cover", "bookcover", "binding", "format"});
+        add(BookCsv::Condition, {"condition", "bookcondition", "state"});
+        add(BookCsv::Price,
+            {"price", "purchaseprice", "bookprice", "cost", "paid", "pricepaid", "boughtfor"});
+        add(BookCsv::SellPrice, {"sellprice", "sellingprice", "saleprice", "booksellprice", "soldfor"});
+        add(BookCsv::Published, {"published", "year", "yearpublished", "publicationyear", "publishedyear",
+                                 "bookwhenpublished", "yearofpublication"});
+        add(BookCsv::Purchased,
+            {"purchased", "yearpurchased", "purchaseyear", "bought", "yearbought", "bookwhenpurchased"});
+        add(BookCsv::Sold, {"sold", "yearsold", "saleyear", "bookwhensold"});
+        add(BookCsv::Pages,
+            {"pages", "pagestext", "bookpagestext", "numberofpages", "pagecount", "textpages"});
+        add(BookCsv::IntroductionPages, {"introductionpages", "intropages", "introduction", "bookpagesinto",
+                                         "prelims", "preliminarypages"});
+        add(BookCsv::Illustrations, {"illustrations", "bookillustrations", "numberofillustrations"});
+        add(BookCsv::Plans, {"plans", "bookplans"});
+        add(BookCsv::Maps, {"maps", "bookmaps"});
+        add(BookCsv::Illustrated, {"illustrated", "bookillustrated"});
+        add(BookCsv::FirstEdition, {"firstedition", "1stedition", "1sted", "firsted", "book1sted"});
+        add(BookCsv::Bibliography, {"bibliography", "bookbibliography"});
+        add(BookCsv::Notes, {"notes", "note", "comments", "comment", "booknotes", "remarks"});
+        return all;
+    }();
+    return names;
+}
+
+QString folded(const QString& text)
+{
+    return text.trimmed().toCaseFolded();
+}
+
+QString duplicateKey(const QString& title, const QString& publisher, int year)
+{
+    return folded(title) + u'\x1f' + folded(publisher.trimmed().isEmpty() ? unknownPublisher : publisher) +
+           u'\x1f' + QString::number(year);
+}
+
+// An amount as a plain number ("12.50") or in the regional format ("£1,234.50").
+std::optional<double> amountOf(const QString& text)
+{
+    QString s = text.trimmed();
+    for (const QChar symbol : {u'£', u'$', u'€'}) {
+        if (s.startsWith(symbol))
+            s = s.mid(1).trimmed();
+    }
+    bool ok = false;
+    const double plain = s.toDouble(&ok);
+    if (ok && std::isfinite(plain))
+        return plain;
+    return Money::parse(text);
+}
+
+std::optional<int> wholeNumberOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<bool> flagOf(const QString& text)
+{
+    const QString f = folded(text);
+    if (f.isEmpty() || f == u"no" || f == u"n" || f == u"false" || f == u"0")
+        return false;
+    if (f == u"yes" || f == u"y" || f == u"true" || f == u"1" || f == u"x")
+        return true;
+    return std::nullopt;
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+class RowReader final
+{
+public:
+    RowReader(const Csv::Record& record, const Mapping& mapping, Row& row)
+        : m_record(record), m_mapping(mapping), m_row(row)
+    {}
+
+    QString text(Column column) const
+    {
+        for (int i = 0; i < m_mapping.size() && i < m_record.fields.size(); ++i) {
+            if (m_mapping[i] == column)
+                return m_record.fields[i].text.trimmed();
+        }
+        return {};
+    }
+
+    double money(Column column)
+    {
+        const QString value = text(column);
+        if (value.isEmpty())
+            return 0;
+        const std::optional<double> amount = amountOf(value);
+        if (!amount)
+            refuse(QStringLiteral("the %1 '%2' is not a number").arg(label(column), value));
+        else if (*amount < 0)
+            refuse(QStringLiteral("the %1 %2 is below 0").arg(label(column), value));
+        return amount.value_or(0);
+    }
+
+    int year(Column column)
+    {
+        const QString value = text(column);
+        if (value.isEmpty())
+            return 0;
+        const std::optional<int> year = wholeNumberOf(value);
+        if (!year)
+            refuse(QStringLiteral("the year %1 '%2' is not a whole number").arg(label(column), value));
+        else if (*year < 0 || *year > 9999)
+            refuse(QStringLiteral("the year %1 %2 is not a year").arg(label(column), value));
+        return year.value_or(0);
+    }
+
+    int count(Column column)
+    {
+        const QString value = text(column);
+        if (value.isEmpty())
+            return 0;
+        const std::optional<int> count = wholeNumberOf(value);
+        if (!count || *count < 0)
+            refuse(QStringLiteral("%1 '%2' is not a whole number").arg(BookCsv::columnName(column), value));
+        return count.value_or(0);
+    }
+
+    bool flag(Column column)
+    {
+        const QString value = text(column);
+        const std::optional<bool> flag = flagOf(value);
+        if (!flag)
+            refuse(QStringLiteral("%1 '%2' is not Yes or No").arg(BookCsv::columnName(column), value));
+        return flag.value_or(false);
+    }
+
+    void refuse(const QString& reason) { m_row.reasons << reason; }
+
+private:
+    static QString label(Column column) { return BookCsv::columnName(column).toLower(); }
+
+    const Csv::Record& m_record;
+    const Mapping& m_mapping;
+    Row& m_row;
+};
+
+// The catalogue's authors, topics and publishers by name, and the ones created on the way.
+class Names final
+{
+public:
+    explicit Names(Connection& catalogue) : m_catalogue(catalogue)
+    {
+        QSqlQuery authors = catalogue.select(QStringLiteral(
+            "select AuthorID, AuthorSurname, AuthorFirstName from tblAuthor order by AuthorID"));
+        while (authors.next())
+            m_authors.insert(authorKey({authors.value(1).toString(), authors.value(2).toString()}),
+                             authors.value(0).toLongLong());
+        QSqlQuery topics = catalogue.select(
+            QStringLiteral("select TopicID, TopicDescription from tblTopic order by TopicID"));
+        while (topics.next())
+            m_topics.insert(folded(topics.value(1).toString()), topics.value(0).toLongLong());
+        QSqlQuery publishers = catalogue.select(QStringLiteral(
+            "select PublisherID, PublisherName, PublisherPlace from tblPublisher order by PublisherID"));
+        while (publishers.next())
+            m_publishers[folded(publishers.value(1).toString())].append(
+                {publishers.value(0).toLongLong(), folded(publishers.value(2).toString())});
+    }
+
+    qlonglong author(const BookCsv::Author& author, Result& result)
+    {
+        const QString key = authorKey(author);
+        if (const auto found = m_authors.constFind(key); found != m_authors.constEnd())
+            return *found;
+        const qlonglong id =
+            insert(m_insertAuthor,
+                   QStringLiteral("insert into tblAuthor (AuthorSurname, AuthorFirstName) values (?, ?)"),
+                   {author.surname, textOrNull(author.firstName)});
+        m_authors.insert(key, id);
+        ++result.authorsCreated;
+        return id;
+    }
+
+    qlonglong topic(const QString& description, Result& result)
+    {
+        const QString key = folded(description);
+        if (const auto found = m_topics.constFind(key); found != m_topics.constEnd())
+            return *found;
+        const qlonglong id =
+            insert(m_insertTopic, QStringLiteral("insert into tblTopic (TopicDescription) values (?)"),
+                   {description});
+        m_topics.insert(key, id);
+        ++result.topicsCreated;
+        return id;
+    }
+
+    // A publisher of that name: the one of that place, or one whose place is not recorded when
+    // the row names none or a new place; a new place of a known name is another publisher.
+    qlonglong publisher(const QString& name, const QString& place, Result& result)
+    {
+        const QString wanted = name.isEmpty() ? unknownPublisher : name;
+        QList<Publisher>& candidates = m_publishers[folded(wanted)];
+        const QString foldedPlace = folded(place);
+        for (const Publisher& candidate : std::as_const(candidates)) {
+            if (candidate.place == foldedPlace)
+                return candidate.id;
+        }
+        for (const Publisher& candidate : std::as_const(candidates)) {
+            if (foldedPlace.isEmpty() || candidate.place.isEmpty())
+                return candidate.id;
+        }
+        const qlonglong id =
+            insert(m_insertPublisher,
+                   QStringLiteral("insert into tblPublisher (PublisherName, PublisherPlace) values (?, ?)"),
+                   {wanted, textOrNull(place)});
+        candidates.append({id, foldedPlace});
+        ++result.publishersCreated;
+        return id;
+    }
+
+private:
+    struct Publisher
+    {
+        qlonglong id;
+        QString place;
+    };
+
+    static QString authorKey(const BookCsv::Author& author)
+    {
+        return folded(author.surname) + u'\x1f' + folded(author.firstName);
+    }
+
+    qlonglong insert(std::optional<QSqlQuery>& query, const QString& statement, const QVariantList& values)
+    {
+        if (!query) {
+            query.emplace(m_catalogue.database());
+            if (!query->prepare(statement))
+                throw Connection::errorFrom(query->lastError(), statement);
+        }
+        for (int i = 0; i < values.size(); ++i)
+            query->bindValue(i, values[i]);
+        if (!query->exec())
+            throw Connection::errorFrom(query->lastError(), statement);
+        return query->lastInsertId().toLongLong();
+    }
+
+    Connection& m_catalogue;
+    QHash<QString, qlonglong> m_authors;
+    QHash<QString, qlonglong> m_topics;
+    QHash<QString, QList<Publisher>> m_publishers;
+    std::optional<QSqlQuery> m_insertAuthor;
+    std::optional<QSqlQuery> m_insertTopic;
+    std::optional<QSqlQuery> m_insertPublisher;
+};
+
+QSqlQuery prepared(Connection& catalogue, const QString& statement)
+{
+    QSqlQuery query(catalogue.database());
+    if (!query.prepare(statement))
+        throw Connection::errorFrom(query.lastError(), statement);
+    return query;
+}
+
+void execute(QSqlQuery& query, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        throw Connection::errorFrom(query.lastError(), query.lastQuery());
+}
+
+struct Cancelled
+{
+};
+
+QString plural(int count, const QString& one, const QString& many)
+{
+    if (count == 0)
+        return QStringLiteral("no ") + many;
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+} // namespace
+
+bool readText(const QString& text, Source* source, QString* error)
+{
+    const Csv::Table table = Csv::parse(text, QChar());
+    if (!table.error.isEmpty()) {
+        if (error)
+            *error = table.error;
+        return false;
+    }
+    Source read;
+    for (const Csv::Record& record : table.records) {
+        if (record.isBlank())
+            continue;
+        if (read.header.isEmpty())
+            read.header = record.texts();
+        else
+            read.rows << record;
+    }
+    if (read.header.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The file is empty: it has no header row naming its columns.");
+        return false;
+    }
+    *source = std::move(read);
+    return true;
+}
+
+bool readFile(const QString& path, Source* source, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("The file cannot be read: ") + file.errorString();
+        return false;
+    }
+    return readText(Csv::decode(file.readAll()), source, error);
+}
+
+QList<Column> importableColumns()
+{
+    QList<Column> columns;
+    for (int c = BookCsv::Title; c < BookCsv::ColumnCount; ++c)
+        columns << Column(c);
+    return columns;
+}
+
+QString normalised(const QString& name)
+{
+    QString result;
+    for (const QChar c : name.toCaseFolded()) {
+        if (c.isLetterOrNumber())
+            result += c;
+    }
+    return result;
+}
+
+std::optional<Column> columnForName(const QString& name)
+{
+    const QString key = normalised(name);
+    for (const Column column : importableColumns()) {
+        if (normalised(BookCsv::columnName(column)) == key)
+            return column;
+    }
+    if (const auto found = alternativeNames().constFind(key); found != alternativeNames().constEnd())
+        return *found;
+    return std::nullopt;
+}
+
+Mapping guessMapping(const QStringList& header)
+{
+    Mapping mapping;
+    for (const QString& name : header) {
+        std::optional<Column> column = columnForName(name);
+        if (column && mapping.contains(column))
+            column.reset();
+        mapping << column;
+    }
+    return mapping;
+}
+
+void assign(Mapping& mapping, int index, std::optional<Column> column)
+{
+    if (index < 0 || index >= mapping.size())
+        return;
+    if (column) {
+        for (std::optional<Column>& other : mapping) {
+            if (other == column)
+                other.reset();
+        }
+    }
+    mapping[index] = column;
+}
+
+QString mappingProblem(const Mapping& mapping)
+{
+    if (!mapping.contains(std::optional<Column>(BookCsv::Title)))
+        return QStringLiteral("No column holds the title: choose the column that holds it.");
+    return {};
+}
+
+Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize)
+{
+    Row row;
+    row.line = record.line;
+    RowReader read(record, mapping, row);
+    // Fields past the header's columns are a row that lost its quotes; empty ones are harmless.
+    for (qsizetype i = headerSize; i < record.fields.size(); ++i) {
+        if (!record.fields[i].text.trimmed().isEmpty()) {
+            read.refuse(QStringLiteral("the row has %1 fields where the header names %2")
+                            .arg(record.fields.size())
+                            .arg(headerSize));
+            break;
+        }
+    }
+    BookCsv::Book& book = row.book;
+    book.title = read.text(BookCsv::Title);
+    if (book.title.isEmpty())
+        read.refuse(QStringLiteral("no title"));
+    else if (book.title.size() > maxTitleLength)
+        read.refuse(QStringLiteral("the title is longer than %1 characters").arg(maxTitleLength));
+    book.authors = BookCsv::authorsFrom(read.text(BookCsv::Authors));
+    for (const BookCsv::Author& author : std::as_const(book.authors)) {
+        if (author.surname.isEmpty())
+            read.refuse(QStringLiteral("the author '%1' has no surname").arg(author.firstName));
+    }
+    book.topics = BookCsv::topicsFrom(read.text(BookCsv::Topics));
+    book.publisher = read.text(BookCsv::Publisher);
+    book.publisherPlace = read.text(BookCsv::PublisherPlace);
+    book.cover = read.text(BookCsv::Cover);
+    book.condition = read.text(BookCsv::Condition);
+    book.price = Money::rounded(read.money(BookCsv::Price));
+    book.sellPrice = Money::rounded(read.money(BookCsv::SellPrice));
+    book.published = read.year(BookCsv::Published);
+    book.purchased = read.year(BookCsv::Purchased);
+    book.sold = read.year(BookCsv::Sold);
+    book.pages = read.count(BookCsv::Pages);
+    book.introductionPages = read.text(BookCsv::IntroductionPages);
+    book.illustrations = read.count(BookCsv::Illustrations);
+    book.plans = read.count(BookCsv::Plans);
+    book.maps = read.count(BookCsv::Maps);
+    book.illustrated = read.flag(BookCsv::Illustrated);
+    book.firstEdition = read.flag(BookCsv::FirstEdition);
+    book.bibliography = read.flag(BookCsv::Bibliography);
+    book.notes = read.text(BookCsv::Notes);
+    if (book.notes.size() > maxNotesLength)
+        read.refuse(QStringLiteral("the notes are longer than %1 characters").arg(maxNotesLength));
+    return row;
+}
+
+int Plan::refused() const
+{
+    return int(std::count_if(rows.cbegin(), rows.cend(), [](const Row& row) { return row.isRefused(); }));
+}
+
+int Plan::duplicates() const
+{
+    return int(std::count_if(rows.cbegin(), rows.cend(), [](const Row& row) {
+        return !row.isRefused() && row.duplicate != Duplicate::None;
+    }));
+}
+
+QList<Problem> Plan::problems() const
+{
+    QList<Problem> all;
+    for (const Row& row : rows) {
+        if (row.isRefused()) {
+            all.append({row.line, row.reasons.join(QStringLiteral("; "))});
+        } else if (row.duplicate == Duplicate::InCatalogue) {
+            all.append(
+                {row.line, QStringLiteral("'%1' is in the catalogue already (same title, publisher and year)")
+                               .arg(row.book.title)});
+        } else if (row.duplicate == Duplicate::InFile) {
+            all.append(
+                {row.line, QStringLiteral("'%1' is the same book as line %2 (same title, publisher and year)")
+                               .arg(row.book.title)
+                               .arg(row.sameAsLine)});
+        }
+    }
+    return all;
+}
+
+Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapping)
+{
+    QSet<QString> inCatalogue;
+    QSqlQuery books = catalogue.select(
+        QStringLiteral("select b.BookDescription, p.PublisherName, b.BookWhenPublished from tblBook b"
+                       " left join tblPublisher p on p.PublisherID = b.BookPublisherId"));
+    while (books.next())
+        inCatalogue.insert(
+            duplicateKey(books.value(0).toString(), books.value(1).toString(), books.value(2).toInt()));
+
+    Plan result;
+    result.rows.reserve(source.rows.size());
+    QHash<QString, int> lineOfBook;
+    for (const Csv::Record& record : source.rows) {
+        Row row = parseRow(record, mapping, source.header.size());
+        if (!row.isRefused()) {
+            const QString key = duplicateKey(row.book.title, row.book.publisher, row.book.published);
+            if (inCatalogue.contains(key)) {
+                row.duplicate = Duplicate::InCatalogue;
+            } else if (const auto earlier = lineOfBook.constFind(key); earlier != lineOfBook.constEnd()) {
+                row.duplicate = Duplicate::InFile;
+                row.sameAsLine = *earlier;
+            } else {
+                lineOfBook.insert(key, row.line);
+            }
+        }
+        result.rows.append(std::move(row));
+    }
+    return result;
+}
+
+Result run(Connection& catalogue, const Plan& plan, const Options& options)
+{
+    Result result;
+    QList<const Row*> toWrite;
+    for (const Row& row : plan.rows) {
+        if (row.isRefused())
+            ++result.refused;
+        else if (row.duplicate != Duplicate::None && !options.importDuplicates)
+            ++result.duplicatesSkipped;
+        else
+            toWrite << &row;
+    }
+    const int total = int(toWrite.size());
+    try {
+        catalogue.inTransaction([&] {
+            Names names(catalogue);
+            QSqlQuery insertBook = prepared(
+                catalogue,
+                QStringLiteral(
+                    "insert into tblBook (BookDescription, BookPublisherId, BookCover, BookCondition,"
+                    " BookPrice, BookSellPrice, BookWhenPublished, BookWhenPurchased, BookWhenSold,"
+                    " BookPagesText, BookPagesInto, BookIllustrations, BookPlans, BookMaps,"
+                    " BookIllustrated, Book1stEd, BookBibliography, BookNotes)"
+                    " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            // The same author or topic named twice in one row links once.
+            QSqlQuery linkAuthor = prepared(
+                catalogue,
+                QStringLiteral("insert or ignore into tblBookAuthor (BookID, AuthorID) values (?, ?)"));
+            QSqlQuery linkTopic = prepared(
+                catalogue,
+                QStringLiteral("insert or ignore into tblBookTopic (BookID, TopicID) values (?, ?)"));
+            for (int done = 0; done < total; ++done) {
+                if (options.progress && done % 500 == 0 && !options.progress(done, total))
+                    throw Cancelled();
+                const BookCsv::Book& book = toWrite[done]->book;
+                const qlonglong publisher = names.publisher(book.publisher, book.publisherPlace, result);
+                execute(insertBook,
+                        {book.title, publisher, textOrNull(book.cover), textOrNull(book.condition),
+                         book.price, book.sellPrice, book.published, book.purchased, book.sold, book.pages,
+                         textOrNull(book.introductionPages), book.illustrations, book.plans, book.maps,
+                         int(book.illustrated), int(book.firstEdition), int(book.bibliography),
+                         textOrNull(book.notes)});
+                const qlonglong bookId = insertBook.lastInsertId().toLongLong();
+                for (const BookCsv::Author& author : book.authors)
+                    execute(linkAuthor, {bookId, names.author(author, result)});
+                for (const QString& topic : book.topics)
+                    execute(linkTopic, {bookId, names.topic(topic, result)});
+            }
+            if (options.progress && !options.progress(total, total))
+                throw Cancelled();
+        });
+    } catch (const Cancelled&) {
+        Result cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+    result.imported = total;
+    return result;
+}
+
+QStringList problemLines(const Plan& plan)
+{
+    QStringList lines;
+    for (const Problem& problem : plan.problems())
+        lines << QStringLiteral("line %1: %2").arg(problem.line).arg(problem.reason);
+    return lines;
+}
+
+QString summary(const Result& result)
+{
+    if (result.cancelled)
+        return QStringLiteral("The import was cancelled: nothing was written.");
+    QString text = QStringLiteral("Imported %1")
+                       .arg(plural(result.imported, QStringLiteral("book"), QStringLiteral("books")));
+    if (result.duplicatesSkipped > 0)
+        text += QStringLiteral("; %1 skipped")
+                    .arg(plural(result.duplicatesSkipped, QStringLiteral("duplicate"),
+                                QStringLiteral("duplicates")));
+    if (result.refused > 0)
+        text += QStringLiteral("; %1 refused")
+                    .arg(plural(result.refused, QStringLiteral("row"), QStringLiteral("rows")));
+    return text + QStringLiteral("; created %1, %2 and %3.")
+                      .arg(plural(result.authorsCreated, QStringLiteral("author"), QStringLiteral("authors")),
+                           plural(result.topicsCreated, QStringLiteral("topic"), QStringLiteral("topics")),
+                           plural(result.publishersCreated, QStringLiteral("publisher"),
+                                  QStringLiteral("publishers")));
+}
+
+} // namespace BookImport

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "BookCsv.h"
+#include "Csv.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class Connection;
+
+// "Books from CSV": a file of books, one per row under a header row, read into the open
+// catalogue. The columns are matched to the book's fields by their names (letter case, blanks
+// and punctuation aside, and the usual other names such as "Author", "Year" or "Purchase
+// Price"); the caller may correct that mapping. Every row is checked before anything is
+// written; rows that cannot be stored are refused with their line and reason, and a book the
+// catalogue holds already (same title, publisher and year) is a duplicate, skipped unless the
+// caller asks for it. Authors, topics and publishers are found by name, without regard to
+// letter case, or created. The writing is one transaction: nothing or everything.
+namespace BookImport {
+
+using Column = BookCsv::Column;
+// What each column of the file holds (by position); none for a column that is not read.
+using Mapping = QList<std::optional<Column>>;
+
+struct Source
+{
+    QStringList header;
+    QList<Csv::Record> rows; // the data rows, blank lines left out
+};
+
+// Reads a file (UTF-8, or Latin-1 from older programs; comma, semicolon or tab separated).
+// Returns false with the reason when it cannot be read or holds no header row.
+bool readFile(const QString& path, Source* source, QString* error);
+bool readText(const QString& text, Source* source, QString* error);
+
+// The fields a column can be taken as: every column of "Books as CSV" except BookID, which
+// the catalogue gives its books itself.
+QList<Column> importableColumns();
+// A column name without letter case, blanks or punctuation: "Purchase Price" -> "purchaseprice".
+QString normalised(const QString& name);
+// The field a header name stands for, if any.
+std::optional<Column> columnForName(const QString& name);
+// Each header name's field; a field claimed by an earlier column is not taken twice.
+Mapping guessMapping(const QStringList& header);
+// Makes source column `index` hold `column`; a column that held that field before holds none.
+void assign(Mapping& mapping, int index, std::optional<Column> column);
+// Why the mapping cannot be imported ("No column holds the title."), empty when it can.
+QString mappingProblem(const Mapping& mapping);
+
+enum class Duplicate
+{
+    None,
+    InCatalogue, // the catalogue holds a book of the same title, publisher and year
+    InFile       // an earlier row of the file is the same book
+};
+
+struct Row
+{
+    int line = 0;
+    BookCsv::Book book;  // as it will be stored
+    QStringList reasons; // why it cannot be stored; empty when it can
+    Duplicate duplicate = Duplicate::None;
+    int sameAsLine = 0; // for a duplicate within the file: the earlier row's line
+
+    bool isRefused() const { return !reasons.isEmpty(); }
+};
+
+// One data row as it would be stored, or the reasons it cannot be.
+Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize);
+
+struct Problem
+{
+    int line;
+    QString reason;
+};
+
+struct Plan
+{
+    QList<Row> rows;
+    int refused() const;
+    int duplicates() const;
+    // The refused rows and the duplicates, in line order, one reason each.
+    QList<Problem> problems() const;
+};
+
+// Checks every row of the source against the mapping and the catalogue's books. Throws DbError.
+Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapping);
+
+struct Options
+{
+    bool importDuplicates = false;
+    // Told how many of the rows to write are written; returning false cancels (nothing is kept).
+    std::function<bool(int done, int total)> progress;
+};
+
+struct Result
+{
+    int imported = 0;
+    int duplicatesSkipped = 0;
+    int refused = 0;
+    int authorsCreated = 0;
+    int topicsCreated = 0;
+    int publishersCreated = 0;
+    bool cancelled = false;
+};
+
+// Writes the plan's rows that can be stored, in one transaction; refused rows never. A cancel
+// or an error leaves the catalogue as it was (an error throws DbError).
+Result run(Connection& catalogue, const Plan& plan, const Options& options = {});
+
+// "line 4: no title", one line each.
+QStringList problemLines(const Plan& plan);
+// "Imported 117 books; 3 duplicates skipped; created 2 authors, 1 topic and no publisher."
+QString summary(const Result& result);
+
+} // namespace BookImport

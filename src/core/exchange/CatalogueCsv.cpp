@@ -1,0 +1,227 @@
+#include "CatalogueCsv.h"
+
+#include "Csv.h"
+#include "store/Connection.h"
+#include "store/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+namespace CatalogueCsv {
+namespace {
+
+const QString sequenceTable = QStringLiteral("sqlite_sequence");
+
+struct Column
+{
+    QString name;
+    QString type; // INTEGER, REAL or TEXT
+};
+
+QList<Column> columnsOf(const Connection& catalogue, const QString& table)
+{
+    QList<Column> columns;
+    if (table == sequenceTable)
+        return {{QStringLiteral("name"), QStringLiteral("TEXT")},
+                {QStringLiteral("seq"), QStringLiteral("INTEGER")}};
+    QSqlQuery info = catalogue.select(QStringLiteral("select name, type from pragma_table_info(?)"), {table});
+    while (info.next())
+        columns.append({info.value(0).toString(), info.value(1).toString().toUpper()});
+    return columns;
+}
+
+QString textOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    const QString text = value.toString();
+    // Empty text stays text: only a null is written as nothing.
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QString tableText(const Connection& catalogue, const QString& table)
+{
+    const QList<Column> columns = columnsOf(catalogue, table);
+    QStringList names;
+    for (const Column& column : columns)
+        names << column.name;
+    QString text = Csv::record(names);
+    // Table names come from the fixed list above, never from outside.
+    const QString order = table == sequenceTable ? QStringLiteral("name") : QStringLiteral("rowid");
+    QSqlQuery rows =
+        catalogue.select(QStringLiteral("select %1 from %2 order by %3").arg(names.join(u','), table, order));
+    QStringList fields(columns.size());
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            fields[i] = rows.isNull(i) ? QString() : textOf(rows.value(i));
+        text += Csv::record(fields);
+    }
+    return text;
+}
+
+struct ImportFailure : std::runtime_error
+{
+    explicit ImportFailure(const QString& reason) : std::runtime_error(reason.toStdString()), reason(reason)
+    {}
+    QString reason;
+};
+
+QVariant valueOf(const Csv::Field& field, const Column& column, const QString& where)
+{
+    if (!field.quoted && field.text.isEmpty())
+        return QVariant();
+    bool ok = true;
+    QVariant value;
+    if (column.type == u"INTEGER")
+        value = field.text.toLongLong(&ok);
+    else if (column.type == u"REAL")
+        value = field.text.toDouble(&ok);
+    else // quoted empty text is text, not a missing value
+        value = field.text.isNull() ? QStringLiteral("") : field.text;
+    if (!ok)
+        throw ImportFailure(
+            QStringLiteral("%1: %2 is not a number: '%3'.").arg(where, column.name, field.text));
+    return value;
+}
+
+void importTable(Connection& catalogue, const QString& folder, const QString& table)
+{
+    const QString path = QDir(folder).filePath(fileNameOf(table));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportFailure(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    const Csv::Table read = Csv::parse(Csv::decode(file.readAll()));
+    if (!read.error.isEmpty())
+        throw ImportFailure(fileNameOf(table) + QStringLiteral(": ") + read.error);
+    if (read.records.isEmpty())
+        throw ImportFailure(fileNameOf(table) + QStringLiteral(" has no header row."));
+
+    // The header names the table's columns, in any order and letter case.
+    const QList<Column> columns = columnsOf(catalogue, table);
+    const QStringList header = read.records.first().texts();
+    QList<int> columnOfField;
+    QStringList names;
+    for (const QString& name : header) {
+        int found = -1;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                found = i;
+        }
+        if (found < 0 || columnOfField.contains(found))
+            throw ImportFailure(QStringLiteral("%1: '%2' is not a column of %3, or is named twice.")
+                                    .arg(fileNameOf(table), name, table));
+        columnOfField << found;
+        names << columns[found].name;
+    }
+    if (columnOfField.size() != columns.size())
+        throw ImportFailure(
+            QStringLiteral("%1 does not hold every column of %2.").arg(fileNameOf(table), table));
+
+    // Inserting rows with their keys has moved the counters already; the file's replace them.
+    if (table == sequenceTable)
+        catalogue.execute(QStringLiteral("delete from sqlite_sequence"));
+    QSqlQuery insert(catalogue.database());
+    const QString placeholders = QStringList(names.size(), QStringLiteral("?")).join(u',');
+    const QString statement =
+        table == sequenceTable
+            ? QStringLiteral("insert into sqlite_sequence (%1) values (%2)")
+                  .arg(names.join(u','), placeholders)
+            : QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(u','), placeholders);
+    if (!insert.prepare(statement))
+        throw ImportFailure(Connection::errorFrom(insert.lastError(), statement).description);
+    for (qsizetype r = 1; r < read.records.size(); ++r) {
+        const Csv::Record& record = read.records[r];
+        const QString where = QStringLiteral("%1, line %2").arg(fileNameOf(table)).arg(record.line);
+        if (record.fields.size() != columnOfField.size())
+            throw ImportFailure(QStringLiteral("%1: %2 fields where the header names %3.")
+                                    .arg(where)
+                                    .arg(record.fields.size())
+                                    .arg(columnOfField.size()));
+        for (int f = 0; f < columnOfField.size(); ++f)
+            insert.bindValue(f, valueOf(record.fields[f], columns[columnOfField[f]], where));
+        if (!insert.exec())
+            throw ImportFailure(where + QStringLiteral(": ") +
+                                Connection::errorFrom(insert.lastError(), statement).description);
+    }
+}
+
+} // namespace
+
+const QStringList& tables()
+{
+    static const QStringList names{"tblPublisher",    "tblAuthor",           "tblTopic",
+                                   "tblBook",         "tblBookAuthor",       "tblBookTopic",
+                                   "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable",
+                                   "sqlite_sequence"};
+    return names;
+}
+
+QString fileNameOf(const QString& table)
+{
+    return table + QStringLiteral(".csv");
+}
+
+bool isExportFolder(const QString& folder)
+{
+    return QFileInfo(QDir(folder).filePath(fileNameOf(QStringLiteral("tblBook")))).isFile();
+}
+
+bool exportTo(const Connection& catalogue, const QString& folder, QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    for (const QString& table : tables()) {
+        QSaveFile file(QDir(folder).filePath(fileNameOf(table)));
+        const QString text = tableText(catalogue, table);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Csv::byteOrderMark) < 0 ||
+            file.write(text.toUtf8()) < 0 || !file.commit()) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()),
+                                                      file.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool importFrom(Connection& catalogue, const QString& folder, QString* error)
+{
+    try {
+        QSqlQuery held =
+            catalogue.select(QStringLiteral("select (select count(*) from tblBook) + (select count(*) from "
+                                            "tblAuthor) + (select count(*) from tblTopic)"));
+        if (held.next() && held.value(0).toLongLong() > 0)
+            throw ImportFailure(QStringLiteral("The catalogue already holds books, authors or topics: a "
+                                               "whole catalogue is read only into an "
+                                               "empty catalogue."));
+        held.finish();
+        catalogue.inTransaction([&] {
+            // Children first, so that no row is left referring to a deleted one.
+            for (auto table = tables().crbegin(); table != tables().crend(); ++table)
+                catalogue.execute(QStringLiteral("delete from %1").arg(*table));
+            for (const QString& table : tables())
+                importTable(catalogue, folder, table);
+        });
+    } catch (const ImportFailure& failure) {
+        if (error)
+            *error = failure.reason;
+        return false;
+    } catch (const DbError& failure) {
+        if (error)
+            *error = failure.description;
+        return false;
+    }
+    return true;
+}
+
+} // namespace CatalogueCsv

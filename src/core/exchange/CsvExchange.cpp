@@ -1,0 +1,150 @@
+#include "CsvExchange.h"
+
+#include "BookCsv.h"
+#include "BookImport.h"
+#include "CatalogueCsv.h"
+#include "backup/Backups.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DbError.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace CsvExchange {
+namespace {
+
+const char* exportUsage =
+    "usage: tomekeep --export-csv books|all CATALOGUE OUT\n"
+    "  books: the books as one CSV file OUT; all: every table as CSV files in the folder OUT";
+const char* importUsage = "usage: tomekeep --import-csv FILE CATALOGUE\n"
+                          "  FILE: books as CSV, or a folder written by --export-csv all";
+
+// Opens the catalogue named on the command line; a missing file or one that is not a
+// catalogue is told on `errors` (exit code 2).
+bool opened(Connection& catalogue, const QString& path, QTextStream& errors)
+{
+    try {
+        catalogue.setConnectionString(CurrentCatalogue::connectionStringFor(path));
+        catalogue.open();
+        return true;
+    } catch (const DbError& error) {
+        errors << "tomekeep: cannot open the catalogue " << path << ": " << error.description << Qt::endl;
+        return false;
+    }
+}
+
+int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QTextStream& errors)
+{
+    BookImport::Source source;
+    QString error;
+    if (!BookImport::readFile(file, &source, &error)) {
+        errors << "tomekeep: " << file << ": " << error << Qt::endl;
+        return 1;
+    }
+    const BookImport::Mapping mapping = BookImport::guessMapping(source.header);
+    if (const QString problem = BookImport::mappingProblem(mapping); !problem.isEmpty()) {
+        errors << "tomekeep: " << file << ": " << problem << Qt::endl;
+        return 1;
+    }
+    const BookImport::Plan plan = BookImport::plan(catalogue, source, mapping);
+    out << "Read " << plan.rows.size() << " rows from " << file << "." << Qt::endl;
+    const QStringList problems = BookImport::problemLines(plan);
+    for (const QString& line : problems)
+        out << "  " << line << Qt::endl;
+    if (plan.refused() > 0) {
+        errors << "tomekeep: " << plan.refused() << " of the rows cannot be stored; nothing was imported."
+               << Qt::endl;
+        return 1;
+    }
+    const Backups::Outcome backup = Backups::backUp(catalogue, Backups::Reason::Import);
+    if (!backup.ok) {
+        errors
+            << "tomekeep: no copy of the catalogue could be made before the import, so nothing was imported: "
+            << backup.error << Qt::endl;
+        return 1;
+    }
+    out << BookImport::summary(BookImport::run(catalogue, plan)) << Qt::endl;
+    return 0;
+}
+
+int importCatalogue(Connection& catalogue, const QString& folder, QTextStream& out, QTextStream& errors)
+{
+    const Backups::Outcome backup = Backups::backUp(catalogue, Backups::Reason::Import);
+    if (!backup.ok) {
+        errors
+            << "tomekeep: no copy of the catalogue could be made before the import, so nothing was imported: "
+            << backup.error << Qt::endl;
+        return 1;
+    }
+    QString error;
+    if (!CatalogueCsv::importFrom(catalogue, folder, &error)) {
+        errors << "tomekeep: nothing was imported: " << error << Qt::endl;
+        return 1;
+    }
+    out << "Imported the whole catalogue from " << folder << "." << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int exportCsv(const QStringList& arguments, QTextStream& errors)
+{
+    const QString what = arguments.value(0).trimmed().toLower();
+    if (arguments.size() != 3 || (what != u"books" && what != u"all")) {
+        errors << exportUsage << Qt::endl;
+        return 2;
+    }
+    const QString path = CurrentCatalogue::catalogueFileFor(arguments[1]);
+    const QString out = arguments[2];
+    Connection catalogue;
+    if (!opened(catalogue, path, errors))
+        return 2;
+    QString error;
+    try {
+        const bool written = what == u"books" ? BookCsv::write(catalogue, out, &error)
+                                              : CatalogueCsv::exportTo(catalogue, out, &error);
+        if (!written) {
+            errors << "tomekeep: cannot write " << out << ": " << error << Qt::endl;
+            return 1;
+        }
+    } catch (const DbError& failure) {
+        errors << "tomekeep: the export failed on " << path << ": " << failure.description << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int importCsv(const QStringList& arguments, QTextStream& errors)
+{
+    if (arguments.size() != 2) {
+        errors << importUsage << Qt::endl;
+        return 2;
+    }
+    const QString file = arguments[0];
+    const QString path = CurrentCatalogue::catalogueFileFor(arguments[1]);
+    if (!QFileInfo::exists(file)) {
+        errors << "tomekeep: " << file << " does not exist." << Qt::endl;
+        return 2;
+    }
+    Connection catalogue;
+    if (!opened(catalogue, path, errors))
+        return 2;
+    QTextStream out(stdout);
+    try {
+        if (QFileInfo(file).isDir()) {
+            if (!CatalogueCsv::isExportFolder(file)) {
+                errors << "tomekeep: the folder " << file << " holds no catalogue written as CSV files."
+                       << Qt::endl;
+                return 2;
+            }
+            return importCatalogue(catalogue, file, out, errors);
+        }
+        return importBooks(catalogue, file, out, errors);
+    } catch (const DbError& failure) {
+        errors << "tomekeep: the import failed, nothing was written: " << failure.description << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace CsvExchange

@@ -1,0 +1,741 @@
+#include "JetConversion.h"
+
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/Schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace JetConversion {
+namespace {
+
+const QString unknownPublisher = QStringLiteral("UnKnown");
+const QString noNameGiven = QStringLiteral("No name given");
+
+// What stands in for a mandatory text that the source leaves empty.
+QString placeholderFor(const QString& column)
+{
+    static const QHash<QString, QString> placeholders{{"bookdescription", "(no title)"},
+                                                      {"authorsurname", "(no surname)"},
+                                                      {"publishername", "(no name)"},
+                                                      {"topicdescription", "(no description)"},
+                                                      {"cataloguename", noNameGiven}};
+    return placeholders.value(column.toLower(), QStringLiteral("(none given)"));
+}
+
+void abortIfAsked(const char* step)
+{
+    // The test hook: a kill between two steps of the conversion.
+    if (qgetenv("TOMEKEEP_JET_ABORT_AT") == step)
+        std::_Exit(86);
+}
+
+// ---- the new catalogue's file ------------------------------------------------------------
+
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        throw Failure(Failure::Failed, QStringLiteral("cannot make %1 durable: %2").arg(path, reason));
+    }
+    ::close(fd);
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd); // some file systems cannot sync a folder; the renames are done anyway
+        ::close(fd);
+    }
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first
+    {
+    }, second{};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+QByteArray checksumOf(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+// Copies `from` byte for byte to `to` (which must not exist), durably, through a temporary name.
+void copyDurably(const QString& from, const QString& to)
+{
+    const QString partial = to + QStringLiteral(".copying");
+    QFile::remove(partial);
+    if (!QFile::copy(from, partial))
+        throw Failure(Failure::Failed, QStringLiteral("cannot copy the original to %1").arg(to));
+    syncFile(partial);
+    if (checksumOf(partial) != checksumOf(from) ||
+        ::link(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(partial);
+        throw Failure(Failure::Failed, QStringLiteral("cannot keep the original as %1").arg(to));
+    }
+    QFile::remove(partial);
+}
+
+// Keeps the original under `kept`: a second name for the same file where the file system
+// allows it, a checked copy otherwise.
+void keepOriginal(const QString& source, const QString& kept)
+{
+    if (QFileInfo::exists(kept))
+        return; // the same file already (keptOriginalPathFor chose it)
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(kept).constData()) != 0)
+        copyDurably(source, kept);
+    syncFolder(QFileInfo(kept).absolutePath());
+}
+
+// Moves the finished file to a target that does not exist, never replacing one that appeared.
+void moveIntoPlace(const QString& finished, const QString& target)
+{
+    const QByteArray from = QFile::encodeName(finished);
+    const QByteArray to = QFile::encodeName(target);
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+    } else if (errno == EEXIST) {
+        throw Failure(Failure::Refused, QStringLiteral("%1 exists already").arg(target));
+    } else if (QFileInfo::exists(target) || ::rename(from.constData(), to.constData()) != 0) {
+        throw Failure(Failure::Failed,
+                      QStringLiteral("cannot move the converted catalogue to %1").arg(target));
+    }
+}
+
+// ---- the source's tables -----------------------------------------------------------------
+
+struct TargetColumn
+{
+    QString name;
+    QString type; // INTEGER, TEXT, REAL
+    bool notNull = false;
+    bool key = false;
+    int source = -1; // the column of the source table
+};
+
+QList<TargetColumn> targetColumns(QSqlDatabase& db, const QString& table)
+{
+    QList<TargetColumn> columns;
+    QSqlQuery info(db);
+    info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (info.next())
+        columns << TargetColumn{info.value(1).toString(), info.value(2).toString().toUpper(),
+                                info.value(3).toBool(), info.value(5).toInt() > 0};
+    return columns;
+}
+
+bool kindFits(Jet::ColumnKind kind, const QString& type)
+{
+    using K = Jet::ColumnKind;
+    if (type == u"TEXT")
+        return kind == K::Text || kind == K::Memo;
+    if (type == u"REAL")
+        return kind == K::Currency || kind == K::Real || kind == K::Integer;
+    // Integers; the flags may also be kept as Jet's yes/no kind.
+    return kind == K::Integer || kind == K::Boolean;
+}
+
+QString kindName(Jet::ColumnKind kind)
+{
+    switch (kind) {
+    case Jet::ColumnKind::Boolean:
+        return QStringLiteral("yes/no");
+    case Jet::ColumnKind::Integer:
+        return QStringLiteral("number");
+    case Jet::ColumnKind::Currency:
+        return QStringLiteral("currency");
+    case Jet::ColumnKind::Real:
+        return QStringLiteral("decimal number");
+    case Jet::ColumnKind::DateTime:
+        return QStringLiteral("date");
+    case Jet::ColumnKind::Text:
+        return QStringLiteral("text");
+    case Jet::ColumnKind::Memo:
+        return QStringLiteral("memo");
+    case Jet::ColumnKind::Other:
+        break;
+    }
+    return QStringLiteral("binary");
+}
+
+// A source value as the store keeps it: money exactly from its decimal, flags as 0 or 1.
+QVariant storeValue(const QVariant& value, const TargetColumn& column)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType() == QMetaType::fromType<Jet::Currency>()) {
+        const Jet::Currency amount = value.value<Jet::Currency>();
+        return column.type == u"REAL" ? QVariant(amount.toDouble()) : QVariant(amount.tenThousandths / 10000);
+    }
+    if (value.metaType() == QMetaType::fromType<bool>())
+        return value.toBool() ? 1 : 0;
+    return value;
+}
+
+class Converter
+{
+public:
+    Converter(Jet::Reader& reader, QSqlDatabase& db, Summary& summary, const Progress& progress)
+        : m_reader(reader), m_db(db), m_summary(summary), m_progress(progress)
+    {}
+
+    // Opens every table and checks its columns before anything is written.
+    void openSources()
+    {
+        const QStringList required{"tblPublisher", "tblAuthor",     "tblTopic",
+                                   "tblBook",      "tblBookAuthor", "tblBookTopic"};
+        const QStringList present = m_reader.tableNames();
+        QStringList missing;
+        for (const QString& name : required) {
+            if (!present.contains(name, Qt::CaseInsensitive))
+                missing << name;
+        }
+        if (!missing.isEmpty())
+            throw Failure(Failure::NotCatalogue,
+                          QStringLiteral("it is not a catalogue: it has no table%1 %2")
+                              .arg(missing.size() > 1 ? QStringLiteral("s") : QString())
+                              .arg(missing.join(QStringLiteral(", "))));
+        QStringList problems;
+        for (QString name : required + QStringList{QStringLiteral("tblCatalogueControl")}) {
+            if (!present.contains(name, Qt::CaseInsensitive))
+                continue;
+            Source source{name, openTable(name), targetColumns(m_db, name)};
+            for (TargetColumn& column : source.columns) {
+                column.source = source.cursor->indexOf(column.name);
+                if (column.source < 0) {
+                    problems << QStringLiteral("%1 has no column %2").arg(name, column.name);
+                    continue;
+                }
+                const Jet::ColumnKind kind = source.cursor->columns()[column.source].kind;
+                if (!kindFits(kind, column.type))
+                    problems << QStringLiteral("column %2 of %1 holds %3 values")
+                                    .arg(name, column.name, kindName(kind));
+            }
+            for (const Jet::Column& column : source.cursor->columns()) {
+                const bool known =
+                    std::any_of(source.columns.begin(), source.columns.end(), [&](const TargetColumn& c) {
+                        return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
+                    });
+                if (!known)
+                    m_summary.notes << QStringLiteral(
+                                           "Column %1 of %2 is not part of a catalogue and was left out.")
+                                           .arg(column.name, name);
+            }
+            m_total += source.cursor->recordedRowCount();
+            m_sources.insert(name.toLower(), std::move(source));
+        }
+        if (!problems.isEmpty())
+            throw Failure(
+                Failure::NotCatalogue,
+                QStringLiteral("it is not a catalogue: %1").arg(problems.join(QStringLiteral("; "))));
+    }
+
+    void copyAll()
+    {
+        m_summary.publishers = copyKeyed(QStringLiteral("tblPublisher"), m_publishers);
+        m_summary.authors = copyKeyed(QStringLiteral("tblAuthor"), m_authors);
+        m_summary.topics = copyKeyed(QStringLiteral("tblTopic"), m_topics);
+        m_summary.books = copyKeyed(QStringLiteral("tblBook"), m_books);
+        m_summary.publishers = m_publishers.size();
+        m_summary.authorLinks =
+            copyLinks(QStringLiteral("tblBookAuthor"), m_authors, QStringLiteral("author"));
+        m_summary.topicLinks = copyLinks(QStringLiteral("tblBookTopic"), m_topics, QStringLiteral("topic"));
+        copyControl();
+    }
+
+    // The new catalogue against the source: rows brought across, every relationship kept.
+    void check()
+    {
+        const QList<std::pair<QString, qint64>> counts{{"tblBook", m_summary.books},
+                                                       {"tblAuthor", m_summary.authors},
+                                                       {"tblPublisher", m_summary.publishers},
+                                                       {"tblTopic", m_summary.topics},
+                                                       {"tblBookAuthor", m_summary.authorLinks},
+                                                       {"tblBookTopic", m_summary.topicLinks},
+                                                       {"tblCatalogueControl", 1}};
+        QSqlQuery query(m_db);
+        for (const auto& [table, expected] : counts) {
+            query.exec(QStringLiteral("select count(*) from %1").arg(table));
+            if (!query.next() || query.value(0).toLongLong() != expected)
+                throw Failure(Failure::Failed, QStringLiteral("%1 holds %2 rows where %3 came across")
+                                                   .arg(table, query.value(0).toString())
+                                                   .arg(expected));
+        }
+        if (!query.exec(QStringLiteral("PRAGMA foreign_key_check")) || query.next())
+            throw Failure(Failure::Failed,
+                          QStringLiteral("a relationship of the new catalogue does not hold (%1)")
+                              .arg(query.value(0).toString()));
+    }
+
+private:
+    struct Source
+    {
+        QString name;
+        std::shared_ptr<Jet::TableCursor> cursor;
+        QList<TargetColumn> columns;
+    };
+
+    std::shared_ptr<Jet::TableCursor> openTable(const QString& name)
+    {
+        try {
+            return std::shared_ptr<Jet::TableCursor>(m_reader.openTable(name));
+        } catch (const Jet::Error& error) {
+            throw Failure(Failure::Unreadable, error.message);
+        }
+    }
+
+    Source& source(const QString& name) { return m_sources[name.toLower()]; }
+
+    static int columnIndex(const Source& from, QStringView name)
+    {
+        for (int i = 0; i < from.columns.size(); ++i) {
+            if (from.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // Reads the next row; a page that cannot be read fails the conversion.
+    bool next(Source& from)
+    {
+        bool more = false;
+        try {
+            more = from.cursor->next();
+        } catch (const Jet::Error& error) {
+            throw Failure(Failure::Unreadable, error.message);
+        }
+        if (more && (++m_done % 512) == 0 && m_progress && !m_progress(m_done, std::max(m_total, m_done)))
+            throw Failure(Failure::Cancelled, QStringLiteral("the conversion was cancelled"));
+        if (!more) {
+            const qint64 recorded = from.cursor->recordedRowCount();
+            if (m_read[from.name] < recorded)
+                throw Failure(Failure::Unreadable,
+                              QStringLiteral("table %1 records %2 rows but only %3 can be read")
+                                  .arg(from.name)
+                                  .arg(recorded)
+                                  .arg(m_read[from.name]));
+        } else {
+            ++m_read[from.name];
+        }
+        return more;
+    }
+
+    QSqlQuery prepareInsert(const Source& from)
+    {
+        QStringList names;
+        for (const TargetColumn& column : from.columns)
+            names << column.name;
+        QSqlQuery insert(m_db);
+        insert.prepare(
+            QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(from.name, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')));
+        return insert;
+    }
+
+    void run(QSqlQuery& insert)
+    {
+        if (!insert.exec())
+            throw Failure(
+                Failure::Failed,
+                QStringLiteral("cannot write the new catalogue: %1").arg(insert.lastError().text()));
+    }
+
+    QVariantList rowOf(const Source& from)
+    {
+        QVariantList values;
+        for (const TargetColumn& column : from.columns)
+            values << storeValue(from.cursor->value(column.source), column);
+        return values;
+    }
+
+    // The four tables keyed by a counter: the same keys; a row without a key or with a key
+    // already taken cannot come across.
+    qint64 copyKeyed(const QString& table, QSet<qint64>& keys)
+    {
+        Source& from = source(table);
+        QSqlQuery insert = prepareInsert(from);
+        const int keyColumn = int(std::find_if(from.columns.begin(), from.columns.end(),
+                                               [](const TargetColumn& c) { return c.key; }) -
+                                  from.columns.begin());
+        const QString keyName = from.columns[keyColumn].name;
+        while (next(from)) {
+            QVariantList values = rowOf(from);
+            const QVariant key = values[keyColumn];
+            if (key.isNull()) {
+                m_summary.leftOut << RowNote{table, QStringLiteral("row %1").arg(m_read[from.name]),
+                                             QStringLiteral("it has no %1").arg(keyName)};
+                continue;
+            }
+            const QString row = QStringLiteral("%1 %2").arg(keyName, key.toString());
+            if (keys.contains(key.toLongLong())) {
+                m_summary.leftOut << RowNote{table, row,
+                                             QStringLiteral("another row has the same %1").arg(keyName)};
+                continue;
+            }
+            for (int i = 0; i < values.size(); ++i) {
+                const TargetColumn& column = from.columns[i];
+                if (column.notNull && column.type == u"TEXT" && values[i].toString().isEmpty()) {
+                    values[i] = placeholderFor(column.name);
+                    m_summary.mended << RowNote{table, row,
+                                                QStringLiteral("it has no %1; it is now \"%2\"")
+                                                    .arg(column.name, values[i].toString())};
+                }
+            }
+            if (table.compare(u"tblBook", Qt::CaseInsensitive) == 0)
+                mendPublisher(row, values);
+            if (table.compare(u"tblPublisher", Qt::CaseInsensitive) == 0 &&
+                values[columnIndex(from, u"PublisherName")].toString().compare(unknownPublisher,
+                                                                               Qt::CaseInsensitive) == 0 &&
+                m_unknownPublisher < 0)
+                m_unknownPublisher = key.toLongLong();
+            for (const QVariant& value : values)
+                insert.addBindValue(value);
+            run(insert);
+            keys.insert(key.toLongLong());
+        }
+        return keys.size();
+    }
+
+    // A book whose publisher is missing gets the publisher "UnKnown", created if absent.
+    void mendPublisher(const QString& row, QVariantList& values)
+    {
+        const int column = columnIndex(source(QStringLiteral("tblBook")), u"BookPublisherId");
+        const QVariant publisher = values[column];
+        if (!publisher.isNull() && m_publishers.contains(publisher.toLongLong()))
+            return;
+        if (m_unknownPublisher < 0) {
+            m_unknownPublisher =
+                m_publishers.isEmpty() ? 1 : *std::max_element(m_publishers.begin(), m_publishers.end()) + 1;
+            QSqlQuery insert(m_db);
+            insert.prepare(
+                QStringLiteral("insert into tblPublisher (PublisherID, PublisherName) values (?, ?)"));
+            insert.addBindValue(m_unknownPublisher);
+            insert.addBindValue(unknownPublisher);
+            run(insert);
+            m_publishers.insert(m_unknownPublisher);
+            m_summary.mended << RowNote{
+                QStringLiteral("tblPublisher"), QStringLiteral("PublisherID %1").arg(m_unknownPublisher),
+                QStringLiteral("the publisher \"UnKnown\" was added for books without a publisher")};
+        }
+        values[column] = m_unknownPublisher;
+        m_summary.mended << RowNote{
+            QStringLiteral("tblBook"), row,
+            publisher.isNull()
+                ? QStringLiteral("it has no publisher; it now has the publisher \"UnKnown\"")
+                : QStringLiteral("its publisher %1 does not exist; it now has the publisher \"UnKnown\"")
+                      .arg(publisher.toString())};
+    }
+
+    // The links: a link to a book, author or topic that is not there, or a second copy of a
+    // pair, cannot come across.
+    qint64 copyLinks(const QString& table, const QSet<qint64>& others, const QString& other)
+    {
+        Source& from = source(table);
+        QSqlQuery insert = prepareInsert(from);
+        const int bookColumn = columnIndex(from, u"BookID");
+        const int otherColumn = 1 - bookColumn;
+        QSet<std::pair<qint64, qint64>> pairs;
+        while (next(from)) {
+            const QVariantList values = rowOf(from);
+            const QVariant book = values[bookColumn];
+            const QVariant linked = values[otherColumn];
+            const QString row = QStringLiteral("%1 %2, %3 %4")
+                                    .arg(from.columns[bookColumn].name,
+                                         book.isNull() ? QStringLiteral("(none)") : book.toString(),
+                                         from.columns[otherColumn].name,
+                                         linked.isNull() ? QStringLiteral("(none)") : linked.toString());
+            QString reason;
+            if (book.isNull() || !m_books.contains(book.toLongLong()))
+                reason = book.isNull() ? QStringLiteral("it names no book")
+                                       : QStringLiteral("book %1 does not exist").arg(book.toString());
+            else if (linked.isNull() || !others.contains(linked.toLongLong()))
+                reason = linked.isNull()
+                             ? QStringLiteral("it names no %1").arg(other)
+                             : QStringLiteral("%1 %2 does not exist").arg(other, linked.toString());
+            else if (pairs.contains({book.toLongLong(), linked.toLongLong()}))
+                reason = QStringLiteral("the same link comes twice");
+            if (!reason.isEmpty()) {
+                m_summary.leftOut << RowNote{table, row, reason};
+                continue;
+            }
+            pairs.insert({book.toLongLong(), linked.toLongLong()});
+            for (const QVariant& value : values)
+                insert.addBindValue(value);
+            run(insert);
+        }
+        return pairs.size();
+    }
+
+    // Exactly one control row: the first comes across; none gets "No name given".
+    void copyControl()
+    {
+        const QString table = QStringLiteral("tblCatalogueControl");
+        QList<TargetColumn> columns = targetColumns(m_db, table);
+        QVariantList values(columns.size());
+        bool found = false;
+        if (m_sources.contains(table.toLower())) {
+            Source& from = source(table);
+            columns = from.columns;
+            int row = 0;
+            while (next(from)) {
+                ++row;
+                if (found) {
+                    m_summary.leftOut
+                        << RowNote{table, QStringLiteral("row %1").arg(row),
+                                   QStringLiteral("a catalogue has one control row; the first one is kept")};
+                    continue;
+                }
+                values = rowOf(from);
+                found = true;
+            }
+        }
+        if (!found)
+            m_summary.mended << RowNote{
+                table, QStringLiteral("row 1"),
+                QStringLiteral("the catalogue has no control row; one was added, named \"No name given\"")};
+        if (values[0].toString().trimmed().isEmpty()) {
+            if (found)
+                m_summary.mended << RowNote{
+                    table, QStringLiteral("row 1"),
+                    QStringLiteral("it has no CatalogueName; it is now \"No name given\"")};
+            values[0] = noNameGiven;
+        }
+        QStringList names;
+        for (const TargetColumn& column : columns)
+            names << column.name;
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral("insert into tblCatalogueControl (%1) values (%2)")
+                           .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')));
+        for (const QVariant& value : values)
+            insert.addBindValue(value);
+        run(insert);
+        m_summary.owner = values;
+    }
+
+    Jet::Reader& m_reader;
+    QSqlDatabase& m_db;
+    Summary& m_summary;
+    const Progress& m_progress;
+    QHash<QString, Source> m_sources;
+    QHash<QString, qint64> m_read;
+    QSet<qint64> m_publishers, m_authors, m_topics, m_books;
+    qint64 m_unknownPublisher = -1;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+};
+
+bool isInPlace(const QString& source, const QString& target)
+{
+    return QFileInfo::exists(target) && sameFile(source, target);
+}
+
+std::unique_ptr<Jet::Reader> openSource(const QString& source)
+{
+    try {
+        return Jet::openReader(source);
+    } catch (const Jet::Error& error) {
+        const Failure::Kind kind = error.kind == Jet::Error::NotJet || error.kind == Jet::Error::Missing
+                                       ? Failure::NotCatalogue
+                                       : Failure::Unreadable;
+        throw Failure(kind, error.message);
+    }
+}
+
+// Writes the whole new catalogue into `path` in one transaction and checks it there.
+void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, const Progress& progress)
+{
+    const QString name = QStringLiteral("tomekeep-jet-conversion");
+    // Qt keeps the connection by name until removed, also when the work below throws.
+    struct Remover
+    {
+        QString name;
+        ~Remover() { QSqlDatabase::removeDatabase(name); }
+    } remover{name};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        auto fail = [&](Failure::Kind kind, const QString& message) {
+            db.rollback();
+            db.close();
+            throw Failure(kind, message);
+        };
+        if (!db.open())
+            throw Failure(Failure::Failed,
+                          QStringLiteral("cannot create %1: %2").arg(path, db.lastError().text()));
+        QSqlQuery query(db);
+        // The file only becomes a catalogue once complete and synced; until then a crash
+        // leaves a file under a temporary name, never opened as a catalogue.
+        query.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        query.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        db.transaction();
+        for (const QString& statement : Schema::createStatements()) {
+            if (!query.exec(statement))
+                fail(Failure::Failed, query.lastError().text());
+        }
+        try {
+            Converter converter(reader, db, summary, progress);
+            converter.openSources();
+            abortIfAsked("opened");
+            converter.copyAll();
+            abortIfAsked("copied");
+            converter.check();
+        } catch (const Failure& failure) {
+            fail(failure.kind, failure.message);
+        }
+        if (!db.commit())
+            fail(Failure::Failed, db.lastError().text());
+        abortIfAsked("committed");
+        if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next() ||
+            query.value(0).toString() != u"ok")
+            fail(Failure::Failed, QStringLiteral("the new catalogue fails its integrity check"));
+        query.finish();
+        db.close();
+    }
+    // Opens as any catalogue is opened.
+    Connection catalogue(CurrentCatalogue::connectionStringFor(path));
+    try {
+        catalogue.open();
+    } catch (const DbError& error) {
+        throw Failure(Failure::Failed, error.description);
+    }
+    abortIfAsked("checked");
+}
+
+} // namespace
+
+const QStringList& steps()
+{
+    static const QStringList all{"opened", "copied", "committed", "checked", "synced", "kept", "renamed"};
+    return all;
+}
+
+QString keptOriginalPathFor(const QString& source)
+{
+    const QFileInfo info(source);
+    const QString folder = info.absolutePath();
+    for (int n = 1;; ++n) {
+        const QString candidate = QDir(folder).filePath(
+            QStringLiteral("%1 (Jet original%2).mdb")
+                .arg(info.completeBaseName(), n == 1 ? QString() : QStringLiteral(" %1").arg(n)));
+        // A name already holding this very file (a conversion stopped after keeping it) is reused.
+        if (!QFileInfo::exists(candidate) || sameFile(candidate, source) ||
+            (QFileInfo(candidate).size() == info.size() && checksumOf(candidate) == checksumOf(source)))
+            return candidate;
+    }
+}
+
+Summary convert(const QString& source, const QString& target, const Progress& progress)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile())
+        throw Failure(Failure::NotCatalogue, QStringLiteral("%1 does not exist").arg(source));
+    const bool inPlace = isInPlace(source, target);
+    const QString targetPath = QFileInfo(target).absoluteFilePath();
+    if (!inPlace && QFileInfo::exists(targetPath))
+        throw Failure(Failure::Refused, QStringLiteral("%1 exists already").arg(targetPath));
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
+        throw Failure(Failure::Refused, QStringLiteral("the folder %1 cannot be written").arg(folder));
+
+    std::unique_ptr<Jet::Reader> reader = openSource(source);
+    Summary summary;
+    summary.source = sourceInfo.absoluteFilePath();
+    summary.catalogue = targetPath;
+    summary.version = reader->version();
+
+    const QString working = targetPath + QStringLiteral(".converting");
+    QFile::remove(working); // what a stopped conversion left; never a catalogue
+    try {
+        writeCatalogue(*reader, working, summary, progress);
+        syncFile(working);
+        abortIfAsked("synced");
+        reader.reset();
+        if (inPlace) {
+            summary.keptOriginal = keptOriginalPathFor(source);
+            keepOriginal(source, summary.keptOriginal);
+            abortIfAsked("kept");
+            if (::rename(QFile::encodeName(working).constData(), QFile::encodeName(targetPath).constData()) !=
+                0)
+                throw Failure(Failure::Failed, QStringLiteral("cannot put the converted catalogue in place"));
+        } else {
+            moveIntoPlace(working, targetPath);
+        }
+        abortIfAsked("renamed");
+        syncFolder(folder);
+    } catch (...) {
+        QFile::remove(working);
+        throw;
+    }
+    return summary;
+}
+
+QString Summary::text() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Converted %1 (Jet %2) into %3.")
+                 .arg(source, version == Jet::Version::Jet3 ? QStringLiteral("3") : QStringLiteral("4"),
+                      catalogue);
+    if (!keptOriginal.isEmpty())
+        lines << QStringLiteral("The original is kept unchanged as %1.").arg(keptOriginal);
+    lines << QStringLiteral(
+                 "Books: %1; authors: %2; publishers: %3; topics: %4; author links: %5; topic links: %6.")
+                 .arg(books)
+                 .arg(authors)
+                 .arg(publishers)
+                 .arg(topics)
+                 .arg(authorLinks)
+                 .arg(topicLinks);
+    QStringList ownerParts;
+    for (int i = 1; i < owner.size(); ++i) {
+        if (!owner[i].toString().trimmed().isEmpty())
+            ownerParts << owner[i].toString().trimmed();
+    }
+    lines << QStringLiteral("Catalogue: %1%2")
+                 .arg(owner.value(0).toString(),
+                      ownerParts.isEmpty()
+                          ? QString()
+                          : QStringLiteral("; owner: ") + ownerParts.join(QStringLiteral(", ")));
+    auto list = [&lines](const QString& heading, const QList<RowNote>& notes) {
+        if (notes.isEmpty())
+            return;
+        lines << heading.arg(notes.size());
+        for (const RowNote& note : notes)
+            lines << QStringLiteral("  %1, %2: %3.").arg(note.table, note.row, note.reason);
+    };
+    list(QStringLiteral("Rows mended (%1):"), mended);
+    list(QStringLiteral("Rows that could not come across (%1):"), leftOut);
+    for (const QString& note : notes)
+        lines << note;
+    if (mended.isEmpty() && leftOut.isEmpty())
+        lines << QStringLiteral("Every row came across unchanged.");
+    return lines.join(u'\n');
+}
+
+} // namespace JetConversion

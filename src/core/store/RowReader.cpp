@@ -1,0 +1,170 @@
+#include "RowReader.h"
+
+#include "Connection.h"
+#include "SqlDialect.h"
+
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace {
+
+DbError errorOf(sqlite3* database, const QString& sql)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(database));
+    return Connection::errorFrom(QSqlError(QString(), text, QSqlError::StatementError), sql);
+}
+
+int bind(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+RowReader::RowReader(const Connection& connection, const QString& statement, const QVariantList& boundValues)
+    : m_database(connection.handle()), m_sql(SqlDialect::toSqlite(statement))
+{
+    if (!m_database)
+        throw DbError(DbError::Operation, QStringLiteral("The connection to the catalogue is not open."));
+    const QByteArray sql = m_sql.toUtf8();
+    if (sqlite3_prepare_v2(m_database, sql.constData(), int(sql.size()), &m_statement, nullptr) !=
+        SQLITE_OK) {
+        const DbError error = errorOf(m_database, m_sql);
+        sqlite3_finalize(m_statement);
+        throw error;
+    }
+    try {
+        bindAll(boundValues);
+    } catch (...) {
+        sqlite3_finalize(m_statement);
+        throw;
+    }
+    m_columns = sqlite3_column_count(m_statement);
+    m_shared.resize(size_t(m_columns));
+}
+
+void RowReader::bindAll(const QVariantList& boundValues)
+{
+    for (int i = 0; i < boundValues.size(); ++i) {
+        if (bind(m_statement, i + 1, boundValues[i]) != SQLITE_OK)
+            throw errorOf(m_database, m_sql);
+    }
+}
+
+void RowReader::runAgain(const QVariantList& boundValues)
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    bindAll(boundValues);
+    while (next()) {
+    }
+}
+
+RowReader::~RowReader()
+{
+    sqlite3_finalize(m_statement);
+}
+
+QStringList RowReader::columnNames() const
+{
+    QStringList names;
+    names.reserve(m_columns);
+    for (int i = 0; i < m_columns; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(m_statement, i));
+    return names;
+}
+
+bool RowReader::next()
+{
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    throw errorOf(m_database, m_sql);
+}
+
+bool RowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qlonglong RowReader::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString RowReader::text(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+QVariant RowReader::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                          sqlite3_column_bytes(m_statement, column));
+    default:
+        return text(column);
+    }
+}
+
+QVariant RowReader::sharedValue(int column)
+{
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT || !m_shared[size_t(column)].active)
+        return value(column);
+    return sharedText(column);
+}
+
+QVariant RowReader::sharedText(int column)
+{
+    // Checked from this many rows on: by then a column that repeats has shown it.
+    constexpr int rowsBeforeJudging = 4096;
+    SharedTexts& shared = m_shared[size_t(column)];
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    ++shared.rows;
+    const auto found = shared.texts.find(std::string_view(bytes, size_t(size)));
+    if (found != shared.texts.end())
+        return found->second;
+    QString text = QString::fromUtf8(bytes, size);
+    if (shared.rows >= rowsBeforeJudging && shared.texts.size() * 10 > size_t(shared.rows) * 9) {
+        // Nearly every row differs (titles): sharing would only cost time.
+        shared.active = false;
+        shared.texts = {};
+        shared.keys = {};
+        return text;
+    }
+    const QByteArray& key = shared.keys.emplace_back(bytes, size);
+    shared.texts.emplace(std::string_view(key.constData(), size_t(key.size())), text);
+    return text;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class Connection;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Reads the rows of one statement straight from the catalogue's SQLite connection: the large
+// reads (listings, trees, labels, static recordsets) make each value once, with no row cache
+// in between. Values come as the Qt driver gives them: whole numbers as qlonglong, reals as
+// double, text as QString, blobs as QByteArray and a null as a null text.
+class RowReader final
+{
+public:
+    // Prepares and runs `statement` (the classic dialect is accepted); throws DbError.
+    RowReader(const Connection& connection, const QString& statement, const QVariantList& boundValues = {});
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    int columnCount() const { return m_columns; }
+    QStringList columnNames() const;
+
+    // Steps to the next row; false after the last one. A step that fails (a damaged file, a
+    // lock) throws DbError, so a read cut short is never taken for the end of the rows.
+    bool next();
+
+    // Runs the statement again from its start with other bound values and steps it to its
+    // end: one prepared write repeated for many rows. Throws DbError.
+    void runAgain(const QVariantList& boundValues);
+
+    QVariant value(int column) const;
+    // Like value(), but a column that keeps repeating its texts (conditions, covers, names)
+    // holds each of them once, shared by the rows.
+    QVariant sharedValue(int column);
+    bool isNull(int column) const;
+    qlonglong integer(int column) const;
+    QString text(int column) const;
+
+private:
+    // The distinct texts of one column, while they repeat: a column where most rows differ
+    // (titles) stops sharing.
+    struct SharedTexts
+    {
+        bool active = true;
+        int rows = 0;
+        std::deque<QByteArray> keys; // the bytes the views of `texts` look at
+        std::unordered_map<std::string_view, QString> texts;
+    };
+
+    void bindAll(const QVariantList& boundValues);
+    QVariant sharedText(int column);
+
+    sqlite3* m_database = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_sql;
+    int m_columns = 0;
+    std::vector<SharedTexts> m_shared;
+};

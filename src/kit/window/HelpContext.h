@@ -1,0 +1,29 @@
+#pragma once
+
+// The help context numbers: the topic each screen's Help button and F1 open. A new topic gets
+// a number here, its page under resources/help/ and its line in Help.cpp's topic table.
+namespace HelpContext {
+
+inline constexpr int mainWindow = 1;
+inline constexpr int bookListing = 2;
+inline constexpr int about = 3;
+inline constexpr int authorTree = 4;
+inline constexpr int authors = 5;
+inline constexpr int books = 6;
+inline constexpr int statistics = 7;
+inline constexpr int contents = 8;
+inline constexpr int openCatalogue = 11;
+inline constexpr int prices = 14;
+inline constexpr int publishers = 15;
+inline constexpr int search = 16;
+inline constexpr int topicTree = 18;
+inline constexpr int topics = 19;
+inline constexpr int catalogueControl = 22;
+// File > Import, Export, Back Up Now and Restore From Backup (the menu entries and their dialogs).
+inline constexpr int importBooks = 40;
+inline constexpr int exportCsv = 41;
+inline constexpr int backups = 42;
+// The book listing window as a whole (its Help button has bookListing).
+inline constexpr int bookListingWindow = 35;
+
+} // namespace HelpContext

@@ -1,0 +1,152 @@
+#include "ScreenDescription.h"
+
+#include "HelpContext.h"
+
+namespace ScreenDescriptions {
+
+namespace {
+
+const QString edit = QStringLiteral("mnuMaintain");
+const QString view = QStringLiteral("mnuView");
+const QString mandatoryNote = QStringLiteral("Note: manditory fields are highlighted in yellow");
+
+ScreenDescription::Prompt addReference(const QString& what)
+{
+    return {QStringLiteral("Add New ") + what,
+            {QStringLiteral("Enter %1 details then confirm or cancel.").arg(what), QString(), mandatoryNote}};
+}
+
+ScreenDescription::Prompt deleteReference(const QString& caption, const QString& what)
+{
+    return {caption,
+            {QStringLiteral("Are you sure you wish to delete this %1, ").arg(what),
+             QStringLiteral("it will also delete the links to any books "),
+             QStringLiteral("that are classified against this %1?").arg(what)}};
+}
+
+std::vector<ScreenDescription> describeAll()
+{
+    return {
+        {.windowName = "frmOpen", .commandStaysEnabled = true, .helpContext = HelpContext::openCatalogue},
+        {.windowName = "frmBookMaintenance",
+         .menu = edit,
+         .menuEntry = "mnuBooks",
+         .menuCaption = "Books",
+         .toolbar = {"Book", "Books", {}, "Book"},
+         .printable = true,
+         .helpContext = HelpContext::books,
+         .addPrompt =
+             ScreenDescription::Prompt{"Add New Book",
+                                       {"Enter Book details then confirm or cancel, then ",
+                                        "allocate topic(s) and author(s).", QString(), mandatoryNote}},
+         .deletePrompt =
+             ScreenDescription::Prompt{"Delete Book",
+                                       {"Delete will remove connections with the associated topics and ",
+                                        "authors, and remove the current book. Are you sure you wish to ",
+                                        "continue"}}},
+        {.windowName = "frmAuthor",
+         .menu = edit,
+         .menuEntry = "mnuAuthorS",
+         .menuCaption = "Authors",
+         .toolbar = {"Author", "Authors", "Maintain Authors", "Author"},
+         .printable = true,
+         .helpContext = HelpContext::authors,
+         .addPrompt = addReference("Author"),
+         .deletePrompt = deleteReference("Delete Author", "author")},
+        {.windowName = "frmPublisher",
+         .menu = edit,
+         .menuEntry = "mnuPublishers",
+         .menuCaption = "Publishers",
+         .toolbar = {"Publisher", "Publishers", "Maintain Publishers", "Publisher"},
+         .printable = true,
+         .helpContext = HelpContext::publishers,
+         .addPrompt = addReference("Publisher"),
+         .deletePrompt = deleteReference("Delete Publisher", "Publisher")},
+        {.windowName = "frmTopic",
+         .menu = edit,
+         .menuEntry = "mnuTopicS",
+         .menuCaption = "Topics",
+         .toolbar = {"Topic", "Topics", "Maintain Topics", "Topic"},
+         .printable = true,
+         .helpContext = HelpContext::topics,
+         .addPrompt = addReference("Topic"),
+         .deletePrompt = deleteReference("Delete Topic", "topic")},
+        {.windowName = "frmPrices",
+         .menu = edit,
+         .menuEntry = "mnuCollectionValue",
+         .menuCaption = "Collection Value",
+         .printable = true,
+         .helpContext = HelpContext::prices},
+        {.windowName = "frmCatalogueControl",
+         .menu = edit,
+         .menuEntry = "mnuCatalogueControl",
+         .menuCaption = "Catalogue Control",
+         .printable = true,
+         .helpContext = HelpContext::catalogueControl},
+        {.windowName = "frmBookStats",
+         .menu = view,
+         .menuEntry = "mnuStats",
+         .menuCaption = "Catalogue Statistics",
+         .printable = true,
+         .helpContext = HelpContext::statistics},
+        {.windowName = "frmBookListing",
+         .menu = view,
+         .menuEntry = "mnuBookList",
+         .menuCaption = "Complete Catalogue",
+         .buttonMenuKey = "CompleteCat",
+         .printable = true,
+         .helpContext = HelpContext::bookListing},
+        {.windowName = "frmTopicBook",
+         .menu = view,
+         .menuEntry = "mnuTopicSrch",
+         .menuCaption = "By Topic",
+         .buttonMenuKey = "ByTopic",
+         .printable = true,
+         .helpContext = HelpContext::topicTree},
+        {.windowName = "frmAuthorBook",
+         .menu = view,
+         .menuEntry = "mnuAuthorSrch",
+         .menuCaption = "By Author",
+         .buttonMenuKey = "ByAuthor",
+         .printable = true,
+         .helpContext = HelpContext::authorTree},
+        // %1: the number of books the search found.
+        {.windowName = "frmSearch",
+         .menu = ScreenDescription::menuBar,
+         .menuEntry = "mnuSearch",
+         .menuCaption = "Search",
+         .toolbar = {"Search", "Search", {}, "Search"},
+         .commandStaysEnabled = true,
+         .printable = true,
+         .helpContext = HelpContext::search,
+         .addPrompt = ScreenDescription::Prompt{"Search Results",
+                                                {"The search found %1 Books, ", QString(),
+                                                 "Would you like to see the results?"}}},
+        {.windowName = "frmAbout", .commandStaysEnabled = true, .helpContext = HelpContext::about},
+    };
+}
+
+} // namespace
+
+const std::vector<ScreenDescription>& all()
+{
+    static const std::vector<ScreenDescription> descriptions = describeAll();
+    return descriptions;
+}
+
+const ScreenDescription* find(const QString& windowName)
+{
+    for (const ScreenDescription& description : all()) {
+        if (description.windowName == windowName)
+            return &description;
+    }
+    return nullptr;
+}
+
+int helpContextOf(const QString& windowName)
+{
+    const ScreenDescription* description = find(windowName);
+    return description ? description->helpContext : 0;
+}
+
+} // namespace ScreenDescriptions

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "exchange/BookImport.h"
+
+#include <QDialog>
+
+class Connection;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// Books from CSV, before anything is written: how each column of the file is read (the user
+// may correct it), the first rows as they will be stored, and every row that cannot be stored
+// or is in the catalogue already, with its line and reason. Accepting asks for the import of
+// the rows that can be stored; rejecting imports nothing.
+class dlgImportBooks final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int previewRows = 20;
+
+    dlgImportBooks(const Connection& catalogue, BookImport::Source source, const QString& fileName,
+                   QWidget* parent = nullptr);
+
+    const BookImport::Mapping& mapping() const { return m_mapping; }
+    const BookImport::Plan& plan() const { return m_plan; }
+    BookImport::Options options() const;
+
+private:
+    void buildMappingTable();
+    void onMappingChanged(int column, int choice);
+    // Checks every row again under the current mapping and shows the outcome.
+    void replan();
+    void fillPreview();
+    void fillProblems();
+    void showSummary();
+
+    const Connection& m_catalogue;
+    BookImport::Source m_source;
+    BookImport::Mapping m_mapping;
+    BookImport::Plan m_plan;
+
+    QTableWidget* m_mappingTable = nullptr;
+    QTableWidget* m_preview = nullptr;
+    QTableWidget* m_problems = nullptr;
+    QLabel* m_summary = nullptr;
+    QCheckBox* m_duplicates = nullptr;
+    QPushButton* m_import = nullptr;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "backup/Backups.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+
+// Restore From Backup: the catalogue's copies, newest first, with the date and time each was
+// made, why, its size and the number of books in it. Accepting chooses the selected copy.
+class dlgRestoreBackup final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit dlgRestoreBackup(const QString& cataloguePath, QWidget* parent = nullptr);
+
+    // The chosen copy; empty when none is selected.
+    QString chosenPath() const;
+    int copyCount() const { return int(m_entries.size()); }
+
+private:
+    QList<Backups::Entry> m_entries;
+    QTableWidget* m_list = nullptr;
+    QPushButton* m_restore = nullptr;
+};

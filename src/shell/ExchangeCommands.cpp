@@ -1,0 +1,279 @@
+#include "ExchangeCommands.h"
+
+#include "CatalogueFile.h"
+#include "MDIForm1.h"
+#include "backup/Backups.h"
+#include "exchange/BookCsv.h"
+#include "exchange/BookImport.h"
+#include "exchange/CatalogueCsv.h"
+#include "exchange/dlgImportBooks.h"
+#include "exchange/dlgRestoreBackup.h"
+#include "store/CompactionEngine.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
+#include "store/DbError.h"
+#include "window/BackupPrompt.h"
+#include "window/FileDialogs.h"
+#include "window/MessageBox.h"
+#include "window/WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QStandardPaths>
+
+namespace ExchangeCommands {
+namespace {
+
+const QString importTitle = QStringLiteral("Import Books");
+const QString exportTitle = QStringLiteral("Export");
+const QString backUpTitle = QStringLiteral("Back Up Now");
+const QString restoreTitle = QStringLiteral("Restore From Backup");
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+// The shared connection of the open catalogue; null (after saying so) when it could not be
+// opened again after a failed compaction.
+Connection* sharedConnection(MDIForm1& main, const QString& title)
+{
+    Connection* shared = CurrentCatalogue::instance().sharedConnection();
+    if (!shared)
+        MsgBox::show(&main, QStringLiteral("The catalogue is not open: please open it again."), MsgBox::Ok,
+                     MsgBox::Exclamation, title);
+    return shared;
+}
+
+// Every window closes as with Close Catalogue (a screen may keep an unsaved edit and refuse);
+// the closed windows' connections are gone once this returns true.
+bool closedAllWindows(MDIForm1& main)
+{
+    if (!main.closeAllChildren())
+        return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+BookImport::Result importWithProgress(MDIForm1& main, Connection& catalogue, const dlgImportBooks& dialog)
+{
+    QProgressDialog progress(QStringLiteral("Importing books..."), QStringLiteral("Cancel"), 0, 1, &main);
+    progress.setObjectName(QStringLiteral("dlgImportProgress"));
+    progress.setWindowTitle(importTitle);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    BookImport::Options options = dialog.options();
+    options.progress = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    return BookImport::run(catalogue, dialog.plan(), options);
+}
+
+void reopen(MDIForm1& main)
+{
+    try {
+        CurrentCatalogue::instance().openSharedConnection();
+    } catch (const DbError& error) {
+        MsgBox::show(
+            &main,
+            MsgBox::lines({QStringLiteral("The catalogue could not be opened again:"), error.description}),
+            MsgBox::Ok, MsgBox::Exclamation, restoreTitle);
+        CatalogueFile::close();
+        main.setWindowTitle(QLatin1String(MDIForm1::title));
+        return;
+    }
+    main.catalogueOpened();
+}
+
+} // namespace
+
+void importBooks(MDIForm1& main)
+{
+    const QString file = FileDialogs::askOpenFileName(
+        &main, QStringLiteral("Import Books from CSV"), documentsFolder(),
+        QStringLiteral("CSV files (*.csv *.txt);;All files (*)"), QStringLiteral("cdgImportBooks"));
+    if (file.isEmpty())
+        return;
+    BookImport::Source source;
+    QString error;
+    if (!BookImport::readFile(file, &source, &error)) {
+        MsgBox::show(&main,
+                     MsgBox::lines({QStringLiteral("The file cannot be imported:"),
+                                    QDir::toNativeSeparators(file), error}),
+                     MsgBox::Ok, MsgBox::Exclamation, importTitle);
+        return;
+    }
+    Connection* catalogue = sharedConnection(main, importTitle);
+    if (!catalogue)
+        return;
+    try {
+        dlgImportBooks dialog(*catalogue, std::move(source), file, &main);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (!BackupPrompt::backUpFirst(&main, *catalogue, Backups::Reason::Import, importTitle) ||
+            !closedAllWindows(main))
+            return;
+        const BookImport::Result result = importWithProgress(main, *catalogue, dialog);
+        main.catalogueOpened();
+        MsgBox::show(&main, BookImport::summary(result), MsgBox::Ok, MsgBox::Information, importTitle);
+    } catch (const DbError& failure) {
+        MsgBox::show(
+            &main,
+            MsgBox::lines({QStringLiteral("The import failed; nothing was written:"), failure.description}),
+            MsgBox::Ok, MsgBox::Exclamation, importTitle);
+        if (!main.screen(QStringLiteral("frmBookMaintenance")))
+            main.catalogueOpened();
+    }
+}
+
+void exportBooks(MDIForm1& main)
+{
+    const QString path = FileDialogs::askSaveFileName(
+        &main, QStringLiteral("Export Books as CSV"),
+        QDir(documentsFolder()).filePath(QStringLiteral("Tomekeep Books.csv")),
+        QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"), QStringLiteral("cdgExportBooks"));
+    const Connection* catalogue = path.isEmpty() ? nullptr : sharedConnection(main, exportTitle);
+    if (!catalogue)
+        return;
+    QString error;
+    bool written = false;
+    try {
+        const WaitCursor wait;
+        written = BookCsv::write(*catalogue, path, &error);
+    } catch (const DbError& failure) {
+        error = failure.description;
+    }
+    if (!written) {
+        MsgBox::show(&main, MsgBox::lines({QStringLiteral("The books could not be exported:"), error}),
+                     MsgBox::Ok, MsgBox::Exclamation, exportTitle);
+        return;
+    }
+    MsgBox::show(
+        &main, MsgBox::lines({QStringLiteral("The books were exported to"), QDir::toNativeSeparators(path)}),
+        MsgBox::Ok, MsgBox::Information, exportTitle);
+}
+
+void exportCatalogue(MDIForm1& main)
+{
+    const QString folder =
+        FileDialogs::askFolder(&main, QStringLiteral("Export Whole Catalogue as CSV Files"),
+                               QDir(documentsFolder()).filePath(QStringLiteral("Tomekeep Catalogue")),
+                               QStringLiteral("cdgExportCatalogue"));
+    const Connection* catalogue = folder.isEmpty() ? nullptr : sharedConnection(main, exportTitle);
+    if (!catalogue)
+        return;
+    QString error;
+    bool written = false;
+    try {
+        const WaitCursor wait;
+        written = CatalogueCsv::exportTo(*catalogue, folder, &error);
+    } catch (const DbError& failure) {
+        error = failure.description;
+    }
+    if (!written) {
+        MsgBox::show(&main, MsgBox::lines({QStringLiteral("The catalogue could not be exported:"), error}),
+                     MsgBox::Ok, MsgBox::Exclamation, exportTitle);
+        return;
+    }
+    MsgBox::show(&main,
+                 MsgBox::lines({QStringLiteral("The whole catalogue was exported, one file per table, to"),
+                                QDir::toNativeSeparators(folder)}),
+                 MsgBox::Ok, MsgBox::Information, exportTitle);
+}
+
+void backUpNow(MDIForm1& main)
+{
+    const Connection* catalogue = sharedConnection(main, backUpTitle);
+    if (!catalogue)
+        return;
+    Backups::Outcome outcome;
+    {
+        const WaitCursor wait;
+        outcome = Backups::backUp(*catalogue, Backups::Reason::Manual);
+    }
+    if (!outcome.ok) {
+        MsgBox::show(
+            &main,
+            MsgBox::lines({QStringLiteral("No backup copy of the catalogue could be made:"), outcome.error}),
+            MsgBox::Ok, MsgBox::Exclamation, backUpTitle);
+        return;
+    }
+    MsgBox::show(&main,
+                 MsgBox::lines({QStringLiteral("A backup copy of the catalogue was made:"),
+                                QDir::toNativeSeparators(outcome.path)}),
+                 MsgBox::Ok, MsgBox::Information, backUpTitle);
+}
+
+void restoreBackup(MDIForm1& main)
+{
+    const QString path = CurrentCatalogue::instance().path();
+    dlgRestoreBackup dialog(path, &main);
+    if (dialog.copyCount() == 0) {
+        MsgBox::show(&main,
+                     MsgBox::lines({QStringLiteral("There is no backup copy of this catalogue yet in"),
+                                    QDir::toNativeSeparators(Backups::folderFor(path))}),
+                     MsgBox::Ok, MsgBox::Information, restoreTitle);
+        return;
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
+        return;
+    const QString copy = dialog.chosenPath();
+    const std::optional<Backups::Entry> entry = Backups::entryOf(QFileInfo(copy).fileName());
+    const QString made =
+        entry ? QLocale().toString(entry->made, QLocale::ShortFormat) : QFileInfo(copy).fileName();
+    if (MsgBox::show(
+            &main,
+            MsgBox::lines({QStringLiteral("The catalogue will be replaced by the copy made %1.").arg(made),
+                           QStringLiteral("The catalogue as it is now is copied first, so that this can be "
+                                          "undone."),
+                           QString(), QStringLiteral("Do you wish to continue?")}),
+            MsgBox::YesNo, MsgBox::Question, restoreTitle, MsgBox::No) != MsgBox::Yes)
+        return;
+    if (!BackupPrompt::backUpFirst(&main, Backups::Reason::Restore, restoreTitle) || !closedAllWindows(main))
+        return;
+
+    // Nothing of this program may hold the file while it is replaced.
+    if (deTomekeep* environment = main.reportEnvironment()) {
+        environment->closeConnections();
+        main.releaseReportEnvironment();
+    }
+    CurrentCatalogue::instance().closeSharedConnection();
+    QString error;
+    if (!CompactionEngine::otherProcessesHolding(path).isEmpty())
+        error = QStringLiteral("Another program has the catalogue open: close it and try again.");
+    else
+        Backups::replaceCatalogue(copy, path, &error);
+    Backups::rotate(path);
+    reopen(main);
+    if (!error.isEmpty()) {
+        MsgBox::show(&main, MsgBox::lines({QStringLiteral("The catalogue was not restored:"), error}),
+                     MsgBox::Ok, MsgBox::Exclamation, restoreTitle);
+        return;
+    }
+    MsgBox::show(&main, QStringLiteral("The catalogue was restored from the copy made %1.").arg(made),
+                 MsgBox::Ok, MsgBox::Information, restoreTitle);
+}
+
+void backUpOnFirstOpenOfDay(QWidget* parent)
+{
+    const Connection* catalogue = CurrentCatalogue::instance().sharedConnection();
+    if (!catalogue || !Backups::dailyCopyDue(catalogue->databasePath()))
+        return;
+    const Backups::Outcome outcome = Backups::backUp(*catalogue, Backups::Reason::Daily);
+    if (!outcome.ok) {
+        MsgBox::show(parent,
+                     MsgBox::lines({QStringLiteral("Today's backup copy of the catalogue could not be made:"),
+                                    outcome.error}),
+                     MsgBox::Ok, MsgBox::Exclamation, QLatin1String(MDIForm1::title));
+    }
+}
+
+} // namespace ExchangeCommands

@@ -1,0 +1,21 @@
+#pragma once
+
+class MDIForm1;
+class QWidget;
+
+// The File menu's CSV and backup commands: Import > Books from CSV, Export > Books as CSV and
+// Whole Catalogue as CSV Files, Back Up Now and Restore From Backup. Each runs on the open
+// catalogue (the command table checks that one is open first).
+namespace ExchangeCommands {
+
+void importBooks(MDIForm1& main);
+void exportBooks(MDIForm1& main);
+void exportCatalogue(MDIForm1& main);
+void backUpNow(MDIForm1& main);
+void restoreBackup(MDIForm1& main);
+
+// The first open of the day copies the catalogue just opened; a copy that cannot be made is a
+// warning, and the catalogue stays open.
+void backUpOnFirstOpenOfDay(QWidget* parent);
+
+} // namespace ExchangeCommands

@@ -1,0 +1,240 @@
+// Dated copies of the catalogue: made while it is open, rotated, listed and restored.
+#include "TestSupport.h"
+
+#include "backup/Backups.h"
+#include "store/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QtTest>
+
+using Backups::Reason;
+using TestSupport::TempCatalogue;
+
+namespace {
+
+const QDateTime now(QDate(2026, 12, 18), QTime(19, 30, 0));
+
+struct Copy
+{
+    QDateTime made;
+    Reason reason;
+};
+
+// "a3" = the third automatic copy, "m1" = the first made with Back Up Now.
+QString nameOf(const Copy& copy, int index)
+{
+    return (copy.reason == Reason::Manual ? QStringLiteral("m") : QStringLiteral("a")) +
+           QString::number(index);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Copy>)
+
+class TestBackups final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+
+    void rotationKeepsNewestAndMonthlyAndManual_data();
+    void rotationKeepsNewestAndMonthlyAndManual();
+    void copiesTheOpenCatalogue();
+    void copiesOfOneSecondGetTheirOwnNames();
+    void unwritableFolderIsReported();
+    void dailyCopyOncePerDay();
+    void replacesTheCatalogueWithACopy();
+    void refusesToRestoreWhatIsNotACatalogue();
+    void commandLine();
+};
+
+void TestBackups::rotationKeepsNewestAndMonthlyAndManual_data()
+{
+    QTest::addColumn<QList<Copy>>("copies"); // numbered by kind, in this order
+    QTest::addColumn<QStringList>("remaining");
+
+    QList<Copy> daily;
+    for (int i = 0; i < 25; ++i)
+        daily.append({now.addSecs(-3600 * i), Reason::Daily}); // a1 newest ... a25 oldest
+    QStringList newest;
+    for (int i = 1; i <= 20; ++i)
+        newest << QStringLiteral("a%1").arg(i);
+    QTest::newRow("the newest 20 of one month") << daily << newest;
+
+    QList<Copy> withManual = daily;
+    withManual.append({now.addYears(-3), Reason::Manual});
+    withManual.append({now.addSecs(-3600 * 30), Reason::Manual});
+    QTest::newRow("Back Up Now copies are never deleted") << withManual
+                                                          << (QStringList(newest) << "m1"
+                                                                                  << "m2");
+
+    // 20 copies this month, then three copies in each of the 14 months before.
+    QList<Copy> monthly;
+    for (int i = 0; i < 20; ++i)
+        monthly.append({now.addSecs(-60 * i), Reason::Revaluation});
+    for (int month = 1; month <= 14; ++month) {
+        for (int day : {20, 10, 1})
+            monthly.append({QDateTime(QDate(2026, 12, 1).addMonths(-month).addDays(day - 1), QTime(12, 0)),
+                            Reason::Compaction});
+    }
+    QStringList keptMonthly = newest;
+    // The newest copy (the 20th of the month) of each of the 11 months before this one.
+    for (int month = 1; month <= 11; ++month)
+        keptMonthly << QStringLiteral("a%1").arg(20 + 3 * (month - 1) + 1);
+    QTest::newRow("the newest of each of the last 12 months") << monthly << keptMonthly;
+
+    QTest::newRow("fewer than 20") << QList<Copy>{{now, Reason::Import}, {now.addYears(-2), Reason::Daily}}
+                                   << QStringList{"a1", "a2"};
+}
+
+void TestBackups::rotationKeepsNewestAndMonthlyAndManual()
+{
+    QFETCH(QList<Copy>, copies);
+    QFETCH(QStringList, remaining);
+    TempCatalogue catalogue;
+    const QDir folder(Backups::folderFor(catalogue.path()));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    QHash<QString, QString> nameOfFile;
+    int automatic = 0;
+    int manual = 0;
+    for (const Copy& copy : copies) {
+        const QString file = Backups::fileNameOf(copy.made, copy.reason);
+        QFile(folder.filePath(file)).open(QIODevice::WriteOnly);
+        nameOfFile.insert(file, nameOf(copy, copy.reason == Reason::Manual ? ++manual : ++automatic));
+    }
+    // Files of other kinds in the folder are the user's, left alone.
+    QFile(folder.filePath(QStringLiteral("my notes.txt"))).open(QIODevice::WriteOnly);
+
+    Backups::rotate(catalogue.path(), now);
+
+    QStringList left;
+    for (const QString& file : folder.entryList(QDir::Files)) {
+        if (file != u"my notes.txt")
+            left << nameOfFile.value(file, file);
+    }
+    left.sort();
+    remaining.sort();
+    QCOMPARE(left, remaining);
+    QVERIFY(folder.exists(QStringLiteral("my notes.txt")));
+}
+
+void TestBackups::copiesTheOpenCatalogue()
+{
+    TempCatalogue catalogue;
+    catalogue.addBook(QStringLiteral("Emma"));
+    const auto connection = catalogue.connect();
+    // The catalogue stays open, even with a change under way on its connection.
+    connection->execute(
+        QStringLiteral("insert into tblBook (BookDescription, BookPublisherId) values ('Persuasion', 1)"));
+    const Backups::Outcome outcome = Backups::backUp(*connection, Reason::Revaluation, now);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(QFileInfo(outcome.path).fileName(),
+             QStringLiteral("Tomekeep2000 2026-12-18 19-30-00 revaluation.mdb"));
+    QCOMPARE(QFileInfo(outcome.path).absolutePath(),
+             QDir(catalogue.folder()).filePath(QStringLiteral("Backups")));
+    QCOMPARE(Backups::bookCountOf(outcome.path), std::optional<qlonglong>(2));
+    QVERIFY(connection->isOpen());
+
+    const QList<Backups::Entry> entries = Backups::list(catalogue.path());
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].made, now);
+    QCOMPARE(entries[0].reason, Reason::Revaluation);
+    QCOMPARE(entries[0].size, QFileInfo(outcome.path).size());
+    QCOMPARE(QDir(Backups::folderFor(catalogue.path())).entryList(QDir::Files).size(),
+             1); // no partial file left
+}
+
+void TestBackups::copiesOfOneSecondGetTheirOwnNames()
+{
+    TempCatalogue catalogue;
+    const auto connection = catalogue.connect();
+    const Backups::Outcome first = Backups::backUp(*connection, Reason::Import, now);
+    const Backups::Outcome second = Backups::backUp(*connection, Reason::Manual, now);
+    QVERIFY(first.ok && second.ok);
+    QVERIFY(first.path != second.path);
+    const QList<Backups::Entry> entries = Backups::list(catalogue.path());
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].path, second.path); // newest first
+    QCOMPARE(entries[0].sequence, 2);
+}
+
+void TestBackups::unwritableFolderIsReported()
+{
+    TempCatalogue catalogue;
+    // A file where the folder should be: it cannot be made (as with a read-only folder).
+    QFile(Backups::folderFor(catalogue.path())).open(QIODevice::WriteOnly);
+    const Backups::Outcome outcome = Backups::backUp(*catalogue.connect(), Reason::Compaction, now);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(QStringLiteral("cannot be made")), qPrintable(outcome.error));
+    QVERIFY(outcome.path.isEmpty());
+}
+
+void TestBackups::dailyCopyOncePerDay()
+{
+    TempCatalogue catalogue;
+    QVERIFY(Backups::dailyCopyDue(catalogue.path(), now));
+    QVERIFY(Backups::backUp(*catalogue.connect(), Reason::Manual, now).ok);
+    QVERIFY(Backups::dailyCopyDue(catalogue.path(), now));
+    QVERIFY(Backups::backUp(*catalogue.connect(), Reason::Daily, now).ok);
+    QVERIFY(!Backups::dailyCopyDue(catalogue.path(), now.addSecs(3600)));
+    QVERIFY(Backups::dailyCopyDue(catalogue.path(), now.addDays(1)));
+}
+
+void TestBackups::replacesTheCatalogueWithACopy()
+{
+    TempCatalogue catalogue;
+    catalogue.addBook(QStringLiteral("Emma"));
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(copy.ok);
+    catalogue.addBook(QStringLiteral("Persuasion"));
+
+    QString error;
+    QVERIFY2(Backups::replaceCatalogue(copy.path, catalogue.path(), &error), qPrintable(error));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select group_concat(BookDescription) from tblBook")).toString(),
+             QStringLiteral("Emma"));
+    QVERIFY(QFile::exists(copy.path)); // the copy stays, to be restored again
+    QCOMPARE(QDir(catalogue.folder()).entryList(QDir::Files), QStringList{"Tomekeep2000.mdb"});
+    QCOMPARE(QDir(Backups::folderFor(catalogue.path())).entryList(QDir::Files).size(), 1);
+}
+
+void TestBackups::refusesToRestoreWhatIsNotACatalogue()
+{
+    TempCatalogue catalogue;
+    catalogue.addBook(QStringLiteral("Emma"));
+    QDir().mkpath(Backups::folderFor(catalogue.path()));
+    const QString bad =
+        QDir(Backups::folderFor(catalogue.path())).filePath(Backups::fileNameOf(now, Reason::Daily));
+    QFile file(bad);
+    file.open(QIODevice::WriteOnly);
+    file.write("damaged");
+    file.close();
+    QCOMPARE(Backups::bookCountOf(bad), std::nullopt);
+
+    QString error;
+    QVERIFY(!Backups::replaceCatalogue(bad, catalogue.path(), &error));
+    QVERIFY2(error.contains(QStringLiteral("not a catalogue")), qPrintable(error));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 1);
+}
+
+void TestBackups::commandLine()
+{
+    TempCatalogue catalogue;
+    QString errors;
+    QTextStream stream(&errors);
+    QCOMPARE(Backups::backUpCommand({}, stream), 2);
+    QCOMPARE(Backups::backUpCommand({catalogue.folder() + "/missing.mdb"}, stream), 2);
+    QCOMPARE(Backups::backUpCommand({catalogue.folder()}, stream), 0);
+    const QList<Backups::Entry> entries = Backups::list(catalogue.path());
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].reason, Reason::Scheduled);
+    QFile::remove(entries[0].path);
+    QDir().rmdir(Backups::folderFor(catalogue.path()));
+    QFile(Backups::folderFor(catalogue.path())).open(QIODevice::WriteOnly);
+    QCOMPARE(Backups::backUpCommand({catalogue.path()}, stream), 1);
+}
+
+QTEST_GUILESS_MAIN(TestBackups)
+#include "tst_backups.moc"

@@ -1,0 +1,238 @@
+// The printed pages stay what they were: the demo catalogue's reports against the page texts
+// the engine printed before its PDF export was made fast (pages/*.txt), and a generated
+// catalogue's reports against the same layout painted plainly, item by item, on one writer.
+#include "TestSupport.h"
+#include "catalogue/CatalogueData.h"
+#include "catalogue/CatalogueGenerator.h"
+#include "report/ReportPainter.h"
+#include "report/TextMetrics.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace CatalogueReports;
+
+namespace {
+
+// The date the reference pages were printed on: their front pages carry it.
+const QDate printedOn(2026, 12, 18);
+
+enum class Kind
+{
+    Title,
+    Author,
+    Topic,
+    Labels,
+    FirstLabel
+};
+
+std::unique_ptr<Report::ReportDocument> prepare(Kind kind, const QString& catalogue)
+{
+    const QString connectionString = CurrentCatalogue::connectionStringFor(catalogue);
+    deTomekeep environment;
+    for (const QString& name : deTomekeep::connectionNames())
+        environment.setConnectionString(name, connectionString);
+    std::unique_ptr<Report::ReportDocument> document;
+    switch (kind) {
+    case Kind::Title:
+        document = prepareListing(Listing::ByTitle, environment, connectionString);
+        break;
+    case Kind::Author:
+        document = prepareListing(Listing::ByAuthor, environment, connectionString);
+        break;
+    case Kind::Topic:
+        document = prepareListing(Listing::ByTopic, environment, connectionString);
+        break;
+    case Kind::Labels: {
+        Connection connection(connectionString);
+        connection.open();
+        fillLabelTable(connection);
+        document = prepareLabels(environment);
+        break;
+    }
+    case Kind::FirstLabel:
+        document = prepareSingleLabel(environment, 1);
+        break;
+    }
+    applyMoneyFormat(document->definition(), CurrentCatalogue::reportMoneyFormatFor(QLocale()));
+    return document;
+}
+
+// Every page's text as pdftotext lays it out, one entry per page.
+QStringList pageTexts(const QString& pdf)
+{
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    text.waitForFinished(120000);
+    return QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+}
+
+QStringList pageTextsOf(const QString& expectedFile)
+{
+    QFile file(expectedFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\f');
+}
+
+int pdfPageCount(const QString& pdf)
+{
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(60000);
+    const auto match =
+        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Each item painted as the engine first did it: a clip and a saved painter for every text.
+void paintPlainly(const Report::Layout& layout, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1440);
+    writer.setPageLayout(Report::pageLayout(layout.page));
+    QPainter painter(&writer);
+    std::vector<QFont> fonts;
+    for (const Report::Font& font : layout.fonts)
+        fonts.push_back(Report::qfont(font));
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        QPen pen(Qt::black);
+        pen.setWidth(20);
+        painter.setPen(pen);
+        for (const Report::Item& item : layout.pages[size_t(i)].items) {
+            if (item.kind == Report::Item::Rectangle) {
+                painter.drawRect(item.rect);
+            } else if (item.kind == Report::Item::Line) {
+                painter.drawLine(item.rect.topLeft(),
+                                 item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
+            } else if (!item.text.isEmpty()) {
+                painter.setFont(fonts[item.font]);
+                const int align = item.alignment == Report::Alignment::Center  ? Qt::AlignHCenter
+                                  : item.alignment == Report::Alignment::Right ? Qt::AlignRight
+                                                                               : Qt::AlignLeft;
+                const int flags = align | Qt::AlignTop | Qt::TextWordWrap;
+                painter.save();
+                if (item.clip) {
+                    painter.setClipRect(item.rect, Qt::IntersectClip);
+                    painter.drawText(item.rect, flags, item.text);
+                } else {
+                    painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
+                }
+                painter.restore();
+            }
+        }
+    }
+}
+
+void compareTexts(const QStringList& actual, const QStringList& expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (qsizetype page = 0; page < actual.size(); ++page) {
+        if (actual[page] != expected[page])
+            QFAIL(qPrintable(QStringLiteral("page %1 differs:\n%2\n---- expected ----\n%3")
+                                 .arg(page + 1)
+                                 .arg(actual[page], expected[page])));
+    }
+}
+
+void addKinds(const QString& prefix, bool withSingleLabel)
+{
+    QTest::newRow(qPrintable(prefix + "title")) << Kind::Title << QString("title");
+    QTest::newRow(qPrintable(prefix + "author")) << Kind::Author << QString("author");
+    QTest::newRow(qPrintable(prefix + "topic")) << Kind::Topic << QString("topic");
+    QTest::newRow(qPrintable(prefix + "labels")) << Kind::Labels << QString("labels");
+    if (withSingleLabel)
+        QTest::newRow(qPrintable(prefix + "label")) << Kind::FirstLabel << QString("label1");
+}
+
+} // namespace
+
+class tst_ReportPages final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void demoPagesAsPrintedBefore_data();
+    void demoPagesAsPrintedBefore();
+    void generatedPagesAsPaintedPlainly_data();
+    void generatedPagesAsPaintedPlainly();
+
+private:
+    std::unique_ptr<TestSupport::TempCatalogue> m_demo;
+    QTemporaryDir m_generated;
+    QTemporaryDir m_out;
+};
+
+void tst_ReportPages::initTestCase()
+{
+    TestSupport::initEnvironment();
+    m_demo = std::make_unique<TestSupport::TempCatalogue>(TestSupport::TempCatalogue::Demo);
+    // Enough books for every report to be painted in several ranges and joined.
+    CatalogueGenerator::createGenerated(m_generated.filePath("Tomekeep2000.mdb"),
+                                        CatalogueGenerator::Size{2000});
+}
+
+void tst_ReportPages::demoPagesAsPrintedBefore_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("name");
+    addKinds(QString(), true);
+}
+
+void tst_ReportPages::demoPagesAsPrintedBefore()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, name);
+    auto document = prepare(kind, m_demo->path());
+    Report::PaginateOptions options;
+    options.date = printedOn;
+    const Report::Layout* layout = document->layout(options);
+    QVERIFY(layout);
+    const QString pdf = m_out.filePath("demo-" + name + ".pdf");
+    QString error;
+    QVERIFY2(Report::exportPdf(*layout, pdf, "Demo", &error), qPrintable(error));
+    const QStringList expected = pageTextsOf(QStringLiteral(TK_PAGES_DIR "/demo-%1.txt").arg(name));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(pdfPageCount(pdf), layout->pageCount());
+    compareTexts(pageTexts(pdf), expected);
+}
+
+void tst_ReportPages::generatedPagesAsPaintedPlainly_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("name");
+    addKinds(QString(), false);
+}
+
+void tst_ReportPages::generatedPagesAsPaintedPlainly()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, name);
+    auto document = prepare(kind, m_generated.filePath("Tomekeep2000.mdb"));
+    const Report::Layout* layout = document->layout();
+    QVERIFY(layout);
+    QVERIFY2(layout->pageCount() >= 100, "too few pages to be painted in ranges");
+    const QString fast = m_out.filePath("generated-" + name + ".pdf");
+    const QString plain = m_out.filePath("generated-" + name + "-plain.pdf");
+    QVERIFY(Report::exportPdf(*layout, fast, "Generated"));
+    paintPlainly(*layout, plain);
+    QCOMPARE(pdfPageCount(fast), layout->pageCount());
+    const QStringList texts = pageTexts(fast);
+    compareTexts(texts, pageTexts(plain));
+    // The totals: the last page numbers itself with the count of pages.
+    const QString last = texts.value(texts.size() - 2).simplified();
+    const QString count = QString::number(layout->pageCount());
+    QVERIFY2(last.contains(count + " of " + count) || kind == Kind::Labels, qPrintable(last));
+}
+
+QTEST_MAIN(tst_ReportPages)
+#include "tst_reportpages.moc"

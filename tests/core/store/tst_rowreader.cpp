@@ -1,0 +1,140 @@
+// The large reads straight from SQLite: the same rows and values as the Qt driver gives, texts
+// shared where a column repeats, and a read that fails part way reported, never cut short.
+#include "TestSupport.h"
+#include "catalogue/CatalogueGenerator.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+#include "store/RowReader.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using TestSupport::TempCatalogue;
+
+class tst_RowReader final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+    void everyTableAndQueryReadsAsTheQtDriverReadsIt();
+    void boundValuesKeepTheirKinds();
+    void repeatedTextsAreHeldOnce();
+    void aStepThatFailsIsAnErrorNotTheEnd();
+    void aRecordsetWhoseReadFailsStaysClosed();
+};
+
+namespace {
+
+// Every table and stored query of a catalogue, as statements.
+QStringList everySource(Connection& connection)
+{
+    QStringList sources;
+    QSqlQuery names = connection.select("select name from sqlite_master where type in ('table', 'view') and "
+                                        "name not like 'sqlite%' order by name");
+    while (names.next())
+        sources << QStringLiteral("select * from `%1`").arg(names.value(0).toString());
+    return sources;
+}
+
+} // namespace
+
+void tst_RowReader::everyTableAndQueryReadsAsTheQtDriverReadsIt()
+{
+    TempCatalogue catalogue(TempCatalogue::Demo);
+    auto connection = catalogue.connect();
+    CatalogueGenerator::Size size{300};
+    size.topicsPerBook = 3;
+    CatalogueGenerator::generate(*connection, size);
+    connection->execute("Insert into tblCriteriaHits (BookID) select BookID from tblBook");
+    int values = 0;
+    for (const QString& source : everySource(*connection)) {
+        QSqlQuery expected = connection->select(source);
+        RowReader reader(*connection, source);
+        const QSqlRecord record = expected.record();
+        QCOMPARE(reader.columnCount(), record.count());
+        for (int i = 0; i < record.count(); ++i)
+            QCOMPARE(reader.columnNames().value(i), record.fieldName(i));
+        while (expected.next()) {
+            QVERIFY2(reader.next(), qPrintable(source));
+            for (int i = 0; i < record.count(); ++i) {
+                const QVariant want = expected.value(i);
+                for (const QVariant& got : {reader.value(i), reader.sharedValue(i)}) {
+                    QCOMPARE(got.metaType(), want.metaType());
+                    QCOMPARE(got.isNull(), want.isNull());
+                    QCOMPARE(got, want);
+                }
+                ++values;
+            }
+        }
+        QVERIFY2(!reader.next(), qPrintable(source));
+    }
+    QVERIFY(values > 10000);
+}
+
+void tst_RowReader::boundValuesKeepTheirKinds()
+{
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    RowReader reader(*connection, "select ?, ?, ?, ?, ?, typeof(?)",
+                     {qlonglong(7), 2.5, QStringLiteral("Émile"), QVariant(), true, QStringLiteral("12")});
+    QVERIFY(reader.next());
+    QCOMPARE(reader.value(0), QVariant(qlonglong(7)));
+    QCOMPARE(reader.value(1), QVariant(2.5));
+    QCOMPARE(reader.value(2), QVariant(QStringLiteral("Émile")));
+    QVERIFY(reader.value(3).isNull());
+    QCOMPARE(reader.value(4), QVariant(qlonglong(1)));
+    QCOMPARE(reader.value(5), QVariant(QStringLiteral("text")));
+    QVERIFY(!reader.next());
+}
+
+void tst_RowReader::repeatedTextsAreHeldOnce()
+{
+    // More rows than it takes to judge a column: titles all differ, covers repeat.
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    connection->execute("create table tblShapes (title TEXT, cover TEXT)");
+    connection->inTransaction([&] {
+        for (int i = 0; i < 6000; ++i)
+            connection->execute("insert into tblShapes values (?, ?)",
+                                {QStringLiteral("Title %1").arg(i), QStringLiteral("Cover %1").arg(i % 5)});
+    });
+    RowReader reader(*connection, "select title, cover from tblShapes order by rowid");
+    std::vector<QString> covers;
+    int row = 0;
+    while (reader.next()) {
+        QCOMPARE(reader.sharedValue(0).toString(), QStringLiteral("Title %1").arg(row));
+        covers.push_back(reader.sharedValue(1).toString());
+        QCOMPARE(covers.back(), QStringLiteral("Cover %1").arg(row % 5));
+        ++row;
+    }
+    QCOMPARE(row, 6000);
+    for (size_t i = 5; i < covers.size(); ++i)
+        QCOMPARE(covers[i].constData(), covers[i % 5].constData());
+}
+
+void tst_RowReader::aStepThatFailsIsAnErrorNotTheEnd()
+{
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    // The second row overflows while it is stepped to, after a good first row.
+    RowReader reader(*connection, "select 1 union all select abs(-9223372036854775807 - 1)");
+    QVERIFY(reader.next());
+    QVERIFY_THROWS_EXCEPTION(DbError, reader.next());
+}
+
+void tst_RowReader::aRecordsetWhoseReadFailsStaysClosed()
+{
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    connection->execute(
+        "create view qryBroken as select 1 as a union all select abs(-9223372036854775807 - 1)");
+    Recordset rows;
+    QVERIFY_THROWS_EXCEPTION(DbError, rows.open("qryBroken", *connection));
+    QVERIFY(!rows.isOpen());
+    QCOMPARE(rows.recordCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_RowReader)
+#include "tst_rowreader.moc"

@@ -6,6 +6,7 @@
 #include "PrintScreen.h"
 #include "ReportCommands.h"
 #include "books/frmBookMaintenance.h"
+#include "charts/frmCollectionCharts.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
 #include "prompts/Prompts.h"
@@ -43,6 +44,7 @@ QHash<QString, Factory> factories()
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},
         {"frmAuthorBook", create<frmAuthorBook>},
+        {"frmCollectionCharts", create<frmCollectionCharts>},
         {"frmSearch", create<frmSearch>},
         {"frmAbout", create<frmAbout>},
     };

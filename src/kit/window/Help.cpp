@@ -38,6 +38,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::importBooks, "importbooks.html"},
     {HelpContext::exportCsv, "exportcsv.html"},
     {HelpContext::backups, "backups.html"},
+    {HelpContext::collectionCharts, "collectioncharts.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -196,6 +197,7 @@ QList<Topic> topics()
         {printing, "labels.html", "Catalogue labels"},
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
+        {tools, "collectioncharts.html", "Collection Charts"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

@@ -25,5 +25,7 @@ inline constexpr int exportCsv = 41;
 inline constexpr int backups = 42;
 // The book listing window as a whole (its Help button has bookListing).
 inline constexpr int bookListingWindow = 35;
+// View > Collection Charts.
+inline constexpr int collectionCharts = 50;
 
 } // namespace HelpContext

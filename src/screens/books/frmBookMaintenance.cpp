@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "LinkPicker.h"
+#include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
@@ -238,15 +239,14 @@ void frmBookMaintenance::createControls()
     RecordKit::setBackColour(c->txtDescription, RecordKit::normalColour);
     c->cboCondition =
         combo("cboCondition", QStringLiteral("Select Book condition from list - Mandatory field"),
-              {"Mint", "Excl", "Good", "Fair", "Poor"});
+              BookChoices::conditions());
     c->cboPublisher = new DataCombo(this);
     c->cboPublisher->setObjectName(QStringLiteral("cboPublisher"));
     c->cboPublisher->setToolTip(
         QStringLiteral("Select Publisher from list, if unknown select 'UnKnown' - Mandatory field"));
     c->cboPublisher->setMinimumContentsLength(24);
     c->cboCover = combo("cboCover", QStringLiteral("Select Book cover type from list - Mandatory field"),
-                        {"Full Calf", "Half Calf", "Leather Spine with Boards", "Boxed", "Hard Back & DW",
-                         "Hard Back no DW", "Soft Back", "Paper Back"});
+                        BookChoices::covers());
     c->txtPrice =
         line("txtPrice", QStringLiteral("Enter purchase price as pounds & pence - if not known enter 0 - "
                                         "Mandatory field"));

@@ -166,8 +166,8 @@ void MDIForm1::addScreenButtons(const QString& menuName)
     }
 }
 
-// Import, Export, Back Up Now and Restore From Backup, after Print Labels under a separator of
-// their own; each carries its help topic for F1.
+// Import (books from CSV, a catalogue from a Jet file), Export, Back Up Now and Restore From
+// Backup, after Print Labels under a separator of their own; each carries its help topic for F1.
 void MDIForm1::addExchangeEntries(QMenu* file)
 {
     file->addSeparator()->setObjectName(QStringLiteral("mnuSepExchange"));
@@ -179,6 +179,8 @@ void MDIForm1::addExchangeEntries(QMenu* file)
     QMenu* import = addSubmenu(file, QStringLiteral("mnuImport"), QStringLiteral("Import"));
     command(import, QStringLiteral("mnuImportBooksCsv"), QStringLiteral("Books from CSV…"),
             HelpContext::importBooks);
+    command(import, QStringLiteral("mnuImportJet"), QStringLiteral("Catalogue from Jet File…"),
+            HelpContext::jetConversion);
     QMenu* exportMenu = addSubmenu(file, QStringLiteral("mnuExport"), QStringLiteral("Export"));
     command(exportMenu, QStringLiteral("mnuExportBooksCsv"), QStringLiteral("Books as CSV…"),
             HelpContext::exportCsv);

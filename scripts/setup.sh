@@ -7,8 +7,8 @@ mode="${1:-run}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOMEKEEP_BUILD_DIR:-$here/build}"
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
-          fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
+          libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,10 +2,12 @@
 
 #include "CompactCatalogue.h"
 #include "ExchangeCommands.h"
+#include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
 #include "books/frmBookMaintenance.h"
+#include "charts/frmCollectionCharts.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
 #include "prompts/Prompts.h"
@@ -43,6 +45,7 @@ QHash<QString, Factory> factories()
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},
         {"frmAuthorBook", create<frmAuthorBook>},
+        {"frmCollectionCharts", create<frmCollectionCharts>},
         {"frmSearch", create<frmSearch>},
         {"frmAbout", create<frmAbout>},
     };
@@ -70,6 +73,8 @@ std::vector<Command> commands()
     table.insert(table.end(),
                  {
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
+                     // Makes a new catalogue from a Jet file: no catalogue needs to be open.
+                     {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
                      {"mnuImportBooksCsv", true, ExchangeCommands::importBooks},
                      {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},

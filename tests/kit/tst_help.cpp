@@ -110,6 +110,8 @@ void TestHelp::contextNumberOpensItsTopic_data()
                                 << "Exporting the catalogue as CSV";
     QTest::newRow("backups") << 42 << "backups.html"
                              << "Backups and restoring a backup";
+    QTest::newRow("collection charts") << 50 << "collectioncharts.html"
+                                       << "Collection Charts";
 }
 
 void TestHelp::contextNumberOpensItsTopic()

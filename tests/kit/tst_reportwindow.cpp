@@ -3,6 +3,7 @@
 #include "window/ReportWindow.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Report;
 
@@ -64,7 +66,12 @@ private slots:
     void activationInsideAnMdiArea();
     void exportWritesThePdf();
     void printWithoutPrinterOffersPdf();
-    void cancelledLayoutClosesTheWindow();
+    void firstPagesShowWhileTheRestAreCounted();
+    void layoutNeededWholeIsFinishedAtOnce();
+    void cancelStopsTheLayoutAndEndsTheReport();
+    void closingWhileCountingIsSafe_data();
+    void closingWhileCountingIsSafe();
+    void cancelledExportLeavesNoFile();
 };
 
 void tst_ReportWindow::activationComesBeforeTheFirstLayout()
@@ -216,23 +223,131 @@ void tst_ReportWindow::printWithoutPrinterOffersPdf()
     QVERIFY(!QFileInfo::exists(path));
 }
 
-void tst_ReportWindow::cancelledLayoutClosesTheWindow()
+// Enough rows that laying them out takes many slices of the event loop.
+constexpr int manyRows = 400000;
+
+void tst_ReportWindow::firstPagesShowWhileTheRestAreCounted()
 {
-    // Enough rows that laying them out takes well past the progress delay.
-    auto* window = new ReportWindow(std::make_unique<ReportDocument>(listing(), rows(600000)));
+    ReportWindow window(std::make_unique<ReportDocument>(listing(), rows(manyRows)));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QSignalSpy finished(&window, &ReportWindow::layoutFinished);
+    window.show();
+    QTRY_VERIFY(window.document().pagesReady() >= 2);
+    QVERIFY(window.isLayingOut());
+    QCOMPARE(window.pageCount(), 0); // not known yet
+    auto* label = window.findChild<QLabel*>("lblPage");
+    QCOMPARE(label->text(), QString("Page 1"));
+    QVERIFY(!window.findChild<QAction*>("actPrint")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actExportPdf")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actLastPage")->isEnabled());
+    QVERIFY(window.findChild<QAction*>("actCancelLayout")->isVisible());
+    // The pages laid out so far can be turned to.
+    window.findChild<QAction*>("actNextPage")->trigger();
+    QCOMPARE(window.currentPage(), 2);
+    QCOMPARE(label->text(), QString("Page 2"));
+
+    QVERIFY(finished.wait(60000));
+    const int expected = paginate(listing(), rows(manyRows)).pageCount();
+    QCOMPARE(window.pageCount(), expected);
+    QCOMPARE(label->text(), QString("Page 2 of %1").arg(expected));
+    QVERIFY(window.findChild<QAction*>("actPrint")->isEnabled());
+    QVERIFY(window.findChild<QAction*>("actExportPdf")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actCancelLayout")->isVisible());
+    // Every page now knows the total.
+    const Layout* layout = window.layout();
+    QCOMPARE(layout->pages[1].text(), paginate(listing(), rows(manyRows)).pages[1].text());
+}
+
+void tst_ReportWindow::layoutNeededWholeIsFinishedAtOnce()
+{
+    ReportWindow window(std::make_unique<ReportDocument>(listing(), rows(manyRows)));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTRY_VERIFY(window.document().pagesReady() >= 1);
+    QVERIFY(window.isLayingOut());
+    const Layout* layout = window.layout(); // its progress may show, and goes with the work
+    QVERIFY(layout);
+    QVERIFY(!window.isLayingOut());
+    QCOMPARE(layout->pageCount(), paginate(listing(), rows(manyRows)).pageCount());
+    QCOMPARE(window.pageCount(), layout->pageCount());
+}
+
+void tst_ReportWindow::cancelStopsTheLayoutAndEndsTheReport()
+{
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(listing(), rows(manyRows)));
     QPointer<ReportWindow> guard(window);
     QSignalSpy terminated(window, &ReportWindow::reportTerminated);
-    bool sawProgress = false;
-    TestSupport::ModalAnswerer answerer([&](QWidget* dialog) {
-        auto* progress = qobject_cast<QProgressDialog*>(dialog);
-        sawProgress = progress != nullptr;
-        if (progress)
-            progress->cancel();
-    });
+    QSignalSpy finished(window, &ReportWindow::layoutFinished);
     window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
-    QVERIFY(sawProgress);
+    QTRY_VERIFY(window->document().pagesReady() >= 1);
+    window->findChild<QAction*>("actCancelLayout")->trigger();
+    QVERIFY(!window->isLayingOut());
+    QTRY_VERIFY(guard.isNull());
     QCOMPARE(terminated.count(), 1);
+    QCOMPARE(finished.count(), 0);
+}
+
+void tst_ReportWindow::closingWhileCountingIsSafe_data()
+{
+    QTest::addColumn<bool>("inMdiArea");
+    QTest::newRow("on its own") << false;
+    QTest::newRow("in an MDI area") << true;
+}
+
+void tst_ReportWindow::closingWhileCountingIsSafe()
+{
+    QFETCH(bool, inMdiArea);
+    QMdiArea area;
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(listing(), rows(manyRows)));
+    QPointer<ReportWindow> guard(window);
+    QSignalSpy terminated(window, &ReportWindow::reportTerminated);
+    QWidget* closing = window;
+    if (inMdiArea) {
+        area.show();
+        QMdiSubWindow* sub = area.addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        closing = sub;
+    }
+    closing->show();
+    QTRY_VERIFY(guard && guard->document().pagesReady() >= 1);
+    QVERIFY(window->isLayingOut());
+    closing->close();
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(terminated.count(), 1);
+    // The event loop goes on without the window: no slice of its layout is left to run.
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy ran(&later, &QTimer::timeout);
+    later.start(50);
+    QVERIFY(ran.wait(5000));
+}
+
+void tst_ReportWindow::cancelledExportLeavesNoFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stopped.pdf");
+    ReportWindow window(std::make_unique<ReportDocument>(listing(), rows(20000)));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setProgressDelay(std::chrono::milliseconds(0)); // the progress shows at once
+    window.show();
+    QTRY_VERIFY(window.pageCount() > 0);
+    QStringList seen;
+    {
+        TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+                seen << "progress";
+                progress->cancel();
+                return;
+            }
+            seen << qobject_cast<QMessageBox*>(modal)->text();
+            press(modal, QMessageBox::Ok);
+        });
+        QVERIFY(!window.exportPdf(path));
+    }
+    QCOMPARE(seen.value(0), QString("progress"));
+    QVERIFY2(seen.value(1).contains("cancelled"), qPrintable(seen.join('|')));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(tst_ReportWindow)

@@ -33,9 +33,10 @@ const QString doesNotExist = QStringLiteral("Database does not exist!\r\nPlease 
 const QString opened = QStringLiteral("Tomekeep Sucessfully opened");
 
 // Every screen of the command table, played by stand-ins.
-const QStringList tableScreens{"frmBookMaintenance", "frmAuthor",           "frmPublisher", "frmTopic",
-                               "frmPrices",          "frmCatalogueControl", "frmBookStats", "frmBookListing",
-                               "frmTopicBook",       "frmAuthorBook",       "frmSearch"};
+const QStringList tableScreens{"frmBookMaintenance", "frmAuthor",      "frmPublisher",
+                               "frmTopic",           "frmPrices",      "frmCatalogueControl",
+                               "frmBookStats",       "frmBookListing", "frmTopicBook",
+                               "frmAuthorBook",      "frmSearch",      "frmCollectionCharts"};
 
 } // namespace
 
@@ -51,6 +52,7 @@ private slots:
     void menuEntries_data();
     void menuEntries();
     void fileMenuOrder();
+    void viewMenuOrder();
     void toolbarButtons();
     void commandsNeedCatalogue_data();
     void commandsNeedCatalogue();
@@ -188,6 +190,7 @@ void tst_shell::menuEntries_data()
     row("mnuBookList", "Complete Catalogue", "mnuView");
     row("mnuTopicSrch", "By Topic", "mnuView");
     row("mnuAuthorSrch", "By Author", "mnuView");
+    row("mnuCollectionCharts", "Collection Charts", "mnuView");
     row("mnuReports", "Reports", "");
     row("mnuRepTitleOrder", "by Title", "mnuReports");
     row("mnuRepAuthorOrder", "by Author", "mnuReports");
@@ -236,6 +239,16 @@ void tst_shell::fileMenuOrder()
                                  "mnuRestoreBackup", "mnuSep2", "mnuExit"}));
     QVERIFY(m_main->menuEntry(QStringLiteral("mnuSepExchange"))->isSeparator());
     QVERIFY(m_main->menuEntry(QStringLiteral("mnuSep2"))->isSeparator());
+}
+
+// The View menu gains Collection Charts, right after By Author.
+void tst_shell::viewMenuOrder()
+{
+    QStringList names;
+    for (QAction* item : m_main->menu(QStringLiteral("mnuView"))->actions())
+        names << item->objectName();
+    QCOMPARE(names, (QStringList{"mnuStats", "mnuBookList", "mnuTopicSrch", "mnuAuthorSrch",
+                                 "mnuCollectionCharts"}));
 }
 
 void tst_shell::toolbarButtons()
@@ -302,13 +315,29 @@ void tst_shell::commandsNeedCatalogue_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
-    for (const char* name :
-         {"mnuBooks",           "mnuAuthorS",          "mnuPublishers",     "mnuTopicS",
-          "mnuCollectionValue", "mnuCatalogueControl", "mnuStats",          "mnuBookList",
-          "mnuTopicSrch",       "mnuAuthorSrch",       "mnuSearch",         "mnuRepTitleOrder",
-          "mnuRepAuthorOrder",  "mnuRepTopicOrder",    "mnuPrintLabels",    "mnuFileCompactDatabase",
-          "mnuClose",           "mnuImportBooksCsv",   "mnuExportBooksCsv", "mnuExportCatalogueCsv",
-          "mnuBackUpNow",       "mnuRestoreBackup"})
+    for (const char* name : {"mnuBooks",
+                             "mnuAuthorS",
+                             "mnuPublishers",
+                             "mnuTopicS",
+                             "mnuCollectionValue",
+                             "mnuCatalogueControl",
+                             "mnuStats",
+                             "mnuBookList",
+                             "mnuTopicSrch",
+                             "mnuAuthorSrch",
+                             "mnuCollectionCharts",
+                             "mnuSearch",
+                             "mnuRepTitleOrder",
+                             "mnuRepAuthorOrder",
+                             "mnuRepTopicOrder",
+                             "mnuPrintLabels",
+                             "mnuFileCompactDatabase",
+                             "mnuClose",
+                             "mnuImportBooksCsv",
+                             "mnuExportBooksCsv",
+                             "mnuExportCatalogueCsv",
+                             "mnuBackUpNow",
+                             "mnuRestoreBackup"})
         QTest::addRow("menu %s", name) << "menu" << name;
     for (const char* key : {"Book", "Author", "Publisher", "Topic", "Reports", "ListBooks", "Search"})
         QTest::addRow("toolbar %s", key) << "toolbar" << key;

@@ -4,6 +4,8 @@
 #include "TextMetrics.h"
 #include "store/DataEnvironment.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -73,14 +75,68 @@ public:
         m_footerHeight = m_pageFooter ? measure(*m_pageFooter).height : 0;
     }
 
-    Layout run()
+    // Lays out rows until `enough` says so (asked after every row) or the report ends; true
+    // once it has ended. `progress`, told the top-level rows done now and then, may stop the
+    // work: the layout is then marked cancelled and the report ends there.
+    bool advance(const std::function<bool()>& enough, const ProgressFunction& progress)
+    {
+        if (m_stage == Stage::Start)
+            begin();
+        while (m_stage == Stage::Walking) {
+            if (!stepRow(progress)) {
+                m_layout.cancelled = true;
+                m_stage = Stage::Done;
+                return true;
+            }
+            if (m_stage == Stage::Walking && enough && enough())
+                return false;
+        }
+        if (m_stage == Stage::Ending)
+            end();
+        return true;
+    }
+
+    bool isDone() const { return m_stage == Stage::Done; }
+    const Layout& layout() const { return m_layout; }
+    Layout take() { return std::move(m_layout); }
+    qint64 topRowsDone() const { return m_stack.empty() ? topRowsTotal() : m_stack.front().row; }
+    qint64 topRowsTotal() const { return qint64(m_rows.rows.size()); }
+
+private:
+    enum class Stage
+    {
+        Start,
+        Walking,
+        Ending,
+        Done
+    };
+
+    // A row set being walked: its level and the row it is at.
+    struct Frame
+    {
+        const RowSet* rows;
+        size_t level;
+        qint64 row;
+    };
+
+    struct Level
+    {
+        const QString* member;
+        const RowSet* rows;
+        int row;
+    };
+
+    void begin()
     {
         newPage();
         if (const Section* header = m_definition.findSection(SectionKind::ReportHeader))
             place(*header);
-        walk(m_rows, 0);
-        if (m_layout.cancelled)
-            return std::move(m_layout);
+        m_stack.push_back(Frame{&m_rows, 0, 0});
+        m_stage = Stage::Walking;
+    }
+
+    void end()
+    {
         if (const Section* footer = m_definition.findSection(SectionKind::ReportFooter))
             place(*footer);
         flushPending();
@@ -92,44 +148,58 @@ public:
                     item.text = total;
             }
         }
-        return std::move(m_layout);
+        m_stage = Stage::Done;
     }
 
-private:
-    struct Level
+    // One row of the walk: for a group row its header, then its rows one step at a time and
+    // after them its footer; for a detail row the detail. False when `progress` stops it.
+    bool stepRow(const ProgressFunction& progress)
     {
-        const QString* member;
-        const RowSet* rows;
-        int row;
-    };
+        Frame& frame = m_stack.back();
+        const qint64 total = qint64(frame.rows->rows.size());
+        if (frame.level == 0 && progress && (frame.row % 64 == 0 || frame.row == total) &&
+            !progress(frame.row, total) && frame.row < total)
+            return false;
+        if (frame.row >= total) {
+            m_stack.pop_back();
+            if (m_stack.empty())
+                m_stage = Stage::Ending;
+            else
+                closeGroupRow();
+            return true;
+        }
+        const size_t level = frame.level;
+        const RowSet& rows = *frame.rows;
+        const int row = int(frame.row);
+        m_context.push_back(Level{&m_members[level], &rows, row});
+        if (level < m_groupHeaders.size()) {
+            place(*m_groupHeaders[level]);
+            if (const RowSet* child = rows.child(row, m_members[level + 1]))
+                m_stack.push_back(Frame{child, level + 1, 0});
+            else
+                closeGroupRow();
+        } else {
+            if (m_detail)
+                place(*m_detail);
+            m_context.pop_back();
+            ++m_stack.back().row;
+        }
+        return true;
+    }
+
+    // The rows of a group row are done: its footer, then the next row of its level.
+    void closeGroupRow()
+    {
+        Frame& frame = m_stack.back();
+        if (frame.level < m_groupFooters.size())
+            place(*m_groupFooters[frame.level]);
+        m_context.pop_back();
+        ++frame.row;
+    }
 
     int bodyHeight() const { return m_definition.page.bodyHeight(); }
     int limit() const { return bodyHeight() - m_footerHeight; }
     Page& page() { return m_layout.pages.back(); }
-
-    void walk(const RowSet& rows, size_t level)
-    {
-        const qint64 total = qint64(rows.rows.size());
-        for (qint64 r = 0; r < total; ++r) {
-            if (level == 0 && m_options.progress && r % 64 == 0 && !m_options.progress(r, total)) {
-                m_layout.cancelled = true;
-                return;
-            }
-            m_context.push_back(Level{&m_members[level], &rows, int(r)});
-            if (level < m_groupHeaders.size()) {
-                place(*m_groupHeaders[level]);
-                if (const RowSet* child = rows.child(int(r), m_members[level + 1]))
-                    walk(*child, level + 1);
-                if (level < m_groupFooters.size())
-                    place(*m_groupFooters[level]);
-            } else if (m_detail) {
-                place(*m_detail);
-            }
-            m_context.pop_back();
-        }
-        if (level == 0 && m_options.progress)
-            m_options.progress(total, total);
-    }
 
     QVariant value(const Control& control)
     {
@@ -406,6 +476,8 @@ private:
     const Section* m_pageFooter = nullptr;
     std::vector<QString> m_members; // the data member of each level, the detail's last
     std::vector<Level> m_context;
+    std::vector<Frame> m_stack;
+    Stage m_stage = Stage::Start;
     std::unordered_map<const Control*, std::pair<const QString*, int>> m_columnCache;
     std::vector<Measured> m_pending;
 
@@ -417,9 +489,77 @@ private:
 
 } // namespace
 
+// The definition and options are the pagination's own copies: the caller may change its
+// definition while the work goes on.
+struct Pagination::State
+{
+    State(Definition d, const RowSet& rows, PaginateOptions o)
+        : definition(std::move(d)), options(std::move(o)), paginator(definition, rows, options)
+    {}
+    const Definition definition;
+    const PaginateOptions options;
+    Paginator paginator;
+};
+
+Pagination::Pagination(Definition definition, const RowSet& rows, PaginateOptions options)
+    : m_state(std::make_unique<State>(std::move(definition), rows, std::move(options)))
+{}
+
+Pagination::~Pagination() = default;
+
+const Definition& Pagination::definition() const
+{
+    return m_state->definition;
+}
+
+bool Pagination::advance(std::chrono::nanoseconds budget, const ProgressFunction& progress)
+{
+    if (budget <= std::chrono::nanoseconds::zero())
+        return m_state->paginator.advance({}, progress);
+    QElapsedTimer clock;
+    clock.start();
+    int rows = 0;
+    // The clock is read every few rows: a row takes microseconds.
+    const auto enough = [&] { return ++rows % 16 == 0 && clock.nsecsElapsed() >= budget.count(); };
+    return m_state->paginator.advance(enough, progress);
+}
+
+bool Pagination::isDone() const
+{
+    return m_state->paginator.isDone();
+}
+
+const Layout& Pagination::layout() const
+{
+    return m_state->paginator.layout();
+}
+
+int Pagination::pagesReady() const
+{
+    const int pages = layout().pageCount();
+    return isDone() ? pages : std::max(0, pages - 1);
+}
+
+qint64 Pagination::rowsDone() const
+{
+    return m_state->paginator.topRowsDone();
+}
+
+qint64 Pagination::rowsTotal() const
+{
+    return m_state->paginator.topRowsTotal();
+}
+
+Layout Pagination::take()
+{
+    return m_state->paginator.take();
+}
+
 Layout paginate(const Definition& definition, const RowSet& rows, const PaginateOptions& options)
 {
-    return Paginator(definition, rows, options).run();
+    Paginator paginator(definition, rows, options);
+    paginator.advance({}, options.progress);
+    return paginator.take();
 }
 
 } // namespace Report

@@ -4,18 +4,22 @@
 
 #include <QDate>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 struct RowSet;
 
 namespace Report {
 
+// Called now and then with the rows done of the top level and their total; returning false
+// stops the work and gives a layout marked cancelled.
+using ProgressFunction = std::function<bool(qint64 done, qint64 total)>;
+
 struct PaginateOptions
 {
     QDate date = QDate::currentDate();
-    // Called now and then with the rows done of the top level and their total; returning
-    // false stops the work and gives a layout marked cancelled.
-    std::function<bool(qint64 done, qint64 total)> progress;
+    ProgressFunction progress;
 };
 
 // Lays out the report over its rows: the report header, then for every row of the top
@@ -25,5 +29,37 @@ struct PaginateOptions
 // other section is split there between its controls. Controls that grow push the controls
 // below them down and the section grows with them.
 Layout paginate(const Definition& definition, const RowSet& rows, const PaginateOptions& options = {});
+
+// The same layout made a slice at a time, so a window can show the first pages while the
+// rest are laid out between its events. Keeps its own copy of the definition; the rows must
+// stay as they are until it is done. The options' progress is not used: each slice is given
+// its own.
+class Pagination final
+{
+public:
+    Pagination(Definition definition, const RowSet& rows, PaginateOptions options = {});
+    ~Pagination();
+    Pagination(const Pagination&) = delete;
+    Pagination& operator=(const Pagination&) = delete;
+
+    // Lays out for about `budget` (a zero budget: to the end); true once the report has
+    // ended, or `progress` has stopped it (the layout is then marked cancelled).
+    bool advance(std::chrono::nanoseconds budget, const ProgressFunction& progress = {});
+    bool isDone() const;
+    const Definition& definition() const;
+    // The pages so far: while the work goes on the last is still being filled and no page
+    // knows the total yet.
+    const Layout& layout() const;
+    // Pages that will not change any more but for their page total.
+    int pagesReady() const;
+    qint64 rowsDone() const;
+    qint64 rowsTotal() const;
+    // The finished layout, taken out.
+    Layout take();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace Report

@@ -10,26 +10,86 @@ ReportDocument::ReportDocument(Definition definition, RowSet rows)
 
 void ReportDocument::setRows(RowSet rows)
 {
+    m_pagination.reset(); // it reads the rows being replaced
     m_rows = std::move(rows);
-    m_rowsChanged = true;
+    ++m_rowsVersion;
 }
 
 bool ReportDocument::isLaidOut() const
 {
-    return m_layout && !m_rowsChanged && m_laidOutDefinition && *m_laidOutDefinition == m_definition;
+    return m_layout && m_laidOutRows == m_rowsVersion && m_laidOutDefinition &&
+           *m_laidOutDefinition == m_definition;
+}
+
+bool ReportDocument::isCurrent() const
+{
+    if (m_pagination)
+        return m_pagination->definition() == m_definition;
+    return isLaidOut();
+}
+
+void ReportDocument::startLayout(const PaginateOptions& options)
+{
+    if (isCurrent())
+        return;
+    m_pagination = std::make_unique<Pagination>(m_definition, m_rows, options);
+}
+
+bool ReportDocument::continueLayout(std::chrono::nanoseconds budget)
+{
+    if (!m_pagination)
+        return true;
+    if (!m_pagination->advance(budget))
+        return false;
+    keepFinishedLayout();
+    return true;
+}
+
+void ReportDocument::keepFinishedLayout()
+{
+    m_laidOutDefinition = m_pagination->definition();
+    m_laidOutRows = m_rowsVersion; // a pagination under way never outlives its rows
+    m_layout = m_pagination->take();
+    m_pagination.reset();
 }
 
 const Layout* ReportDocument::layout(const PaginateOptions& options)
 {
-    if (isLaidOut())
+    if (isLaidOut() && !m_pagination)
         return &*m_layout;
-    Layout layout = paginate(m_definition, m_rows, options);
-    if (layout.cancelled)
+    if (!isCurrent())
+        startLayout(options);
+    if (!m_pagination)
+        return &*m_layout;
+    m_pagination->advance(std::chrono::nanoseconds::zero(), options.progress);
+    if (m_pagination->layout().cancelled) {
+        m_pagination.reset();
         return nullptr;
-    m_layout = std::move(layout);
-    m_laidOutDefinition = m_definition;
-    m_rowsChanged = false;
+    }
+    keepFinishedLayout();
     return &*m_layout;
+}
+
+const Layout* ReportDocument::shownLayout() const
+{
+    return m_pagination ? &m_pagination->layout() : lastLayout();
+}
+
+int ReportDocument::pagesReady() const
+{
+    if (m_pagination)
+        return m_pagination->pagesReady();
+    return m_layout ? m_layout->pageCount() : 0;
+}
+
+qint64 ReportDocument::rowsDone() const
+{
+    return m_pagination ? m_pagination->rowsDone() : 0;
+}
+
+qint64 ReportDocument::rowsTotal() const
+{
+    return m_pagination ? m_pagination->rowsTotal() : 0;
 }
 
 RowSet rowSetOf(const Recordset& recordset)

@@ -5,6 +5,8 @@
 #include "ReportLayout.h"
 #include "store/DataEnvironment.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 class Recordset;
@@ -30,12 +32,36 @@ public:
     // The last layout made, or nullptr.
     const Layout* lastLayout() const { return m_layout ? &*m_layout : nullptr; }
 
+    // Lays out a slice at a time: startLayout() (a layout already under way for the same
+    // definition and rows carries on), then continueLayout() until it returns true. layout()
+    // finishes a layout under way.
+    void startLayout(const PaginateOptions& options = {});
+    // Lays out for about `budget`; true once the layout is made (or there is nothing to do).
+    bool continueLayout(std::chrono::nanoseconds budget);
+    void stopLayout() { m_pagination.reset(); }
+    bool isLayingOut() const { return m_pagination != nullptr; }
+    // True while the layout under way, or the last made, is of the definition and rows as
+    // they are now.
+    bool isCurrent() const;
+    // The layout to show: the one under way, else the last made (nullptr: none yet).
+    const Layout* shownLayout() const;
+    // Pages of shownLayout() that are finished but for their page total.
+    int pagesReady() const;
+    // Top-level rows laid out so far and their total, for the layout under way.
+    qint64 rowsDone() const;
+    qint64 rowsTotal() const;
+
 private:
+    void keepFinishedLayout();
+
     Definition m_definition;
     RowSet m_rows;
     std::optional<Definition> m_laidOutDefinition;
     std::optional<Layout> m_layout;
-    bool m_rowsChanged = true;
+    std::unique_ptr<Pagination> m_pagination;
+    // Counts the row sets given, so a layout knows whether it was made of the rows as they are.
+    quint64 m_rowsVersion = 0;
+    std::optional<quint64> m_laidOutRows;
 };
 
 // The rows of a flat recordset as a one-level row set.

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "Schema.h"
 #include "SqlDialect.h"
 
 #include <QFileInfo>
@@ -90,6 +91,7 @@ void Connection::open()
                               QStringLiteral("'%1' is not a Tomekeep catalogue: the table %2 is missing.")
                                   .arg(path, table));
         }
+        Schema::upgrade(*this);
     } catch (...) {
         close();
         throw;

@@ -20,6 +20,7 @@ struct DbError final : std::runtime_error
         NotUpdatable = 3251,    // the row source cannot be written
         Required = 3314,        // a field that must hold a value
         Operation = 3001,       // anything else the store refused
+        NewerVersion = 3041,    // a catalogue made by a newer version of the program
         Silenced = 3661         // a data source's error that every screen keeps quiet
     };
 

@@ -43,6 +43,11 @@ QString labelTable()
     return QStringLiteral("CREATE TABLE tblLabelTable (%1) STRICT").arg(all.join(QStringLiteral(", ")));
 }
 
+QString versionStatement(int version)
+{
+    return QStringLiteral("PRAGMA user_version = %1").arg(version);
+}
+
 QStringList storedQueries()
 {
     QStringList s;
@@ -189,7 +194,60 @@ QStringList createStatements()
         s << moneyRounding(field, QStringLiteral("UPDATE OF ") + field, QStringLiteral("Update"));
     }
     s << storedQueries();
+    s << versionStatement(currentVersion);
     return s;
+}
+
+const std::vector<Migration>& migrations()
+{
+    static const std::vector<Migration> steps{
+        {1, QStringLiteral("numbers the catalogue"), {}},
+    };
+    return steps;
+}
+
+int versionOf(const Connection& connection)
+{
+    QSqlQuery query = connection.select(QStringLiteral("PRAGMA user_version"));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void upgrade(Connection& connection)
+{
+    const int found = versionOf(connection);
+    if (found > currentVersion) {
+        throw DbError(
+            DbError::NewerVersion,
+            QStringLiteral("'%1' was made by a newer version of Tomekeep (catalogue version %2; "
+                           "this program reads versions up to %3). Open it with that newer version.")
+                .arg(connection.databasePath())
+                .arg(found)
+                .arg(currentVersion));
+    }
+    if (found == currentVersion)
+        return;
+    std::vector<const Migration*> pending;
+    bool changesShape = false;
+    for (const Migration& step : migrations()) {
+        if (step.version > found) {
+            pending.push_back(&step);
+            changesShape = changesShape || !step.statements.isEmpty();
+        }
+    }
+    // Numbering alone changes nothing a reader relies on: a file that cannot be written
+    // (read-only media, a shared folder) still opens.
+    if (!changesShape && !QFileInfo(connection.databasePath()).isWritable())
+        return;
+    connection.inTransaction([&] {
+        // Another program may have upgraded the file since it was read.
+        if (versionOf(connection) != found)
+            return;
+        for (const Migration* step : pending) {
+            for (const QString& statement : step->statements)
+                connection.execute(statement);
+            connection.execute(versionStatement(step->version));
+        }
+    });
 }
 
 void createCatalogue(const QString& path, const QString& catalogueName)

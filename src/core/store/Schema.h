@@ -3,11 +3,41 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+class Connection;
+
 // The catalogue store: every table, relationship and stored query of a catalogue file.
 namespace Schema {
 
-// The statements that create an empty catalogue, one statement per entry.
+// The shape of the catalogues this program makes, stored in the file's header
+// (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
+// tables are those of version 1.
+inline constexpr int currentVersion = 1;
+
+// One step from `version - 1` to `version`; its statements run in one transaction with the
+// new version number. A step without statements only numbers the catalogue.
+struct Migration
+{
+    int version;
+    QString what;
+    QStringList statements;
+};
+// Every step, in order: a new table or column the program needs arrives as the next step.
+const std::vector<Migration>& migrations();
+
+// The statements that create an empty catalogue, one statement per entry; the last one
+// writes the current version.
 QStringList createStatements();
+
+// The version the open catalogue says it has. Throws DbError.
+int versionOf(const Connection& connection);
+
+// Called when a catalogue is opened: a catalogue of a newer version is refused
+// (DbError::NewerVersion, saying which); an older one is brought up to the current version
+// step by step. A catalogue that cannot be written is left as it is when the steps it lacks
+// only number it, and refused otherwise. Throws DbError.
+void upgrade(Connection& connection);
 
 // Writes a new catalogue file at `path` (replacing none: the file must not exist) holding
 // every table and stored query, the one control row named `catalogueName` and the

@@ -38,6 +38,8 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::importBooks, "importbooks.html"},
     {HelpContext::exportCsv, "exportcsv.html"},
     {HelpContext::backups, "backups.html"},
+    {HelpContext::collectionCharts, "collectioncharts.html"},
+    {HelpContext::jetConversion, "jetconversion.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -180,6 +182,7 @@ QList<Topic> topics()
         {start, "contents.html", "Contents"},
         {start, "mainwindow.html", "The Tomekeep main window"},
         {start, "opencatalogue.html", "Opening and closing a catalogue"},
+        {start, "jetconversion.html", "Bringing in a catalogue kept as a Jet file"},
         {start, "prompts.html", "Guidance and confirmation prompts"},
         {books, "books.html", "Maintain Books"},
         {books, "addbook.html", "Adding and deleting a book"},
@@ -196,6 +199,7 @@ QList<Topic> topics()
         {printing, "labels.html", "Catalogue labels"},
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
+        {tools, "collectioncharts.html", "Collection Charts"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

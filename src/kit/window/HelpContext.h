@@ -25,5 +25,9 @@ inline constexpr int exportCsv = 41;
 inline constexpr int backups = 42;
 // The book listing window as a whole (its Help button has bookListing).
 inline constexpr int bookListingWindow = 35;
+// View > Collection Charts.
+inline constexpr int collectionCharts = 50;
+// Converting a catalogue kept as a Jet file (the question, the summary).
+inline constexpr int jetConversion = 45;
 
 } // namespace HelpContext

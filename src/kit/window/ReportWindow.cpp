@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,15 +26,19 @@
 
 namespace Report {
 
-// One page of the layout on white paper, at the window's zoom.
+// One page of the report on white paper, at the window's zoom. It asks the document for the
+// layout each time it paints, so it never holds on to a layout the document has replaced;
+// a page still being laid out shows as blank paper.
 class PageView final : public QWidget
 {
 public:
-    explicit PageView(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("pageView")); }
-
-    void show(const Layout* layout, int pageIndex, double zoom)
+    PageView(const ReportDocument& document, QWidget* parent) : QWidget(parent), m_document(document)
     {
-        m_layout = layout;
+        setObjectName(QStringLiteral("pageView"));
+    }
+
+    void show(int pageIndex, double zoom)
+    {
         m_pageIndex = pageIndex;
         m_zoom = zoom;
         resize(sizeHint());
@@ -44,11 +49,9 @@ public:
 
     QSize sizeHint() const override
     {
-        if (!m_layout)
-            return QSize(200, 200);
+        const PageSetup& page = m_document.definition().page;
         const double f = twipsToPixels();
-        return QSize(int(m_layout->page.paperWidth * f) + 2 * margin,
-                     int(m_layout->page.paperHeight * f) + 2 * margin);
+        return QSize(int(page.paperWidth * f) + 2 * margin, int(page.paperHeight * f) + 2 * margin);
     }
 
 protected:
@@ -56,20 +59,22 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Dark));
-        if (!m_layout)
+        const Layout* layout = m_document.shownLayout();
+        if (!layout)
             return;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(margin, margin);
         const double f = twipsToPixels();
         painter.scale(f, f);
-        painter.fillRect(QRect(0, 0, m_layout->page.paperWidth, m_layout->page.paperHeight), Qt::white);
-        paintPage(painter, *m_layout, m_pageIndex);
+        painter.fillRect(QRect(0, 0, layout->page.paperWidth, layout->page.paperHeight), Qt::white);
+        if (m_pageIndex < m_document.pagesReady())
+            paintPage(painter, *layout, m_pageIndex);
     }
 
 private:
     static constexpr int margin = 12;
-    const Layout* m_layout = nullptr;
+    const ReportDocument& m_document;
     int m_pageIndex = 0;
     double m_zoom = 1.0;
 };
@@ -80,6 +85,8 @@ namespace {
 
 // Pagination that takes longer than this shows its progress.
 constexpr int progressDelayMs = 500;
+// The window lays its report out in slices this long, between its events.
+constexpr std::chrono::milliseconds layoutSlice{12};
 
 struct ZoomChoice
 {
@@ -101,7 +108,7 @@ ReportWindow::ReportWindow(std::unique_ptr<Report::ReportDocument> document, QWi
     m_scroll->setObjectName(QStringLiteral("scrPages"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
-    m_view = new Report::PageView(m_scroll);
+    m_view = new Report::PageView(*m_document, m_scroll);
     m_scroll->setWidget(m_view);
 
     buildToolBar();
@@ -111,6 +118,9 @@ ReportWindow::ReportWindow(std::unique_ptr<Report::ReportDocument> document, QWi
     box->addWidget(m_toolBar);
     box->addWidget(m_scroll, 1);
     resize(900, 700);
+    m_slices = new QTimer(this);
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, &ReportWindow::layOutSlice);
     updateControls();
 }
 
@@ -148,16 +158,28 @@ void ReportWindow::buildToolBar()
     connect(m_zoomBox, &QComboBox::activated, this, &ReportWindow::applyZoomChoice);
     m_toolBar->addWidget(m_zoomBox);
     m_toolBar->addSeparator();
-    add("actPrint", tr("Print..."), QKeySequence::Print, [this] { printReport(); });
-    add("actExportPdf", tr("Export to PDF..."), QKeySequence(), [this] { exportPdfWithDialog(); });
+    m_print = add("actPrint", tr("Print..."), QKeySequence::Print, [this] { printReport(); });
+    m_export = add("actExportPdf", tr("Export to PDF..."), QKeySequence(), [this] { exportPdfWithDialog(); });
+    m_toolBar->addSeparator();
+    // While the pages are being counted: how far it has got, and a way to stop it.
+    auto* progress = new QProgressBar(m_toolBar);
+    progress->setObjectName(QStringLiteral("prgLayout"));
+    progress->setRange(0, 100);
+    progress->setMaximumWidth(160);
+    progress->setTextVisible(false);
+    m_layoutProgress = m_toolBar->addWidget(progress);
+    m_cancelLayout =
+        add("actCancelLayout", tr("Cancel"), QKeySequence(Qt::Key_Escape), [this] { cancelLayout(); });
     m_toolBar->addSeparator();
     add("actClose", tr("Close"), QKeySequence(), [this] { close(); });
 }
 
 const Report::Layout* ReportWindow::layout()
 {
-    if (m_document->isLaidOut())
+    if (m_document->isLaidOut() && !m_document->isLayingOut())
         return m_document->lastLayout();
+    // Needed whole now (to print, to export): the rest is laid out at once.
+    m_slices->stop();
     QProgressDialog progress(tr("Preparing the report..."), tr("Cancel"), 0, 100, this);
     progress.setObjectName(QStringLiteral("dlgReportProgress"));
     progress.setWindowTitle(windowTitle());
@@ -178,18 +200,59 @@ const Report::Layout* ReportWindow::layout()
     };
     const Report::Layout* laidOut = m_document->layout(options);
     m_laidOutOnce = m_laidOutOnce || laidOut;
+    showPage();
     return laidOut;
+}
+
+void ReportWindow::startLayout()
+{
+    m_document->startLayout();
+    if (m_document->isLayingOut())
+        m_slices->start();
+    showPage();
+}
+
+void ReportWindow::layOutSlice()
+{
+    const int readyBefore = m_document->pagesReady();
+    if (m_document->continueLayout(layoutSlice)) {
+        m_slices->stop();
+        m_laidOutOnce = true;
+        setCurrentPage(m_page); // the totals are in: every page and the label show them
+        emit layoutFinished();
+        return;
+    }
+    if (readyBefore < m_page && m_document->pagesReady() >= m_page)
+        showPage();
+    else
+        updateControls();
+}
+
+void ReportWindow::cancelLayout()
+{
+    if (!m_document->isLayingOut())
+        return;
+    m_slices->stop();
+    m_document->stopLayout();
+    // The report ends here, as when its preparation is cancelled.
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 int ReportWindow::pageCount() const
 {
     const Report::Layout* laidOut = m_document->lastLayout();
-    return laidOut ? laidOut->pageCount() : 0;
+    return laidOut && !m_document->isLayingOut() ? laidOut->pageCount() : 0;
+}
+
+bool ReportWindow::isLayingOut() const
+{
+    return m_document->isLayingOut();
 }
 
 void ReportWindow::setCurrentPage(int page)
 {
-    m_page = std::clamp(page, 1, std::max(1, pageCount()));
+    const int reachable = isLayingOut() ? m_document->pagesReady() : pageCount();
+    m_page = std::clamp(page, 1, std::max(1, reachable));
     showPage();
 }
 
@@ -207,24 +270,38 @@ void ReportWindow::applyZoomChoice(int index)
 
 void ReportWindow::showPage()
 {
-    const Report::Layout* laidOut = m_document->lastLayout();
-    if (laidOut && m_fitWidth) {
+    if (m_fitWidth) {
         const int available =
             m_scroll->viewport()->width() - 24 - m_scroll->verticalScrollBar()->sizeHint().width();
-        m_zoom = std::max(0.1, available * 1440.0 / (laidOut->page.paperWidth * m_view->logicalDpiX()));
+        m_zoom = std::max(0.1, available * 1440.0 /
+                                   (m_document->definition().page.paperWidth * m_view->logicalDpiX()));
     }
-    m_view->show(laidOut, m_page - 1, m_zoom);
+    m_view->show(m_page - 1, m_zoom);
     updateControls();
 }
 
 void ReportWindow::updateControls()
 {
+    const bool counting = isLayingOut();
     const int count = pageCount();
-    m_pageLabel->setText(count ? tr("Page %1 of %2").arg(m_page).arg(count) : QString());
+    const int ready = m_document->pagesReady();
+    if (counting)
+        m_pageLabel->setText(ready >= m_page ? tr("Page %1").arg(m_page) : QString());
+    else
+        m_pageLabel->setText(count ? tr("Page %1 of %2").arg(m_page).arg(count) : QString());
     m_first->setEnabled(m_page > 1);
     m_previous->setEnabled(m_page > 1);
-    m_next->setEnabled(m_page < count);
-    m_last->setEnabled(m_page < count);
+    m_next->setEnabled(m_page < (counting ? ready : count));
+    m_last->setEnabled(!counting && m_page < count);
+    m_print->setEnabled(!counting);
+    m_export->setEnabled(!counting);
+    m_layoutProgress->setVisible(counting);
+    m_cancelLayout->setVisible(counting);
+    if (counting) {
+        const qint64 total = std::max<qint64>(1, m_document->rowsTotal());
+        static_cast<QProgressBar*>(m_toolBar->widgetForAction(m_layoutProgress))
+            ->setValue(int(m_document->rowsDone() * 100 / total));
+    }
 }
 
 void ReportWindow::activate()
@@ -234,18 +311,8 @@ void ReportWindow::activate()
     m_active = true;
     emit reportActivated();
     // Captions and formats changed on activation are printed: lay out again when they differ.
-    if (m_laidOutOnce && !m_document->isLaidOut())
-        layOutAfterActivation();
-}
-
-void ReportWindow::layOutAfterActivation()
-{
-    if (!layout()) {
-        // Cancelled: the report ends here.
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    setCurrentPage(m_page);
+    if ((m_laidOutOnce || isLayingOut()) && !m_document->isCurrent() && !m_writing)
+        startLayout();
 }
 
 void ReportWindow::showEvent(QShowEvent* event)
@@ -256,8 +323,8 @@ void ReportWindow::showEvent(QShowEvent* event)
     m_shown = true;
     watchSubWindow();
     notifyActivated();
-    // Lay out once the window is on screen, so the progress dialog has a parent to show on.
-    QTimer::singleShot(0, this, &ReportWindow::layOutAfterActivation);
+    // Lay out once the window is on screen and its first activation has been told.
+    QTimer::singleShot(0, this, &ReportWindow::startLayout);
 }
 
 void ReportWindow::watchSubWindow()
@@ -286,6 +353,8 @@ void ReportWindow::changeEvent(QEvent* event)
 
 void ReportWindow::unload()
 {
+    m_slices->stop();
+    m_document->stopLayout();
     emit reportTerminated();
 }
 
@@ -307,13 +376,67 @@ void ReportWindow::exportPdfWithDialog()
         exportPdf(path);
 }
 
+// The progress of writing a PDF file or printing: a dialog that shows once the work has run
+// for the window's progress delay, with a Cancel that stops it.
+class ReportWindow::WriteProgress final
+{
+public:
+    WriteProgress(ReportWindow& window, const QString& text) : m_window(window)
+    {
+        m_dialog.setLabelText(text);
+        m_dialog.setCancelButtonText(tr("Cancel"));
+        m_dialog.setObjectName(QStringLiteral("dlgWriteProgress"));
+        m_dialog.setWindowTitle(window.windowTitle());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(int(window.m_progressDelay.count()));
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_window.m_writing = true;
+    }
+    ~WriteProgress()
+    {
+        m_window.m_writing = false;
+        // An activation while the pages were written may have changed what they show.
+        if (m_window.m_laidOutOnce && !m_window.m_document->isCurrent())
+            QTimer::singleShot(0, &m_window, &ReportWindow::startLayout);
+    }
+    WriteProgress(const WriteProgress&) = delete;
+    WriteProgress& operator=(const WriteProgress&) = delete;
+
+    Report::PdfProgress function()
+    {
+        return [this](qint64 done, qint64 total) {
+            m_dialog.setMaximum(int(std::min<qint64>(total, INT_MAX)));
+            m_dialog.setValue(int(std::min<qint64>(done, INT_MAX)));
+            return !m_dialog.wasCanceled();
+        };
+    }
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+
+private:
+    ReportWindow& m_window;
+    QProgressDialog m_dialog{&m_window};
+};
+
 bool ReportWindow::exportPdf(const QString& path)
 {
     const Report::Layout* laidOut = layout();
     if (!laidOut)
         return false;
     QString error;
-    if (!Report::exportPdf(*laidOut, path, windowTitle(), &error)) {
+    Report::PdfResult result;
+    {
+        WriteProgress progress(*this, tr("Writing the PDF file..."));
+        result = Report::writePdf(*laidOut, path, windowTitle(), &error, progress.function());
+    }
+    if (result == Report::PdfResult::Cancelled) {
+        MsgBox::show(
+            this,
+            tr("The export was cancelled: \"%1\" has not been written.").arg(QDir::toNativeSeparators(path)),
+            MsgBox::Ok, MsgBox::Information, windowTitle());
+        return false;
+    }
+    if (result == Report::PdfResult::Failed) {
         MsgBox::show(
             this,
             tr("The report could not be saved as \"%1\": %2").arg(QDir::toNativeSeparators(path), error),
@@ -321,6 +444,11 @@ bool ReportWindow::exportPdf(const QString& path)
         return false;
     }
     return true;
+}
+
+void ReportWindow::setProgressDelay(std::chrono::milliseconds delay)
+{
+    m_progressDelay = delay;
 }
 
 void ReportWindow::printReport()
@@ -354,7 +482,14 @@ void ReportWindow::printReport()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = m_page - 1;
     }
-    if (!Report::paintPages(printer, *laidOut, from, to)) {
+    bool printed = false;
+    {
+        WriteProgress progress(*this, tr("Printing..."));
+        printed = Report::paintPages(printer, *laidOut, from, to, progress.function());
+        if (!printed && progress.cancelled())
+            return; // the pages sent so far stay with the printer
+    }
+    if (!printed) {
         MsgBox::show(this,
                      tr("The report could not be sent to the printer \"%1\".").arg(printer.printerName()),
                      MsgBox::Ok, MsgBox::Exclamation, windowTitle());

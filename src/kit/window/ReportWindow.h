@@ -3,11 +3,13 @@
 #include "ChildWindow.h"
 #include "report/ReportDocument.h"
 
+#include <chrono>
 #include <memory>
 
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QToolBar;
 
 namespace Report {
@@ -27,10 +29,15 @@ public:
     ~ReportWindow() override;
 
     Report::ReportDocument& document() { return *m_document; }
-    // The layout, made first when needed (with a progress dialog for long reports);
-    // nullptr when the user cancelled it.
+    // The layout, finished first when needed (with a progress dialog for long reports);
+    // nullptr when the user cancelled it. The window itself lays its report out in slices
+    // between events once it is shown, showing the first pages while the rest are counted.
     const Report::Layout* layout();
+    bool isLayingOut() const;
+    // Stops the layout under way; the report then ends (its window closes).
+    void cancelLayout();
 
+    // The number of pages once known (0 while they are being counted).
     int pageCount() const;
     int currentPage() const { return m_page; } // 1-based
     void setCurrentPage(int page);
@@ -41,12 +48,17 @@ public:
     void printReport();
     // Asks for a file and writes every page to it.
     void exportPdfWithDialog();
-    // Writes every page to `path`; false, after telling the user, when that fails.
+    // Writes every page to `path`; false, after telling the user, when that fails or the user
+    // cancels it (nothing is written then).
     bool exportPdf(const QString& path);
+    // How long writing or printing runs before its progress dialog shows (a second).
+    void setProgressDelay(std::chrono::milliseconds delay);
 
 signals:
     void reportActivated();
     void reportTerminated();
+    // The layout made in the background is finished: the page count is known.
+    void layoutFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,9 +67,11 @@ protected:
     void unload() override;
 
 private:
+    class WriteProgress;
     void buildToolBar();
     void watchSubWindow();
-    void layOutAfterActivation();
+    void startLayout();
+    void layOutSlice();
     void showPage();
     void updateControls();
     void applyZoomChoice(int index);
@@ -73,6 +87,13 @@ private:
     QAction* m_previous = nullptr;
     QAction* m_next = nullptr;
     QAction* m_last = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_export = nullptr;
+    QAction* m_layoutProgress = nullptr;
+    QAction* m_cancelLayout = nullptr;
+    QTimer* m_slices = nullptr;
+    std::chrono::milliseconds m_progressDelay{1000};
+    bool m_writing = false; // pages are being written from the layout: it must stay as it is
     int m_page = 1;
     double m_zoom = 1.0;
     bool m_fitWidth = false;

@@ -110,6 +110,12 @@ std::vector<ScreenDescription> describeAll()
          .buttonMenuKey = "ByAuthor",
          .printable = true,
          .helpContext = HelpContext::authorTree},
+        {.windowName = "frmCollectionCharts",
+         .menu = view,
+         .menuEntry = "mnuCollectionCharts",
+         .menuCaption = "Collection Charts",
+         .printable = true,
+         .helpContext = HelpContext::collectionCharts},
         // %1: the number of books the search found.
         {.windowName = "frmSearch",
          .menu = ScreenDescription::menuBar,

@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "LinkPicker.h"
+#include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
@@ -158,6 +159,8 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
     texts.addedTitle = QStringLiteral("Add New Book");
     texts.deletedMessage = QStringLiteral("Book Successfully removed");
     texts.deletedTitle = QStringLiteral("Delete Book");
+    // The books and their lookup are the same rows in title order.
+    texts.orderField = QStringLiteral("BookDescription");
     setUpRecord(texts, parts);
     connectActions();
     load();
@@ -238,15 +241,14 @@ void frmBookMaintenance::createControls()
     RecordKit::setBackColour(c->txtDescription, RecordKit::normalColour);
     c->cboCondition =
         combo("cboCondition", QStringLiteral("Select Book condition from list - Mandatory field"),
-              {"Mint", "Excl", "Good", "Fair", "Poor"});
+              BookChoices::conditions());
     c->cboPublisher = new DataCombo(this);
     c->cboPublisher->setObjectName(QStringLiteral("cboPublisher"));
     c->cboPublisher->setToolTip(
         QStringLiteral("Select Publisher from list, if unknown select 'UnKnown' - Mandatory field"));
     c->cboPublisher->setMinimumContentsLength(24);
     c->cboCover = combo("cboCover", QStringLiteral("Select Book cover type from list - Mandatory field"),
-                        {"Full Calf", "Half Calf", "Leather Spine with Boards", "Boxed", "Hard Back & DW",
-                         "Hard Back no DW", "Soft Back", "Paper Back"});
+                        BookChoices::covers());
     c->txtPrice =
         line("txtPrice", QStringLiteral("Enter purchase price as pounds & pence - if not known enter 0 - "
                                         "Mandatory field"));
@@ -586,6 +588,8 @@ void frmBookMaintenance::load()
         c->adoBook->refresh();
         c->stbContents->setPanelText(1, QStringLiteral("Filtered"));
         setAddAllowed(false);
+        // The hit list's rows are read again after a delete, as their statement gives them.
+        setOrderField({});
     }
     bindFields();
     // The topic grid's columns take the names of the topic source's fields.

@@ -2,6 +2,7 @@
 
 #include "CompactCatalogue.h"
 #include "ExchangeCommands.h"
+#include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
@@ -72,6 +73,8 @@ std::vector<Command> commands()
     table.insert(table.end(),
                  {
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
+                     // Makes a new catalogue from a Jet file: no catalogue needs to be open.
+                     {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
                      {"mnuImportBooksCsv", true, ExchangeCommands::importBooks},
                      {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},

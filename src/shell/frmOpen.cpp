@@ -2,7 +2,9 @@
 
 #include "CatalogueFile.h"
 #include "ExchangeCommands.h"
+#include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
+#include "jet/JetFile.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "window/BasRoutines.h"
@@ -133,6 +135,20 @@ void frmOpen::openClicked()
                      MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
         return;
     }
+    // A catalogue kept by the classic program as a Jet file opens once converted.
+    if (JetFile::isJet(path)) {
+        const QString converted = JetCatalogueOpen::offerConversion(this, path);
+        if (converted.isEmpty())
+            return;
+        m_txtDataBase->setText(converted);
+        openCatalogue(converted);
+        return;
+    }
+    openCatalogue(path);
+}
+
+void frmOpen::openCatalogue(const QString& path)
+{
     try {
         CatalogueFile::open(path);
     } catch (const DbError& error) {

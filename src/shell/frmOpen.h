@@ -19,6 +19,7 @@ public:
 private:
     void findClicked();
     void openClicked();
+    void openCatalogue(const QString& path);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showIncorrectName();
 

@@ -39,6 +39,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::exportCsv, "exportcsv.html"},
     {HelpContext::backups, "backups.html"},
     {HelpContext::collectionCharts, "collectioncharts.html"},
+    {HelpContext::jetConversion, "jetconversion.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -181,6 +182,7 @@ QList<Topic> topics()
         {start, "contents.html", "Contents"},
         {start, "mainwindow.html", "The Tomekeep main window"},
         {start, "opencatalogue.html", "Opening and closing a catalogue"},
+        {start, "jetconversion.html", "Bringing in a catalogue kept as a Jet file"},
         {start, "prompts.html", "Guidance and confirmation prompts"},
         {books, "books.html", "Maintain Books"},
         {books, "addbook.html", "Adding and deleting a book"},

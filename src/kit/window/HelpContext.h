@@ -27,5 +27,7 @@ inline constexpr int backups = 42;
 inline constexpr int bookListingWindow = 35;
 // View > Collection Charts.
 inline constexpr int collectionCharts = 50;
+// Converting a catalogue kept as a Jet file (the question, the summary).
+inline constexpr int jetConversion = 45;
 
 } // namespace HelpContext

@@ -1,0 +1,195 @@
+#include "JetCatalogueOpen.h"
+
+#include "jet/JetConversion.h"
+#include "jet/JetFile.h"
+#include "store/CurrentCatalogue.h"
+#include "window/Help.h"
+#include "window/HelpContext.h"
+#include "window/MessageBox.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace JetCatalogueOpen {
+namespace {
+
+const QString title = QStringLiteral("Convert Catalogue");
+
+bool canWriteBeside(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+QString askForFolder(QWidget* parent, const QString& caption)
+{
+    QFileDialog dialog(parent, caption, QDir::homePath());
+    dialog.setObjectName(QStringLiteral("cdgJetFolder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+// A folder that can be written and does not hold a catalogue yet; empty when the user gives up.
+QString askForTargetFolder(QWidget* parent, const QString& caption)
+{
+    for (;;) {
+        const QString folder = askForFolder(parent, caption);
+        if (folder.isEmpty())
+            return {};
+        const QString target = QDir(folder).filePath(QLatin1String(CurrentCatalogue::catalogueFileName));
+        if (QFileInfo::exists(target)) {
+            MsgBox::show(parent,
+                         MsgBox::lines({QStringLiteral("The folder %1 holds a catalogue already.")
+                                            .arg(QDir::toNativeSeparators(folder)),
+                                        QStringLiteral("Please choose another folder.")}),
+                         MsgBox::Ok, MsgBox::Exclamation, title);
+            continue;
+        }
+        if (!QFileInfo(folder).isWritable()) {
+            MsgBox::show(
+                parent,
+                MsgBox::lines(
+                    {QStringLiteral("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(folder)),
+                     QStringLiteral("Please choose another folder.")}),
+                MsgBox::Ok, MsgBox::Exclamation, title);
+            continue;
+        }
+        return target;
+    }
+}
+
+// Runs the conversion under a progress dialog whose Cancel stops it with nothing changed.
+// Returns the converted catalogue's path, or empty after Cancel or a failure (shown).
+QString convertWithProgress(QWidget* parent, const QString& source, const QString& target)
+{
+    QProgressDialog progress(QStringLiteral("Converting the catalogue..."), QStringLiteral("Cancel"), 0, 100,
+                             parent);
+    progress.setObjectName(QStringLiteral("dlgJetProgress"));
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    auto report = [&progress](qint64 done, qint64 total) {
+        progress.setMaximum(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+        progress.setValue(int(std::min(done, total)));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    try {
+        const JetConversion::Summary summary = JetConversion::convert(source, target, report);
+        progress.close();
+        dlgJetSummary(summary, parent).exec();
+        return summary.catalogue;
+    } catch (const JetConversion::Failure& failure) {
+        progress.close();
+        if (failure.kind != JetConversion::Failure::Cancelled)
+            MsgBox::show(parent,
+                         MsgBox::lines({QStringLiteral("The catalogue could not be converted:"),
+                                        QDir::toNativeSeparators(source), failure.message + u'.',
+                                        QStringLiteral("Nothing was changed.")}),
+                         MsgBox::Ok, MsgBox::Exclamation, title);
+        return {};
+    }
+}
+
+} // namespace
+
+QString offerConversion(QWidget* parent, const QString& path)
+{
+    const bool inPlace = canWriteBeside(path);
+    const QString kept = QFileInfo(JetConversion::keptOriginalPathFor(path)).fileName();
+    const QString question =
+        inPlace
+            ? MsgBox::lines(
+                  {QStringLiteral("This catalogue is kept in the older Jet (Access) format, which Tomekeep "
+                                  "cannot open as it is."),
+                   QString(), QStringLiteral("Convert it into Tomekeep's own format now?"), QString(),
+                   QStringLiteral("The original file is not changed: it is kept beside the converted "
+                                  "catalogue as \"%1\".")
+                       .arg(kept)})
+            : MsgBox::lines(
+                  {QStringLiteral("This catalogue is kept in the older Jet (Access) format, which Tomekeep "
+                                  "cannot open as it is."),
+                   QString(), QStringLiteral("Convert it into Tomekeep's own format now?"), QString(),
+                   QStringLiteral("Its folder cannot be written, so you choose a folder for the converted "
+                                  "catalogue next; the original stays where it is, unchanged.")});
+    if (MsgBox::show(parent, question, MsgBox::YesNo, MsgBox::Question, title) != MsgBox::Yes)
+        return {};
+    QString target = path;
+    if (!inPlace) {
+        target = askForTargetFolder(parent, QStringLiteral("Folder for the converted catalogue"));
+        if (target.isEmpty())
+            return {};
+    }
+    return convertWithProgress(parent, path, target);
+}
+
+void importJetFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Catalogue from Jet File"), QDir::homePath(),
+                       QStringLiteral("Jet Database Files (*.mdb)"));
+    dialog.setObjectName(QStringLiteral("cdgJetFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString source = dialog.selectedFiles().constFirst();
+    if (!JetFile::isJet(source)) {
+        MsgBox::show(parent,
+                     MsgBox::lines({QStringLiteral("The file is not a Jet database:"),
+                                    QDir::toNativeSeparators(source)}),
+                     MsgBox::Ok, MsgBox::Exclamation, title);
+        return;
+    }
+    const QString target = askForTargetFolder(parent, QStringLiteral("Folder for the new catalogue"));
+    if (target.isEmpty())
+        return;
+    if (!convertWithProgress(parent, source, target).isEmpty())
+        MsgBox::show(
+            parent,
+            MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(target)),
+                           QStringLiteral("Open it with File > Open Catalogue.")}),
+            MsgBox::Ok, MsgBox::Information, title);
+}
+
+} // namespace JetCatalogueOpen
+
+dlgJetSummary::dlgJetSummary(const JetConversion::Summary& summary, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgJetSummary"));
+    setWindowTitle(QStringLiteral("Catalogue Converted"));
+    auto* heading = new QLabel(QStringLiteral("The catalogue came across as follows:"), this);
+    heading->setObjectName(QStringLiteral("lblSummary"));
+    m_txtSummary = new QPlainTextEdit(summary.text(), this);
+    m_txtSummary->setObjectName(QStringLiteral("txtSummary"));
+    m_txtSummary->setReadOnly(true);
+    m_txtSummary->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_txtSummary->setMinimumSize(620, 260);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("cmdHelp"));
+    Help::connectHelpButton(buttons->button(QDialogButtonBox::Help), HelpContext::jetConversion);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(m_txtSummary);
+    layout->addWidget(buttons);
+}
+
+QString dlgJetSummary::text() const
+{
+    return m_txtSummary->toPlainText();
+}

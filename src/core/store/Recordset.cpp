@@ -22,6 +22,55 @@ QString statementOf(const QString& source)
     return source;
 }
 
+// Text as SQLite's NOCASE collation compares it: code points (the order of the bytes it
+// stores), with A to Z taken as a to z.
+int compareNoCase(QStringView a, QStringView b)
+{
+    const auto fold = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; };
+    const auto codePoint = [](QStringView text, qsizetype& i) -> char32_t {
+        const QChar unit = text[i++];
+        if (unit.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
+            return QChar::surrogateToUcs4(unit, text[i++]);
+        return unit.unicode();
+    };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = fold(codePoint(a, i));
+        const char32_t y = fold(codePoint(b, j));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i == a.size() && j == b.size())
+        return 0;
+    return i == a.size() ? -1 : 1;
+}
+
+bool isNumber(const QVariant& value)
+{
+    const int type = value.typeId();
+    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double ||
+           type == QMetaType::Bool;
+}
+
+// Values in SQLite's order: nulls first, then numbers, then text.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const auto rank = [](const QVariant& v) { return v.isNull() ? 0 : isNumber(v) ? 1 : 2; };
+    const int ra = rank(a);
+    const int rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 0)
+        return 0;
+    if (ra == 1) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return compareNoCase(a.toString(), b.toString());
+}
+
 DbError noCurrentRecord()
 {
     return DbError(DbError::NoCurrentRecord,
@@ -116,12 +165,15 @@ Bookmark Recordset::bookmark() const
 
 int Recordset::rowOfBookmark(Bookmark bookmark) const
 {
-    // Bookmarks grow with the rows, so the rows stay sorted by them.
+    // Bookmarks grow with the rows as they are read, so the rows are mostly sorted by them;
+    // a row placed in order after it was added is not, and is found by looking at each.
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), bookmark,
                                      [](const Row& row, Bookmark b) { return row.id < b; });
-    if (it == m_rows.end() || it->id != bookmark)
-        return -1;
-    return int(it - m_rows.begin());
+    if (it != m_rows.end() && it->id == bookmark)
+        return int(it - m_rows.begin());
+    const auto any =
+        std::find_if(m_rows.begin(), m_rows.end(), [bookmark](const Row& row) { return row.id == bookmark; });
+    return any == m_rows.end() ? -1 : int(any - m_rows.begin());
 }
 
 void Recordset::setBookmark(Bookmark bookmark)
@@ -435,6 +487,60 @@ void Recordset::deleteCurrent()
     m_rows.erase(m_rows.begin() + m_pos);
     m_currentDeleted = true;
     emit rowsReset();
+}
+
+size_t Recordset::placeInOrder(const Row& row, int orderField, int keyField)
+{
+    const auto less = [orderField, keyField](const Row& a, const Row& b) {
+        const int order = compareValues(a.values.value(orderField), b.values.value(orderField));
+        return order != 0 ? order < 0 : compareValues(a.values.value(keyField), b.values.value(keyField)) < 0;
+    };
+    // A title edited in place stays where it was until the rows are read again.
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    return size_t(std::upper_bound(m_rows.begin(), m_rows.end(), row, less) - m_rows.begin());
+}
+
+void Recordset::requeryInOrder(const QString& orderField, const QString& keyField)
+{
+    if (!m_connection)
+        throw DbError(DbError::Operation, QStringLiteral("The recordset is not open."));
+    writePending();
+    requireCurrentRow();
+    const int order = fieldIndex(orderField);
+    const int key = fieldIndex(keyField);
+    if (order < 0 || key < 0)
+        throw DbError(DbError::Operation, QStringLiteral("There is no field named %1.").arg(orderField));
+    Row row = std::move(m_rows[size_t(m_pos)]);
+    m_rows.erase(m_rows.begin() + m_pos);
+    const size_t place = placeInOrder(row, order, key);
+    m_rows.insert(m_rows.begin() + qsizetype(place), std::move(row));
+    m_editMode = EditNone;
+    m_currentDeleted = false;
+    emit rowsReset();
+    setPosition(0);
+    setPosition(int(place));
+}
+
+void Recordset::mirror(const Recordset& source)
+{
+    if (!m_connection)
+        throw DbError(DbError::Operation, QStringLiteral("The recordset is not open."));
+    std::vector<int> from(static_cast<size_t>(fieldCount()));
+    for (int i = 0; i < fieldCount(); ++i)
+        from[size_t(i)] = source.fieldIndex(m_names[i]);
+    std::vector<Row> rows;
+    rows.reserve(source.m_rows.size());
+    for (const Row& sourceRow : source.m_rows) {
+        Row& row = rows.emplace_back(Row{m_nextId++, QVector<QVariant>(fieldCount())});
+        for (int i = 0; i < fieldCount(); ++i)
+            row.values[i] = from[size_t(i)] < 0 ? QVariant() : sourceRow.values.value(from[size_t(i)]);
+    }
+    m_rows = std::move(rows);
+    m_editMode = EditNone;
+    m_currentDeleted = false;
+    emit rowsReset();
+    setPosition(0);
 }
 
 void Recordset::find(const QString& criteria)

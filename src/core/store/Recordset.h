@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class Connection;
@@ -88,6 +89,19 @@ public:
     // none leaves the recordset at its end.
     void find(const QString& criteria);
 
+    // For rows ordered by one field (text compared as the catalogue's name columns compare
+    // it: letter case of A to Z ignored, as SQLite's NOCASE; equal values in `keyField`
+    // order), where a large requery would only move one row into place.
+    //
+    // After a new row was written: puts the current row where a requery would, without
+    // reading the rows again, and keeps it current. Emits what requery() and then a find of
+    // the row emit (rowsReset, moveComplete on the first row, moveComplete on the row).
+    void requeryInOrder(const QString& orderField, const QString& keyField);
+    // Makes these rows the same rows as `source` in the same order, each field taken from
+    // the source's field of that name, without reading anything (a lookup list of the same
+    // statement's rows). Emits what requery() emits; the first row becomes current.
+    void mirror(const Recordset& source);
+
 signals:
     void moveComplete();
     void willChangeRecord(Recordset::ChangeReason reason, int records);
@@ -107,6 +121,9 @@ private:
     };
 
     int rowCount() const { return int(m_rows.size()); }
+    // The place in rows ordered by (orderField, keyField) where `row` belongs, once they are
+    // in that order (sorted first if an edit moved a row out of it).
+    size_t placeInOrder(const Row& row, int orderField, int keyField);
     void load();
     void setPosition(int pos);
     void requireCurrentRow() const;

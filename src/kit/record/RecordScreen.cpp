@@ -219,6 +219,10 @@ void RecordScreen::confirmAdd()
         return;
     m_newRowKey = rows.value(m_texts.keyField).toInt();
     m_parts.browse->run([&] {
+        if (!m_texts.orderField.isEmpty()) {
+            rows.requeryInOrder(m_texts.orderField, m_texts.keyField);
+            return;
+        }
         rows.requery();
         rows.find(QStringLiteral("%1 = %2").arg(m_texts.keyField).arg(m_newRowKey));
     });
@@ -226,7 +230,20 @@ void RecordScreen::confirmAdd()
     RefreshNavigation();
     afterRefresh();
     MsgBox::show(this, m_texts.addedMessage, MsgBox::Ok, MsgBox::NoIcon, m_texts.addedTitle);
-    refillLookup();
+    lookupFollowsBrowse();
+}
+
+void RecordScreen::lookupFollowsBrowse()
+{
+    if (m_texts.orderField.isEmpty() || !m_parts.lookupRows) {
+        refillLookup();
+        return;
+    }
+    m_parts.lookupRows->run([&] { m_parts.lookupRows->recordset().mirror(m_parts.browse->recordset()); });
+    if (m_parts.lookup) {
+        m_parts.lookup->reFill();
+        showLookupText();
+    }
 }
 
 void RecordScreen::cancelAdd()
@@ -270,7 +287,7 @@ void RecordScreen::deleteAction()
     afterRefresh();
     if (!deletedMessageBeforeRefresh())
         showDeleted();
-    refillLookup();
+    lookupFollowsBrowse();
 }
 
 bool RecordScreen::moveBrowse(const std::function<void(Recordset&)>& move)

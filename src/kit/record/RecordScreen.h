@@ -57,6 +57,10 @@ public:
         QString mandatoryTitle; // title of the empty-field messages
         QString addedMessage, addedTitle;
         QString deletedMessage, deletedTitle;
+        // The field the browsing rows are ordered by, where the lookup rows are the same rows
+        // in the same order: an added row is placed in memory and the lookup follows the
+        // browsing rows, nothing is read again. Empty: both are read again.
+        QString orderField;
     };
 
     struct Parts
@@ -150,6 +154,11 @@ protected:
     bool moveBrowse(const std::function<void(Recordset&)>& move);
     void showLookupText();
     void refillLookup();
+    // The lookup after a row was added or deleted: changed in place where the rows are
+    // ordered by a known field, read again otherwise.
+    void lookupFollowsBrowse();
+    // Screens whose lookup stops being the browsing rows (a filter) clear the order field.
+    void setOrderField(const QString& field) { m_texts.orderField = field; }
 
 private:
     void setNavigationEnabled(bool enabled);

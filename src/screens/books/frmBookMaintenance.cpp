@@ -159,6 +159,8 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
     texts.addedTitle = QStringLiteral("Add New Book");
     texts.deletedMessage = QStringLiteral("Book Successfully removed");
     texts.deletedTitle = QStringLiteral("Delete Book");
+    // The books and their lookup are the same rows in title order.
+    texts.orderField = QStringLiteral("BookDescription");
     setUpRecord(texts, parts);
     connectActions();
     load();
@@ -586,6 +588,8 @@ void frmBookMaintenance::load()
         c->adoBook->refresh();
         c->stbContents->setPanelText(1, QStringLiteral("Filtered"));
         setAddAllowed(false);
+        // The hit list's rows are read again after a delete, as their statement gives them.
+        setOrderField({});
     }
     bindFields();
     // The topic grid's columns take the names of the topic source's fields.

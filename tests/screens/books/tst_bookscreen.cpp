@@ -13,6 +13,7 @@
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
 #include "store/CurrentCatalogue.h"
+#include "store/Recordset.h"
 #include "window/MessageBox.h"
 #include "window/Settings.h"
 
@@ -122,6 +123,36 @@ private:
         auto* publisher = w<DataCombo>("cboPublisher");
         publisher->setCurrentIndex(0);
         emit publisher->activated(0);
+    }
+
+    // The browsing rows and the lookup's rows as (title, number), in their order.
+    static QStringList rowsOf(const Recordset& rows)
+    {
+        QStringList shown;
+        const int title = rows.fieldIndex("BookDescription");
+        const int id = rows.fieldIndex("BookID");
+        for (int row = 0; row < rows.recordCount(); ++row)
+            shown << rows.valueAt(row, title).toString() + "#" + rows.valueAt(row, id).toString();
+        return shown;
+    }
+    // The same rows as a fresh read of the statement gives them.
+    QStringList rowsRead(const QString& statement) const
+    {
+        auto connection = m_catalogue->connect();
+        Recordset rows;
+        rows.open(statement, *connection);
+        return rowsOf(rows);
+    }
+    void checkRowsAsIfReadAgain()
+    {
+        const auto* books = w<DataControl>("adoBook");
+        const auto* lookupRows = w<DataControl>("adoBookLkup");
+        QCOMPARE(rowsOf(books->recordset()), rowsRead(books->recordSource()));
+        QCOMPARE(rowsOf(lookupRows->recordset()), rowsRead(lookupRows->recordSource()));
+        auto* lookup = w<DataCombo>("dboBookLkup");
+        QCOMPARE(lookup->count(), lookupRows->recordset().recordCount());
+        for (int row = 0; row < lookup->count(); ++row)
+            QCOMPARE(lookup->itemText(row), lookupRows->recordset().valueAt(row, 1).toString());
     }
 
 private slots:
@@ -540,6 +571,71 @@ private slots:
     }
 
     // ---- deleting -----------------------------------------------------------------------------
+
+    void addAndDeleteKeepTitleOrderInPlace_data()
+    {
+        QTest::addColumn<QString>("newTitle");
+        QTest::addColumn<int>("position");
+        QTest::newRow("start") << "Aaron's Rod" << 1;
+        QTest::newRow("middle") << "Kim" << 4;
+        QTest::newRow("end") << "Zuleika Dobson" << 6;
+        QTest::newRow("same title, other case: after those there") << "emma" << 4;
+        QTest::newRow("letters beyond A to Z") << "\u00c9mile" << 6;
+        QTest::newRow("lower case sorts with upper case") << "middlemarch" << 5;
+    }
+    void addAndDeleteKeepTitleOrderInPlace()
+    {
+        QFETCH(QString, newTitle);
+        QFETCH(int, position);
+        threeBooks();
+        m_catalogue->addBook("Bleak House");
+        m_catalogue->addBook("Emma");
+        openBooks();
+        // A title edited before the add has moved in the stored order, not yet in the rows or
+        // the lookup.
+        pickTitle("Persuasion");
+        focusOn(w("txtDescription"));
+        w<QPlainTextEdit>("txtDescription")->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w("txtDescription"), " Revisited");
+        click("cmdFirst");
+        click("cmdAdd");
+        fillNewBook(newTitle);
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdConfirmAdd");
+            QCOMPARE(ok.texts(),
+                     QStringList{"New Book Sucessfully added, now allocate topic(s) and author(s)"});
+        }
+        const int id = m_books->newRowKey();
+        QCOMPARE(line("txtBookID")->text(), QString::number(id));
+        QCOMPARE(title(), newTitle);
+        QCOMPARE(status(2), QString("Book %1 of 6").arg(position));
+        QCOMPARE(w<DataCombo>("dboBookLkup")->text(), newTitle);
+        checkRowsAsIfReadAgain();
+
+        // A pick finds the first book of that title, and Next goes on in title order.
+        click("cmdFirst");
+        pickTitle(newTitle);
+        const Recordset& lookupRows = w<DataControl>("adoBookLkup")->recordset();
+        const int picked = w<DataCombo>("dboBookLkup")->findText(newTitle);
+        QCOMPARE(line("txtBookID")->text(), lookupRows.valueAt(picked, 0).toString());
+        pickTitle("Bleak House");
+        click("cmdNext");
+        QCOMPARE(w<DataCombo>("dboBookLkup")->text(), title());
+
+        // Deleting it takes it out of both in place.
+        click("cmdFirst");
+        for (int step = 1; step < position; ++step)
+            click("cmdNext");
+        QCOMPARE(line("txtBookID")->text(), QString::number(id));
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdDelete");
+            QCOMPARE(ok.texts(), QStringList{"Book Successfully removed"});
+        }
+        QCOMPARE(status(2), QString("Book %1 of 5").arg(std::min(position, 5)));
+        checkRowsAsIfReadAgain();
+    }
 
     void deleteMovesToNeighbour_data()
     {

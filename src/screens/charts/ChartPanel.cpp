@@ -15,6 +15,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <cmath>
@@ -26,29 +27,43 @@ using CollectionCharts::Groups;
 ChartPanel::ChartPanel(const QString& name, QWidget* parent) : QStackedWidget(parent)
 {
     setObjectName(name + QStringLiteral("Panel"));
-    m_view = new QChartView(this);
+    const QString stem = name.mid(3);
+    m_chartPage = new QWidget(this);
+    m_view = new QChartView(m_chartPage);
     m_view->setObjectName(name);
     m_view->setRenderHint(QPainter::Antialiasing);
+    m_note = new QLabel(m_chartPage);
+    m_note->setObjectName(QStringLiteral("lbl") + stem + QStringLiteral("Note"));
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setWordWrap(true);
+    m_note->hide();
+    auto* layout = new QVBoxLayout(m_chartPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_note);
+
     m_message = new QLabel(this);
-    m_message->setObjectName(QStringLiteral("lbl") + name.mid(3));
+    m_message->setObjectName(QStringLiteral("lbl") + stem);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setMargin(24);
-    addWidget(m_view);
+    addWidget(m_chartPage);
     addWidget(m_message);
 }
 
-void ChartPanel::showChart(QChart* chart)
+void ChartPanel::showChart(QChart* chart, const QString& note)
 {
     // The view gives up the chart it showed without deleting it.
     const std::unique_ptr<QChart> previous(m_view->chart() != chart ? m_view->chart() : nullptr);
     m_view->setChart(chart);
-    setCurrentWidget(m_view);
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    setCurrentWidget(m_chartPage);
 }
 
 bool ChartPanel::hasChart() const
 {
-    return currentWidget() == m_view;
+    return currentWidget() == m_chartPage;
 }
 
 void ChartPanel::showMessage(const QString& text)
@@ -143,6 +158,20 @@ void showToolTip(const QChart* chart, bool shown, const QString& text)
     QToolTip::showText(QCursor::pos(), text, view);
 }
 
+// A category axis keeps one of two equal names and shifts the labels after it: a name that
+// comes again (two topics called "History") is numbered, "History (2)".
+Groups withDistinctLabels(Groups groups)
+{
+    QStringList taken;
+    for (Group& group : groups) {
+        const QString label = group.label;
+        for (int n = 2; taken.contains(group.label); ++n)
+            group.label = QStringLiteral("%1 (%2)").arg(label).arg(n);
+        taken.append(group.label);
+    }
+    return groups;
+}
+
 QBarSet* barSet(const QString& name, const Groups& groups, Measure measure, QStringList* labels,
                 QStringList* toolTips, QString (*toolTipFor)(const Group&))
 {
@@ -185,7 +214,8 @@ QChart* horizontalBars(const QString& title, const Groups& groups, Measure measu
 {
     QChart* chart = newChart(title);
     // Horizontal bars run from the bottom up: reversed, the first group is on top.
-    const Groups topDown(groups.rbegin(), groups.rend());
+    const Groups named = withDistinctLabels(groups);
+    const Groups topDown(named.rbegin(), named.rend());
     QStringList labels;
     QStringList toolTips;
     QBarSet* set = barSet(title, topDown, measure, &labels, &toolTips, toolTipOf);

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "CatalogueShape.h"
 #include "Schema.h"
 #include "SqlDialect.h"
 
@@ -25,6 +26,17 @@ const QStringList& catalogueTables()
                                     "tblTopic",        "tblBookAuthor",       "tblBookTopic",
                                     "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable"};
     return tables;
+}
+
+// A file that cannot be read as a catalogue: another program holding it and a damaged file
+// are told as such; anything else is no catalogue at all.
+DbError openError(const QSqlError& error, const QString& path)
+{
+    const DbError mapped = Connection::errorFrom(error, QString(), path);
+    if (mapped.number == DbError::InUse || mapped.number == DbError::Damaged)
+        return mapped;
+    return DbError(DbError::InvalidFormat,
+                   QStringLiteral("'%1' is not a Tomekeep catalogue: %2").arg(path, error.databaseText()));
 }
 
 } // namespace
@@ -80,11 +92,12 @@ void Connection::open()
         // Reading the schema proves the file is a database; the tables prove it is a catalogue.
         QSqlQuery tables(database());
         if (!tables.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
-            throw DbError(DbError::InvalidFormat, QStringLiteral("'%1' is not a Tomekeep catalogue: %2")
-                                                      .arg(path, tables.lastError().databaseText()));
+            throw openError(tables.lastError(), path);
         QStringList present;
         while (tables.next())
             present << tables.value(0).toString().toLower();
+        if (tables.lastError().isValid())
+            throw openError(tables.lastError(), path);
         for (const QString& table : catalogueTables()) {
             if (!present.contains(table.toLower()))
                 throw DbError(DbError::InvalidFormat,
@@ -92,6 +105,7 @@ void Connection::open()
                                   .arg(path, table));
         }
         Schema::upgrade(*this);
+        CatalogueShape::checkShape(*this);
     } catch (...) {
         close();
         throw;
@@ -139,9 +153,10 @@ DbError Connection::errorFrom(const QSqlError& error, const QString& statement, 
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     const QString lower = text.toLower();
-    // SQLite's primary result codes: SQLITE_CORRUPT, SQLITE_NOTADB, SQLITE_READONLY.
+    // SQLite's primary result codes SQLITE_CORRUPT and SQLITE_READONLY; a file that is no
+    // database at all (SQLITE_NOTADB) is no catalogue rather than a damaged one.
     const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (code == 11 || code == 26 || lower.contains(QLatin1String("malformed")))
+    if (code == 11 || lower.contains(QLatin1String("malformed")))
         return DbError(DbError::Damaged, damagedText(path, text));
     if (code == 8 || lower.contains(QLatin1String("readonly database")))
         return DbError(DbError::ReadOnly, readOnlyText(path));

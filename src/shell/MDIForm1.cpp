@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -84,6 +85,9 @@ MDIForm1::MDIForm1(QWidget* parent)
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     m_mdiArea->setBackground(palette().dark());
+    // A screen larger than the visible area is scrolled to, so every control stays in reach.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::onSubWindowActivated);
 
@@ -370,40 +374,38 @@ QAction* MDIForm1::buttonMenuEntry(const QString& key) const
 
 // ---- the command table --------------------------------------------------------------------
 
-const ScreenTable::Screen* MDIForm1::screenEntry(const QString& windowName) const
+// The screen whose description holds `value` in `name` (its window name, menu entry, toolbar
+// key or List Books entry); an empty value names no screen.
+const ScreenTable::Screen* MDIForm1::screenWith(const QString& value,
+                                                const QString& (*name)(const ScreenDescription&)) const
 {
+    if (value.isEmpty())
+        return nullptr;
     for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (entry.description.windowName == windowName)
+        if (name(entry.description) == value)
             return &entry;
     }
     return nullptr;
+}
+
+const ScreenTable::Screen* MDIForm1::screenEntry(const QString& windowName) const
+{
+    return screenWith(windowName, [](const ScreenDescription& d) -> const QString& { return d.windowName; });
 }
 
 const ScreenTable::Screen* MDIForm1::screenForMenu(const QString& menuEntry) const
 {
-    for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!menuEntry.isEmpty() && entry.description.menuEntry == menuEntry)
-            return &entry;
-    }
-    return nullptr;
+    return screenWith(menuEntry, [](const ScreenDescription& d) -> const QString& { return d.menuEntry; });
 }
 
 const ScreenTable::Screen* MDIForm1::screenForToolbar(const QString& key) const
 {
-    for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!key.isEmpty() && entry.description.toolbar.key == key)
-            return &entry;
-    }
-    return nullptr;
+    return screenWith(key, [](const ScreenDescription& d) -> const QString& { return d.toolbar.key; });
 }
 
 const ScreenTable::Screen* MDIForm1::screenForButtonMenu(const QString& key) const
 {
-    for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!key.isEmpty() && entry.description.buttonMenuKey == key)
-            return &entry;
-    }
-    return nullptr;
+    return screenWith(key, [](const ScreenDescription& d) -> const QString& { return d.buttonMenuKey; });
 }
 
 void MDIForm1::setScreenFactory(const QString& windowName, ScreenTable::Factory factory)
@@ -624,11 +626,56 @@ void MDIForm1::bringToFront(ChildWindow* window)
     QMdiSubWindow* frame = window->subWindow();
     if (!frame)
         return;
+    const bool firstShown = !frame->isVisible();
+    if (firstShown)
+        placeNewFrame(frame, window);
     window->show();
     frame->show();
-    keepInsideArea(frame);
+    if (firstShown)
+        drawNow(frame);
+    else
+        keepInsideArea(frame);
     frame->raise();
+    // Activation may open the screen's prompt (an empty book list starts adding): by now the
+    // screen stands laid out and drawn behind it.
     m_mdiArea->setActiveSubWindow(frame);
+}
+
+int MDIForm1::cascadeStep(const QMdiSubWindow* frame) const
+{
+    return frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+}
+
+FramePlacement::Frame MDIForm1::placementFrame(const QMdiSubWindow* frame) const
+{
+    const auto* window = qobject_cast<const ChildWindow*>(frame->widget());
+    return {frame->size(), frame->minimumSizeHint(), window && window->hasFixedBorder(), frame->geometry()};
+}
+
+void MDIForm1::placeNewFrame(QMdiSubWindow* frame, const ChildWindow* window)
+{
+    const QSize area = m_mdiArea->viewport()->size();
+    const QSize size = FramePlacement::fittedSize(placementFrame(frame), area);
+    const ChildWindow* opener = window->openedFrom();
+    QPoint place;
+    if (opener && opener->subWindow() && opener->subWindow()->isVisible()) {
+        place = FramePlacement::centredPosition(area, size, opener->subWindow()->geometry());
+    } else {
+        std::optional<QPoint> last;
+        if (m_lastPlaced && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
+            last = m_lastPlaced->pos();
+        place = FramePlacement::cascadedPosition(area, size, last, cascadeStep(frame));
+        m_lastPlaced = frame;
+    }
+    frame->setGeometry(QRect(place, size));
+}
+
+void MDIForm1::drawNow(QMdiSubWindow* frame)
+{
+    // Layouts run from posted events; run them now and paint, rather than leave the screen
+    // half drawn behind a prompt's own event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    frame->repaint();
 }
 
 void MDIForm1::keepInsideArea(QMdiSubWindow* frame) const
@@ -679,7 +726,8 @@ bool MDIForm1::closeAllChildren()
     return allClosed;
 }
 
-// Horizontally: full-width windows one above the other; vertically: full-height side by side.
+// Horizontally: full-width windows one above the other; vertically: full-height side by side;
+// never below what a screen needs to draw itself (FramePlacement::tiled).
 void MDIForm1::tile(Qt::Orientation orientation)
 {
     QList<QMdiSubWindow*> frames;
@@ -689,19 +737,17 @@ void MDIForm1::tile(Qt::Orientation orientation)
     }
     if (frames.isEmpty())
         return;
-    const QRect area = m_mdiArea->viewport()->rect();
-    const int count = int(frames.size());
-    for (int i = 0; i < count; ++i) {
-        QMdiSubWindow* frame = frames.at(i);
+    QList<FramePlacement::Frame> sizes;
+    for (QMdiSubWindow* frame : std::as_const(frames)) {
         frame->showNormal();
-        QRect place = orientation == Qt::Horizontal
-                          ? QRect(0, i * area.height() / count, area.width(), area.height() / count)
-                          : QRect(i * area.width() / count, 0, area.width() / count, area.height());
-        // A screen squeezed below what its layout needs draws its controls over each other;
-        // it overlaps its neighbour instead, as far inside the area as it fits.
-        place.setSize(place.size().expandedTo(frame->minimumSizeHint()));
-        frame->setGeometry(place);
-        keepInsideArea(frame);
+        sizes.append(placementFrame(frame));
+    }
+    const QList<QRect> places = FramePlacement::tiled(m_mdiArea->viewport()->size(), sizes, orientation,
+                                                      cascadeStep(frames.constFirst()));
+    // In order, so that the screens cascaded over the tiled ones stand in front.
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        frames.at(i)->setGeometry(places.at(i));
+        frames.at(i)->raise();
     }
 }
 

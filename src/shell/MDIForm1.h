@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramePlacement.h"
 #include "ScreenTable.h"
 #include "window/ScreenHost.h"
 
@@ -88,6 +89,12 @@ protected:
 private:
     // Moves a frame back inside the document area as far as it fits.
     void keepInsideArea(QMdiSubWindow* frame) const;
+    // A screen shown for the first time: centred on the screen it was opened from, else
+    // cascaded from the one placed last; its size fitted to the visible area.
+    void placeNewFrame(QMdiSubWindow* frame, const ChildWindow* window);
+    void drawNow(QMdiSubWindow* frame);
+    FramePlacement::Frame placementFrame(const QMdiSubWindow* frame) const;
+    int cascadeStep(const QMdiSubWindow* frame) const;
     void createMenus();
     void addExchangeEntries(QMenu* file);
     void addScreenEntries(QWidget* parent);
@@ -101,6 +108,8 @@ private:
     QIcon image(const QString& key) const;
     QIcon image(int index) const;
 
+    const ScreenTable::Screen* screenWith(const QString& value,
+                                          const QString& (*name)(const ScreenDescription&)) const;
     const ScreenTable::Screen* screenEntry(const QString& windowName) const;
     const ScreenTable::Screen* screenForMenu(const QString& menuEntry) const;
     const ScreenTable::Screen* screenForToolbar(const QString& key) const;
@@ -133,5 +142,6 @@ private:
     std::vector<ScreenTable::Command> m_commandTable;
     QList<QPointer<ChildWindow>> m_loadOrder;
     QPointer<ChildWindow> m_lastActivated;
+    QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
 };

@@ -1,14 +1,20 @@
 #include "PromptDialog.h"
 
 #include "Prompts.h"
+#include "window/ChildWindow.h"
 #include "window/Settings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 PromptDialog::PromptDialog(QWidget* parent, const char* settingKey, PromptOf prompt, QString designCaption,
                            const QString& okCaption, const QString& cancelCaption, bool withPicture)
@@ -83,6 +89,41 @@ void PromptDialog::setCallerName(const QString& name)
     const ScreenDescription::Prompt* prompt = promptOf(name);
     setWindowTitle(prompt ? prompt->caption : m_designCaption);
     m_text->setText(prompt ? linesFor(*prompt).join(QStringLiteral("\r\n")) : QString());
+}
+
+void PromptDialog::setVisible(bool visible)
+{
+    QWidget* owner = parentWidget();
+    if (visible && owner && owner->isVisible()) {
+        QWidget* ownerFrame = owner;
+        if (auto* screen = qobject_cast<ChildWindow*>(owner); screen && screen->subWindow()) {
+            ownerFrame = screen->subWindow();
+            ownerFrame->raise();
+        }
+        // The screen finishes its layout (a screen that starts adding hides its link grids)
+        // and draws it, before the prompt's own event loop holds everything else up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ownerFrame->repaint();
+        adjustSize();
+        // Centred on the part of the screen in sight (a large screen is scrolled in the main
+        // window), within the desktop.
+        QRect shown(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+        if (ownerFrame != owner && ownerFrame->parentWidget()) {
+            const QWidget* area = ownerFrame->parentWidget();
+            shown = shown.intersected(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()));
+        }
+        QRect place(QPoint(0, 0), frameGeometry().size());
+        place.moveCenter(shown.center());
+        if (const QScreen* desktop = owner->screen()) {
+            const QRect available = desktop->availableGeometry();
+            place.moveLeft(
+                std::max(available.left(), std::min(place.left(), available.right() - place.width())));
+            place.moveTop(
+                std::max(available.top(), std::min(place.top(), available.bottom() - place.height())));
+        }
+        move(place.topLeft());
+    }
+    QDialog::setVisible(visible);
 }
 
 void PromptDialog::finish(int answer)

@@ -27,6 +27,9 @@ public:
 
     QLabel* textLabel() const { return m_text; }
 
+    // Shown over the screen that asked, centred on it; that screen comes to the front with it.
+    void setVisible(bool visible) override;
+
 protected:
     // Which prompt of a screen description the dialog shows.
     using PromptOf = std::optional<ScreenDescription::Prompt> ScreenDescription::*;

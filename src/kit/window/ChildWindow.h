@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,10 @@ public:
     bool hasFixedBorder() const { return m_fixedBorder; }
     void setFixedBorder(bool fixed) { m_fixedBorder = fixed; }
 
+    // The screen this one was opened from (a picker's book screen): it opens centred on it.
+    const ChildWindow* openedFrom() const { return m_openedFrom; }
+    void setOpenedFrom(const ChildWindow* opener) { m_openedFrom = opener; }
+
     // The sub-window that holds this screen, or null while it is not in the main window.
     QMdiSubWindow* subWindow() const;
 
@@ -72,6 +77,7 @@ protected:
 private:
     void finishUnload();
 
+    QPointer<const ChildWindow> m_openedFrom;
     QString m_tag;
     int m_helpContextId = 0;
     bool m_fixedBorder = false;

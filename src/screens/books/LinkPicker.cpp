@@ -19,6 +19,7 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
 {
     setTag(QStringLiteral("Ignore"));
     setFixedBorder(true);
+    setOpenedFrom(books);
     m_rows = DataControl::forScreen(texts.dataSource, texts.recordSource, this);
     m_list = new DataCombo(this);
     m_list->setObjectName(texts.list);

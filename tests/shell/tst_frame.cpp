@@ -1,0 +1,284 @@
+#include "FramePlacement.h"
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
+
+#include "prompts/PromptDialog.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+QMdiSubWindow* frameOf(MDIForm1& main, const QString& windowName)
+{
+    ChildWindow* screen = main.screen(windowName);
+    return screen ? screen->subWindow() : nullptr;
+}
+
+QRect visibleArea(MDIForm1& main)
+{
+    return main.mdiArea()->viewport()->rect();
+}
+
+// What a screen looked like at the moment its prompt was shown.
+struct PromptMoment
+{
+    bool seen = false;
+    bool screenVisible = false;
+    bool screenInFront = false;
+    QRect promptGeometry;
+    QRect screenOnDesktop;
+    QHash<QString, QRect> controls; // the screen's visible controls by name
+};
+
+// Watches for the first prompt dialog to be shown and records the screen behind it then,
+// before the prompt's own event loop has run anything.
+class PromptWatcher final : public QObject
+{
+public:
+    PromptWatcher(MDIForm1& main, QString windowName) : m_main(main), m_windowName(std::move(windowName))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PromptWatcher() override { qApp->removeEventFilter(this); }
+
+    PromptMoment moment;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* prompt = qobject_cast<PromptDialog*>(watched);
+        if (event->type() != QEvent::Show || !prompt || moment.seen)
+            return false;
+        moment.seen = true;
+        ChildWindow* screen = m_main.screen(m_windowName);
+        if (!screen)
+            return false;
+        moment.screenVisible = screen->isVisible() && screen->subWindow()->isVisible();
+        const QList<QMdiSubWindow*> stack = m_main.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+        moment.screenInFront = !stack.isEmpty() && stack.last() == screen->subWindow();
+        moment.promptGeometry = prompt->frameGeometry();
+        moment.screenOnDesktop = QRect(screen->mapToGlobal(QPoint(0, 0)), screen->size());
+        moment.controls = controlsOf(screen);
+        return false;
+    }
+
+public:
+    // The screen's own controls in sight (its prompt, a window of its own, left out).
+    static QHash<QString, QRect> controlsOf(const QWidget* screen)
+    {
+        QHash<QString, QRect> controls;
+        for (const QWidget* control : screen->findChildren<QWidget*>()) {
+            if (!control->objectName().isEmpty() && control->isVisible() &&
+                control->window() == screen->window())
+                controls.insert(control->objectName(), control->geometry());
+        }
+        return controls;
+    }
+
+private:
+    MDIForm1& m_main;
+    QString m_windowName;
+};
+
+// The book screen is loaded hidden with the catalogue; the toolbar's Books shows it.
+ChildWindow* showBooks(MainWindowFixture& fixture)
+{
+    fixture.main->toolbarButton(QStringLiteral("Book"))->trigger();
+    QApplication::processEvents();
+    return fixture.main->screen(QStringLiteral("frmBookMaintenance"));
+}
+
+void pressOk(QWidget* modal)
+{
+    if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton")))
+        ok->click();
+    else if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+}
+
+} // namespace
+
+// The frame around the screens: where screens open, how they tile, how they stay in reach.
+class TestFrame final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+
+    void screenIsDrawnBeforeItsLoadPrompt_data();
+    void screenIsDrawnBeforeItsLoadPrompt();
+    void newScreensCascadeInsideAndComeToFront();
+    void largeScreenIsReachedByScrolling();
+    void tilingThreeScreensKeepsEachDrawableAndInSight_data();
+    void tilingThreeScreensKeepsEachDrawableAndInSight();
+    void pickersOpenCentredOnTheBookScreen();
+};
+
+void TestFrame::screenIsDrawnBeforeItsLoadPrompt_data()
+{
+    QTest::addColumn<QString>("menuEntry");
+    QTest::addColumn<QString>("windowName");
+    QTest::newRow("books") << QString() << QStringLiteral("frmBookMaintenance");
+    QTest::newRow("authors over the book screen")
+        << QStringLiteral("mnuAuthorS") << QStringLiteral("frmAuthor");
+}
+
+// An empty catalogue: the screen starts adding and asks first. The screen stands laid out,
+// drawn and in front when its prompt appears, and the prompt is centred on it.
+void TestFrame::screenIsDrawnBeforeItsLoadPrompt()
+{
+    QFETCH(QString, menuEntry);
+    QFETCH(QString, windowName);
+    MainWindowFixture fixture;
+    TestSupport::ModalAnswerer answerer(pressOk);
+    if (windowName != QLatin1String("frmBookMaintenance")) {
+        showBooks(fixture);
+        QTRY_COMPARE(answerer.count(), 1);
+    }
+    PromptWatcher watcher(*fixture.main, windowName);
+    ChildWindow* screen = menuEntry.isEmpty() ? showBooks(fixture) : fixture.open(menuEntry, windowName);
+    QVERIFY(screen);
+    QTRY_VERIFY(watcher.moment.seen);
+    const PromptMoment& moment = watcher.moment;
+    QVERIFY(moment.screenVisible);
+    QVERIFY(moment.screenInFront);
+    QCOMPARE(fixture.main->mdiArea()->activeSubWindow(), screen->subWindow());
+    // Laid out: nothing moves once the prompt has gone.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QApplication::processEvents();
+    const QHash<QString, QRect> after = PromptWatcher::controlsOf(screen);
+    QStringList moved;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (moment.controls.value(it.key()) != it.value())
+            moved.append(it.key());
+    }
+    for (auto it = moment.controls.cbegin(); it != moment.controls.cend(); ++it) {
+        if (!after.contains(it.key()))
+            moved.append(it.key());
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(u' ')));
+    // Centred on the part of the screen in sight.
+    const QRect shown = moment.screenOnDesktop.intersected(QRect(
+        fixture.main->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0)), visibleArea(*fixture.main).size()));
+    QVERIFY2((moment.promptGeometry.center() - shown.center()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("prompt at %1,%2, screen centre %3,%4")
+                            .arg(moment.promptGeometry.center().x())
+                            .arg(moment.promptGeometry.center().y())
+                            .arg(shown.center().x())
+                            .arg(shown.center().y())));
+}
+
+void TestFrame::newScreensCascadeInsideAndComeToFront()
+{
+    MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
+    fixture.main->resize(1400, 900);
+    QApplication::processEvents();
+    const QStringList screens{"frmAuthor", "frmPublisher", "frmTopic"};
+    const QStringList entries{"mnuAuthorS", "mnuPublishers", "mnuTopicS"};
+    QPoint previous;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        QVERIFY(fixture.open(entries.at(i), screens.at(i)));
+        QMdiSubWindow* frame = frameOf(*fixture.main, screens.at(i));
+        QVERIFY(visibleArea(*fixture.main).contains(frame->geometry()));
+        QCOMPARE(fixture.main->mdiArea()->activeSubWindow(), frame);
+        QCOMPARE(fixture.main->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), frame);
+        if (i > 0) {
+            const QPoint offset = frame->pos() - previous;
+            QVERIFY(offset.x() > 0 && offset.x() == offset.y());
+        }
+        previous = frame->pos();
+    }
+}
+
+// At 800x600 the book screen is larger than the area: the area scrolls to its far corner.
+void TestFrame::largeScreenIsReachedByScrolling()
+{
+    MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
+    fixture.main->resize(800, 600);
+    QApplication::processEvents();
+    QVERIFY(showBooks(fixture));
+    QMdiSubWindow* frame = frameOf(*fixture.main, QStringLiteral("frmBookMaintenance"));
+    QMdiArea* area = fixture.main->mdiArea();
+    const QRect visible = visibleArea(*fixture.main);
+    QVERIFY(frame->width() > visible.width() && frame->height() > visible.height());
+    QCOMPARE(frame->pos(), QPoint(0, 0));
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
+    const QRect range = FramePlacement::scrollRange(visible.size(), {frame->geometry()});
+    QVERIFY(area->horizontalScrollBar()->maximum() >= range.width() - visible.width());
+    QVERIFY(area->verticalScrollBar()->maximum() >= range.height() - visible.height());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QRect now = frame->geometry();
+    QVERIFY2(now.right() <= visible.right() && now.bottom() <= visible.bottom(),
+             "the far corner comes in sight");
+}
+
+void TestFrame::tilingThreeScreensKeepsEachDrawableAndInSight_data()
+{
+    QTest::addColumn<QSize>("mainSize");
+    QTest::addColumn<int>("orientation");
+    for (const QSize& size : {QSize(1600, 1000), QSize(1024, 700), QSize(800, 600)}) {
+        for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical})
+            QTest::addRow("%dx%d %s", size.width(), size.height(),
+                          orientation == Qt::Horizontal ? "horizontally" : "vertically")
+                << size << int(orientation);
+    }
+}
+
+void TestFrame::tilingThreeScreensKeepsEachDrawableAndInSight()
+{
+    QFETCH(QSize, mainSize);
+    QFETCH(int, orientation);
+    MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
+    fixture.main->resize(mainSize);
+    QApplication::processEvents();
+    QVERIFY(showBooks(fixture));
+    QVERIFY(fixture.open(QStringLiteral("mnuAuthorS"), QStringLiteral("frmAuthor")));
+    QVERIFY(fixture.open(QStringLiteral("mnuBookList"), QStringLiteral("frmBookListing")));
+    fixture.main
+        ->menuEntry(orientation == Qt::Horizontal ? QStringLiteral("mnuTileHorizontally")
+                                                  : QStringLiteral("mnuTileVertically"))
+        ->trigger();
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> stack = fixture.main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    QList<QRect> drawn;
+    for (QMdiSubWindow* frame : stack) {
+        if (!frame->isVisible())
+            continue;
+        QVERIFY2(frame->width() >= frame->minimumSizeHint().width() &&
+                     frame->height() >= frame->minimumSizeHint().height(),
+                 qPrintable(frame->objectName()));
+        drawn.append(frame->geometry());
+    }
+    QCOMPARE(drawn.size(), 3);
+    QCOMPARE(FramePlacement::fullyCovered(drawn), QList<int>());
+    QCOMPARE(FramePlacement::hiddenCorners(drawn, 8), QList<int>());
+}
+
+void TestFrame::pickersOpenCentredOnTheBookScreen()
+{
+    MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
+    fixture.main->resize(1400, 900);
+    QApplication::processEvents();
+    ChildWindow* books = showBooks(fixture);
+    QVERIFY(books);
+    const QRect bookFrame = books->subWindow()->geometry().intersected(visibleArea(*fixture.main));
+    for (const char* button : {"cmdAddAuthor", "cmdAddTopic"}) {
+        TestSupport::requiredChild<QPushButton>(books, QLatin1String(button))->click();
+        QApplication::processEvents();
+    }
+    for (const char* picker : {"dlgGetAuthor", "dlgGetTopic"}) {
+        QMdiSubWindow* frame = frameOf(*fixture.main, QLatin1String(picker));
+        QVERIFY(frame && frame->isVisible());
+        QVERIFY2((frame->geometry().center() - bookFrame.center()).manhattanLength() <= 2, picker);
+    }
+}
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Tomekeep, builds it, and then either starts the
-# program on its default catalogue ("run") or runs the whole test suite headless ("test").
+# program on its default catalogue ("run"), runs the whole test suite headless ("test"), or
+# runs it on a Debug build under AddressSanitizer and UndefinedBehaviorSanitizer ("sanitize",
+# in build-sanitize/ unless TOMEKEEP_BUILD_DIR says otherwise).
 set -euo pipefail
 
 mode="${1:-run}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TOMEKEEP_BUILD_DIR:-$here/build}"
+if [[ "$mode" == sanitize ]]; then
+    build="${TOMEKEEP_BUILD_DIR:-$here/build-sanitize}"
+    configuration=(-DCMAKE_BUILD_TYPE=Debug -DTOMEKEEP_SANITIZE=ON)
+else
+    build="${TOMEKEEP_BUILD_DIR:-$here/build}"
+    configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
           libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools)
@@ -28,7 +36,7 @@ if ((${#missing[@]})); then
     fi
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$here" -B "$build" -G Ninja "${configuration[@]}"
 cmake --build "$build"
 
 case "$mode" in
@@ -39,12 +47,12 @@ run)
     fi
     exec "$build/bin/tomekeep"
     ;;
-test)
+test | sanitize)
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|sanitize" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 #include "MDIForm1.h"
+#include "TestSteps.h"
+#include "store/CurrentCatalogue.h"
 
 #include <QApplication>
 
@@ -26,5 +28,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tomekeep"));
     MDIForm1 mainWindow;
     mainWindow.show();
+    TestSteps::answerIfAsked(mainWindow);
+    if (!request.catalogue.isEmpty())
+        mainWindow.openAtStart(CurrentCatalogue::catalogueFileFor(request.catalogue));
+    TestSteps::runIfAsked(mainWindow);
     return app.exec();
 }

@@ -136,6 +136,21 @@ void frmBookListing::loadBooks()
     }
     m_model->load(books);
     ListViewAdjustColumnWidth(m_lstBookList, true);
+    widenToColumns();
+}
+
+void frmBookListing::widenToColumns()
+{
+    int columns = 0;
+    for (int column = 0; column < BookListModel::columns; ++column)
+        columns += m_lstBookList->columnWidth(column);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = columns + 2 * m_lstBookList->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lstBookList) +
+                       margins.left() + margins.right();
+    // The main window fits the screen into its area; beyond that the list scrolls sideways.
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void frmBookListing::lstBookList_ColumnClick(int column)

@@ -1,15 +1,20 @@
-// The reports: preparing and laying out each listing, its first page, PDF export; the label fill.
+// The reports: reading and laying out each listing, its first page in the report window, its
+// PDF export beside the plainly painted floor; the label fill, the labels' pagination and export.
 #include "BenchSupport.h"
 
 #include "catalogue/CatalogueData.h"
 #include "report/ReportPainter.h"
+#include "report/TextMetrics.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
+#include "window/ReportWindow.h"
+
+#include <QCoreApplication>
+#include <QPdfWriter>
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QPainter>
 
 #include <sqlite3.h>
@@ -67,14 +72,79 @@ double sqliteLabelFillTime(const QString& path)
     return best;
 }
 
-void paintFirstPage(const Report::Layout& layout)
+// The floor the export is held to: the same pages painted plainly, item by item, on one
+// QPdfWriter (no clip, no saved painter state, one thread).
+void exportPlainly(const Report::Layout& layout, const QString& path)
 {
-    // A screen page at 100%: about 96 dots per inch.
-    QImage image(800, 1130, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(96.0 / 1440.0, 96.0 / 1440.0);
-    Report::paintPage(painter, layout, 0);
+    QPdfWriter writer(path);
+    writer.setResolution(1440);
+    writer.setPageLayout(Report::pageLayout(layout.page));
+    QPainter painter(&writer);
+    std::vector<QFont> fonts;
+    for (const Report::Font& font : layout.fonts)
+        fonts.push_back(Report::qfont(font));
+    QPen pen(Qt::black);
+    pen.setWidth(20);
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.setPen(pen);
+        for (const Report::Item& item : layout.pages[size_t(i)].items) {
+            if (item.kind == Report::Item::Rectangle) {
+                painter.drawRect(item.rect);
+            } else if (item.kind == Report::Item::Line) {
+                painter.drawLine(item.rect.topLeft(),
+                                 item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
+            } else if (!item.text.isEmpty()) {
+                painter.setFont(fonts[item.font]);
+                const int align = item.alignment == Report::Alignment::Center  ? Qt::AlignHCenter
+                                  : item.alignment == Report::Alignment::Right ? Qt::AlignRight
+                                                                               : Qt::AlignLeft;
+                painter.drawText(item.rect, align | Qt::AlignTop | Qt::TextWordWrap, item.text);
+            }
+        }
+    }
+}
+
+// Opens the report window on a prepared report and waits for its first page on screen;
+// then for the rest of the pages to be counted. Times both.
+struct WindowTimes
+{
+    double firstPage = 0;
+    double allCounted = 0;
+};
+
+WindowTimes openWindow(std::unique_ptr<Report::ReportDocument> document,
+                       std::unique_ptr<ReportWindow>& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    window = std::make_unique<ReportWindow>(std::move(document));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    while (window->document().pagesReady() < 1 && (window->isLayingOut() || !window->pageCount()))
+        QCoreApplication::processEvents();
+    window->findChild<QWidget*>(QStringLiteral("pageView"))->grab(); // painted
+    WindowTimes times;
+    times.firstPage = clock.nsecsElapsed() / 1e6;
+    while (window->isLayingOut() || !window->pageCount())
+        QCoreApplication::processEvents();
+    times.allCounted = clock.nsecsElapsed() / 1e6;
+    return times;
+}
+
+// Times the export beside the floor, and how much faster it is.
+void benchExport(const QString& name, const Bench::Context& context, Bench::Report& report,
+                 const Report::Layout& layout, const QString& title)
+{
+    const bool target = context.books == 32767 || context.books == 100000;
+    const QString pdf = QDir(context.workDir).filePath(QStringLiteral("report.pdf"));
+    const double plainMs = Bench::bestOf(1, [&] { exportPlainly(layout, pdf); });
+    const double exportMs = Bench::bestOf(1, [&] { Report::exportPdf(layout, pdf, title); });
+    QFile::remove(pdf);
+    report.add(name + QStringLiteral(": export to PDF (%1 pages)").arg(layout.pageCount()), context.books,
+               exportMs, -1, target ? std::min(plainMs, context.books == 32767 ? 3000.0 : 10000.0) : -1);
+    report.add(name + QStringLiteral(": floor, painted plainly on one writer"), context.books, plainMs);
 }
 
 void benchReports(const Bench::Context& context, Bench::Report& report)
@@ -101,26 +171,26 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         });
         const double readPeak = Bench::peakResidentMb() - before;
         const double held = Bench::residentMb() - before;
-        const double layOut = Bench::bestOf(1, [&] { document->layout(); });
-        const double paint = Bench::bestOf(1, [&] { paintFirstPage(*document->lastLayout()); });
+        const double layOut =
+            Bench::bestOf(1, [&] { Report::paginate(document->definition(), document->rows()).pageCount(); });
         const QString name = QLatin1String("listing ") + QLatin1String(l.name);
         report.add(name + QStringLiteral(": read rows and front page"), context.books, prepare,
                    Bench::sqliteTime(context.catalogPath, QLatin1String(l.query), 1));
-        report.add(
-            name + QStringLiteral(": full pagination (%1 pages)").arg(document->lastLayout()->pageCount()),
-            context.books, layOut, -1, target ? 3000 : -1);
-        report.add(name + QStringLiteral(": first page on screen"), context.books, prepare + layOut + paint,
-                   -1, target ? 1000 : -1);
         report.addMeasure(name + QStringLiteral(": read rows, peak memory"), context.books, readPeak,
                           QStringLiteral("MB"),
                           l.listing == Listing::ByTopic && context.books == 100000 ? 200 : -1);
         report.addMeasure(name + QStringLiteral(": memory held after reading"), context.books, held,
                           QStringLiteral("MB"), target && l.listing == Listing::ByTitle ? 300 : -1);
-        const QString pdf = QDir(context.workDir).filePath(QStringLiteral("listing.pdf"));
-        const double exportMs = Bench::bestOf(
-            1, [&] { Report::exportPdf(*document->lastLayout(), pdf, document->definition().caption); });
-        report.add(name + QStringLiteral(": export to PDF"), context.books, exportMs);
-        QFile::remove(pdf);
+        report.add(name + QStringLiteral(": full pagination"), context.books, layOut);
+        std::unique_ptr<ReportWindow> window;
+        const WindowTimes shown = openWindow(std::move(document), window);
+        report.add(name + QStringLiteral(": first page on screen, rows read"), context.books, shown.firstPage,
+                   -1, 150);
+        report.add(name + QStringLiteral(": first page on screen, with reading"), context.books,
+                   prepare + shown.firstPage, -1, 150);
+        report.add(name + QStringLiteral(": every page counted in the window"), context.books,
+                   shown.allCounted);
+        benchExport(name, context, report, *window->layout(), window->windowTitle());
     }
 
     const QString copy = context.freshCopy(QStringLiteral("labels"));
@@ -136,6 +206,8 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
     const double labelLayout = Bench::bestOf(1, [&] { labels->layout(); });
     report.add(QStringLiteral("labels: pagination (%1 pages)").arg(labels->lastLayout()->pageCount()),
                context.books, labelLayout);
+    benchExport(QStringLiteral("labels"), context, report, *labels->lastLayout(),
+                labels->definition().caption);
 }
 
 const Bench::Registrar registrar("reports", benchReports);

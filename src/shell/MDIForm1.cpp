@@ -374,40 +374,38 @@ QAction* MDIForm1::buttonMenuEntry(const QString& key) const
 
 // ---- the command table --------------------------------------------------------------------
 
-const ScreenTable::Screen* MDIForm1::screenEntry(const QString& windowName) const
+// The screen whose description holds `value` in `name` (its window name, menu entry, toolbar
+// key or List Books entry); an empty value names no screen.
+const ScreenTable::Screen* MDIForm1::screenWith(const QString& value,
+                                                const QString& (*name)(const ScreenDescription&)) const
 {
+    if (value.isEmpty())
+        return nullptr;
     for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (entry.description.windowName == windowName)
+        if (name(entry.description) == value)
             return &entry;
     }
     return nullptr;
+}
+
+const ScreenTable::Screen* MDIForm1::screenEntry(const QString& windowName) const
+{
+    return screenWith(windowName, [](const ScreenDescription& d) -> const QString& { return d.windowName; });
 }
 
 const ScreenTable::Screen* MDIForm1::screenForMenu(const QString& menuEntry) const
 {
-    for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!menuEntry.isEmpty() && entry.description.menuEntry == menuEntry)
-            return &entry;
-    }
-    return nullptr;
+    return screenWith(menuEntry, [](const ScreenDescription& d) -> const QString& { return d.menuEntry; });
 }
 
 const ScreenTable::Screen* MDIForm1::screenForToolbar(const QString& key) const
 {
-    for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!key.isEmpty() && entry.description.toolbar.key == key)
-            return &entry;
-    }
-    return nullptr;
+    return screenWith(key, [](const ScreenDescription& d) -> const QString& { return d.toolbar.key; });
 }
 
 const ScreenTable::Screen* MDIForm1::screenForButtonMenu(const QString& key) const
 {
-    for (const ScreenTable::Screen& entry : m_screenTable) {
-        if (!key.isEmpty() && entry.description.buttonMenuKey == key)
-            return &entry;
-    }
-    return nullptr;
+    return screenWith(key, [](const ScreenDescription& d) -> const QString& { return d.buttonMenuKey; });
 }
 
 void MDIForm1::setScreenFactory(const QString& windowName, ScreenTable::Factory factory)

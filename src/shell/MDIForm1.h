@@ -108,6 +108,8 @@ private:
     QIcon image(const QString& key) const;
     QIcon image(int index) const;
 
+    const ScreenTable::Screen* screenWith(const QString& value,
+                                          const QString& (*name)(const ScreenDescription&)) const;
     const ScreenTable::Screen* screenEntry(const QString& windowName) const;
     const ScreenTable::Screen* screenForMenu(const QString& menuEntry) const;
     const ScreenTable::Screen* screenForToolbar(const QString& key) const;

@@ -91,7 +91,8 @@ private slots:
         GuardedForm form;
         QVERIFY(QTest::qWaitForWindowActive(&form.screen));
         QTest::keyClick(&form.screen, Qt::Key_M, Qt::AltModifier);
-        QTest::qWait(200);
+        // A mnemonic that got through would hold the button down and click it on release.
+        QTRY_VERIFY(form.checks == 1 && !form.next->isDown());
         QCOMPARE(form.nextPresses, 0);
         QVERIFY(form.field->hasFocus());
         QTest::keyClick(form.field, Qt::Key_Tab);

@@ -224,8 +224,8 @@ void TestShellServices::printScreenOfOtherWindowDoesNothing()
     m_main->addChild(std::make_unique<PlainWindow>(QStringLiteral("DataReport1"), QStringLiteral("Report")));
     QCOMPARE(printScreenList(*m_main), (QStringList{"Report", "-"}));
     ModalAnswerer answers(MsgBox::Yes);
+    // A box would have been shown, and answered, before trigger() returns.
     printScreenEntry(*m_main, QStringLiteral("Report"))->trigger();
-    QTest::qWait(50);
     QCOMPARE(answers.count(), 0);
 }
 

@@ -190,7 +190,6 @@ TopicValues valueByTopic(Connection& connection)
     QSqlQuery rows = connection.select(topicStatement());
     TopicValues values;
     values.unclassified.label = QLatin1String(noTopicLabel);
-    values.unclassified.books = 0;
     while (rows.next()) {
         if (rows.value(0).isNull())
             values.unclassified = figuresOf(rows, 2, values.unclassified.label);
@@ -205,12 +204,19 @@ TopicValues valueByTopic(Connection& connection)
     return values;
 }
 
-Groups topicBars(const TopicValues& values, int count)
+TopicBars topicBars(const TopicValues& values, int count)
 {
-    Groups bars = keepLargest(values.topics, count, QStringLiteral("Other topics (%1)"));
+    TopicBars chart;
+    const Groups& topics = values.topics;
+    const size_t charted = topics.size() <= size_t(count) + 1 ? topics.size() : size_t(count);
+    chart.bars.assign(topics.begin(), topics.begin() + qsizetype(charted));
+    for (auto topic = topics.begin() + qsizetype(charted); topic != topics.end(); ++topic) {
+        addInto(chart.others, *topic);
+        ++chart.otherTopics;
+    }
     if (values.unclassified.books > 0)
-        bars.push_back(values.unclassified);
-    return bars;
+        chart.bars.push_back(values.unclassified);
+    return chart;
 }
 
 Groups booksByDecade(Connection& connection)
@@ -238,22 +244,6 @@ Groups booksByCover(Connection& connection)
     return booksByKind(connection, coverField, BookChoices::covers());
 }
 
-Groups keepLargest(const Groups& groups, int count, const QString& restLabel)
-{
-    if (int(groups.size()) <= count + 1)
-        return groups;
-    Groups kept(groups.begin(), groups.begin() + count);
-    Group rest;
-    rest.members = 0;
-    for (auto group = groups.begin() + count; group != groups.end(); ++group) {
-        addInto(rest, *group);
-        rest.members += group->members;
-    }
-    rest.label = restLabel.arg(rest.members);
-    kept.push_back(rest);
-    return kept;
-}
-
 qint64 bookCount(Connection& connection)
 {
     QSqlQuery rows = connection.select(bookCountStatement);
@@ -277,11 +267,6 @@ QString statementOf(Figures figures)
         return kindStatement(coverField);
     }
     return {};
-}
-
-bool isEmpty(const Groups& groups)
-{
-    return std::none_of(groups.begin(), groups.end(), [](const Group& group) { return group.books > 0; });
 }
 
 } // namespace CollectionCharts

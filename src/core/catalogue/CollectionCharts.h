@@ -22,8 +22,6 @@ struct Group
     qint64 books = 0;    // for a topic: the books classified under it
     double value = 0;    // the sum of their purchase prices
     qint64 unpriced = 0; // the books among them with no price recorded
-    // The groups folded into this one by keepLargest(), else 1.
-    qint64 members = 1;
 };
 
 using Groups = std::vector<Group>;
@@ -37,9 +35,17 @@ struct TopicValues
 };
 TopicValues valueByTopic(Connection& connection);
 
-// The bars of the chart: the `count` topics of largest value, the others folded into one bar
-// "Other topics (N)", and "(no topic)" last when some books are under no topic.
-Groups topicBars(const TopicValues& values, int count);
+// What the chart draws: a bar for each of the `count` topics of largest value (and for one more
+// rather than leave a single topic out), then "(no topic)" when some books are under no topic.
+// The topics left out are summed apart, not drawn: one bar for hundreds of topics would dwarf
+// every other.
+struct TopicBars
+{
+    Groups bars;
+    qint64 otherTopics = 0; // the topics left out
+    Group others;           // their books and value together
+};
+TopicBars topicBars(const TopicValues& values, int count);
 
 // The decades in which recorded books were published ("1850s"), oldest first; decades without
 // books between the first and the last are listed with 0 books while the span is short enough
@@ -66,11 +72,6 @@ inline constexpr int maxPeriods = 60;
 inline constexpr const char* noTopicLabel = "(no topic)";
 inline constexpr const char* notRecordedLabel = "(not recorded)";
 
-// The first `count` groups as they are and the rest folded into one last group, labelled by
-// `restLabel` with %1 standing for how many were folded ("Other topics (%1)"); `groups` as they
-// are when there are no more than count + 1.
-Groups keepLargest(const Groups& groups, int count, const QString& restLabel);
-
 // How many books the catalogue holds: none means nothing to chart. Throws DbError.
 qint64 bookCount(Connection& connection);
 
@@ -85,8 +86,5 @@ enum class Figures
     Cover
 };
 QString statementOf(Figures figures);
-
-// True when no group stands for any book.
-bool isEmpty(const Groups& groups);
 
 } // namespace CollectionCharts

@@ -6,7 +6,10 @@
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QTextStream>
+
+#include <unistd.h>
 
 namespace ReportExport {
 namespace {
@@ -21,6 +24,50 @@ std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
         environment->setConnectionString(name, connectionString);
     return environment;
 }
+
+// Work that runs past a second tells how far it has got on standard error: on a terminal one
+// line rewritten in place, elsewhere a line at every tenth of the work.
+class ProgressLine final
+{
+public:
+    explicit ProgressLine(QTextStream& out) : m_out(out), m_terminal(isatty(STDERR_FILENO) != 0)
+    {
+        m_clock.start();
+    }
+
+    void show(const QString& text, qint64 done, qint64 total)
+    {
+        if (m_clock.elapsed() < 1000)
+            return;
+        const int tenth = total > 0 ? int(done * 10 / total) : 10;
+        if (m_terminal) {
+            m_out << "\rtomekeep: " << text.leftJustified(m_width) << Qt::flush;
+            m_width = std::max(m_width, int(text.size()));
+            m_open = true;
+        } else if (tenth != m_lastTenth || text.section(u' ', 0, 0) != m_lastPhase) {
+            m_out << "tomekeep: " << text << Qt::endl;
+        }
+        m_lastTenth = tenth;
+        m_lastPhase = text.section(u' ', 0, 0);
+    }
+
+    // Ends the line rewritten in place, so what follows starts on a line of its own.
+    void finish()
+    {
+        if (m_open)
+            m_out << Qt::endl;
+        m_open = false;
+    }
+
+private:
+    QTextStream& m_out;
+    QElapsedTimer m_clock;
+    const bool m_terminal;
+    bool m_open = false;
+    int m_width = 0;
+    int m_lastTenth = -1;
+    QString m_lastPhase;
+};
 
 } // namespace
 
@@ -79,9 +126,23 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
     }
     // What the report window does when it is first activated.
     applyMoneyFormat(document->definition(), CurrentCatalogue::reportMoneyFormatFor(QLocale()));
-    const Report::Layout* layout = document->layout();
+    ProgressLine progress(errors);
+    Report::PaginateOptions options;
+    options.progress = [&](qint64 done, qint64 total) {
+        progress.show(QStringLiteral("laying out the pages: %1%").arg(total ? done * 100 / total : 100), done,
+                      total);
+        return true;
+    };
+    const Report::Layout* layout = document->layout(options);
     QString error;
-    if (!layout || !Report::exportPdf(*layout, out, document->definition().caption, &error)) {
+    const auto writing = [&](qint64 done, qint64 total) {
+        progress.show(QStringLiteral("writing page %1 of %2").arg(done).arg(total), done, total);
+        return true;
+    };
+    const bool written = layout && Report::writePdf(*layout, out, document->definition().caption, &error,
+                                                    writing) == Report::PdfResult::Written;
+    progress.finish();
+    if (!written) {
         errors << "tomekeep: cannot write " << out << ": " << error << Qt::endl;
         return 1;
     }

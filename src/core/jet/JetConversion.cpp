@@ -1,5 +1,7 @@
 #include "JetConversion.h"
 
+#include "SqliteFile.h"
+
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -10,9 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cerrno>
 #include <cstdlib>
@@ -140,11 +139,10 @@ struct TargetColumn
     int source = -1; // the column of the source table
 };
 
-QList<TargetColumn> targetColumns(QSqlDatabase& db, const QString& table)
+QList<TargetColumn> targetColumns(SqliteFile& db, const QString& table)
 {
     QList<TargetColumn> columns;
-    QSqlQuery info(db);
-    info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    SqliteFile::Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
     while (info.next())
         columns << TargetColumn{info.value(1).toString(), info.value(2).toString().toUpper(),
                                 info.value(3).toBool(), info.value(5).toInt() > 0};
@@ -202,7 +200,7 @@ QVariant storeValue(const QVariant& value, const TargetColumn& column)
 class Converter
 {
 public:
-    Converter(Jet::Reader& reader, QSqlDatabase& db, Summary& summary, const Progress& progress)
+    Converter(Jet::Reader& reader, SqliteFile& db, Summary& summary, const Progress& progress)
         : m_reader(reader), m_db(db), m_summary(summary), m_progress(progress)
     {}
 
@@ -280,18 +278,18 @@ public:
                                                        {"tblBookAuthor", m_summary.authorLinks},
                                                        {"tblBookTopic", m_summary.topicLinks},
                                                        {"tblCatalogueControl", 1}};
-        QSqlQuery query(m_db);
         for (const auto& [table, expected] : counts) {
-            query.exec(QStringLiteral("select count(*) from %1").arg(table));
-            if (!query.next() || query.value(0).toLongLong() != expected)
+            const QVariant count = m_db.scalar(QStringLiteral("select count(*) from %1").arg(table));
+            if (count.toLongLong() != expected)
                 throw Failure(Failure::Failed, QStringLiteral("%1 holds %2 rows where %3 came across")
-                                                   .arg(table, query.value(0).toString())
+                                                   .arg(table, count.toString())
                                                    .arg(expected));
         }
-        if (!query.exec(QStringLiteral("PRAGMA foreign_key_check")) || query.next())
+        SqliteFile::Statement broken = m_db.prepare(QStringLiteral("PRAGMA foreign_key_check"));
+        if (broken.next())
             throw Failure(Failure::Failed,
                           QStringLiteral("a relationship of the new catalogue does not hold (%1)")
-                              .arg(query.value(0).toString()));
+                              .arg(broken.value(0).toString()));
     }
 
 private:
@@ -347,24 +345,24 @@ private:
         return more;
     }
 
-    QSqlQuery prepareInsert(const Source& from)
+    SqliteFile::Statement prepareInsert(const QString& table, const QList<TargetColumn>& columns)
     {
         QStringList names;
-        for (const TargetColumn& column : from.columns)
+        for (const TargetColumn& column : columns)
             names << column.name;
-        QSqlQuery insert(m_db);
-        insert.prepare(
+        return m_db.prepare(
             QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(from.name, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')));
-        return insert;
+                .arg(table, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')));
     }
 
-    void run(QSqlQuery& insert)
+    static void run(SqliteFile::Statement& insert, const QVariantList& values)
     {
-        if (!insert.exec())
-            throw Failure(
-                Failure::Failed,
-                QStringLiteral("cannot write the new catalogue: %1").arg(insert.lastError().text()));
+        try {
+            insert.run(values);
+        } catch (const SqliteFile::Failure& failure) {
+            throw Failure(Failure::Failed,
+                          QStringLiteral("cannot write the new catalogue: %1").arg(failure.message));
+        }
     }
 
     QVariantList rowOf(const Source& from)
@@ -380,7 +378,7 @@ private:
     qint64 copyKeyed(const QString& table, QSet<qint64>& keys)
     {
         Source& from = source(table);
-        QSqlQuery insert = prepareInsert(from);
+        SqliteFile::Statement insert = prepareInsert(from.name, from.columns);
         const int keyColumn = int(std::find_if(from.columns.begin(), from.columns.end(),
                                                [](const TargetColumn& c) { return c.key; }) -
                                   from.columns.begin());
@@ -415,9 +413,7 @@ private:
                                                                                Qt::CaseInsensitive) == 0 &&
                 m_unknownPublisher < 0)
                 m_unknownPublisher = key.toLongLong();
-            for (const QVariant& value : values)
-                insert.addBindValue(value);
-            run(insert);
+            run(insert, values);
             keys.insert(key.toLongLong());
         }
         return keys.size();
@@ -433,12 +429,9 @@ private:
         if (m_unknownPublisher < 0) {
             m_unknownPublisher =
                 m_publishers.isEmpty() ? 1 : *std::max_element(m_publishers.begin(), m_publishers.end()) + 1;
-            QSqlQuery insert(m_db);
-            insert.prepare(
+            SqliteFile::Statement insert = m_db.prepare(
                 QStringLiteral("insert into tblPublisher (PublisherID, PublisherName) values (?, ?)"));
-            insert.addBindValue(m_unknownPublisher);
-            insert.addBindValue(unknownPublisher);
-            run(insert);
+            run(insert, {m_unknownPublisher, unknownPublisher});
             m_publishers.insert(m_unknownPublisher);
             m_summary.mended << RowNote{
                 QStringLiteral("tblPublisher"), QStringLiteral("PublisherID %1").arg(m_unknownPublisher),
@@ -458,7 +451,7 @@ private:
     qint64 copyLinks(const QString& table, const QSet<qint64>& others, const QString& other)
     {
         Source& from = source(table);
-        QSqlQuery insert = prepareInsert(from);
+        SqliteFile::Statement insert = prepareInsert(from.name, from.columns);
         const int bookColumn = columnIndex(from, u"BookID");
         const int otherColumn = 1 - bookColumn;
         QSet<std::pair<qint64, qint64>> pairs;
@@ -486,9 +479,7 @@ private:
                 continue;
             }
             pairs.insert({book.toLongLong(), linked.toLongLong()});
-            for (const QVariant& value : values)
-                insert.addBindValue(value);
-            run(insert);
+            run(insert, values);
         }
         return pairs.size();
     }
@@ -527,20 +518,13 @@ private:
                     QStringLiteral("it has no CatalogueName; it is now \"No name given\"")};
             values[0] = noNameGiven;
         }
-        QStringList names;
-        for (const TargetColumn& column : columns)
-            names << column.name;
-        QSqlQuery insert(m_db);
-        insert.prepare(QStringLiteral("insert into tblCatalogueControl (%1) values (%2)")
-                           .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')));
-        for (const QVariant& value : values)
-            insert.addBindValue(value);
-        run(insert);
+        SqliteFile::Statement insert = prepareInsert(table, columns);
+        run(insert, values);
         m_summary.owner = values;
     }
 
     Jet::Reader& m_reader;
-    QSqlDatabase& m_db;
+    SqliteFile& m_db;
     Summary& m_summary;
     const Progress& m_progress;
     QHash<QString, Source> m_sources;
@@ -571,52 +555,37 @@ std::unique_ptr<Jet::Reader> openSource(const QString& source)
 // Writes the whole new catalogue into `path` in one transaction and checks it there.
 void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, const Progress& progress)
 {
-    const QString name = QStringLiteral("tomekeep-jet-conversion");
-    // Qt keeps the connection by name until removed, also when the work below throws.
-    struct Remover
-    {
-        QString name;
-        ~Remover() { QSqlDatabase::removeDatabase(name); }
-    } remover{name};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        auto fail = [&](Failure::Kind kind, const QString& message) {
-            db.rollback();
-            db.close();
-            throw Failure(kind, message);
-        };
-        if (!db.open())
-            throw Failure(Failure::Failed,
-                          QStringLiteral("cannot create %1: %2").arg(path, db.lastError().text()));
-        QSqlQuery query(db);
+    try {
+        SqliteFile db(path);
         // The file only becomes a catalogue once complete and synced; until then a crash
         // leaves a file under a temporary name, never opened as a catalogue.
-        query.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        query.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        db.transaction();
+        db.execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        db.execute(QStringLiteral("BEGIN"));
+        // The store's own schema; its indexes are built once the rows are in, which is faster
+        // than keeping them up to date row by row.
+        QStringList indexes;
         for (const QString& statement : Schema::createStatements()) {
-            if (!query.exec(statement))
-                fail(Failure::Failed, query.lastError().text());
+            if (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
+                indexes << statement;
+            else
+                db.execute(statement);
         }
-        try {
-            Converter converter(reader, db, summary, progress);
-            converter.openSources();
-            abortIfAsked("opened");
-            converter.copyAll();
-            abortIfAsked("copied");
-            converter.check();
-        } catch (const Failure& failure) {
-            fail(failure.kind, failure.message);
-        }
-        if (!db.commit())
-            fail(Failure::Failed, db.lastError().text());
+        Converter converter(reader, db, summary, progress);
+        converter.openSources();
+        abortIfAsked("opened");
+        converter.copyAll();
+        for (const QString& statement : indexes)
+            db.execute(statement);
+        abortIfAsked("copied");
+        converter.check();
+        db.execute(QStringLiteral("COMMIT")); // closing the file without it rolls everything back
         abortIfAsked("committed");
-        if (!query.exec(QStringLiteral("PRAGMA integrity_check")) || !query.next() ||
-            query.value(0).toString() != u"ok")
-            fail(Failure::Failed, QStringLiteral("the new catalogue fails its integrity check"));
-        query.finish();
-        db.close();
+        if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != u"ok")
+            throw Failure(Failure::Failed, QStringLiteral("the new catalogue fails its integrity check"));
+    } catch (const SqliteFile::Failure& failure) {
+        throw Failure(Failure::Failed,
+                      QStringLiteral("cannot write the new catalogue: %1").arg(failure.message));
     }
     // Opens as any catalogue is opened.
     Connection catalogue(CurrentCatalogue::connectionStringFor(path));

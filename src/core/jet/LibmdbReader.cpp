@@ -8,6 +8,7 @@
 
 #include <mdbtools.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace Jet {
@@ -87,9 +88,9 @@ public:
     {
         if (!mdb_fetch_row(m_table.get()))
             return false;
-        m_values.clear();
+        m_values.resize(m_columns.size());
         for (int i = 0; i < m_columns.size(); ++i)
-            m_values << read(i);
+            m_values[i] = read(i);
         return true;
     }
 
@@ -99,16 +100,17 @@ private:
     QVariant read(int i) const
     {
         const Column& column = m_columns[i];
-        const QByteArray text(m_buffers[i].data(), m_lengths[i]);
+        // mdbtools leaves each value as text, ended by a zero byte.
+        const char* text = m_buffers.empty() || m_buffers[i].empty() ? "" : m_buffers[i].data();
         switch (column.kind) {
         case ColumnKind::Boolean:
-            return text == "1";
+            return text[0] == '1';
         case ColumnKind::Integer:
-            return m_lengths[i] == 0 ? QVariant() : QVariant(text.toLongLong());
+            return m_lengths[i] == 0 ? QVariant() : QVariant(qlonglong(std::strtoll(text, nullptr, 10)));
         case ColumnKind::Currency: {
             if (m_lengths[i] == 0)
                 return {};
-            const auto amount = Currency::fromDecimalText(QString::fromLatin1(text));
+            const auto amount = Currency::fromDecimalText(QString::fromLatin1(text, m_lengths[i]));
             if (!amount)
                 throw Error(Error::Damaged,
                             QStringLiteral("a currency value '%1' in column %2 cannot be read")
@@ -116,10 +118,10 @@ private:
             return QVariant::fromValue(*amount);
         }
         case ColumnKind::Real:
-            return m_lengths[i] == 0 ? QVariant() : QVariant(text.toDouble());
+            return m_lengths[i] == 0 ? QVariant() : QVariant(std::strtod(text, nullptr));
         case ColumnKind::DateTime:
         case ColumnKind::Text:
-            return m_lengths[i] == 0 ? QVariant() : QVariant(QString::fromUtf8(text));
+            return m_lengths[i] == 0 ? QVariant() : QVariant(QString::fromUtf8(text, m_lengths[i]));
         case ColumnKind::Memo:
             return memo(m_raw[i]);
         case ColumnKind::Other:

@@ -18,19 +18,15 @@ QFont qfont(const Font& font)
 
 TextMetrics::Measure& TextMetrics::measure(const Font& font)
 {
-    const QString key = QStringLiteral("%1|%2|%3%4%5")
-                            .arg(font.family)
-                            .arg(font.pointSize)
-                            .arg(font.bold)
-                            .arg(font.italic)
-                            .arg(font.underline);
-    auto& slot = m_measures[key];
-    if (!slot) {
-        slot = std::make_shared<Measure>(Measure{QFontMetricsF(qfont(font)), {}});
-        for (int c = 0; c < 256; ++c)
-            slot->advances[size_t(c)] = slot->metrics.horizontalAdvance(QChar(c));
+    for (auto& [known, measure] : m_measures) {
+        if (known == font)
+            return *measure;
     }
-    return *slot;
+    auto measure = std::make_unique<Measure>(Measure{QFontMetricsF(qfont(font)), {}});
+    for (int c = 0; c < 256; ++c)
+        measure->advances[size_t(c)] = measure->metrics.horizontalAdvance(QChar(c));
+    m_measures.emplace_back(font, std::move(measure));
+    return *m_measures.back().second;
 }
 
 int TextMetrics::lineHeight(const Font& font)

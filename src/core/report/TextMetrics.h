@@ -4,11 +4,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Fonts of a report sized in twips: the font's pixel size is its point size times 20, so the
 // same font measures and paints alike on any device whose units are twips.
@@ -41,7 +42,8 @@ private:
     };
     Measure& measure(const Font& font);
 
-    QHash<QString, std::shared_ptr<Measure>> m_measures;
+    // A report has a few fonts: a short list, looked through, costs less than a key made.
+    std::vector<std::pair<Font, std::unique_ptr<Measure>>> m_measures;
 };
 
 } // namespace Report

@@ -15,6 +15,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <cmath>
@@ -25,27 +26,41 @@ using CollectionCharts::Groups;
 ChartPanel::ChartPanel(const QString& name, QWidget* parent) : QStackedWidget(parent)
 {
     setObjectName(name + QStringLiteral("Panel"));
-    m_view = new QChartView(this);
+    const QString stem = name.mid(3);
+    m_chartPage = new QWidget(this);
+    m_view = new QChartView(m_chartPage);
     m_view->setObjectName(name);
     m_view->setRenderHint(QPainter::Antialiasing);
+    m_note = new QLabel(m_chartPage);
+    m_note->setObjectName(QStringLiteral("lbl") + stem + QStringLiteral("Note"));
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setWordWrap(true);
+    m_note->hide();
+    auto* layout = new QVBoxLayout(m_chartPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_note);
+
     m_message = new QLabel(this);
-    m_message->setObjectName(QStringLiteral("lbl") + name.mid(3));
+    m_message->setObjectName(QStringLiteral("lbl") + stem);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setMargin(24);
-    addWidget(m_view);
+    addWidget(m_chartPage);
     addWidget(m_message);
 }
 
-void ChartPanel::showChart(QChart* chart)
+void ChartPanel::showChart(QChart* chart, const QString& note)
 {
     m_view->setChart(chart);
-    setCurrentWidget(m_view);
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    setCurrentWidget(m_chartPage);
 }
 
 bool ChartPanel::hasChart() const
 {
-    return currentWidget() == m_view;
+    return currentWidget() == m_chartPage;
 }
 
 void ChartPanel::showMessage(const QString& text)

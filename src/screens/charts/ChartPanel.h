@@ -9,9 +9,10 @@ class QChart;
 class QChartView;
 class QLabel;
 
-// One chart in its place on a window: the chart when there is something to chart, otherwise a
-// sentence saying why there is nothing (never empty axes). The chart view carries the panel's
-// name ("chtDecades"), the sentence the same name with "lbl" ("lblDecades").
+// One chart in its place on a window: the chart (with a note under it where one is set) when
+// there is something to chart, otherwise a sentence saying why there is nothing (never empty
+// axes). The chart view carries the panel's name ("chtDecades"), the sentence the same name with
+// "lbl" ("lblDecades"), the note with "lbl" and "Note" ("lblDecadesNote").
 class ChartPanel final : public QStackedWidget
 {
     Q_OBJECT
@@ -20,14 +21,16 @@ public:
     ChartPanel(const QString& name, QWidget* parent = nullptr);
 
     // Shows `chart`; the panel owns it from here on.
-    void showChart(QChart* chart);
+    void showChart(QChart* chart, const QString& note = {});
     void showMessage(const QString& text);
 
     bool hasChart() const;
     QChartView* view() const { return m_view; }
 
 private:
+    QWidget* m_chartPage = nullptr;
     QChartView* m_view = nullptr;
+    QLabel* m_note = nullptr;
     QLabel* m_message = nullptr;
 };
 

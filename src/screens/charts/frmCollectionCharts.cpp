@@ -3,6 +3,7 @@
 #include "ChartPanel.h"
 #include "catalogue/CollectionCharts.h"
 #include "store/DbError.h"
+#include "store/Money.h"
 #include "tools/SharedCatalogue.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -185,15 +187,24 @@ void frmCollectionCharts::loadTab(int tab)
 
 void frmCollectionCharts::drawTopicValue(Connection& connection)
 {
-    const Charts::Groups topics = Charts::topicBars(Charts::valueByTopic(connection), topicBars);
-    if (std::all_of(topics.begin(), topics.end(),
-                    [](const Charts::Group& topic) { return topic.value == 0; })) {
+    const Charts::TopicBars topics = Charts::topicBars(Charts::valueByTopic(connection), topicBars);
+    const Charts::Groups& bars = topics.bars;
+    if (std::all_of(bars.begin(), bars.end(), [](const Charts::Group& topic) { return topic.value == 0; })) {
         m_topicValue->showMessage(
             QStringLiteral("No book has a purchase price recorded, so there is no value to chart by topic."));
         return;
     }
-    m_topicValue->showChart(ChartBuilder::horizontalBars(QStringLiteral("Value by Topic"), topics,
-                                                         Measure::Value, QStringLiteral("Value")));
+    QString title = QStringLiteral("Value by Topic");
+    QString note;
+    if (topics.otherTopics > 0) {
+        const QLocale locale;
+        title += QStringLiteral(" (the %1 most valuable of %2)")
+                     .arg(locale.toString(topicBars), locale.toString(topicBars + topics.otherTopics));
+        note = QStringLiteral("The other %1 topics, not drawn, hold %2 together.")
+                   .arg(locale.toString(topics.otherTopics), Money::toCurrency(topics.others.value));
+    }
+    m_topicValue->showChart(
+        ChartBuilder::horizontalBars(title, bars, Measure::Value, QStringLiteral("Value")), note);
 }
 
 void frmCollectionCharts::drawDecades(Connection& connection)

@@ -81,7 +81,7 @@ QStringList barsOf(const Charts::Groups& groups)
 QStringList barsOfChart(const QString& chart, Connection& connection)
 {
     if (chart == QLatin1String("topic"))
-        return barsOf(Charts::topicBars(Charts::valueByTopic(connection), 15));
+        return barsOf(Charts::topicBars(Charts::valueByTopic(connection), 15).bars);
     if (chart == QLatin1String("decade"))
         return barsOf(Charts::booksByDecade(connection));
     if (chart == QLatin1String("purchase")) {
@@ -117,8 +117,8 @@ private slots:
 
     void chartBars_data();
     void chartBars();
-    void manyTopicsShareTheLastBar_data();
-    void manyTopicsShareTheLastBar();
+    void manyTopicsAreSummedApart_data();
+    void manyTopicsAreSummedApart();
 };
 
 void TestCollectionCharts::chartBars_data()
@@ -200,35 +200,46 @@ void TestCollectionCharts::chartBars()
     QCOMPARE(barsOfChart(chart, *connection), bars);
 }
 
-void TestCollectionCharts::manyTopicsShareTheLastBar_data()
+void TestCollectionCharts::manyTopicsAreSummedApart_data()
 {
     QTest::addColumn<int>("topics");
     QTest::addColumn<int>("barsShown");
     QTest::addColumn<QString>("lastBar");
+    QTest::addColumn<QString>("leftOut"); // "topics|books|value|unpriced"
     // Topic n is worth 100 - n; each has two books, one without a price.
-    QTest::newRow("all fit") << 3 << 3 << "Topic 3|2|97|1";
-    QTest::newRow("one more than the bars: shown, not folded") << 16 << 16 << "Topic 16|2|84|1";
-    QTest::newRow("the rest folded") << 19 << 16 << "Other topics (4)|8|330|4";
+    QTest::newRow("all fit") << 3 << 3 << "Topic 3|2|97|1"
+                             << "0|0|0|0";
+    QTest::newRow("one more than the bars: drawn, not left out") << 16 << 16 << "Topic 16|2|84|1"
+                                                                 << "0|0|0|0";
+    QTest::newRow("the rest summed apart") << 19 << 15 << "Topic 15|2|85|1"
+                                           << "4|8|330|4";
 }
 
-void TestCollectionCharts::manyTopicsShareTheLastBar()
+void TestCollectionCharts::manyTopicsAreSummedApart()
 {
     QFETCH(int, topics);
     QFETCH(int, barsShown);
     QFETCH(QString, lastBar);
+    QFETCH(QString, leftOut);
     QList<double> values;
     for (int i = 1; i <= topics; ++i)
         values << 100 - i;
     Charts::TopicValues figures{topicsWorth(values), {}};
-    figures.unclassified.books = 0;
-    QStringList bars = barsOf(Charts::topicBars(figures, 15));
+    Charts::TopicBars chart = Charts::topicBars(figures, 15);
+    QStringList bars = barsOf(chart.bars);
     QCOMPARE(bars.size(), barsShown);
-    QCOMPARE(bars.last(), lastBar);
     QCOMPARE(bars.first(), QStringLiteral("Topic 1|2|99|1"));
+    QCOMPARE(bars.last(), lastBar);
+    QCOMPARE(QStringLiteral("%1|%2|%3|%4")
+                 .arg(chart.otherTopics)
+                 .arg(chart.others.books)
+                 .arg(chart.others.value)
+                 .arg(chart.others.unpriced),
+             leftOut);
 
-    // The books under no topic keep their own bar after the folded ones.
+    // The books under no topic keep their own bar after the topics.
     figures.unclassified = {QString::fromLatin1(Charts::noTopicLabel), 3, 12, 0};
-    bars = barsOf(Charts::topicBars(figures, 15));
+    bars = barsOf(Charts::topicBars(figures, 15).bars);
     QCOMPARE(bars.size(), barsShown + 1);
     QCOMPARE(bars.last(), QStringLiteral("(no topic)|3|12|0"));
 }

@@ -873,19 +873,6 @@ private slots:
         QCOMPARE(ok.texts(), QStringList{"Please select a book before trying to print label"});
         QCOMPARE(ok.titles(), QStringList{"Print Label"});
     }
-
-    void screenshot()
-    {
-        const QString file = qEnvironmentVariable("TK_SCREENSHOT");
-        if (file.isEmpty())
-            QSKIP("set TK_SCREENSHOT to a file name to save a picture of the screen");
-        m_catalogue = std::make_unique<TempCatalogue>(TempCatalogue::Demo);
-        openBooks();
-        click("cmdNext");
-        m_main->resize(1240, 860);
-        QTest::qWait(qEnvironmentVariableIntValue("TK_SCREENSHOT_WAIT"));
-        QVERIFY(m_main->grab().save(file));
-    }
 };
 
 QTEST_MAIN(tst_bookscreen)

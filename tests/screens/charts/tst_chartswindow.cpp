@@ -143,6 +143,7 @@ private slots:
     void barsShowExactFiguresOnHover_data();
     void barsShowExactFiguresOnHover();
     void moneyLineShowsItsPeriodOnHover();
+    void manyTopicsLeaveANote();
     void emptyCatalogueSaysSo();
     void chartWithoutFiguresSaysWhy();
     void savesCurrentTab_data();
@@ -208,8 +209,9 @@ void TestChartsWindow::opensFromViewMenuWithItsCharts()
     QCOMPARE(categoriesOf(chartOf(charts, QStringLiteral("chtCover"))),
              (QStringList{"Paper Back", "Boxed", "Full Calf"}));
     QVERIFY(!isShown(charts, QStringLiteral("lblEmpty")));
+    QVERIFY(!isShown(charts, QStringLiteral("lblTopicValueNote")));
 
-    // A second time from the toolbar-less menu is impossible; Exit gives the entry back.
+    // Exit closes the window and gives the entry back.
     QTest::mouseClick(charts->findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
     QTRY_VERIFY(!m_fixture->main->screen(windowName));
     QVERIFY(entry->isEnabled());
@@ -265,6 +267,29 @@ void TestChartsWindow::moneyLineShowsItsPeriodOnHover()
     // The pointer near, not exactly on, the third point.
     emit spent->hovered(QPointF(1.9, 3), true);
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("2003: 1 book bought, £0.00 spent (1 without a price)"));
+}
+
+void TestChartsWindow::manyTopicsLeaveANote()
+{
+    // Seventeen topics worth 1 to 17: the two least valuable are summed in a note, not drawn.
+    QList<Book> books;
+    static const QStringList names = [] {
+        QStringList topics;
+        for (int i = 1; i <= 17; ++i)
+            topics << QStringLiteral("Topic %1").arg(i);
+        return topics;
+    }();
+    for (int i = 1; i <= 17; ++i)
+        books.append({"A book", double(i), 1900, 2000, "Good", "Soft Back", {names[i - 1]}});
+    frmCollectionCharts* charts = openCharts(books);
+    QVERIFY(charts);
+    QChart* topics = chartOf(charts, QStringLiteral("chtTopicValue"));
+    QCOMPARE(categoriesOf(topics).size(), frmCollectionCharts::topicBars);
+    QCOMPARE(categoriesOf(topics).constFirst(), QStringLiteral("Topic 3"));
+    QCOMPARE(topics->title(), QStringLiteral("Value by Topic (the 15 most valuable of 17)"));
+    QVERIFY(isShown(charts, QStringLiteral("lblTopicValueNote")));
+    QCOMPARE(charts->findChild<QLabel*>(QStringLiteral("lblTopicValueNote"))->text(),
+             QStringLiteral("The other 2 topics, not drawn, hold £3.00 together."));
 }
 
 void TestChartsWindow::emptyCatalogueSaysSo()

@@ -1,0 +1,128 @@
+// Pictures of a screen for looking at a layout: opens a demo catalogue in a temporary folder,
+// shows one window of the main window and saves the main window's image. With --geometry it
+// also writes each named widget's place and the window's tab order, one per line, so two
+// builds can be compared line by line. Settings go to the temporary folder too.
+//
+//   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
+//                       [--geometry FILE]
+#include "CatalogueFile.h"
+#include "MDIForm1.h"
+#include "catalogue/CatalogueGenerator.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/Schema.h"
+#include "window/ChildWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Every named widget of `window` with its class and place in the window, then the tab order.
+QStringList geometryOf(QWidget& window)
+{
+    QStringList lines;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->objectName().isEmpty() || !widget->isVisibleTo(&window))
+            continue;
+        const QRect place(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        lines << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                     .arg(widget->objectName(), QLatin1String(widget->metaObject()->className()))
+                     .arg(place.x())
+                     .arg(place.y())
+                     .arg(place.width())
+                     .arg(place.height());
+    }
+    lines.sort();
+    lines << QStringLiteral("tab order:");
+    QWidget* start = window.focusWidget() ? window.focusWidget() : &window;
+    QWidget* w = start;
+    do {
+        if (w->isVisibleTo(&window) && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty())
+            lines << QStringLiteral("  ") + w->objectName();
+        w = w->nextInFocusChain();
+    } while (w && w != start);
+    return lines;
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "tomekeep-screenshot: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("the PNG file to write"));
+    const QCommandLineOption window(QStringLiteral("window"), QStringLiteral("the window to show"),
+                                    QStringLiteral("name"), QStringLiteral("frmBookMaintenance"));
+    const QCommandLineOption next(QStringLiteral("next"),
+                                  QStringLiteral("press the window's Next button once"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("the main window's size"),
+                                  QStringLiteral("WxH"), QStringLiteral("1240x860"));
+    const QCommandLineOption geometry(QStringLiteral("geometry"),
+                                      QStringLiteral("write the widgets' places and tab order"),
+                                      QStringLiteral("file"));
+    parser.addOptions({window, next, size, geometry});
+    parser.addHelpOption();
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QString path = QDir(folder.path()).filePath(QLatin1String(CurrentCatalogue::catalogueFileName));
+    try {
+        Schema::createCatalogue(path, QStringLiteral("My Book Collection"));
+        Connection connection(CurrentCatalogue::connectionStringFor(path));
+        connection.open();
+        CatalogueGenerator::fillDemo(connection);
+        connection.close();
+        CatalogueFile::open(path);
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+
+    MDIForm1 main;
+    const QStringList wh = parser.value(size).split(u'x');
+    main.resize(wh.value(0).toInt(), wh.value(1).toInt());
+    main.show();
+    main.catalogueOpened();
+    ChildWindow* shown = main.showScreen(parser.value(window));
+    if (!shown)
+        return fail(QStringLiteral("no window named %1").arg(parser.value(window)));
+    if (parser.isSet(next)) {
+        if (auto* button = shown->findChild<QAbstractButton*>(QStringLiteral("cmdNext")))
+            button->click();
+    }
+    // Everything laid out and painted before the picture.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+
+    if (!main.grab().save(parser.positionalArguments().constFirst()))
+        return fail(QStringLiteral("cannot write %1").arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(geometry)) {
+        QFile file(parser.value(geometry));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            return fail(QStringLiteral("cannot write %1").arg(parser.value(geometry)));
+        QTextStream(&file) << geometryOf(*shown).join(u'\n') << '\n';
+    }
+    main.closeAllChildren();
+    CatalogueFile::close();
+    return 0;
+}

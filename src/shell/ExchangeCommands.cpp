@@ -18,6 +18,7 @@
 #include "window/WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -93,6 +94,18 @@ void reopen(MDIForm1& main)
     main.catalogueOpened();
 }
 
+// The export's own folder inside the chosen one, named by the day (and time, when that is taken).
+QString exportFolderIn(const QString& chosen)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDir parent(chosen);
+    QString folder =
+        parent.filePath(QStringLiteral("Tomekeep Catalogue ") + now.toString(QStringLiteral("yyyy-MM-dd")));
+    if (QFileInfo::exists(folder))
+        folder += now.toString(QStringLiteral(" HH-mm-ss"));
+    return folder;
+}
+
 } // namespace
 
 void importBooks(MDIForm1& main)
@@ -163,13 +176,13 @@ void exportBooks(MDIForm1& main)
 
 void exportCatalogue(MDIForm1& main)
 {
-    const QString folder =
+    const QString chosen =
         FileDialogs::askFolder(&main, QStringLiteral("Export Whole Catalogue as CSV Files"),
-                               QDir(documentsFolder()).filePath(QStringLiteral("Tomekeep Catalogue")),
-                               QStringLiteral("cdgExportCatalogue"));
-    const Connection* catalogue = folder.isEmpty() ? nullptr : sharedConnection(main, exportTitle);
+                               documentsFolder(), QStringLiteral("cdgExportCatalogue"));
+    const Connection* catalogue = chosen.isEmpty() ? nullptr : sharedConnection(main, exportTitle);
     if (!catalogue)
         return;
+    const QString folder = exportFolderIn(chosen);
     QString error;
     bool written = false;
     try {

@@ -3,10 +3,12 @@
 
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
+#include "backup/Backups.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "window/BasRoutines.h"
 #include "window/Help.h"
+#include "window/HelpContext.h"
 #include "window/HelpWindow.h"
 
 #include <QFile>
@@ -68,6 +70,9 @@ private slots:
     void exitButtonClosesOpenScreen();
 
     void closeCatalogue();
+    void firstOpenOfTheDayMakesACopy();
+    void exchangeEntriesHaveHelpTopics_data();
+    void exchangeEntriesHaveHelpTopics();
     void closeCatalogueWithoutCatalogue();
     void closeCatalogueStopsWhenWindowRefuses();
     void setReportConnections();
@@ -585,6 +590,53 @@ void tst_shell::exitButtonClosesOpenScreen()
 }
 
 // ---- closing a catalogue -----------------------------------------------------------------
+
+void tst_shell::firstOpenOfTheDayMakesACopy()
+{
+    const QString path = openTestCatalogue();
+    QList<Backups::Entry> copies = Backups::list(path);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies[0].reason, Backups::Reason::Daily);
+    QVERIFY(m_answerer->texts().isEmpty());
+
+    // Opened again the same day: no second copy, and the same messages as any open.
+    entry(QStringLiteral("mnuClose"))->trigger();
+    m_answerer->clear();
+    openThroughScreen(path);
+    QCOMPARE(m_answerer->texts(), QStringList{QStringLiteral("Tomekeep Sucessfully opened")});
+    QCOMPARE(Backups::list(path).size(), 1);
+}
+
+void tst_shell::exchangeEntriesHaveHelpTopics_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("context");
+    QTest::newRow("import") << "mnuImportBooksCsv"
+                            << "mnuImport" << HelpContext::importBooks;
+    QTest::newRow("export books") << "mnuExportBooksCsv"
+                                  << "mnuExport" << HelpContext::exportCsv;
+    QTest::newRow("export all") << "mnuExportCatalogueCsv"
+                                << "mnuExport" << HelpContext::exportCsv;
+    QTest::newRow("back up") << "mnuBackUpNow"
+                             << "mnuFile" << HelpContext::backups;
+    QTest::newRow("restore") << "mnuRestoreBackup"
+                             << "mnuFile" << HelpContext::backups;
+}
+
+void tst_shell::exchangeEntriesHaveHelpTopics()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(int, context);
+    QVERIFY(!Help::topicFile(context).isEmpty());
+    // F1 on the highlighted entry of an open menu opens the entry's topic.
+    QMenu* shown = m_main->menu(menu);
+    shown->popup(QPoint(10, 10));
+    shown->setActiveAction(entry(name));
+    QCOMPARE(Help::contextOf(shown), context);
+    shown->hide();
+}
 
 void tst_shell::closeCatalogue()
 {

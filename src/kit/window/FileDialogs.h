@@ -15,7 +15,7 @@ QString askSaveFileName(QWidget* parent, const QString& title, const QString& su
 // An existing file to read.
 QString askOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                         const QString& objectName);
-// A folder (made when it does not exist yet).
+// An existing folder (the dialog can make a new one).
 QString askFolder(QWidget* parent, const QString& title, const QString& suggestedFolder,
                   const QString& objectName);
 

@@ -1,0 +1,245 @@
+// The File menu's CSV and backup commands in the main window: the dialogs they show, what they
+// write and the copies they make.
+#include "MainWindowFixture.h"
+#include "TestSupport.h"
+
+#include "backup/Backups.h"
+#include "exchange/Csv.h"
+#include "store/CurrentCatalogue.h"
+#include "window/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QtTest>
+
+using TestSupport::ModalAnswerer;
+using TestSupport::TempCatalogue;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList titles(const TempCatalogue& catalogue)
+{
+    const auto connection = catalogue.connect();
+    QSqlQuery rows =
+        connection->select(QStringLiteral("select BookDescription from tblBook order by BookID"));
+    QStringList found;
+    while (rows.next())
+        found << rows.value(0).toString();
+    return found;
+}
+
+// Answers the file dialog with `path`, hands the command's own dialog to `dialog`, and presses
+// Yes or OK on every message box.
+std::function<void(QWidget*)> answering(const QString& path, std::function<void(QDialog*)> dialog = {})
+{
+    return [path, dialog](QWidget* modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            TestSupport::acceptFileDialog(files, path);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            TestSupport::pressMessageBoxButton(box, box->button(QMessageBox::Yes) ? MsgBox::Yes : MsgBox::OK);
+        } else if (auto* own = qobject_cast<QDialog*>(modal); own && dialog) {
+            dialog(own);
+        }
+    };
+}
+
+void click(QWidget* dialog, const char* button)
+{
+    auto* target = dialog->findChild<QPushButton*>(QLatin1String(button));
+    QVERIFY2(target && target->isEnabled(), button);
+    target->click();
+}
+
+} // namespace
+
+class TestExchangeCommands final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+
+    void backUpNowMakesACopyThatIsKept();
+    void restoreBacksUpFirstAndCanBeUndone();
+    void restoreWithoutCopiesSaysSo();
+    void importShowsEveryRefusedRowBeforeWriting();
+    void importWithACorrectedMapping();
+    void exportsBooksAndTheWholeCatalogue();
+};
+
+void TestExchangeCommands::backUpNowMakesACopyThatIsKept()
+{
+    MainWindowFixture fixture;
+    ModalAnswerer answers(MsgBox::OK);
+    fixture.main->menuEntry(QStringLiteral("mnuBackUpNow"))->trigger();
+    QCOMPARE(answers.count(), 1);
+    QVERIFY2(answers.text().startsWith(QStringLiteral("A backup copy of the catalogue was made:")),
+             qPrintable(answers.text()));
+    const QList<Backups::Entry> copies = Backups::list(fixture.catalogue->path());
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(copies[0].isManual());
+}
+
+void TestExchangeCommands::restoreBacksUpFirstAndCanBeUndone()
+{
+    MainWindowFixture fixture;
+    const TempCatalogue& catalogue = *fixture.catalogue;
+    catalogue.addBook(QStringLiteral("Emma"));
+    QVERIFY(Backups::backUpFile(catalogue.path(), Backups::Reason::Manual,
+                                QDateTime::currentDateTime().addSecs(-60))
+                .ok);
+    catalogue.addBook(QStringLiteral("Persuasion"));
+    fixture.open(QStringLiteral("mnuStats"), QStringLiteral("frmBookStats"));
+
+    QStringList listed;
+    {
+        ModalAnswerer answers(answering({}, [&listed](QDialog* dialog) {
+            auto* list = dialog->findChild<QTableWidget*>(QStringLiteral("tblBackups"));
+            for (int row = 0; row < list->rowCount(); ++row)
+                listed << list->item(row, 1)->text() + u'|' + list->item(row, 3)->text();
+            click(dialog, "cmdRestore");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuRestoreBackup"))->trigger();
+        QVERIFY2(answers.texts().last().startsWith(
+                     QStringLiteral("The catalogue was restored from the copy made")),
+                 qPrintable(answers.texts().join(u'\n')));
+    }
+    QCOMPARE(listed, QStringList{"Back Up Now|1"});
+    QCOMPARE(titles(catalogue), QStringList{"Emma"});
+    // The windows closed as with Close Catalogue; the catalogue is open again as after opening.
+    QVERIFY(!fixture.main->screen(QStringLiteral("frmBookStats")));
+    QVERIFY(fixture.main->screen(QStringLiteral("frmBookMaintenance")));
+    QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());
+    QCOMPARE(fixture.main->windowTitle(), QStringLiteral("Tomekeep - Open Catalogue: Test Catalogue"));
+
+    // The catalogue as it was before the restore was copied first: restoring that undoes it.
+    const QList<Backups::Entry> copies = Backups::list(catalogue.path());
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(copies[0].reason, Backups::Reason::Restore);
+    QCOMPARE(Backups::bookCountOf(copies[0].path), std::optional<qlonglong>(2));
+    {
+        ModalAnswerer answers(answering({}, [](QDialog* dialog) { click(dialog, "cmdRestore"); }));
+        fixture.main->menuEntry(QStringLiteral("mnuRestoreBackup"))->trigger();
+    }
+    QCOMPARE(titles(catalogue), (QStringList{"Emma", "Persuasion"}));
+}
+
+void TestExchangeCommands::restoreWithoutCopiesSaysSo()
+{
+    MainWindowFixture fixture;
+    ModalAnswerer answers(MsgBox::OK);
+    fixture.main->menuEntry(QStringLiteral("mnuRestoreBackup"))->trigger();
+    QCOMPARE(answers.count(), 1);
+    QVERIFY(answers.text().startsWith(QStringLiteral("There is no backup copy of this catalogue yet")));
+}
+
+void TestExchangeCommands::importShowsEveryRefusedRowBeforeWriting()
+{
+    MainWindowFixture fixture;
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
+    writeFile(file, "Title,Author,Price,Year\r\nEmma,\"Austen, Jane\",12.50,1816\r\n,Nobody,1,1900\r\n"
+                    "Persuasion,\"Austen, Jane\",ten,1818\r\nBleak House,\"Dickens, Charles\",3,1853\r\n");
+    QStringList problems;
+    QString importText;
+    {
+        ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
+            auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("tblProblems"));
+            for (int row = 0; row < table->rowCount(); ++row)
+                problems << table->item(row, 0)->text() + u'|' + table->item(row, 1)->text();
+            importText = dialog->findChild<QPushButton*>(QStringLiteral("cmdImport"))->text();
+            QCOMPARE(dialog->findChild<QTableWidget*>(QStringLiteral("tblPreview"))->rowCount(), 2);
+            click(dialog, "cmdCancel"); // Import Nothing
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(problems, (QStringList{"3|no title", "4|the price 'ten' is not a number"}));
+    QCOMPARE(importText, QStringLiteral("Import the Good Rows"));
+    QVERIFY(titles(*fixture.catalogue).isEmpty());
+    QVERIFY(Backups::list(fixture.catalogue->path()).isEmpty());
+
+    // The good rows, this time: a copy comes first, and the book screen is loaded again.
+    QString summary;
+    {
+        ModalAnswerer answers(answering(file, [](QDialog* dialog) { click(dialog, "cmdImport"); }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+        summary = answers.text();
+    }
+    QCOMPARE(
+        summary,
+        QStringLiteral("Imported 2 books; 2 rows refused; created 2 authors, no topics and no publishers."));
+    QCOMPARE(titles(*fixture.catalogue), (QStringList{"Emma", "Bleak House"}));
+    QCOMPARE(Backups::list(fixture.catalogue->path()).size(), 1);
+    QCOMPARE(Backups::list(fixture.catalogue->path())[0].reason, Backups::Reason::Import);
+    QVERIFY(fixture.main->screen(QStringLiteral("frmBookMaintenance")));
+}
+
+void TestExchangeCommands::importWithACorrectedMapping()
+{
+    MainWindowFixture fixture;
+    fixture.catalogue->addBook(QStringLiteral("Emma"), 0, 1816);
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
+    // "Werk" is not a name the import knows: the user says it is the title.
+    writeFile(file, "Shelf;Werk;Year\r\nA1;Emma;1816\r\nA2;Faust;1808\r\n");
+    {
+        ModalAnswerer answers(answering(file, [](QDialog* dialog) {
+            auto* import = dialog->findChild<QPushButton*>(QStringLiteral("cmdImport"));
+            QVERIFY(!import->isEnabled());
+            auto* field = dialog->findChild<QComboBox*>(QStringLiteral("cboField1"));
+            field->setCurrentIndex(field->findText(QStringLiteral("Title")));
+            QVERIFY(import->isEnabled());
+            auto* problems = dialog->findChild<QTableWidget*>(QStringLiteral("tblProblems"));
+            QCOMPARE(problems->rowCount(), 1); // Emma is in the catalogue already
+            QCOMPARE(problems->item(0, 0)->text(), QStringLiteral("2"));
+            click(dialog, "cmdImport");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(titles(*fixture.catalogue), (QStringList{"Emma", "Faust"}));
+}
+
+void TestExchangeCommands::exportsBooksAndTheWholeCatalogue()
+{
+    MainWindowFixture fixture(TempCatalogue::Demo);
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("books.csv"));
+    {
+        ModalAnswerer answers(answering(file));
+        fixture.main->menuEntry(QStringLiteral("mnuExportBooksCsv"))->trigger();
+        QVERIFY(answers.text().startsWith(QStringLiteral("The books were exported to")));
+    }
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const Csv::Table table = Csv::parse(Csv::decode(written.readAll()));
+    QCOMPARE(table.records.size(),
+             fixture.catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt() + 1);
+    QCOMPARE(table.records[0].texts().first(), QStringLiteral("BookID"));
+
+    const QString parent = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(parent));
+    {
+        ModalAnswerer answers(answering(parent));
+        fixture.main->menuEntry(QStringLiteral("mnuExportCatalogueCsv"))->trigger();
+        QVERIFY2(answers.text().startsWith(QStringLiteral("The whole catalogue was exported")),
+                 qPrintable(answers.text()));
+    }
+    const QStringList made = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(made.size(), 1);
+    QVERIFY(made[0].startsWith(QStringLiteral("Tomekeep Catalogue ")));
+    QVERIFY(QFile::exists(QDir(parent).filePath(made[0] + QStringLiteral("/tblBook.csv"))));
+}
+
+QTEST_MAIN(TestExchangeCommands)
+#include "tst_exchangecommands.moc"

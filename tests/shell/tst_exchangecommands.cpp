@@ -161,7 +161,12 @@ void TestExchangeCommands::importShowsEveryRefusedRowBeforeWriting()
             for (int row = 0; row < table->rowCount(); ++row)
                 problems << table->item(row, 0)->text() + u'|' + table->item(row, 1)->text();
             importText = dialog->findChild<QPushButton*>(QStringLiteral("cmdImport"))->text();
-            QCOMPARE(dialog->findChild<QTableWidget*>(QStringLiteral("tblPreview"))->rowCount(), 2);
+            auto* preview = dialog->findChild<QTableWidget*>(QStringLiteral("tblPreview"));
+            QCOMPARE(preview->rowCount(), 2);
+            // As stored: a book without a publisher gets the one that stands for none.
+            QCOMPARE(preview->horizontalHeaderItem(4)->text(), QStringLiteral("Publisher"));
+            QCOMPARE(preview->item(0, 4)->text(), QStringLiteral("UnKnown"));
+            QCOMPARE(preview->item(1, 8)->text(), QStringLiteral("3.00"));
             click(dialog, "cmdCancel"); // Import Nothing
         }));
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();

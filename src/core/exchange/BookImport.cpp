@@ -443,7 +443,10 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
             read.refuse(QStringLiteral("the author '%1' has no surname").arg(author.firstName));
     }
     book.topics = BookCsv::topicsFrom(read.text(BookCsv::Topics));
+    // A book without a publisher is stored with the one that stands for "not recorded".
     book.publisher = read.text(BookCsv::Publisher);
+    if (book.publisher.isEmpty())
+        book.publisher = unknownPublisher;
     book.publisherPlace = read.text(BookCsv::PublisherPlace);
     book.cover = read.text(BookCsv::Cover);
     book.condition = read.text(BookCsv::Condition);

@@ -1,6 +1,7 @@
 // Makes catalogue files: the empty catalogue installed with the program, the demo
 // collection, generated collections of any size for benchmarks, and generated catalogues kept
-// as classic Jet 4 files (with --broken: with rows that break the catalogue's rules).
+// as classic Jet 4 (or with --jet3, Jet 3) files (with --broken: with rows that break the
+// catalogue's rules).
 #include "catalogue/CatalogueGenerator.h"
 #include "jet/JetCatalogueFixture.h"
 #include "store/Connection.h"
@@ -17,7 +18,7 @@ namespace {
 
 const char* const usage =
     "usage: tomekeep-makecat empty|demo|generate PATH [BOOKS [AUTHORS]] [--topics-per-book N]\n"
-    "       tomekeep-makecat jet PATH BOOKS [--broken]\n";
+    "       tomekeep-makecat jet PATH BOOKS [--broken] [--jet3]\n";
 
 // Takes "--topics-per-book N" out of the arguments; false when N is not a number from 0 up.
 bool takeTopicsPerBook(QStringList& args, double& topicsPerBook)
@@ -52,6 +53,8 @@ int main(int argc, char* argv[])
             if (args.size() > 3)
                 options.books = args[3].toInt();
             options.brokenRows = args.contains(QLatin1String("--broken"));
+            if (args.contains(QLatin1String("--jet3")))
+                options.version = Jet::Version::Jet3;
             JetCatalogueFixture::create(path, options);
         } else if (kind == QLatin1String("generate")) {
             if (args.size() > 3)

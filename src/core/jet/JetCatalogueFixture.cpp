@@ -122,14 +122,16 @@ void addBrokenRows(JetWriter& writer, const QString& table, qint64 maxBook)
 }
 
 // The rows that test the edges, written into the program's own store before it is exported.
-void addEdgeRows(Connection& catalogue)
+void addEdgeRows(Connection& catalogue, bool latin1Only)
 {
     const QString longNotes =
-        QStringLiteral("Заметки об авторе — 作家のノート. ").repeated(200); // 6,200 characters
+        latin1Only ? QStringLiteral("Notes sur l'auteur, écrites à Genève. ").repeated(150)
+                   : QStringLiteral("Заметки об авторе — 作家のノート. ").repeated(200);
     const QString latinNotes =
         QStringLiteral("Plain notes kept by the collector. ").repeated(90); // 3,150 characters
     catalogue.execute(QStringLiteral("update tblBook set BookDescription = ? where BookID = 1"),
-                      {QStringLiteral("Война и мир — 戦争と平和, Ωμέγα édition")});
+                      {latin1Only ? QStringLiteral("Guerre et paix, édition de luxe")
+                                  : QStringLiteral("Война и мир — 戦争と平和, Ωμέγα édition")});
     catalogue.execute(
         QStringLiteral("update tblBook set BookPrice = 12.3456, BookSellPrice = 0.0001, BookNotes = null"
                        " where BookID = 2"));
@@ -147,18 +149,18 @@ void addEdgeRows(Connection& catalogue)
         QStringLiteral(
             "update tblCatalogueControl set CatalogueName = ?, Firstname = 'Zoë', Surname = 'Brontë',"
             " Addr1 = '1 Haworth Lane', Addr2 = null, PostCode = 'BD22 8DR', Email = 'zoe@example.org'"),
-        {QStringLiteral("Zoë's Library — Ωμέγα")});
+        {latin1Only ? QStringLiteral("Zoë's Library") : QStringLiteral("Zoë's Library — Ωμέγα")});
 }
 
 } // namespace
 
-void writeJet(const QString& sqlitePath, const QString& jetPath, bool brokenRows)
+void writeJet(const QString& sqlitePath, const QString& jetPath, bool brokenRows, Jet::Version version)
 {
     Connection catalogue(CurrentCatalogue::connectionStringFor(sqlitePath));
     catalogue.open();
     QSqlQuery maxBook = catalogue.select(QStringLiteral("select ifnull(max(BookID), 0) from tblBook"));
     maxBook.next();
-    JetWriter writer(jetPath);
+    JetWriter writer(jetPath, version);
     for (const Design& design : classicDesign()) {
         writer.beginTable(design.table, design.columns);
         if (brokenRows && design.table == u"tblCatalogueControl")
@@ -191,9 +193,9 @@ void create(const QString& jetPath, const Options& options, const QString& sqlit
     {
         Connection catalogue(CurrentCatalogue::connectionStringFor(path));
         catalogue.open();
-        addEdgeRows(catalogue);
+        addEdgeRows(catalogue, options.version == Jet::Version::Jet3);
     }
-    writeJet(path, jetPath, options.brokenRows);
+    writeJet(path, jetPath, options.brokenRows, options.version);
 }
 
 } // namespace JetCatalogueFixture

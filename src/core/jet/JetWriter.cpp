@@ -11,13 +11,8 @@
 namespace {
 
 // Layout of a Jet 4 page and table definition, as mdbtools' notes on the format give them.
-constexpr int dataHeaderSize = 14; // type, flag, free space, owner, unknown, row count
-constexpr int rowCountOffset = 12;
-constexpr int maxRowsPerPage = 255; // a page/row pointer keeps the row in one byte
-constexpr int longValueChunk = JetWriter::pageSize - dataHeaderSize - 2 - 4;
+constexpr int maxRowsPerPage = 255;  // a page/row pointer keeps the row in one byte
 constexpr int inlineMemoLimit = 256; // bytes of text kept inside the row itself
-constexpr int columnEntrySize = 25;
-constexpr int definitionColumnsStart = 63;
 constexpr quint32 catalogueDefinitionPage = 2;
 constexpr quint32 systemTableFlags = 0x80000002;
 constexpr double creationDate = 46009.5; // days since 30 December 1899
@@ -128,7 +123,23 @@ qint64 tenThousandthsOf(const QVariant& value)
 
 } // namespace
 
-JetWriter::JetWriter(const QString& path) : m_file(path)
+// Jet 4 keeps text as UCS-2 (compressed where it can), Jet 3 one byte per character in the
+// file's code page (Windows-1252 here; what it cannot hold becomes '?').
+QByteArray JetWriter::text(const QString& value, bool mayCompress) const
+{
+    if (!m_jet3)
+        return jetText(value, mayCompress);
+    QByteArray bytes;
+    bytes.reserve(value.size());
+    for (const QChar c : value)
+        bytes.append(c.unicode() < 0x80 || (c.unicode() >= 0xa0 && c.unicode() < 0x100) ? char(c.unicode())
+                                                                                        : '?');
+    return bytes;
+}
+
+JetWriter::JetWriter(const QString& path, Jet::Version version)
+    : m_file(path), m_jet3(version == Jet::Version::Jet3), m_pageSize(m_jet3 ? 2048 : pageSize),
+      m_dataHeaderSize(m_jet3 ? 10 : 14), m_rowCountOffset(m_jet3 ? 8 : 12)
 {
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
         throw Failure(QStringLiteral("cannot write %1: %2").arg(path, m_file.errorString()).toStdString());
@@ -140,7 +151,8 @@ JetWriter::Page JetWriter::newDataPage(quint32 owner, bool longValues)
 {
     Page page;
     page.number = allocatePage();
-    page.bytes = QByteArray(pageSize, '\0');
+    page.bytes = QByteArray(m_pageSize, '\0');
+    page.freeEnd = m_pageSize;
     put8(page.bytes, 0, 0x01);
     put8(page.bytes, 1, 0x01);
     if (longValues)
@@ -150,27 +162,27 @@ JetWriter::Page JetWriter::newDataPage(quint32 owner, bool longValues)
     return page;
 }
 
-int JetWriter::freeSpace(const Page& page)
+int JetWriter::freeSpace(const Page& page) const
 {
-    return page.freeEnd - (dataHeaderSize + 2 * page.rows);
+    return page.freeEnd - (m_dataHeaderSize + 2 * page.rows);
 }
 
-int JetWriter::placeRow(Page& page, const QByteArray& row)
+int JetWriter::placeRow(Page& page, const QByteArray& row) const
 {
     if (page.rows >= maxRowsPerPage || freeSpace(page) < int(row.size()) + 2)
         return -1;
     page.freeEnd -= int(row.size());
     std::memcpy(page.bytes.data() + page.freeEnd, row.constData(), size_t(row.size()));
-    put16(page.bytes, dataHeaderSize + 2 * page.rows, quint32(page.freeEnd));
+    put16(page.bytes, m_dataHeaderSize + 2 * page.rows, quint32(page.freeEnd));
     ++page.rows;
-    put16(page.bytes, rowCountOffset, quint32(page.rows));
+    put16(page.bytes, m_rowCountOffset, quint32(page.rows));
     put16(page.bytes, 2, quint32(freeSpace(page)));
     return page.rows - 1;
 }
 
 void JetWriter::writePage(const Page& page)
 {
-    if (!m_file.seek(qint64(page.number) * pageSize) || m_file.write(page.bytes) != pageSize)
+    if (!m_file.seek(qint64(page.number) * m_pageSize) || m_file.write(page.bytes) != m_pageSize)
         throw Failure(
             QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString()).toStdString());
 }
@@ -201,7 +213,7 @@ void JetWriter::addRow(const QVariantList& values)
         throw Failure("a row before any table");
     Table& table = m_tables.back();
     const QByteArray row = encodeRow(table, values);
-    if (int(row.size()) + 2 > pageSize - dataHeaderSize)
+    if (int(row.size()) + 2 > m_pageSize - m_dataHeaderSize)
         throw Failure(QStringLiteral("a row of %1 is too long for a page").arg(table.name).toStdString());
     if (!m_haveDataPage) {
         m_dataPage = newDataPage(table.definitionPage, false);
@@ -275,12 +287,19 @@ QByteArray JetWriter::encodeRow(const Table& table, const QVariantList& values)
         } else {
             markPresent(i);
             variable << (column.type == Type::Memo ? memoField(value.toString())
-                                                   : jetText(value.toString().left(column.length), true));
+                                                   : text(value.toString().left(column.length), true));
         }
     }
 
+    // Jet 3 keeps the counts and offsets in one byte each, Jet 4 in two.
+    const auto appendNumber = [this](QByteArray& bytes, quint32 value) {
+        if (m_jet3)
+            bytes.append(char(value & 0xff));
+        else
+            append16(bytes, value);
+    };
     QByteArray row;
-    append16(row, quint32(columnCount));
+    appendNumber(row, quint32(columnCount));
     row.append(fixed);
     QList<quint32> offsets;
     for (const QByteArray& bytes : variable) {
@@ -288,12 +307,19 @@ QByteArray JetWriter::encodeRow(const Table& table, const QVariantList& values)
         row.append(bytes);
     }
     if (!variable.isEmpty()) {
-        append16(row, quint32(row.size())); // end of data
+        // Jet 3 rows past 255 bytes need a table of jumps that this writer does not write.
+        if (m_jet3 && row.size() > 255)
+            throw Failure(
+                QStringLiteral("a row of %1 is too long for a Jet 3 file").arg(table.name).toStdString());
+        appendNumber(row, quint32(row.size())); // end of data
         for (qsizetype i = offsets.size() - 1; i >= 0; --i)
-            append16(row, offsets[i]);
-        append16(row, quint32(variable.size()));
+            appendNumber(row, offsets[i]);
+        appendNumber(row, quint32(variable.size()));
     }
     row.append(nullMask);
+    if (m_jet3 && !variable.isEmpty() && row.size() > 256)
+        throw Failure(
+            QStringLiteral("a row of %1 is too long for a Jet 3 file").arg(table.name).toStdString());
     return row;
 }
 
@@ -302,9 +328,9 @@ QByteArray JetWriter::encodeRow(const Table& table, const QVariantList& values)
 // row of the long value.
 QByteArray JetWriter::memoField(const QString& text)
 {
-    const QByteArray bytes = jetText(text, text.size() <= 1024);
+    const QByteArray bytes = this->text(text, text.size() <= 1024);
     QByteArray field;
-    if (bytes.size() <= inlineMemoLimit) {
+    if (bytes.size() <= (m_jet3 ? 32 : inlineMemoLimit)) { // Jet 3 rows stay short
         append32(field, quint32(bytes.size()) | 0x80000000u);
         append32(field, 0);
         append32(field, 0);
@@ -321,6 +347,7 @@ QByteArray JetWriter::memoField(const QString& text)
 
 quint32 JetWriter::storeLongValue(const QByteArray& bytes, bool& singleRow)
 {
+    const int longValueChunk = this->longValueChunk();
     if (bytes.size() <= longValueChunk) {
         singleRow = true;
         if (!m_haveLongValuePage || freeSpace(m_longValuePage) < int(bytes.size()) + 2 ||
@@ -351,78 +378,98 @@ quint32 JetWriter::storeLongValue(const QByteArray& bytes, bool& singleRow)
 
 QByteArray JetWriter::tableDefinition(const Table& table) const
 {
+    // Where the two versions keep the fields of a table definition and of its column entries.
+    struct Layout
+    {
+        int rows, autoNumber, tableType, maxColumns, usedMap, freeMap, columnsStart, entrySize;
+        int entryNumber, entryVariable, entryRowNumber, entryMisc, entryFlags, entryFixed, entryLength;
+    };
+    static constexpr Layout jet4{16, 20, 40, 41, 55, 59, 63, 25, 5, 7, 9, 11, 15, 21, 23};
+    static constexpr Layout jet3{12, 16, 20, 21, 35, 39, 43, 18, 1, 3, 5, 9, 13, 14, 16};
+    const Layout& at = m_jet3 ? jet3 : jet4;
+
     const int columnCount = int(table.columns.size());
-    QByteArray page(definitionColumnsStart, '\0');
+    QByteArray page(at.columnsStart, '\0');
     put8(page, 0, 0x02);
     put8(page, 1, 0x01);
-    put32(page, 16, table.rows);
-    put32(page, 20, quint32(table.nextAutoNumber));
-    put8(page, 24, 0x01);
-    put8(page, 40, table.system ? 0x53 : 0x4e);
+    if (m_jet3)
+        std::memcpy(page.data() + 2, "VC", 2);
+    put32(page, at.rows, table.rows);
+    put32(page, at.autoNumber, quint32(table.nextAutoNumber));
+    if (!m_jet3)
+        put8(page, 24, 0x01);
+    put8(page, at.tableType, table.system ? 0x53 : 0x4e);
     int variableCount = 0;
     for (const Column& column : table.columns)
         variableCount += isFixed(column.type) ? 0 : 1;
-    put16(page, 41, quint32(columnCount));
-    put16(page, 43, quint32(variableCount));
-    put16(page, 45, quint32(columnCount));
-    put32(page, 55, table.usedMapPointer);
-    put32(page, 59, table.freeMapPointer);
+    put16(page, at.maxColumns, quint32(columnCount));
+    put16(page, at.maxColumns + 2, quint32(variableCount));
+    put16(page, at.maxColumns + 4, quint32(columnCount));
+    put32(page, at.usedMap, table.usedMapPointer);
+    put32(page, at.freeMap, table.freeMapPointer);
 
     int fixedOffset = 0;
     int variableIndex = 0;
     for (int i = 0; i < columnCount; ++i) {
         const Column& column = table.columns[i];
-        QByteArray entry(columnEntrySize, '\0');
+        QByteArray entry(at.entrySize, '\0');
         put8(entry, 0, jetTypeCode(column.type));
-        put16(entry, 5, quint32(i));
-        put16(entry, 9, quint32(i));
+        put16(entry, at.entryNumber, quint32(i));
+        put16(entry, at.entryRowNumber, quint32(i));
         int flags = 0x02; // may be null
         if (isFixed(column.type)) {
             flags |= 0x01;
-            put16(entry, 21, quint32(fixedOffset));
+            put16(entry, at.entryFixed, quint32(fixedOffset));
             fixedOffset += fixedSize(column.type);
         } else {
-            put16(entry, 7, quint32(variableIndex++));
+            put16(entry, at.entryVariable, quint32(variableIndex++));
         }
         if (column.autoNumber)
             flags |= 0x04;
-        put8(entry, 15, flags);
+        put8(entry, at.entryFlags, flags);
         switch (column.type) {
         case Type::Text:
-            put16(entry, 11, 0x409); // general sort order
-            put8(entry, 16, 0x01);   // compressed text
-            put16(entry, 23, quint32(column.length * 2));
-            break;
         case Type::Memo:
-            put16(entry, 11, 0x409);
-            put8(entry, 16, 0x01);
+            if (m_jet3) {
+                put16(entry, 7, 0x409); // general sort order
+                put16(entry, 9, 1252);  // code page
+            } else {
+                put16(entry, 11, 0x409); // general sort order
+                put8(entry, 16, 0x01);   // compressed text
+            }
+            if (column.type == Type::Text)
+                put16(entry, at.entryLength, quint32(column.length * (m_jet3 ? 1 : 2)));
             break;
         case Type::Currency:
-            put8(entry, 11, 4);
-            put8(entry, 12, 19);
-            put16(entry, 23, 8);
+            put8(entry, at.entryMisc, 4);
+            put8(entry, at.entryMisc + 1, 19);
+            put16(entry, at.entryLength, 8);
             break;
         case Type::Boolean:
-            put16(entry, 23, 1);
+            put16(entry, at.entryLength, 1);
             break;
         default:
-            put16(entry, 23, quint32(fixedSize(column.type)));
+            put16(entry, at.entryLength, quint32(fixedSize(column.type)));
             break;
         }
         page.append(entry);
     }
     for (const Column& column : table.columns) {
-        const QByteArray name = ucs2(column.name);
-        append16(page, quint32(name.size()));
+        const QByteArray name = m_jet3 ? text(column.name, false) : ucs2(column.name);
+        if (m_jet3)
+            page.append(char(name.size()));
+        else
+            append16(page, quint32(name.size()));
         page.append(name);
     }
     append16(page, 0xffff); // no per-column usage maps
-    if (page.size() > pageSize)
+    if (page.size() > m_pageSize)
         throw Failure(
             QStringLiteral("the definition of %1 does not fit in one page").arg(table.name).toStdString());
     put32(page, 8, quint32(page.size() - 8));
-    put16(page, 2, quint32(pageSize - page.size() - 8));
-    page.append(pageSize - page.size(), '\0');
+    if (!m_jet3)
+        put16(page, 2, quint32(m_pageSize - page.size() - 8));
+    page.append(m_pageSize - page.size(), '\0');
     return page;
 }
 
@@ -484,20 +531,26 @@ void JetWriter::writeCatalogue()
 
 void JetWriter::writeHeader()
 {
-    QByteArray page(pageSize, '\0');
+    QByteArray page(m_pageSize, '\0');
     std::memcpy(page.data(), "\x00\x01\x00\x00Standard Jet DB\x00", 20);
-    put32(page, 0x14, 1);
+    put32(page, 0x14, m_jet3 ? 0 : 1);
     put16(page, 0x3c, 1252);
-    put32(page, 0x6e, 0x409);
-    qToLittleEndian<double>(creationDate, page.data() + JetFile::creationDateOffset);
-    // The password field holds the password XORed with the whole days of the creation date.
-    const quint32 days = quint32(qint32(creationDate));
-    const QByteArray password = ucs2(m_password.left(20)).leftJustified(40, '\0');
-    for (int i = 0; i < 40; ++i)
-        page[JetFile::passwordOffset + i] = char(password[i] ^ char((days >> (8 * (i % 4))) & 0xff));
-    JetFile::rc4(QByteArray("\xC7\xDA\x39\x6B", 4), page.data() + JetFile::headerScrambleStart, 128);
-    Page header{0, page};
-    writePage(header);
+    put16(page, m_jet3 ? 0x3a : 0x6e, 0x409);
+    if (m_jet3) {
+        // Jet 3 keeps up to 20 bytes of password in the clear.
+        const QByteArray password = text(m_password.left(20), false);
+        std::memcpy(page.data() + JetFile::passwordOffset, password.constData(), size_t(password.size()));
+    } else {
+        qToLittleEndian<double>(creationDate, page.data() + JetFile::creationDateOffset);
+        // The password field holds the password XORed with the whole days of the creation date.
+        const quint32 days = quint32(qint32(creationDate));
+        const QByteArray password = ucs2(m_password.left(20)).leftJustified(40, '\0');
+        for (int i = 0; i < 40; ++i)
+            page[JetFile::passwordOffset + i] = char(password[i] ^ char((days >> (8 * (i % 4))) & 0xff));
+    }
+    JetFile::rc4(QByteArray("\xC7\xDA\x39\x6B", 4), page.data() + JetFile::headerScrambleStart,
+                 m_jet3 ? 126 : 128);
+    writePage(Page{0, page});
     Page globalMap = newDataPage(0, false);
     --m_nextPage; // page 1 is reserved, not allocated
     globalMap.number = 1;

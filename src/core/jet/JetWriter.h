@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JetReader.h"
+
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -8,7 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-// Writes Jet 4 database files (4096-byte pages): the system catalogue MSysObjects, one table
+// Writes Jet 4 database files (4096-byte pages), or Jet 3 ones (2048-byte pages, one byte per
+// character, rows under 256 bytes): the system catalogue MSysObjects, one table
 // definition page per table, data pages, and long-value pages for memos that do not fit in
 // their row. Enough of the format for a reader to find every table, column and value; no
 // indexes, relationships, queries or properties. Used to make test and benchmark files in the
@@ -46,7 +49,7 @@ public:
     };
 
     // Creates (or replaces) the file. Throws Failure.
-    explicit JetWriter(const QString& path);
+    explicit JetWriter(const QString& path, Jet::Version version = Jet::Version::Jet4);
     ~JetWriter();
     JetWriter(const JetWriter&) = delete;
     JetWriter& operator=(const JetWriter&) = delete;
@@ -61,7 +64,7 @@ public:
     // Writes the catalogue, the table definitions and the file header. Throws Failure.
     void finish();
 
-    static constexpr int pageSize = 4096;
+    static constexpr int pageSize = 4096; // of Jet 4
 
 private:
     struct Table
@@ -81,13 +84,15 @@ private:
         quint32 number = 0;
         QByteArray bytes;
         int rows = 0;
-        int freeEnd = pageSize; // rows grow down from the end of the page
+        int freeEnd = 0; // rows grow down from the end of the page
     };
 
     Page newDataPage(quint32 owner, bool longValues);
     // Adds `row` to `page` if it fits; returns its row number or -1.
-    static int placeRow(Page& page, const QByteArray& row);
-    static int freeSpace(const Page& page);
+    int placeRow(Page& page, const QByteArray& row) const;
+    int freeSpace(const Page& page) const;
+    QByteArray text(const QString& value, bool mayCompress) const;
+    int longValueChunk() const { return m_pageSize - m_dataHeaderSize - 2 - 4; }
     void writePage(const Page& page);
     void flushTablePage();
     QByteArray encodeRow(const Table& table, const QVariantList& values);
@@ -108,4 +113,8 @@ private:
     quint32 m_nextPage = 3; // 0 header, 1 global usage map, 2 MSysObjects' definition
     bool m_finished = false;
     QString m_password;
+    bool m_jet3 = false;
+    int m_pageSize = pageSize;
+    int m_dataHeaderSize = 14; // type, flag, free space, owner, (Jet 4: unknown), row count
+    int m_rowCountOffset = 12;
 };

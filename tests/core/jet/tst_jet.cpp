@@ -129,12 +129,11 @@ struct Fixture
     QTemporaryDir dir;
     QString jet;
     QString sqlite;
-    explicit Fixture(int books, bool broken = false,
-                     const QString& jetName = QStringLiteral("Tomekeep2000.mdb"))
+    explicit Fixture(int books, bool broken = false, Jet::Version version = Jet::Version::Jet4)
     {
-        jet = dir.filePath(jetName);
+        jet = dir.filePath(QStringLiteral("Tomekeep2000.mdb"));
         sqlite = dir.filePath(QStringLiteral("source.db"));
-        JetCatalogueFixture::create(jet, {books, broken}, sqlite);
+        JetCatalogueFixture::create(jet, {books, broken, version}, sqlite);
     }
 };
 
@@ -190,16 +189,20 @@ private slots:
     {
         QTest::addColumn<int>("books");
         QTest::addColumn<bool>("broken");
-        QTest::newRow("small") << 12 << false;
-        QTest::newRow("many pages") << 1500 << false;
-        QTest::newRow("rule-breaking rows") << 40 << true;
+        QTest::addColumn<int>("version");
+        QTest::newRow("small") << 12 << false << int(Jet::Version::Jet4);
+        QTest::newRow("many pages") << 1500 << false << int(Jet::Version::Jet4);
+        QTest::newRow("rule-breaking rows") << 40 << true << int(Jet::Version::Jet4);
+        QTest::newRow("Jet 3") << 300 << true << int(Jet::Version::Jet3);
     }
     void writtenFilesAreReadByMdbtools()
     {
         QFETCH(int, books);
         QFETCH(bool, broken);
-        const Fixture fixture(books, broken);
-        QCOMPARE(runTool("mdb-ver", {fixture.jet}).out.trimmed(), QByteArray("JET4"));
+        QFETCH(int, version);
+        const bool jet3 = version == int(Jet::Version::Jet3);
+        const Fixture fixture(books, broken, Jet::Version(version));
+        QCOMPARE(runTool("mdb-ver", {fixture.jet}).out.trimmed(), QByteArray(jet3 ? "JET3" : "JET4"));
         const ToolRun tables = runTool("mdb-tables", {"-1", fixture.jet});
         QCOMPARE(QString::fromUtf8(tables.out).split(u'\n', Qt::SkipEmptyParts), catalogueTables);
         const ToolRun schema = runTool("mdb-schema", {fixture.jet});
@@ -228,7 +231,7 @@ private slots:
         }
         const QList<QStringList> authors = mdbExport(fixture.jet, "tblAuthor");
         QVERIFY(authors[1][4].size() > 5000); // a memo over more than one page
-        QVERIFY(authors[1][4].contains(u'作'));
+        QVERIFY(authors[1][4].contains(jet3 ? u'è' : u'作'));
     }
 
     // ---- our reader on files written by the real engine ---------------------------------
@@ -318,9 +321,16 @@ private slots:
 
     // ---- the conversion -------------------------------------------------------------------
 
+    void conversionBringsEveryRowAndValueAcross_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("Jet 4") << int(Jet::Version::Jet4);
+        QTest::newRow("Jet 3") << int(Jet::Version::Jet3);
+    }
     void conversionBringsEveryRowAndValueAcross()
     {
-        const Fixture fixture(300);
+        QFETCH(int, version);
+        const Fixture fixture(300, false, Jet::Version(version));
         const QByteArray original = checksumOf(fixture.jet);
         const QString target = fixture.dir.filePath("converted/Tomekeep2000.mdb");
         QDir().mkpath(QFileInfo(target).absolutePath());
@@ -340,7 +350,6 @@ private slots:
                     QCOMPARE(normalised(converted[r][c]), normalised(expected[r][c]));
             }
         }
-        TestSupport::TempCatalogue unused;
         Connection catalogue(CurrentCatalogue::connectionStringFor(target));
         catalogue.open();
         auto scalar = [&catalogue](const QString& sql) {
@@ -351,11 +360,16 @@ private slots:
         QCOMPARE(scalar("select BookPrice from tblBook where BookID = 2").toDouble(), 12.3456);
         QCOMPARE(scalar("select BookSellPrice from tblBook where BookID = 2").toDouble(), 0.0001);
         QVERIFY(scalar("select BookWhenPublished from tblBook where BookID = 3").isNull());
+        const bool jet3 = version == int(Jet::Version::Jet3);
+        QCOMPARE(int(summary.version), version);
         QCOMPARE(scalar("select BookDescription from tblBook where BookID = 1").toString(),
-                 QStringLiteral("Война и мир — 戦争と平和, Ωμέγα édition"));
-        QCOMPARE(scalar("select length(AuthorNotes) from tblAuthor where AuthorID = 1").toInt(), 5600);
+                 jet3 ? QStringLiteral("Guerre et paix, édition de luxe")
+                      : QStringLiteral("Война и мир — 戦争と平和, Ωμέγα édition"));
+        QCOMPARE(scalar("select length(AuthorNotes) from tblAuthor where AuthorID = 1").toInt(),
+                 jet3 ? 5700 : 5600);
         QCOMPARE(scalar("select length(TopicNotes) from tblTopic where TopicID = 1").toInt(), 3150);
-        QCOMPARE(summary.owner.value(0).toString(), QStringLiteral("Zoë's Library — Ωμέγα"));
+        QCOMPARE(summary.owner.value(0).toString(),
+                 jet3 ? QStringLiteral("Zoë's Library") : QStringLiteral("Zoë's Library — Ωμέγα"));
         // The counters go on after the highest key.
         catalogue.execute("insert into tblBook (BookDescription, BookPublisherId) values ('New', 1)");
         QCOMPARE(scalar("select max(BookID) from tblBook").toInt(), 301);

@@ -124,9 +124,9 @@ void addBrokenRows(JetWriter& writer, const QString& table, qint64 maxBook)
 // The rows that test the edges, written into the program's own store before it is exported.
 void addEdgeRows(Connection& catalogue, bool latin1Only)
 {
-    const QString longNotes =
-        latin1Only ? QStringLiteral("Notes sur l'auteur, écrites à Genève. ").repeated(150)
-                   : QStringLiteral("Заметки об авторе — 作家のノート. ").repeated(200);
+    const QString longNotes = latin1Only
+                                  ? QStringLiteral("Notes sur l'auteur, écrites à Genève. ").repeated(150)
+                                  : QStringLiteral("Заметки об авторе — 作家のノート. ").repeated(200);
     const QString latinNotes =
         QStringLiteral("Plain notes kept by the collector. ").repeated(90); // 3,150 characters
     catalogue.execute(QStringLiteral("update tblBook set BookDescription = ? where BookID = 1"),

@@ -32,6 +32,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <variant>
+
 namespace {
 
 const QString bookTitle = QStringLiteral("Maintain Books");
@@ -112,6 +115,63 @@ struct frmBookMaintenance::Controls
     }
 };
 
+struct frmBookMaintenance::Field
+{
+    // Key: the book's number, shown only. Title, Notes: several lines. Money: a price in pounds.
+    // Count: a whole number shown as "####". Text: one line of text. Choice: an editable list.
+    enum Kind
+    {
+        Key,
+        Title,
+        Notes,
+        Money,
+        Count,
+        Text,
+        Choice,
+        Publisher,
+        Check
+    };
+    // Main: the grid at the top (the label in the column before). A frame's fields sit in it
+    // row by row; the check boxes in one row; the notes under them.
+    enum Area
+    {
+        Main,
+        Price,
+        Pages,
+        Numbers,
+        Dates,
+        Checks,
+        NotesArea
+    };
+    struct Place
+    {
+        Area area;
+        int row = 0;
+        int column = 1;
+        int span = 1;
+    };
+
+    std::variant<QLineEdit * Controls::*, QPlainTextEdit * Controls::*, QComboBox * Controls::*,
+                 DataCombo * Controls::*, QCheckBox * Controls::*>
+        slot;
+    const char* name;
+    Kind kind;
+    QString label;
+    const char* column;
+    Place place;
+    int tab;
+    QStringList choices;
+    QString toolTip;
+};
+
+struct frmBookMaintenance::Frame
+{
+    Field::Area area;
+    QString title;
+    int row;
+    int column;
+};
+
 frmBookMaintenance::frmBookMaintenance(QWidget* parent)
     : RecordScreen(QStringLiteral("frmBookMaintenance"), bookTitle, parent),
       m_controls(std::make_unique<Controls>()), m_topics(BookLinks::topicSide()),
@@ -189,40 +249,143 @@ void frmBookMaintenance::createDataControls()
     m_authors.source = c->adoAuthor;
 }
 
-void frmBookMaintenance::createControls()
+// The book's fields in the order they are made: the control, its kind, its label (a check
+// box's caption), the column it shows, where it sits, its place in the tab order (0: not
+// reached by Tab), a list's choices, and its tool tip on the row's second line.
+const std::vector<frmBookMaintenance::Field>& frmBookMaintenance::fields()
 {
-    auto line = [this](const char* name, const QString& tip) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QLatin1String(name));
-        box->setToolTip(tip);
-        return box;
+    using F = Field;
+    // One field a row.
+    // clang-format off
+    static const std::vector<Field> table{
+        {&Controls::txtBookID, "txtBookID", F::Key, "Book ID", "BookID", {F::Main, 0, 1}, 0, {},
+         "Value is automatically assigned"},
+        {&Controls::txtDescription, "txtDescription", F::Title, "Book &Title", "BookDescription", {F::Main, 1, 1, 3}, 1, {},
+         "Enter the Book Title in here - Mandatory field"},
+        {&Controls::cboCondition, "cboCondition", F::Choice, "&Condition", "BookCondition", {F::Main, 2, 1}, 2, BookChoices::conditions(),
+         "Select Book condition from list - Mandatory field"},
+        {&Controls::cboPublisher, "cboPublisher", F::Publisher, "&Publisher", "BookPublisherId", {F::Main, 3, 1, 3}, 3, {},
+         "Select Publisher from list, if unknown select 'UnKnown' - Mandatory field"},
+        {&Controls::cboCover, "cboCover", F::Choice, "Co&ver", "BookCover", {F::Main, 2, 3}, 5, BookChoices::covers(),
+         "Select Book cover type from list - Mandatory field"},
+        {&Controls::txtPrice, "txtPrice", F::Money, "Buy: ", "BookPrice", {F::Price, 0}, 4, {},
+         "Enter purchase price as pounds & pence - if not known enter 0 - Mandatory field"},
+        {&Controls::txtSell, "txtSell", F::Money, "Sell: ", "BookSellPrice", {F::Price, 1}, 11, {},
+         "Enter selling price as pounds & pence - if not known enter 0 - Optional field"},
+        {&Controls::txtPages, "txtPages", F::Count, "&Main Text", "BookPagesText", {F::Pages, 0}, 7, {},
+         "Enter Number of pages in main text in numeric format - Mandatory Field"},
+        {&Controls::txtIntroduction, "txtIntroduction", F::Text, "&Introduction", "BookPagesInto", {F::Pages, 1}, 6, {},
+         "Enter number of pages in introduction, can numbers or Roman numerals - Optional field"},
+        {&Controls::txtIllustrations, "txtIllustrations", F::Count, "Illustrations:", "BookIllustrations", {F::Numbers, 0}, 12, {},
+         "Enter number of illustrations - optional field"},
+        {&Controls::txtPlans, "txtPlans", F::Count, "Plans:", "BookPlans", {F::Numbers, 1}, 13, {},
+         "Enter number of plans - optional field"},
+        {&Controls::txtMaps, "txtMaps", F::Count, "Maps:", "BookMaps", {F::Numbers, 2}, 14, {},
+         "Enter number of maps - optional field"},
+        {&Controls::txtWhenPublished, "txtWhenPublished", F::Count, "Published", "BookWhenPublished", {F::Dates, 0}, 15, {},
+         "Enter Year of Publication in YYYY format - Optional field"},
+        {&Controls::txtWhenPurchased, "txtWhenPurchased", F::Count, "Purchased", "BookWhenPurchased", {F::Dates, 1}, 16, {},
+         "Enter year purchased in YYYY format - Optional field"},
+        {&Controls::txtWhenSold, "txtWhenSold", F::Count, "Sold", "BookWhenSold", {F::Dates, 2}, 17, {},
+         "Enter year sold in YYYY format - Optional field"},
+        {&Controls::chkIllustrated, "chkIllustrated", F::Check, "Illustrated", "BookIllustrated", {F::Checks}, 18, {},
+         "Check box if book is illustrated - Optional field"},
+        {&Controls::chkFirstEdition, "chkFirstEdition", F::Check, "&First Edition", "Book1stEd", {F::Checks}, 9, {},
+         "Check box if book is a first edition - Optional field"},
+        {&Controls::chkBibliography, "chkBibliography", F::Check, "&Bibliography", "BookBibliography", {F::Checks}, 8, {},
+         "Check box if book includes a bibliography - Optional field"},
+        {&Controls::Text3, "Text3", F::Notes, "&Notes", "BookNotes", {F::NotesArea}, 10, {},
+         "Free format notes - Optional field"},
     };
-    auto plain = [this](const char* name, const QString& tip, int limit) {
+    // clang-format on
+    return table;
+}
+
+// The frames that group fields, with their titles and places in the frames' grid.
+const std::vector<frmBookMaintenance::Frame>& frmBookMaintenance::frames()
+{
+    static const std::vector<Frame> table{
+        {Field::Price, "Price", 0, 0},
+        {Field::Pages, "Number of Pages", 0, 1},
+        {Field::Numbers, "Number of:", 1, 0},
+        {Field::Dates, "Date:", 1, 1},
+    };
+    return table;
+}
+
+QWidget* frmBookMaintenance::createField(const Field& field)
+{
+    QWidget* control = nullptr;
+    switch (field.kind) {
+    case Field::Key:
+    case Field::Money:
+    case Field::Count:
+    case Field::Text: {
+        auto* box = new QLineEdit(this);
+        c->*std::get<QLineEdit * Controls::*>(field.slot) = box;
+        if (field.kind == Field::Key) {
+            box->setReadOnly(true);
+            box->setFocusPolicy(Qt::ClickFocus);
+            box->setMaximumWidth(90);
+        } else if (field.kind == Field::Money) {
+            installKeyFilter(box, priceKeyFilter);
+            box->setMaximumWidth(100);
+        } else {
+            if (field.kind == Field::Count)
+                installKeyFilter(box, DigitKeyFilter);
+            box->setMaximumWidth(70);
+        }
+        control = box;
+        break;
+    }
+    case Field::Title:
+    case Field::Notes: {
         auto* box = new QPlainTextEdit(this);
-        box->setObjectName(QLatin1String(name));
-        box->setToolTip(tip);
+        c->*std::get<QPlainTextEdit * Controls::*>(field.slot) = box;
         box->setTabChangesFocus(true);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 12);
-        limitLength(box, limit);
-        return box;
-    };
-    auto check = [this](const char* name, const QString& caption, const QString& tip) {
-        auto* box = new QCheckBox(caption, this);
-        box->setObjectName(QLatin1String(name));
-        box->setToolTip(tip);
-        return box;
-    };
-    auto combo = [this](const char* name, const QString& tip, const QStringList& items) {
+        if (field.kind == Field::Title) {
+            limitLength(box, 250);
+            RecordKit::setBackColour(box, RecordKit::normalColour);
+        } else {
+            limitLength(box, 255);
+            box->setMinimumHeight(box->fontMetrics().lineSpacing() * 4 + 12);
+            box->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        control = box;
+        break;
+    }
+    case Field::Choice: {
         auto* box = new QComboBox(this);
-        box->setObjectName(QLatin1String(name));
-        box->setToolTip(tip);
+        c->*std::get<QComboBox * Controls::*>(field.slot) = box;
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItems(items);
-        return box;
-    };
+        box->addItems(field.choices);
+        control = box;
+        break;
+    }
+    case Field::Publisher: {
+        auto* box = new DataCombo(this);
+        c->*std::get<DataCombo * Controls::*>(field.slot) = box;
+        box->setMinimumContentsLength(24);
+        control = box;
+        break;
+    }
+    case Field::Check: {
+        auto* box = new QCheckBox(field.label, this);
+        c->*std::get<QCheckBox * Controls::*>(field.slot) = box;
+        control = box;
+        break;
+    }
+    }
+    control->setObjectName(QLatin1String(field.name));
+    control->setToolTip(field.toolTip);
+    return control;
+}
 
+void frmBookMaintenance::createControls()
+{
     c->heading = new QLabel(QStringLiteral("Book Maintenance"), this);
     c->heading->setObjectName(QStringLiteral("Label1"));
     QFont headingFont(QStringLiteral("Times New Roman"), 18, QFont::Bold);
@@ -233,53 +396,8 @@ void frmBookMaintenance::createControls()
     c->dboBookLkup->setObjectName(QStringLiteral("dboBookLkup"));
     c->dboBookLkup->setMinimumContentsLength(30);
 
-    c->txtBookID = line("txtBookID", QStringLiteral("Value is automatically assigned"));
-    c->txtBookID->setReadOnly(true);
-    c->txtBookID->setFocusPolicy(Qt::ClickFocus);
-    c->txtDescription =
-        plain("txtDescription", QStringLiteral("Enter the Book Title in here - Mandatory field"), 250);
-    RecordKit::setBackColour(c->txtDescription, RecordKit::normalColour);
-    c->cboCondition =
-        combo("cboCondition", QStringLiteral("Select Book condition from list - Mandatory field"),
-              BookChoices::conditions());
-    c->cboPublisher = new DataCombo(this);
-    c->cboPublisher->setObjectName(QStringLiteral("cboPublisher"));
-    c->cboPublisher->setToolTip(
-        QStringLiteral("Select Publisher from list, if unknown select 'UnKnown' - Mandatory field"));
-    c->cboPublisher->setMinimumContentsLength(24);
-    c->cboCover = combo("cboCover", QStringLiteral("Select Book cover type from list - Mandatory field"),
-                        BookChoices::covers());
-    c->txtPrice =
-        line("txtPrice", QStringLiteral("Enter purchase price as pounds & pence - if not known enter 0 - "
-                                        "Mandatory field"));
-    c->txtSell =
-        line("txtSell", QStringLiteral("Enter selling price as pounds & pence - if not known enter 0 - "
-                                       "Optional field"));
-    c->txtPages =
-        line("txtPages", QStringLiteral("Enter Number of pages in main text in numeric format - Mandatory "
-                                        "Field"));
-    c->txtIntroduction =
-        line("txtIntroduction", QStringLiteral("Enter number of pages in introduction, can numbers "
-                                               "or Roman numerals - Optional field"));
-    c->txtIllustrations =
-        line("txtIllustrations", QStringLiteral("Enter number of illustrations - optional field"));
-    c->txtPlans = line("txtPlans", QStringLiteral("Enter number of plans - optional field"));
-    c->txtMaps = line("txtMaps", QStringLiteral("Enter number of maps - optional field"));
-    c->txtWhenPublished =
-        line("txtWhenPublished", QStringLiteral("Enter Year of Publication in YYYY format - Optional field"));
-    c->txtWhenPurchased =
-        line("txtWhenPurchased", QStringLiteral("Enter year purchased in YYYY format - Optional field"));
-    c->txtWhenSold = line("txtWhenSold", QStringLiteral("Enter year sold in YYYY format - Optional field"));
-    c->chkIllustrated = check("chkIllustrated", QStringLiteral("Illustrated"),
-                              QStringLiteral("Check box if book is illustrated - "
-                                             "Optional field"));
-    c->chkFirstEdition = check("chkFirstEdition", QStringLiteral("&First Edition"),
-                               QStringLiteral("Check box if book is a first edition - Optional field"));
-    c->chkBibliography = check("chkBibliography", QStringLiteral("&Bibliography"),
-                               QStringLiteral("Check box if book includes a bibliography - Optional field"));
-    c->Text3 = plain("Text3", QStringLiteral("Free format notes - Optional field"), 255);
-    c->Text3->setMinimumHeight(c->Text3->fontMetrics().lineSpacing() * 4 + 12);
-    c->Text3->setMaximumHeight(QWIDGETSIZE_MAX);
+    for (const Field& field : fields())
+        m_fieldControls.push_back(createField(field));
 
     c->dbgBookAuthor = new DataGrid(this);
     c->dbgBookAuthor->setObjectName(QStringLiteral("dbgBookAuthor"));
@@ -350,91 +468,74 @@ void frmBookMaintenance::createControls()
          RecordKit::RecordStatusBar::Panel::Date, RecordKit::RecordStatusBar::Panel::Time},
         this);
 
-    for (QLineEdit* box : c->numberBoxes()) {
-        installKeyFilter(box, DigitKeyFilter);
-        box->setMaximumWidth(70);
-    }
-    for (QLineEdit* box : {c->txtPrice, c->txtSell}) {
-        installKeyFilter(box, priceKeyFilter);
-        box->setMaximumWidth(100);
-    }
-    c->txtIntroduction->setMaximumWidth(70);
-    c->txtBookID->setMaximumWidth(90);
     RecordKit::blockLookupKeys(c->dboBookLkup);
+}
+
+QLayout* frmBookMaintenance::layOutFields()
+{
+    auto* main = new QGridLayout;
+    auto* checks = new QHBoxLayout;
+    QList<QWidget*> notes;
+    std::vector<QGridLayout*> frameGrids;
+    auto* framesGrid = new QGridLayout;
+    for (const Frame& frame : frames()) {
+        auto* box = new QGroupBox(frame.title, this);
+        auto* grid = new QGridLayout(box);
+        grid->setColumnStretch(2, 1);
+        framesGrid->addWidget(box, frame.row, frame.column);
+        frameGrids.push_back(grid);
+    }
+    for (std::size_t i = 0; i < fields().size(); ++i) {
+        const Field& field = fields()[i];
+        QWidget* control = m_fieldControls[i];
+        const Field::Place& place = field.place;
+        if (place.area == Field::Main) {
+            auto* label = new QLabel(field.label, this);
+            label->setBuddy(control);
+            if (field.kind == Field::Key)
+                label->setObjectName(QStringLiteral("lblBookID"));
+            main->addWidget(label, place.row, place.column - 1,
+                            field.kind == Field::Title ? Qt::AlignTop : Qt::Alignment());
+            main->addWidget(control, place.row, place.column, 1, place.span,
+                            field.kind == Field::Key ? Qt::AlignLeft : Qt::Alignment());
+        } else if (place.area == Field::Checks) {
+            checks->addWidget(control);
+        } else if (place.area == Field::NotesArea) {
+            auto* label = new QLabel(field.label, this);
+            label->setBuddy(control);
+            notes << label << control;
+        } else {
+            for (std::size_t f = 0; f < frames().size(); ++f) {
+                if (frames()[f].area != place.area)
+                    continue;
+                QGridLayout* grid = frameGrids[f];
+                auto* label = new QLabel(field.label, grid->parentWidget());
+                label->setBuddy(control);
+                grid->addWidget(label, place.row, 0);
+                grid->addWidget(control, place.row, 1);
+            }
+        }
+    }
+    checks->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(main);
+    left->addLayout(framesGrid);
+    left->addLayout(checks);
+    for (QWidget* widget : notes)
+        left->addWidget(widget, widget == c->Text3 ? 1 : 0);
+    return left;
 }
 
 void frmBookMaintenance::layOut()
 {
-    auto labelFor = [this](const QString& caption, QWidget* buddy) {
-        auto* label = new QLabel(caption, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    auto frame = [this](const QString& title, const QList<QPair<QString, QWidget*>>& rows) {
-        auto* box = new QGroupBox(title, this);
-        auto* grid = new QGridLayout(box);
-        int row = 0;
-        for (const auto& [caption, widget] : rows) {
-            auto* label = new QLabel(caption, box);
-            label->setBuddy(widget);
-            grid->addWidget(label, row, 0);
-            grid->addWidget(widget, row, 1);
-            ++row;
-        }
-        grid->setColumnStretch(2, 1);
-        return box;
-    };
-
     auto* lookupRow = new QHBoxLayout;
-    auto* lookupLabel = labelFor(QStringLiteral("Book List"), c->dboBookLkup);
+    auto* lookupLabel = new QLabel(QStringLiteral("Book List"), this);
+    lookupLabel->setBuddy(c->dboBookLkup);
     lookupRow->addWidget(lookupLabel);
     lookupRow->addWidget(c->dboBookLkup, 1);
 
-    auto* fields = new QGridLayout;
-    auto* idLabel = labelFor(QStringLiteral("Book ID"), c->txtBookID);
-    idLabel->setObjectName(QStringLiteral("lblBookID"));
-    fields->addWidget(idLabel, 0, 0);
-    fields->addWidget(c->txtBookID, 0, 1, Qt::AlignLeft);
-    fields->addWidget(labelFor(QStringLiteral("Book &Title"), c->txtDescription), 1, 0, Qt::AlignTop);
-    fields->addWidget(c->txtDescription, 1, 1, 1, 3);
-    fields->addWidget(labelFor(QStringLiteral("&Condition"), c->cboCondition), 2, 0);
-    fields->addWidget(c->cboCondition, 2, 1);
-    fields->addWidget(labelFor(QStringLiteral("Co&ver"), c->cboCover), 2, 2);
-    fields->addWidget(c->cboCover, 2, 3);
-    fields->addWidget(labelFor(QStringLiteral("&Publisher"), c->cboPublisher), 3, 0);
-    fields->addWidget(c->cboPublisher, 3, 1, 1, 3);
-
-    auto* frames = new QGridLayout;
-    frames->addWidget(frame(QStringLiteral("Price"),
-                            {{QStringLiteral("Buy: "), c->txtPrice}, {QStringLiteral("Sell: "), c->txtSell}}),
-                      0, 0);
-    frames->addWidget(
-        frame(QStringLiteral("Number of Pages"), {{QStringLiteral("&Main Text"), c->txtPages},
-                                                  {QStringLiteral("&Introduction"), c->txtIntroduction}}),
-        0, 1);
-    frames->addWidget(
-        frame(QStringLiteral("Number of:"), {{QStringLiteral("Illustrations:"), c->txtIllustrations},
-                                             {QStringLiteral("Plans:"), c->txtPlans},
-                                             {QStringLiteral("Maps:"), c->txtMaps}}),
-        1, 0);
-    frames->addWidget(frame(QStringLiteral("Date:"), {{QStringLiteral("Published"), c->txtWhenPublished},
-                                                      {QStringLiteral("Purchased"), c->txtWhenPurchased},
-                                                      {QStringLiteral("Sold"), c->txtWhenSold}}),
-                      1, 1);
-
-    auto* checks = new QHBoxLayout;
-    checks->addWidget(c->chkIllustrated);
-    checks->addWidget(c->chkFirstEdition);
-    checks->addWidget(c->chkBibliography);
-    checks->addStretch();
-
-    auto* left = new QVBoxLayout;
-    left->addLayout(fields);
-    left->addLayout(frames);
-    left->addLayout(checks);
-    left->addWidget(labelFor(QStringLiteral("&Notes"), c->Text3));
-    left->addWidget(c->Text3, 1);
-
+    QLayout* left = layOutFields();
     auto* authorButtons = new QHBoxLayout;
     authorButtons->addWidget(c->cmdAddAuthor);
     authorButtons->addWidget(c->cmdDeleteAuthor);
@@ -483,15 +584,21 @@ void frmBookMaintenance::layOut()
 
 void frmBookMaintenance::setTabOrder()
 {
-    const QList<QWidget*> order{
-        c->txtDescription,   c->cboCondition,     c->cboPublisher,    c->txtPrice,        c->cboCover,
-        c->txtIntroduction,  c->txtPages,         c->chkBibliography, c->chkFirstEdition, c->Text3,
-        c->txtSell,          c->txtIllustrations, c->txtPlans,        c->txtMaps,         c->txtWhenPublished,
-        c->txtWhenPurchased, c->txtWhenSold,      c->chkIllustrated,  c->dboBookLkup,     c->dbgBookAuthor,
-        c->cmdAddAuthor,     c->cmdDeleteAuthor,  c->dbgBookTopic,    c->cmdAddTopic,     c->cmdDeleteTopic,
-        c->cmdFirst,         c->cmdPrevious,      c->cmdNext,         c->cmdLast,         c->cmdAdd,
-        c->cmdDelete,        c->cmdConfirmAdd,    c->cmdCancelAdd,    c->cmdPrintLabel,   c->cmdHelp,
-        c->cmdExit};
+    // The fields by their place in the tab order, then the lists and the buttons.
+    std::vector<std::pair<int, QWidget*>> tabbed;
+    for (std::size_t i = 0; i < fields().size(); ++i) {
+        if (fields()[i].tab > 0)
+            tabbed.emplace_back(fields()[i].tab, m_fieldControls[i]);
+    }
+    std::sort(tabbed.begin(), tabbed.end());
+    QList<QWidget*> order;
+    for (const auto& entry : tabbed)
+        order << entry.second;
+    order << QList<QWidget*>{c->dboBookLkup,  c->dbgBookAuthor, c->cmdAddAuthor,   c->cmdDeleteAuthor,
+                             c->dbgBookTopic, c->cmdAddTopic,   c->cmdDeleteTopic, c->cmdFirst,
+                             c->cmdPrevious,  c->cmdNext,       c->cmdLast,        c->cmdAdd,
+                             c->cmdDelete,    c->cmdConfirmAdd, c->cmdCancelAdd,   c->cmdPrintLabel,
+                             c->cmdHelp,      c->cmdExit};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -510,27 +617,30 @@ void frmBookMaintenance::addMandatoryFields()
 void frmBookMaintenance::bindFields()
 {
     DataControl* book = c->adoBook;
-    book->bind(c->txtBookID, QStringLiteral("BookID"));
-    book->bind(c->txtDescription, QStringLiteral("BookDescription"));
-    book->bind(c->cboCondition, QStringLiteral("BookCondition"));
-    book->bind(c->cboCover, QStringLiteral("BookCover"));
-    book->bind(c->txtPrice, QStringLiteral("BookPrice"), DisplayFormats::currency);
-    book->bind(c->txtSell, QStringLiteral("BookSellPrice"), DisplayFormats::currency);
-    book->bind(c->txtPages, QStringLiteral("BookPagesText"), DisplayFormats::hashes);
-    book->bind(c->txtIntroduction, QStringLiteral("BookPagesInto"));
-    book->bind(c->txtIllustrations, QStringLiteral("BookIllustrations"), DisplayFormats::hashes);
-    book->bind(c->txtPlans, QStringLiteral("BookPlans"), DisplayFormats::hashes);
-    book->bind(c->txtMaps, QStringLiteral("BookMaps"), DisplayFormats::hashes);
-    book->bind(c->txtWhenPublished, QStringLiteral("BookWhenPublished"), DisplayFormats::hashes);
-    book->bind(c->txtWhenPurchased, QStringLiteral("BookWhenPurchased"), DisplayFormats::hashes);
-    book->bind(c->txtWhenSold, QStringLiteral("BookWhenSold"), DisplayFormats::hashes);
-    book->bind(c->chkIllustrated, QStringLiteral("BookIllustrated"));
-    book->bind(c->chkFirstEdition, QStringLiteral("Book1stEd"));
-    book->bind(c->chkBibliography, QStringLiteral("BookBibliography"));
-    book->bind(c->Text3, QStringLiteral("BookNotes"));
+    QString publisherColumn;
+    for (std::size_t i = 0; i < fields().size(); ++i) {
+        const Field& field = fields()[i];
+        const QString column = QLatin1String(field.column);
+        QWidget* control = m_fieldControls[i];
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            const DisplayFormat format = field.kind == Field::Money ? DisplayFormat(DisplayFormats::currency)
+                                         : field.kind == Field::Count ? DisplayFormat(DisplayFormats::hashes)
+                                                                      : DisplayFormat();
+            book->bind(box, column, format);
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+            book->bind(box, column);
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            book->bind(box, column);
+        } else if (field.kind == Field::Choice) {
+            book->bind(static_cast<QComboBox*>(control), column);
+        } else if (field.kind == Field::Publisher) {
+            publisherColumn = column;
+        }
+    }
+    // The publisher list shows the names of the publishers and writes the number.
     c->cboPublisher->setRowSource(c->adoPublisher, QStringLiteral("PublisherName"),
                                   QStringLiteral("PublisherID"));
-    c->cboPublisher->setDataBinding(book, QStringLiteral("BookPublisherId"));
+    c->cboPublisher->setDataBinding(book, publisherColumn);
     c->dboBookLkup->setRowSource(c->adoBookLkup, QStringLiteral("bookdescription"), QStringLiteral("BookID"));
     c->dbgBookAuthor->setDataSource(c->adoAuthor);
     c->dbgBookTopic->setDataSource(c->adoTopic);

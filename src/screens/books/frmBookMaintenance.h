@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 class DataCombo;
 class DataControl;
@@ -13,6 +14,7 @@ class DataGrid;
 class LinkPicker;
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -45,8 +47,14 @@ protected:
 
 private:
     struct Controls;
+    struct Field;
+    struct Frame;
+    static const std::vector<Field>& fields();
+    static const std::vector<Frame>& frames();
+    QWidget* createField(const Field& field);
     void createDataControls();
     void createControls();
+    QLayout* layOutFields();
     void layOut();
     void setTabOrder();
     void bindFields();
@@ -63,6 +71,7 @@ private:
 
     Controls* c = nullptr;
     std::unique_ptr<Controls> m_controls;
+    std::vector<QWidget*> m_fieldControls; // the controls of fields(), in its order
     LinkSide m_topics;
     LinkSide m_authors;
     QPointer<LinkPicker> m_topicPicker;

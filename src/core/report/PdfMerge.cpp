@@ -68,6 +68,7 @@ struct Part
 {
     QByteArray header; // "%PDF-1.4" and the binary marker line
     std::vector<Object> objects;
+    std::map<qint64, size_t> byNumber; // where each object is in `objects`
     qint64 root = 0;
     qint64 info = 0;
     qint64 pages = 0;
@@ -76,11 +77,10 @@ struct Part
 
 const Object& objectOf(const Part& part, qint64 number)
 {
-    for (const Object& object : part.objects) {
-        if (object.number == number)
-            return object;
-    }
-    throw Refused("object " + std::to_string(number) + " is missing");
+    const auto found = part.byNumber.find(number);
+    if (found == part.byNumber.end())
+        throw Refused("object " + std::to_string(number) + " is missing");
+    return part.objects[found->second];
 }
 
 // The text of a dictionary without its brackets, split at blanks.
@@ -165,6 +165,7 @@ Part readPart(const QByteArray& data)
         const QByteArray head = QByteArray::number(number) + " 0 obj";
         if (!text.startsWith(head))
             throw Refused("object " + std::to_string(number) + " is not where the table says");
+        part.byNumber[number] = part.objects.size();
         part.objects.push_back({number, text.mid(head.size())});
     }
     readPageTree(part);

@@ -150,7 +150,7 @@ void setUpWriter(QPdfWriter& writer, const Layout& layout, const QString& title)
 
 // Pages are painted in ranges of at least this many, one range to a thread.
 constexpr int pagesPerPartAtLeast = 24;
-constexpr int partsAtMost = 8;
+constexpr int partsAtMost = 16;
 
 int partCount(int pages)
 {

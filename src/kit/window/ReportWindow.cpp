@@ -168,8 +168,7 @@ void ReportWindow::buildToolBar()
     progress->setMaximumWidth(160);
     progress->setTextVisible(false);
     m_layoutProgress = m_toolBar->addWidget(progress);
-    m_cancelLayout =
-        add("actCancelLayout", tr("Cancel"), QKeySequence(Qt::Key_Escape), [this] { cancelLayout(); });
+    m_cancelLayout = add("actCancelLayout", tr("Cancel"), QKeySequence(), [this] { cancelLayout(); });
     m_toolBar->addSeparator();
     add("actClose", tr("Close"), QKeySequence(), [this] { close(); });
 }

@@ -155,6 +155,20 @@ void showToolTip(const QChart* chart, bool shown, const QString& text)
     QToolTip::showText(QCursor::pos(), text, view);
 }
 
+// A category axis keeps one of two equal names and shifts the labels after it: a name that
+// comes again (two topics called "History") is numbered, "History (2)".
+Groups withDistinctLabels(Groups groups)
+{
+    QStringList taken;
+    for (Group& group : groups) {
+        const QString label = group.label;
+        for (int n = 2; taken.contains(group.label); ++n)
+            group.label = QStringLiteral("%1 (%2)").arg(label).arg(n);
+        taken.append(group.label);
+    }
+    return groups;
+}
+
 QBarSet* barSet(const QString& name, const Groups& groups, Measure measure, QStringList* labels,
                 QStringList* toolTips, QString (*toolTipFor)(const Group&))
 {
@@ -197,7 +211,8 @@ QChart* horizontalBars(const QString& title, const Groups& groups, Measure measu
 {
     QChart* chart = newChart(title);
     // Horizontal bars run from the bottom up: reversed, the first group is on top.
-    const Groups topDown(groups.rbegin(), groups.rend());
+    const Groups named = withDistinctLabels(groups);
+    const Groups topDown(named.rbegin(), named.rend());
     QStringList labels;
     QStringList toolTips;
     QBarSet* set = barSet(title, topDown, measure, &labels, &toolTips, toolTipOf);

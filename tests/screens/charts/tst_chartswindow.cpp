@@ -144,6 +144,7 @@ private slots:
     void barsShowExactFiguresOnHover();
     void moneyLineShowsItsPeriodOnHover();
     void manyTopicsLeaveANote();
+    void topicsOfOneNameKeepABarEach();
     void emptyCatalogueSaysSo();
     void chartWithoutFiguresSaysWhy();
     void savesCurrentTab_data();
@@ -290,6 +291,24 @@ void TestChartsWindow::manyTopicsLeaveANote()
     QVERIFY(isShown(charts, QStringLiteral("lblTopicValueNote")));
     QCOMPARE(charts->findChild<QLabel*>(QStringLiteral("lblTopicValueNote"))->text(),
              QStringLiteral("The other 2 topics, not drawn, hold £3.00 together."));
+}
+
+void TestChartsWindow::topicsOfOneNameKeepABarEach()
+{
+    m_fixture = std::make_unique<MainWindowFixture>();
+    const TempCatalogue& catalogue = *m_fixture->catalogue;
+    // Two topics of one name, each with its own book.
+    for (const double price : {30.0, 20.0}) {
+        const int topic = catalogue.addTopic(QStringLiteral("History"));
+        const int book = catalogue.addBook(QStringLiteral("A book"), price, 1900);
+        catalogue.exec(QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"),
+                       {book, topic});
+    }
+    auto* charts = m_fixture->open<frmCollectionCharts>(menuEntry, windowName);
+    QVERIFY(charts);
+    QChart* topics = chartOf(charts, QStringLiteral("chtTopicValue"));
+    QCOMPARE(categoriesOf(topics), (QStringList{"History (2)", "History"}));
+    QCOMPARE(valuesOf(topics), (QList<double>{20, 30}));
 }
 
 void TestChartsWindow::emptyCatalogueSaysSo()

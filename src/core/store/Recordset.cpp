@@ -53,6 +53,15 @@ bool isNumber(const QVariant& value)
            type == QMetaType::Bool;
 }
 
+// The text a value holds, without copying it.
+QStringView textOf(const QVariant& value, QString& converted)
+{
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    converted = value.toString();
+    return converted;
+}
+
 // Values in SQLite's order: nulls first, then numbers, then text.
 int compareValues(const QVariant& a, const QVariant& b)
 {
@@ -68,7 +77,9 @@ int compareValues(const QVariant& a, const QVariant& b)
         const double y = b.toDouble();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    return compareNoCase(a.toString(), b.toString());
+    QString left;
+    QString right;
+    return compareNoCase(textOf(a, left), textOf(b, right));
 }
 
 DbError noCurrentRecord()
@@ -129,6 +140,8 @@ void Recordset::load()
         rows.push_back(std::move(row));
     }
     m_rows = std::move(rows);
+    m_changesSinceRead = 0;
+    m_changesWhenOrdered = 0;
     m_editMode = EditNone;
     m_currentDeleted = false;
     m_baseResolved = false;
@@ -454,6 +467,7 @@ void Recordset::update()
                                       .arg(m_baseTable, sets.join(QStringLiteral(", ")), m_keyColumn),
                                   values);
             rereadRow(row, keyValue);
+            ++m_changesSinceRead;
         }
     }
     m_editMode = EditNone;
@@ -492,12 +506,16 @@ void Recordset::deleteCurrent()
 size_t Recordset::placeInOrder(const Row& row, int orderField, int keyField)
 {
     const auto less = [orderField, keyField](const Row& a, const Row& b) {
-        const int order = compareValues(a.values.value(orderField), b.values.value(orderField));
-        return order != 0 ? order < 0 : compareValues(a.values.value(keyField), b.values.value(keyField)) < 0;
+        const int order = compareValues(a.values[orderField], b.values[orderField]);
+        return order != 0 ? order < 0 : compareValues(a.values[keyField], b.values[keyField]) < 0;
     };
-    // A title edited in place stays where it was until the rows are read again.
-    if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
-        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    // The rows come in that order; a title edited in place stays where it was until the rows
+    // are read again, so after an edit they are put in order first.
+    if (m_changesWhenOrdered != m_changesSinceRead) {
+        if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
+            std::stable_sort(m_rows.begin(), m_rows.end(), less);
+        m_changesWhenOrdered = m_changesSinceRead;
+    }
     return size_t(std::upper_bound(m_rows.begin(), m_rows.end(), row, less) - m_rows.begin());
 }
 
@@ -522,21 +540,66 @@ void Recordset::requeryInOrder(const QString& orderField, const QString& keyFiel
     setPosition(int(place));
 }
 
-void Recordset::mirror(const Recordset& source)
+void Recordset::mirror(const Recordset& source, const QString& keyField)
 {
     if (!m_connection)
         throw DbError(DbError::Operation, QStringLiteral("The recordset is not open."));
     std::vector<int> from(static_cast<size_t>(fieldCount()));
     for (int i = 0; i < fieldCount(); ++i)
         from[size_t(i)] = source.fieldIndex(m_names[i]);
+    const int key = fieldIndex(keyField);
+    const int sourceKey = source.fieldIndex(keyField);
+    if (key < 0 || sourceKey < 0)
+        throw DbError(DbError::Operation, QStringLiteral("There is no field named %1.").arg(keyField));
+    const auto fill = [&](Row& row, const Row& sourceRow) {
+        for (int i = 0; i < fieldCount(); ++i)
+            row.values[i] = from[size_t(i)] < 0 ? QVariant() : sourceRow.values[from[size_t(i)]];
+    };
+    const auto sameKey = [&](size_t own, size_t theirs) {
+        return own < m_rows.size() && theirs < source.m_rows.size() &&
+               compareValues(m_rows[own].values[key], source.m_rows[theirs].values[sourceKey]) == 0;
+    };
+    // Most rows are still here in the same order: they keep their place in memory and their
+    // bookmarks; a row added or taken out in between is added or skipped.
     std::vector<Row> rows;
     rows.reserve(source.m_rows.size());
-    for (const Row& sourceRow : source.m_rows) {
-        Row& row = rows.emplace_back(Row{m_nextId++, QVector<QVariant>(fieldCount())});
-        for (int i = 0; i < fieldCount(); ++i)
-            row.values[i] = from[size_t(i)] < 0 ? QVariant() : sourceRow.values.value(from[size_t(i)]);
+    size_t own = 0;
+    for (size_t theirs = 0; theirs < source.m_rows.size(); ++theirs) {
+        if (!sameKey(own, theirs) && sameKey(own + 1, theirs))
+            ++own;
+        if (sameKey(own, theirs)) {
+            rows.push_back(std::move(m_rows[own++]));
+        } else {
+            rows.push_back(Row{m_nextId++, QVector<QVariant>(fieldCount())});
+            if (own < m_rows.size() && !sameKey(own, theirs + 1))
+                ++own; // a row moved by an edit: this place is taken by another
+        }
+        fill(rows.back(), source.m_rows[theirs]);
     }
     m_rows = std::move(rows);
+    m_editMode = EditNone;
+    m_currentDeleted = false;
+    emit rowsReset();
+    setPosition(0);
+}
+
+void Recordset::insertRowFrom(const Recordset& source, int sourceRow, int at)
+{
+    Row row{m_nextId++, QVector<QVariant>(fieldCount())};
+    for (int i = 0; i < fieldCount(); ++i) {
+        const int from = source.fieldIndex(m_names[i]);
+        row.values[i] = from < 0 ? QVariant() : source.m_rows[size_t(sourceRow)].values[from];
+    }
+    m_rows.insert(m_rows.begin() + std::clamp(at, 0, rowCount()), std::move(row));
+    m_editMode = EditNone;
+    m_currentDeleted = false;
+    emit rowsReset();
+    setPosition(0);
+}
+
+void Recordset::forgetRow(int at)
+{
+    m_rows.erase(m_rows.begin() + at);
     m_editMode = EditNone;
     m_currentDeleted = false;
     emit rowsReset();

@@ -75,6 +75,8 @@ public:
     QVariant value(const QString& field) const;
     QVariant value(int field) const;
     QVariant valueAt(int row, int field) const { return m_rows[row].values.value(field); }
+    // The value itself, for long searches; `field` must be a field of the recordset.
+    const QVariant& valueRef(int row, int field) const { return m_rows[size_t(row)].values[field]; }
     // Changes a field of the current row in the edit buffer; nothing is written yet.
     void setValue(const QString& field, const QVariant& value);
     void setValue(int field, const QVariant& value);
@@ -99,8 +101,17 @@ public:
     void requeryInOrder(const QString& orderField, const QString& keyField);
     // Makes these rows the same rows as `source` in the same order, each field taken from
     // the source's field of that name, without reading anything (a lookup list of the same
-    // statement's rows). Emits what requery() emits; the first row becomes current.
-    void mirror(const Recordset& source);
+    // statement's rows); rows are known by `keyField`. Emits what requery() emits; the first
+    // row becomes current.
+    void mirror(const Recordset& source, const QString& keyField);
+    // The same for one row: adds the fields of `source`'s row at `at` (a row added there), or
+    // takes out the row at `at` (a row deleted there). Nothing is written; the first row
+    // becomes current.
+    void insertRowFrom(const Recordset& source, int sourceRow, int at);
+    void forgetRow(int at);
+    // Rows of this recordset written with changes since it was read: while none, the rows
+    // are exactly as read.
+    int changesSinceRead() const { return m_changesSinceRead; }
 
 signals:
     void moveComplete();
@@ -145,6 +156,8 @@ private:
     QVector<QVariant> m_original;
     QBitArray m_changed;
     int m_positionBeforeAdd = -1;
+    int m_changesSinceRead = 0;
+    int m_changesWhenOrdered = 0;
 
     bool m_baseResolved = false;
     QString m_baseTable;

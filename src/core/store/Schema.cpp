@@ -194,6 +194,9 @@ QStringList createStatements()
         s << moneyRounding(field, QStringLiteral("UPDATE OF ") + field, QStringLiteral("Update"));
     }
     s << storedQueries();
+    // A new catalogue is made as the first version was, then taken through every step.
+    for (const Migration& step : migrations())
+        s << step.statements;
     s << versionStatement(currentVersion);
     return s;
 }

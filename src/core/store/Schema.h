@@ -26,8 +26,9 @@ struct Migration
 // Every step, in order: a new table or column the program needs arrives as the next step.
 const std::vector<Migration>& migrations();
 
-// The statements that create an empty catalogue, one statement per entry; the last one
-// writes the current version.
+// The statements that create an empty catalogue, one statement per entry: the first
+// version's tables and stored queries, every migration's statements, and last the current
+// version.
 QStringList createStatements();
 
 // The version the open catalogue says it has. Throws DbError.

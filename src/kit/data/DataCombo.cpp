@@ -100,7 +100,29 @@ QString DataCombo::text() const
 void DataCombo::setText(const QString& text)
 {
     m_text = text;
-    setCurrentIndex(findText(text, Qt::MatchFixedString));
+    setCurrentIndex(rowOfText(text));
+}
+
+int DataCombo::rowOfText(const QString& text) const
+{
+    // The first row whose shown text matches ignoring case, as findText() finds it, read
+    // straight from the rows: a long list is searched without a model index per row.
+    const int field = m_rows ? m_rows->recordset().fieldIndex(m_listField) : -1;
+    if (field < 0 || m_rows->recordset().recordCount() != count())
+        return findText(text, Qt::MatchFixedString);
+    const Recordset& rows = m_rows->recordset();
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        const QVariant& value = rows.valueRef(row, field);
+        if (value.typeId() == QMetaType::QString) {
+            // Texts that match ignoring case are as long as each other.
+            const auto* shown = static_cast<const QString*>(value.constData());
+            if (shown->size() == text.size() && shown->compare(text, Qt::CaseInsensitive) == 0)
+                return row;
+        } else if (value.toString().compare(text, Qt::CaseInsensitive) == 0) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 QString DataCombo::boundText() const

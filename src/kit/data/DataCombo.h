@@ -50,6 +50,7 @@ private:
     void showBoundValue();
     void userPicked(int row);
     int rowOfBoundValue(const QVariant& value) const;
+    int rowOfText(const QString& text) const;
 
     QPointer<DataControl> m_rows;
     QPointer<DataControl> m_source;

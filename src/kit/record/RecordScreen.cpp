@@ -230,20 +230,53 @@ void RecordScreen::confirmAdd()
     RefreshNavigation();
     afterRefresh();
     MsgBox::show(this, m_texts.addedMessage, MsgBox::Ok, MsgBox::NoIcon, m_texts.addedTitle);
-    lookupFollowsBrowse();
+    const bool placed = !m_texts.orderField.isEmpty() && !rows.isBOF() && !rows.isEOF();
+    lookupFollowsBrowse(placed ? std::optional<int>(rows.absolutePosition() - 1) : std::nullopt, {}, {});
 }
 
-void RecordScreen::lookupFollowsBrowse()
+void RecordScreen::lookupFollowsBrowse(std::optional<int> added, std::optional<int> deletedAt,
+                                       const QVariant& deletedKey)
 {
     if (m_texts.orderField.isEmpty() || !m_parts.lookupRows) {
         refillLookup();
         return;
     }
-    m_parts.lookupRows->run([&] { m_parts.lookupRows->recordset().mirror(m_parts.browse->recordset()); });
+    const Recordset& browse = m_parts.browse->recordset();
+    if (!lookupFollowsOneRow(added, deletedAt, deletedKey)) {
+        m_parts.lookupRows->run([&] { m_parts.lookupRows->recordset().mirror(browse, m_texts.keyField); });
+    }
+    m_lookupInStepAt = browse.changesSinceRead();
     if (m_parts.lookup) {
         m_parts.lookup->reFill();
         showLookupText();
     }
+}
+
+bool RecordScreen::lookupFollowsOneRow(std::optional<int> added, std::optional<int> deletedAt,
+                                       const QVariant& deletedKey)
+{
+    // Without edits since the lookup held the same rows, only the one row differs.
+    const Recordset& browse = m_parts.browse->recordset();
+    Recordset& lookup = m_parts.lookupRows->recordset();
+    if (browse.changesSinceRead() != m_lookupInStepAt || !lookup.isOpen())
+        return false;
+    const int browseKey = browse.fieldIndex(m_texts.keyField);
+    const int lookupKey = lookup.fieldIndex(m_texts.keyField);
+    if (browseKey < 0 || lookupKey < 0)
+        return false;
+    if (added && lookup.recordCount() + 1 == browse.recordCount() && *added >= 0 &&
+        *added < browse.recordCount()) {
+        const bool sameBefore =
+            *added == 0 || browse.valueAt(*added - 1, browseKey) == lookup.valueAt(*added - 1, lookupKey);
+        const bool sameAfter = *added == lookup.recordCount() ||
+                               browse.valueAt(*added + 1, browseKey) == lookup.valueAt(*added, lookupKey);
+        if (sameBefore && sameAfter)
+            return m_parts.lookupRows->run([&] { lookup.insertRowFrom(browse, *added, *added); });
+    }
+    if (deletedAt && lookup.recordCount() == browse.recordCount() + 1 && *deletedAt >= 0 &&
+        *deletedAt < lookup.recordCount() && lookup.valueAt(*deletedAt, lookupKey) == deletedKey)
+        return m_parts.lookupRows->run([&] { lookup.forgetRow(*deletedAt); });
+    return false;
 }
 
 void RecordScreen::cancelAdd()
@@ -268,9 +301,17 @@ void RecordScreen::deleteAction()
 {
     if (!promptAgreed(QStringLiteral("Delete")))
         return;
-    if (!beforeDelete() || !deleteCurrentRow())
+    if (!beforeDelete())
         return;
     Recordset& rows = m_parts.browse->recordset();
+    std::optional<int> deletedAt;
+    QVariant deletedKey;
+    if (!rows.isBOF() && !rows.isEOF() && rows.editMode() == Recordset::EditNone) {
+        deletedAt = rows.absolutePosition() - 1;
+        deletedKey = rows.valueAt(*deletedAt, rows.fieldIndex(m_texts.keyField));
+    }
+    if (!deleteCurrentRow())
+        return;
     m_parts.browse->run([&] {
         // The row after the deleted one already sits at its place; past the end, the last.
         if (!rows.isEOF())
@@ -287,7 +328,7 @@ void RecordScreen::deleteAction()
     afterRefresh();
     if (!deletedMessageBeforeRefresh())
         showDeleted();
-    lookupFollowsBrowse();
+    lookupFollowsBrowse({}, deletedAt, deletedKey);
 }
 
 bool RecordScreen::moveBrowse(const std::function<void(Recordset&)>& move)

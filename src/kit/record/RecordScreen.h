@@ -156,7 +156,11 @@ protected:
     void refillLookup();
     // The lookup after a row was added or deleted: changed in place where the rows are
     // ordered by a known field, read again otherwise.
-    void lookupFollowsBrowse();
+    // `added`: the browsing row just placed; `deletedAt`: the place of the row just deleted.
+    void lookupFollowsBrowse(std::optional<int> added, std::optional<int> deletedAt,
+                             const QVariant& deletedKey);
+    bool lookupFollowsOneRow(std::optional<int> added, std::optional<int> deletedAt,
+                             const QVariant& deletedKey);
     // Screens whose lookup stops being the browsing rows (a filter) clear the order field.
     void setOrderField(const QString& field) { m_texts.orderField = field; }
 
@@ -172,6 +176,8 @@ private:
     int m_rowPosition = 0;
     int m_newRowKey = 0;
     std::optional<Bookmark> m_savedBookmark;
+    // The browsing rows' changes when the lookup last held the same rows (see orderField).
+    int m_lookupInStepAt = 0;
     bool m_adding = false;
     bool m_addAllowed = true;
 };

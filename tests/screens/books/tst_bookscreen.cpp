@@ -576,27 +576,41 @@ private slots:
     {
         QTest::addColumn<QString>("newTitle");
         QTest::addColumn<int>("position");
-        QTest::newRow("start") << "Aaron's Rod" << 1;
-        QTest::newRow("middle") << "Kim" << 4;
-        QTest::newRow("end") << "Zuleika Dobson" << 6;
-        QTest::newRow("same title, other case: after those there") << "emma" << 4;
-        QTest::newRow("letters beyond A to Z") << "\u00c9mile" << 6;
-        QTest::newRow("lower case sorts with upper case") << "middlemarch" << 5;
+        QTest::addColumn<bool>("editFirst");
+        for (const bool edit : {false, true}) {
+            // The edit makes "A Persuasion" the first title.
+            const char* const after = edit ? ", after an edit" : "";
+            const int moved = edit ? 1 : 0;
+            QTest::addRow("start%s", after) << "Aaron's Rod" << 1 + moved << edit;
+            QTest::addRow("middle%s", after) << "Kim" << 4 + moved << edit;
+            QTest::addRow("end%s", after) << "Zuleika Dobson" << 6 << edit;
+            QTest::addRow("same title, other case: after those there%s", after)
+                << "emma" << 4 + moved << edit;
+        }
+        QTest::newRow("letters beyond A to Z") << "\u00c9mile" << 6 << false;
+        QTest::newRow("lower case sorts with upper case") << "middlemarch" << 5 << false;
     }
     void addAndDeleteKeepTitleOrderInPlace()
     {
         QFETCH(QString, newTitle);
         QFETCH(int, position);
+        QFETCH(bool, editFirst);
         threeBooks();
         m_catalogue->addBook("Bleak House");
         m_catalogue->addBook("Emma");
         openBooks();
-        // A title edited before the add has moved in the stored order, not yet in the rows or
-        // the lookup.
-        pickTitle("Persuasion");
-        focusOn(w("txtDescription"));
-        w<QPlainTextEdit>("txtDescription")->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w("txtDescription"), " Revisited");
+        if (editFirst) {
+            // A title edited before the add has moved in the stored order, not yet in the
+            // rows or the lookup.
+            pickTitle("Middlemarch");
+            focusOn(w("txtDescription"));
+            w<QPlainTextEdit>("txtDescription")->moveCursor(QTextCursor::End);
+            QTest::keyClicks(w("txtDescription"), " Revisited");
+            pickTitle("Persuasion");
+            focusOn(w("txtDescription"));
+            w<QPlainTextEdit>("txtDescription")->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(w("txtDescription"), "A ");
+        }
         click("cmdFirst");
         click("cmdAdd");
         fillNewBook(newTitle);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Tomekeep, builds it, and then either starts the
-# program on its default catalogue ("run") or runs the whole test suite headless ("test").
+# program ("run": builds only the program and its catalogues), runs the whole test suite
+# headless ("test": builds everything), or installs the program for the desktop
+# ("install [PREFIX]", PREFIX ~/.local unless given).
 set -euo pipefail
 
 mode="${1:-run}"
@@ -8,7 +10,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TOMEKEEP_BUILD_DIR:-$here/build}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
-          libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools)
+          libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools
+          desktop-file-utils appstream)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -29,10 +32,13 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build"
+
+# What the program needs to start: itself and the catalogues beside it; installing adds the icons.
+program_targets=(tomekeep catalogues)
 
 case "$mode" in
 run)
+    cmake --build "$build" --target "${program_targets[@]}"
     if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
         echo "Built. No display found: start $build/bin/tomekeep from a desktop session." >&2
         exit 0
@@ -40,11 +46,18 @@ run)
     exec "$build/bin/tomekeep"
     ;;
 test)
+    cmake --build "$build"
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
     ;;
+install)
+    prefix="${2:-$HOME/.local}"
+    cmake --build "$build" --target "${program_targets[@]}" themeicons
+    cmake --install "$build" --prefix "$prefix"
+    echo "Installed: start $prefix/bin/tomekeep, or Tomekeep from the desktop's menu." >&2
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|install [PREFIX]" >&2
     exit 2
     ;;
 esac

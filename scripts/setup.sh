@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Tomekeep, builds it, and then either starts the
 # program ("run": builds only the program and its catalogues), runs the whole test suite
-# headless ("test": builds everything), or installs the program for the desktop
-# ("install [PREFIX]", PREFIX ~/.local unless given).
+# headless ("test": builds everything), runs it on a Debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer ("sanitize", in build-sanitize/ unless TOMEKEEP_BUILD_DIR says
+# otherwise), or installs the program for the desktop ("install [PREFIX]", PREFIX ~/.local
+# unless given).
 set -euo pipefail
 
 mode="${1:-run}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${TOMEKEEP_BUILD_DIR:-$here/build}"
+if [[ "$mode" == sanitize ]]; then
+    build="${TOMEKEEP_BUILD_DIR:-$here/build-sanitize}"
+    configuration=(-DCMAKE_BUILD_TYPE=Debug -DTOMEKEEP_SANITIZE=ON)
+else
+    build="${TOMEKEEP_BUILD_DIR:-$here/build}"
+    configuration=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
           libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools
@@ -31,7 +39,7 @@ if ((${#missing[@]})); then
     fi
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$here" -B "$build" -G Ninja "${configuration[@]}"
 
 # What the program needs to start: itself and the catalogues beside it; installing adds the icons.
 program_targets=(tomekeep catalogues)
@@ -45,7 +53,7 @@ run)
     fi
     exec "$build/bin/tomekeep"
     ;;
-test)
+test | sanitize)
     cmake --build "$build"
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
@@ -57,7 +65,7 @@ install)
     echo "Installed: start $prefix/bin/tomekeep, or Tomekeep from the desktop's menu." >&2
     ;;
 *)
-    echo "usage: $0 run|test|install [PREFIX]" >&2
+    echo "usage: $0 run|test|sanitize|install [PREFIX]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "MDIForm1.h"
 #include "ProgramFiles.h"
+#include "TestSteps.h"
+#include "store/CurrentCatalogue.h"
 
 #include <QApplication>
 
@@ -30,5 +32,9 @@ int main(int argc, char* argv[])
     ProgramFiles::prepareUserCatalogues();
     MDIForm1 mainWindow;
     mainWindow.show();
+    TestSteps::answerIfAsked(mainWindow);
+    if (!request.catalogue.isEmpty())
+        mainWindow.openAtStart(CurrentCatalogue::catalogueFileFor(request.catalogue));
+    TestSteps::runIfAsked(mainWindow);
     return app.exec();
 }

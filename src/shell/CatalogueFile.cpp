@@ -1,5 +1,6 @@
 #include "CatalogueFile.h"
 
+#include "store/CatalogueShape.h"
 #include "store/CurrentCatalogue.h"
 
 #include <QLocale>
@@ -19,6 +20,7 @@ void open(const QString& path)
         // program with no catalogue open, not with a path and no connection.
         Connection probe(CurrentCatalogue::connectionStringFor(path));
         probe.open();
+        CatalogueShape::checkWhole(probe);
     }
     CurrentCatalogue& current = CurrentCatalogue::instance();
     current.setPath(path);

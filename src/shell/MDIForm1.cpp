@@ -3,6 +3,7 @@
 
 #include "CatalogueFile.h"
 #include "catalogue/CatalogueData.h"
+#include "frmOpen.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "window/ChildWindow.h"
@@ -108,11 +109,16 @@ MDIForm1::MDIForm1(QWidget* parent)
 
 MDIForm1::~MDIForm1()
 {
-    // The frame's children go before the frame: their unload may still look the frame up.
+    // Nothing reaches this window once its destruction has begun: the area and the windows in
+    // it are told to stop signalling here, then go while this window is still whole (their
+    // unload may still look it up).
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     for (const QPointer<ChildWindow>& window : std::as_const(m_loadOrder)) {
         if (window)
             disconnect(window, nullptr, this, nullptr);
     }
+    delete m_mdiArea;
+    m_mdiArea = nullptr;
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -805,6 +811,13 @@ void MDIForm1::catalogueOpened()
 {
     loadScreen(QStringLiteral("frmBookMaintenance"));
     showCatalogueName(CatalogueFile::catalogueName());
+}
+
+void MDIForm1::openAtStart(const QString& path)
+{
+    QString opening = path;
+    if (frmOpen::openCatalogue(this, opening))
+        catalogueOpened();
 }
 
 void MDIForm1::printBookLabel(const QString& bookIdText)

@@ -76,6 +76,9 @@ public:
     // Called once the current catalogue is open: loads the book screen hidden and shows the
     // catalogue's name in the caption.
     void catalogueOpened();
+    // The catalogue named on the command line: Open's checks and messages, without its
+    // success message.
+    void openAtStart(const QString& path);
     void showCatalogueName(const QString& name) override;
     void closeCatalogue();
 

@@ -97,9 +97,9 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event)
     return ChildWindow::eventFilter(watched, event);
 }
 
-void frmOpen::showIncorrectName()
+void frmOpen::showIncorrectName(QWidget* parent)
 {
-    MsgBox::show(this,
+    MsgBox::show(parent,
                  MsgBox::lines({QStringLiteral("Incorrect database name. "),
                                 QStringLiteral("Please try again or 'Exit'")}),
                  MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
@@ -116,41 +116,48 @@ void frmOpen::findClicked()
         return;
     const QString chosen = dialog.selectedFiles().constFirst();
     if (QFileInfo(chosen).fileName() != QLatin1String(CurrentCatalogue::catalogueFileName))
-        showIncorrectName();
+        showIncorrectName(this);
     m_txtDataBase->setText(chosen);
 }
 
 void frmOpen::openClicked()
 {
-    const QString path = m_txtDataBase->text();
-    if (!CatalogueFile::hasCatalogueName(path)) {
-        showIncorrectName();
-        if (m_leftPathBoxForOpen)
+    QString path = m_txtDataBase->text();
+    const bool opened = openCatalogue(this, path);
+    m_txtDataBase->setText(path);
+    if (!opened) {
+        if (!CatalogueFile::hasCatalogueName(path) && m_leftPathBoxForOpen)
             m_txtDataBase->setFocus(Qt::OtherFocusReason);
         return;
     }
+    MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
+                 QLatin1String(MDIForm1::title));
+    if (MDIForm1* main = MDIForm1::instance())
+        main->catalogueOpened();
+    close();
+}
+
+bool frmOpen::openCatalogue(QWidget* parent, QString& path)
+{
+    if (!CatalogueFile::hasCatalogueName(path)) {
+        showIncorrectName(parent);
+        return false;
+    }
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile()) {
-        MsgBox::show(this,
+        MsgBox::show(parent,
                      MsgBox::lines({QStringLiteral("Database does not exist!"),
                                     QStringLiteral("Please try again or 'Exit'")}),
                      MsgBox::Ok, MsgBox::NoIcon, openErrorTitle);
-        return;
+        return false;
     }
     // A catalogue kept by the classic program as a Jet file opens once converted.
     if (JetFile::isJet(path)) {
-        const QString converted = JetCatalogueOpen::offerConversion(this, path);
+        const QString converted = JetCatalogueOpen::offerConversion(parent, path);
         if (converted.isEmpty())
-            return;
-        m_txtDataBase->setText(converted);
-        openCatalogue(converted);
-        return;
+            return false;
+        path = converted;
     }
-    openCatalogue(path);
-}
-
-void frmOpen::openCatalogue(const QString& path)
-{
     try {
         CatalogueFile::open(path);
     } catch (const DbError& error) {
@@ -158,15 +165,11 @@ void frmOpen::openCatalogue(const QString& path)
                                    ? QStringLiteral("The file is not a Tomekeep catalogue:")
                                    : QStringLiteral("The catalogue could not be opened:");
         MsgBox::show(
-            this,
+            parent,
             MsgBox::lines({reason, path, error.description, QStringLiteral("Please try again or 'Exit'")}),
             MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
-        return;
+        return false;
     }
-    ExchangeCommands::backUpOnFirstOpenOfDay(this);
-    MsgBox::show(this, QStringLiteral("Tomekeep Sucessfully opened"), MsgBox::Ok, MsgBox::NoIcon,
-                 QLatin1String(MDIForm1::title));
-    if (MDIForm1* main = MDIForm1::instance())
-        main->catalogueOpened();
-    close();
+    ExchangeCommands::backUpOnFirstOpenOfDay(parent);
+    return true;
 }

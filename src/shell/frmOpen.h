@@ -15,13 +15,17 @@ public:
     explicit frmOpen(QWidget* parent = nullptr);
 
     static QString proposedPath();
+    // Open's checks, messages and steps short of its success message: a wrong name, a missing
+    // file or a file that cannot be opened as a catalogue is told (over `parent`) and leaves no
+    // catalogue open. A Jet file is offered for conversion first; `path` then names the
+    // converted file. True once the catalogue is open.
+    static bool openCatalogue(QWidget* parent, QString& path);
 
 private:
     void findClicked();
     void openClicked();
-    void openCatalogue(const QString& path);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showIncorrectName();
+    static void showIncorrectName(QWidget* parent);
 
     QLabel* m_label = nullptr;
     QLineEdit* m_txtDataBase = nullptr;

@@ -135,8 +135,9 @@ void tst_ReportCommands::listingOpensAndItsEntriesWaitForItToClose()
 
 void tst_ReportCommands::failedListingSaysSoAndLeavesEntriesEnabled()
 {
-    m_catalogue->exec("drop view qryReport02");
+    // A catalogue without the query is refused at open; here it goes while the catalogue is open.
     openCatalogue();
+    m_catalogue->exec("drop view qryReport02");
     ModalAnswerer answer(MsgBox::OK);
     toolbar("AuthorRep")->trigger();
     QCOMPARE(answer.count(), 1);

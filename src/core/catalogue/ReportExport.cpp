@@ -2,6 +2,7 @@
 
 #include "CatalogueData.h"
 #include "report/ReportPainter.h"
+#include "store/CatalogueShape.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -109,6 +110,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
         // from a report that fails.
         Connection catalogue(connectionString);
         catalogue.open();
+        CatalogueShape::checkWhole(catalogue);
         auto environment = environmentFor(connectionString);
         if (listing) {
             document = prepareListing(*listing, *environment, connectionString);
@@ -119,6 +121,10 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
             document = prepareLabels(*environment);
         }
     } catch (const DbError& error) {
+        if (error.isUnusableCatalogue()) {
+            errors << "tomekeep: " << error.description << Qt::endl;
+            return 1;
+        }
         const bool badCatalogue = error.isNoCatalogue();
         errors << "tomekeep: " << (badCatalogue ? "cannot open the catalogue " : "the report failed on ")
                << path << ": " << error.description << Qt::endl;

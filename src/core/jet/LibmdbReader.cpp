@@ -9,6 +9,7 @@
 #include <mdbtools.h>
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace Jet {
@@ -267,19 +268,24 @@ std::optional<Currency> Currency::fromDecimalText(const QString& text)
         fraction.chop(1);
     if (whole.isEmpty() || whole.size() > 15 || fraction.size() > 4)
         return std::nullopt;
-    qint64 value = 0;
+    // Nineteen digits at most fit an unsigned magnitude; the smallest amount's magnitude is one
+    // more than the largest's, so it cannot be gathered as a positive signed number.
+    quint64 magnitude = 0;
     for (const QChar c : whole) {
         if (!c.isDigit() || c.unicode() > '9')
             return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
+        magnitude = magnitude * 10 + (c.unicode() - '0');
     }
     for (int i = 0; i < 4; ++i) {
         const QChar c = i < fraction.size() ? fraction[i] : QChar(u'0');
         if (!c.isDigit() || c.unicode() > '9')
             return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
+        magnitude = magnitude * 10 + (c.unicode() - '0');
     }
-    return Currency{negative ? -value : value};
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit)
+        return std::nullopt;
+    return Currency{negative ? qint64(0 - magnitude) : qint64(magnitude)};
 }
 
 QString Currency::toDecimalText() const

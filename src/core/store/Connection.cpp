@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "CatalogueShape.h"
 #include "Schema.h"
 #include "SqlDialect.h"
 
@@ -25,6 +26,17 @@ const QStringList& catalogueTables()
                                     "tblTopic",        "tblBookAuthor",       "tblBookTopic",
                                     "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable"};
     return tables;
+}
+
+// A file that cannot be read as a catalogue: another program holding it and a damaged file
+// are told as such; anything else is no catalogue at all.
+DbError openError(const QSqlError& error, const QString& path)
+{
+    const DbError mapped = Connection::errorFrom(error, QString(), path);
+    if (mapped.number == DbError::InUse || mapped.number == DbError::Damaged)
+        return mapped;
+    return DbError(DbError::InvalidFormat,
+                   QStringLiteral("'%1' is not a Tomekeep catalogue: %2").arg(path, error.databaseText()));
 }
 
 } // namespace
@@ -80,11 +92,12 @@ void Connection::open()
         // Reading the schema proves the file is a database; the tables prove it is a catalogue.
         QSqlQuery tables(database());
         if (!tables.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
-            throw DbError(DbError::InvalidFormat, QStringLiteral("'%1' is not a Tomekeep catalogue: %2")
-                                                      .arg(path, tables.lastError().databaseText()));
+            throw openError(tables.lastError(), path);
         QStringList present;
         while (tables.next())
             present << tables.value(0).toString().toLower();
+        if (tables.lastError().isValid())
+            throw openError(tables.lastError(), path);
         for (const QString& table : catalogueTables()) {
             if (!present.contains(table.toLower()))
                 throw DbError(DbError::InvalidFormat,
@@ -92,6 +105,7 @@ void Connection::open()
                                   .arg(path, table));
         }
         Schema::upgrade(*this);
+        CatalogueShape::checkShape(*this);
     } catch (...) {
         close();
         throw;
@@ -135,10 +149,17 @@ void Connection::throwIfClosed() const
         throw DbError(DbError::Operation, QStringLiteral("The connection to the catalogue is not open."));
 }
 
-DbError Connection::errorFrom(const QSqlError& error, const QString& statement)
+DbError Connection::errorFrom(const QSqlError& error, const QString& statement, const QString& path)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     const QString lower = text.toLower();
+    // SQLite's primary result codes SQLITE_CORRUPT and SQLITE_READONLY; a file that is no
+    // database at all (SQLITE_NOTADB) is no catalogue rather than a damaged one.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == 11 || lower.contains(QLatin1String("malformed")))
+        return DbError(DbError::Damaged, damagedText(path, text));
+    if (code == 8 || lower.contains(QLatin1String("readonly database")))
+        return DbError(DbError::ReadOnly, readOnlyText(path));
     int number = DbError::Operation;
     if (lower.contains(QLatin1String("unique constraint")) || lower.contains(QLatin1String("primary key")))
         number = DbError::DuplicateKey;
@@ -150,9 +171,35 @@ DbError Connection::errorFrom(const QSqlError& error, const QString& statement)
     else if (lower.contains(QLatin1String("not null")))
         number = DbError::Required;
     else if (lower.contains(QLatin1String("locked")) || lower.contains(QLatin1String("busy")))
-        number = DbError::InUse;
+        return DbError(DbError::InUse, inUseText(path));
     Q_UNUSED(statement);
     return DbError(number, text);
+}
+
+void Connection::throwIfCutShort(const QSqlQuery& query) const
+{
+    if (query.lastError().isValid())
+        throw errorFrom(query.lastError(), query.lastQuery(), databasePath());
+}
+
+QString Connection::damagedText(const QString& path, const QString& detail)
+{
+    return QStringLiteral("The catalogue %1 is damaged: %2. Nothing more can be read from it safely: "
+                          "restore it from a backup (the Backups folder beside it) or from the "
+                          "compaction copy TomekeepBackUp.mdb, if there is one.")
+        .arg(path.isEmpty() ? QStringLiteral("file") : path, detail);
+}
+
+QString Connection::readOnlyText(const QString& path)
+{
+    return QStringLiteral("The catalogue %1 is read-only: changes cannot be saved.")
+        .arg(path.isEmpty() ? QStringLiteral("file") : path);
+}
+
+QString Connection::inUseText(const QString& path)
+{
+    return QStringLiteral("The catalogue %1 is in use by another program; try again when it has finished.")
+        .arg(path.isEmpty() ? QStringLiteral("file") : path);
 }
 
 QSqlQuery Connection::run(const QString& statement, const QVariantList& boundValues) const
@@ -166,7 +213,7 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& boundVal
         query.addBindValue(value);
     ok = ok && query.exec();
     if (!ok) {
-        const DbError error = errorFrom(query.lastError(), sql);
+        const DbError error = errorFrom(query.lastError(), sql, databasePath());
         m_lastErrorNumber = error.number;
         throw error;
     }
@@ -188,13 +235,13 @@ void Connection::begin()
 {
     throwIfClosed();
     if (!database().transaction())
-        throw errorFrom(database().lastError(), QStringLiteral("begin"));
+        throw errorFrom(database().lastError(), QStringLiteral("begin"), databasePath());
 }
 
 void Connection::commit()
 {
     if (!database().commit()) {
-        const DbError error = errorFrom(database().lastError(), QStringLiteral("commit"));
+        const DbError error = errorFrom(database().lastError(), QStringLiteral("commit"), databasePath());
         database().rollback();
         throw error;
     }

@@ -38,6 +38,10 @@ public:
     // Prepares and runs a statement returning rows; throws DbError.
     QSqlQuery select(const QString& statement, const QVariantList& boundValues = {}) const;
 
+    // After a query's last row: a step that failed ends the rows as the last one does, and
+    // throws DbError here, so a read cut short is never taken for all of it.
+    void throwIfCutShort(const QSqlQuery& query) const;
+
     // The number of the last failed statement's error (as ADO's Errors(0).SQLState), 0 if none.
     int lastErrorNumber() const { return m_lastErrorNumber; }
 
@@ -60,7 +64,12 @@ public:
     }
 
     static QString dataSourceOf(const QString& connectionString);
-    static DbError errorFrom(const QSqlError& error, const QString& statement);
+    // The store's error for an engine error; `path` names the catalogue in the texts of a
+    // damaged, read-only or locked file.
+    static DbError errorFrom(const QSqlError& error, const QString& statement, const QString& path = {});
+    static QString damagedText(const QString& path, const QString& detail);
+    static QString readOnlyText(const QString& path);
+    static QString inUseText(const QString& path);
 
 private:
     void begin();

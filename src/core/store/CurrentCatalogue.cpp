@@ -4,11 +4,32 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+// The application object owns the current catalogue, so its shared connection is closed while
+// Qt's SQL layer is still there; a static would close it from the exit handlers, after the
+// driver has gone.
+class CatalogueHolder final : public QObject
+{
+public:
+    using QObject::QObject;
+    CurrentCatalogue catalogue;
+};
+
+} // namespace
 
 CurrentCatalogue& CurrentCatalogue::instance()
 {
-    static CurrentCatalogue current;
-    return current;
+    static QPointer<CatalogueHolder> holder;
+    if (!holder) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            qFatal("The current catalogue needs the application object.");
+        holder = new CatalogueHolder(application);
+    }
+    return holder->catalogue;
 }
 
 QString CurrentCatalogue::connectionStringFor(const QString& path)

@@ -10,10 +10,14 @@
 // The process-wide state of the open catalogue: its path (empty while none is open), the
 // shared connection kept open with it, the money format of the reports, and the hand-over
 // flag by which the search and browse screens ask the book screen for the hit list.
+// It lives as long as the application object (QCoreApplication), which must exist.
 class CurrentCatalogue final
 {
 public:
     static CurrentCatalogue& instance();
+    CurrentCatalogue() = default;
+    CurrentCatalogue(const CurrentCatalogue&) = delete;
+    CurrentCatalogue& operator=(const CurrentCatalogue&) = delete;
 
     QString path() const { return m_path; }
     void setPath(const QString& path) { m_path = path; }
@@ -44,8 +48,6 @@ public:
     static constexpr const char* catalogueFileName = "Tomekeep2000.mdb";
 
 private:
-    CurrentCatalogue() = default;
-
     QString m_path;
     std::unique_ptr<Connection> m_shared;
     QString m_reportMoneyFormat;

@@ -14,6 +14,8 @@ struct DbError final : std::runtime_error
         RelatedRecords = 3200,  // a row still used by another table
         InvalidFormat = 3343,   // not a catalogue: not a database, or tables missing
         InUse = 3356,           // another process holds the catalogue
+        Damaged = 3049,         // the file is damaged: a read cut short, a check that failed
+        ReadOnly = 3027,        // the file or its folder cannot be written
         TypeMismatch = 3421,    // a value that cannot be converted to the field's type
         NoCurrentRecord = 3021, // BOF or EOF where a row was needed
         RecordDeleted = 3167,   // the current row was deleted
@@ -30,6 +32,9 @@ struct DbError final : std::runtime_error
 
     // The file is missing or is not a catalogue (rather than a catalogue that failed).
     bool isNoCatalogue() const { return number == FileNotFound || number == InvalidFormat; }
+    // A catalogue that cannot be used as it is (damaged, held by another program, read-only);
+    // the description names the file and says what to do.
+    bool isUnusableCatalogue() const { return number == Damaged || number == InUse || number == ReadOnly; }
 
     int number;
     QString description;

@@ -12,7 +12,9 @@ namespace {
 DbError errorOf(sqlite3* database, const QString& sql)
 {
     const QString text = QString::fromUtf8(sqlite3_errmsg(database));
-    return Connection::errorFrom(QSqlError(QString(), text, QSqlError::StatementError), sql);
+    const QString code = QString::number(sqlite3_extended_errcode(database));
+    const QString path = QString::fromUtf8(sqlite3_db_filename(database, "main"));
+    return Connection::errorFrom(QSqlError(QString(), text, QSqlError::StatementError, code), sql, path);
 }
 
 int bind(sqlite3_stmt* statement, int index, const QVariant& value)

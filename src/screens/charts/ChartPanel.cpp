@@ -19,6 +19,7 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include <memory>
 
 using CollectionCharts::Group;
 using CollectionCharts::Groups;
@@ -52,6 +53,8 @@ ChartPanel::ChartPanel(const QString& name, QWidget* parent) : QStackedWidget(pa
 
 void ChartPanel::showChart(QChart* chart, const QString& note)
 {
+    // The view gives up the chart it showed without deleting it.
+    const std::unique_ptr<QChart> previous(m_view->chart() != chart ? m_view->chart() : nullptr);
     m_view->setChart(chart);
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());

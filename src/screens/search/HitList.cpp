@@ -21,6 +21,7 @@ int count(Connection& connection, const QString& selectStatement)
     int found = 0;
     while (hits.next())
         ++found;
+    connection.throwIfCutShort(hits);
     return found;
 }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -118,7 +119,10 @@ class tst_referencescreens final : public QObject
 private:
     std::unique_ptr<MainWindowFixture> m_fixture;
     const Family* m_family = nullptr;
-    ReferenceScreen* m_screen = nullptr;
+    // Guarded: a screen that unloads is deleted with the next round of events.
+    QPointer<ReferenceScreen> m_screen;
+
+    bool screenUnloaded() const { return !m_screen || m_screen->isUnloaded(); }
 
     void useFamily()
     {
@@ -234,7 +238,7 @@ private slots:
     void cleanup()
     {
         // Whatever a test left pending is discarded, not asked about.
-        if (m_screen && !m_screen->isUnloaded())
+        if (!screenUnloaded())
             m_screen->browsingSet()->recordset().cancelUpdate();
         m_screen = nullptr;
         m_fixture.reset();
@@ -490,7 +494,7 @@ private slots:
         typeInto(child(sortBox()), "Changed");
         QCOMPARE(press("cmdExit", MsgBox::Cancel).value(0).section("\r\n", 0, 0),
                  QStringLiteral("Edit in progress do you wish apply updates"));
-        QVERIFY(!m_screen->isUnloaded());
+        QVERIFY(!screenUnloaded());
         QVERIFY(entry->isEnabled());
         QCOMPARE(textOf(child(sortBox())), QStringLiteral("Changed"));
         QCOMPARE(stored(m_family->sortField, keys[0]).toString(), QStringLiteral("Adams"));
@@ -503,13 +507,13 @@ private slots:
             QApplication::processEvents();
             QCOMPARE(answerer.texts().value(1), m_family->mandatoryMessages.first());
         }
-        QVERIFY(!m_screen->isUnloaded());
+        QVERIFY(!screenUnloaded());
         QCOMPARE(stored(m_family->sortField, keys[0]).toString(), QStringLiteral("Adams"));
 
         // No discards the edit and closes.
         typeInto(child(sortBox()), "Discarded");
         press("cmdExit", MsgBox::No);
-        QVERIFY(m_screen->isUnloaded());
+        QVERIFY(screenUnloaded());
         QCOMPARE(stored(m_family->sortField, keys[0]).toString(), QStringLiteral("Adams"));
         QVERIFY(entry->isEnabled());
         m_screen = nullptr;
@@ -523,7 +527,7 @@ private slots:
         openScreen();
         typeInto(child(sortBox()), "Stored");
         press("cmdExit", MsgBox::Yes);
-        QVERIFY(m_screen->isUnloaded());
+        QVERIFY(screenUnloaded());
         m_screen = nullptr;
         QCOMPARE(stored(m_family->sortField, keys[0]).toString(), QStringLiteral("Stored"));
     }
@@ -651,7 +655,7 @@ private slots:
         // The book screen's list follows only when the publisher screen closes.
         QCOMPARE(publishers->findText("Zephyr Press"), -1);
         press("cmdExit");
-        QVERIFY(m_screen->isUnloaded());
+        QVERIFY(screenUnloaded());
         m_screen = nullptr;
         QVERIFY(publishers->findText("Zephyr Press") >= 0);
         QVERIFY(publishers->findText("Abbott") >= 0);

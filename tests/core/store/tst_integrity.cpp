@@ -1,0 +1,214 @@
+#include "TestSupport.h"
+
+#include "catalogue/CatalogueData.h"
+#include "catalogue/ReportExport.h"
+#include "store/CatalogueShape.h"
+#include "store/CurrentCatalogue.h"
+#include "store/DataEnvironment.h"
+#include "store/DbError.h"
+#include "store/Recordset.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <functional>
+
+using TestSupport::TempCatalogue;
+
+namespace {
+
+// Enough books with long notes that the file spans hundreds of pages.
+void fillBooks(const TempCatalogue& catalogue, int count)
+{
+    auto connection = catalogue.connect();
+    connection->inTransaction([&] {
+        for (int i = 0; i < count; ++i)
+            connection->execute(
+                QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookNotes)"
+                               " values (?, 1, ?)"),
+                {QStringLiteral("Book %1").arg(i, 5, 10, QLatin1Char('0')), QString(400, QLatin1Char('n'))});
+    });
+}
+
+// Zeroes 16 KiB in the middle of the file, as a failing disk or a cut copy does.
+void damageMiddle(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 middle = (file.size() / 2) / 4096 * 4096;
+    QVERIFY(file.seek(middle));
+    QCOMPARE(file.write(QByteArray(16 * 1024, '\0')), qint64(16 * 1024));
+}
+
+// Statements run on the file without the program's own checks.
+void changeOutsideTheProgram(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString& statement : statements) {
+            QSqlQuery query(db);
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+}
+
+int runExport(const QStringList& arguments, QString* messages)
+{
+    QTextStream stream(messages);
+    const int code = ReportExport::exportPdf(arguments, stream);
+    stream.flush();
+    return code;
+}
+
+std::unique_ptr<deTomekeep> environmentOn(const TempCatalogue& catalogue)
+{
+    auto environment = std::make_unique<deTomekeep>();
+    for (const QString& name : deTomekeep::connectionNames())
+        environment->setConnectionString(name, catalogue.connectionString());
+    return environment;
+}
+
+} // namespace
+
+class tst_integrity final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+
+    void damagedCatalogueIsRefusedAtOpen();
+    void damagedCatalogueExportsNothing();
+    void readsAfterOpenAreWholeOrDamage_data();
+    void readsAfterOpenAreWholeOrDamage();
+    void missingColumnIsRefusedAtOpen_data();
+    void missingColumnIsRefusedAtOpen();
+    void lockedCatalogueIsInUse();
+};
+
+void tst_integrity::damagedCatalogueIsRefusedAtOpen()
+{
+    const TempCatalogue catalogue;
+    fillBooks(catalogue, 3000);
+    damageMiddle(catalogue.path());
+    Connection connection(catalogue.connectionString());
+    connection.open();
+    try {
+        CatalogueShape::checkWhole(connection);
+        QFAIL("a damaged catalogue passed the check");
+    } catch (const DbError& error) {
+        QCOMPARE(error.number, int(DbError::Damaged));
+        QVERIFY2(error.description.startsWith(
+                     QStringLiteral("The catalogue %1 is damaged: ").arg(catalogue.path())),
+                 qPrintable(error.description));
+        QVERIFY(error.description.contains(QStringLiteral("TomekeepBackUp.mdb")));
+    }
+}
+
+void tst_integrity::damagedCatalogueExportsNothing()
+{
+    const TempCatalogue catalogue;
+    fillBooks(catalogue, 3000);
+    damageMiddle(catalogue.path());
+    const QString out = catalogue.folder() + QStringLiteral("/title.pdf");
+    QString messages;
+    QCOMPARE(runExport({QStringLiteral("title"), catalogue.path(), out}, &messages), 1);
+    QVERIFY2(messages.contains(QStringLiteral("is damaged")), qPrintable(messages));
+    QVERIFY(!QFile::exists(out));
+}
+
+void tst_integrity::readsAfterOpenAreWholeOrDamage_data()
+{
+    using Read = std::function<void(Connection&, const TempCatalogue&)>;
+    QTest::addColumn<Read>("read");
+    QTest::newRow("recordset") << Read([](Connection& connection, const TempCatalogue&) {
+        Recordset books;
+        books.open(QStringLiteral("select * from tblBook order by BookID"), connection);
+    });
+    QTest::newRow("listing") << Read([](Connection&, const TempCatalogue& catalogue) {
+        auto environment = environmentOn(catalogue);
+        CatalogueReports::prepareListing(CatalogueReports::Listing::ByTitle, *environment,
+                                         catalogue.connectionString());
+    });
+    QTest::newRow("label table") << Read(
+        [](Connection& connection, const TempCatalogue&) { CatalogueReports::fillLabelTable(connection); });
+}
+
+// The file goes bad while the catalogue is open: no read passes off what it got as all.
+void tst_integrity::readsAfterOpenAreWholeOrDamage()
+{
+    using Read = std::function<void(Connection&, const TempCatalogue&)>;
+    QFETCH(Read, read);
+    const TempCatalogue catalogue;
+    fillBooks(catalogue, 3000);
+    Connection connection(catalogue.connectionString());
+    connection.open();
+    damageMiddle(catalogue.path());
+    try {
+        read(connection, catalogue);
+        QFAIL("a read of a damaged file passed as whole");
+    } catch (const DbError& error) {
+        QCOMPARE(error.number, int(DbError::Damaged));
+        QVERIFY2(error.description.contains(QStringLiteral("is damaged")), qPrintable(error.description));
+    }
+}
+
+void tst_integrity::missingColumnIsRefusedAtOpen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("missing");
+    // The stored queries that read the price go first: SQLite renames nothing they read.
+    QTest::newRow("book price") << "drop view qryReport01;drop view qryReport02;drop view qryReport03;"
+                                   "drop view qryBookLabel01;"
+                                   "alter table tblBook rename column BookPrice to Price"
+                                << "the column tblBook.BookPrice";
+    QTest::newRow("author notes") << "alter table tblAuthor drop column AuthorNotes"
+                                  << "the column tblAuthor.AuthorNotes";
+    QTest::newRow("stored query") << "drop view qryReport01"
+                                  << "the table qryReport01";
+}
+
+void tst_integrity::missingColumnIsRefusedAtOpen()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, missing);
+    const TempCatalogue catalogue;
+    changeOutsideTheProgram(catalogue.path(), change.split(u';'));
+    Connection connection(catalogue.connectionString());
+    try {
+        connection.open();
+        QFAIL("a catalogue without what the program reads was opened");
+    } catch (const DbError& error) {
+        QCOMPARE(error.number, int(DbError::InvalidFormat));
+        QCOMPARE(error.description, QStringLiteral("'%1' is not a Tomekeep catalogue: %2 is missing.")
+                                        .arg(catalogue.path(), missing));
+    }
+    QVERIFY(!connection.isOpen());
+}
+
+void tst_integrity::lockedCatalogueIsInUse()
+{
+    const TempCatalogue catalogue;
+    catalogue.addBook(QStringLiteral("Emma"));
+    auto holder = catalogue.connect();
+    QSqlQuery lock(holder->database());
+    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    const QString out = catalogue.folder() + QStringLiteral("/title.pdf");
+    QString messages;
+    QCOMPARE(runExport({QStringLiteral("title"), catalogue.path(), out}, &messages), 1);
+    QVERIFY2(messages.contains(QStringLiteral("is in use by another program")), qPrintable(messages));
+    QVERIFY(!messages.contains(QStringLiteral("not a Tomekeep catalogue")));
+    lock.exec(QStringLiteral("ROLLBACK"));
+}
+
+QTEST_MAIN(tst_integrity)
+
+#include "tst_integrity.moc"

@@ -174,8 +174,13 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         const double layOut =
             Bench::bestOf(1, [&] { Report::paginate(document->definition(), document->rows()).pageCount(); });
         const QString name = QLatin1String("listing ") + QLatin1String(l.name);
-        report.add(name + QStringLiteral(": read rows and front page"), context.books, prepare,
-                   Bench::sqliteTime(context.catalogPath, QLatin1String(l.query), 1));
+        // The topic listing reads its books' lines as well.
+        double sqlite = Bench::sqliteTime(context.catalogPath, QLatin1String(l.query), 1);
+        if (l.listing == Listing::ByTopic)
+            sqlite +=
+                Bench::sqliteTime(context.catalogPath, QStringLiteral("select * from `qryReport03`"), 1);
+        report.add(name + QStringLiteral(": read rows and front page"), context.books, prepare, sqlite,
+                   sqlite * 1.5);
         report.addMeasure(name + QStringLiteral(": read rows, peak memory"), context.books, readPeak,
                           QStringLiteral("MB"),
                           l.listing == Listing::ByTopic && context.books == 100000 ? 200 : -1);

@@ -8,6 +8,7 @@
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "prompts/Prompts.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -22,6 +23,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -97,6 +99,17 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }
+
+    // No prompt in the way (an empty screen starts adding); any other box is closed and named.
+    Prompts::setAll(false);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            std::fprintf(stderr, "tomekeep-screenshot: closed \"%s\"\n", qPrintable(modal->windowTitle()));
+            modal->close();
+        }
+    });
+    closer.start(100);
 
     MDIForm1 main;
     const QStringList wh = parser.value(size).split(u'x');

@@ -117,7 +117,12 @@ void importBooks(MDIForm1& main)
         return;
     BookImport::Source source;
     QString error;
-    if (!BookImport::readFile(file, &source, &error)) {
+    bool read = false;
+    {
+        const WaitCursor wait;
+        read = BookImport::readFile(file, &source, &error);
+    }
+    if (!read) {
         MsgBox::show(&main,
                      MsgBox::lines({QStringLiteral("The file cannot be imported:"),
                                     QDir::toNativeSeparators(file), error}),

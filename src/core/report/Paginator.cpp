@@ -296,18 +296,21 @@ private:
             item.clip = c.kind != ControlKind::CurrentDate;
             if (item.field != Item::Fixed)
                 continue; // numbers known only once the page is placed
-            extents[i] = m_metrics.extent(c.font, item.text, c.width);
             if (c.canGrow) {
+                extents[i] = m_metrics.extent(c.font, item.text, c.width);
                 growth[i] = std::max(0, extents[i].height - c.height);
                 grew = grew || growth[i] > 0;
+            } else {
+                // A fixed box: only a quick look, the text is clipped when it is not sure to fit.
+                item.fits = m_metrics.surelyFits(c.font, item.text, c.width, c.height);
             }
         }
         if (grew)
             applyGrowth(m, growth, lowestBottom);
         for (size_t i = 0; i < n; ++i) {
             Item& item = m.items[i];
-            item.fits = extents[i].width >= 0 && extents[i].width <= item.rect.width() &&
-                        extents[i].height <= item.rect.height();
+            if (extents[i].width >= 0)
+                item.fits = extents[i].width <= item.rect.width() && extents[i].height <= item.rect.height();
         }
         return m;
     }

@@ -148,14 +148,20 @@ void setUpWriter(QPdfWriter& writer, const Layout& layout, const QString& title)
     writer.setCreator(QStringLiteral("Tomekeep"));
 }
 
-// Pages are painted in ranges of at least this many, one range to a thread.
+// Pages are painted in ranges of at least this many; there are a few ranges for each thread,
+// so a thread the system keeps waiting leaves its next range to the others.
 constexpr int pagesPerPartAtLeast = 24;
-constexpr int partsAtMost = 16;
+constexpr int threadsAtMost = 16;
+constexpr int partsPerThread = 4;
+
+int threadCount()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, threadsAtMost);
+}
 
 int partCount(int pages)
 {
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, partsAtMost);
-    return std::clamp(pages / pagesPerPartAtLeast, 1, threads);
+    return std::clamp(pages / pagesPerPartAtLeast, 1, threadCount() * partsPerThread);
 }
 
 // Paints the pages in ranges at once, one PDF file in memory for each; false when stopped.
@@ -164,29 +170,35 @@ bool paintParts(const Layout& layout, const QString& title, std::vector<QByteArr
 {
     const int pages = layout.pageCount();
     const int count = int(parts.size());
+    const int threads = std::min(count, threadCount());
+    std::atomic<int> nextPart{0};
     std::atomic<int> painted{0};
     std::atomic<int> finished{0};
     std::atomic<bool> stop{false};
     std::vector<char> written(size_t(count), 0);
+    const auto paintPart = [&](int k) {
+        QBuffer buffer(&parts[size_t(k)]);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        setUpWriter(writer, layout, title);
+        const int from = int(qint64(pages) * k / count);
+        const int to = int(qint64(pages) * (k + 1) / count) - 1;
+        written[size_t(k)] = paintRange(writer, layout, from, to, [&] {
+            ++painted;
+            return !stop.load();
+        });
+    };
     {
         std::vector<std::jthread> workers;
-        workers.reserve(size_t(count));
-        for (int k = 0; k < count; ++k) {
-            workers.emplace_back([&, k] {
-                QBuffer buffer(&parts[size_t(k)]);
-                buffer.open(QIODevice::WriteOnly);
-                QPdfWriter writer(&buffer);
-                setUpWriter(writer, layout, title);
-                const int from = int(qint64(pages) * k / count);
-                const int to = int(qint64(pages) * (k + 1) / count) - 1;
-                written[size_t(k)] = paintRange(writer, layout, from, to, [&] {
-                    ++painted;
-                    return !stop.load();
-                });
+        workers.reserve(size_t(threads));
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                for (int k = nextPart++; k < count && !stop.load(); k = nextPart++)
+                    paintPart(k);
                 ++finished;
             });
         }
-        while (finished.load() < count) {
+        while (finished.load() < threads) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (progress && !stop.load() && !progress(painted.load(), pages))
                 stop = true;

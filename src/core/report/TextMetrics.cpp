@@ -1,6 +1,7 @@
 #include "TextMetrics.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Report {
 
@@ -34,27 +35,39 @@ int TextMetrics::lineHeight(const Font& font)
     return int(std::ceil(measure(font).metrics.height()));
 }
 
+std::optional<qreal> TextMetrics::quickWidth(const Measure& m, const QString& text)
+{
+    // The sum of the characters' own advances is a bound that kerning only lowers: well
+    // inside a width it settles that the text fits on one line without shaping it.
+    qreal bound = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256 || u == u'\n')
+            return std::nullopt;
+        bound += m.advances[u];
+    }
+    return bound * 1.02 + 1;
+}
+
+bool TextMetrics::surelyFits(const Font& font, const QString& text, int width, int height)
+{
+    const Measure& m = measure(font);
+    if (std::ceil(m.metrics.height()) > height)
+        return false;
+    const std::optional<qreal> bound = quickWidth(m, text);
+    return bound && *bound <= width;
+}
+
 TextMetrics::Extent TextMetrics::extent(const Font& font, const QString& text, int width)
 {
     Measure& m = measure(font);
     const int oneLine = int(std::ceil(m.metrics.height()));
     if (text.isEmpty())
         return {0, oneLine};
-    // Most texts fit on one line. The sum of the characters' own advances is a bound that
-    // kerning only lowers: well inside the width it settles the question without shaping.
-    qreal bound = 0;
-    bool latin1 = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 256 || u == u'\n') {
-            latin1 = false;
-            break;
-        }
-        bound += m.advances[u];
-    }
-    bound = bound * 1.02 + 1;
-    if (latin1 && bound <= width)
-        return {bound, oneLine};
+    // Most texts fit on one line.
+    const std::optional<qreal> bound = quickWidth(m, text);
+    if (bound && *bound <= width)
+        return {*bound, oneLine};
     if (!text.contains(u'\n')) {
         const qreal advance = m.metrics.horizontalAdvance(text);
         if (advance <= width)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     {
         return extent(font, text, width).height;
     }
+    // True when the text is sure to fit a box of that size on one line, told without shaping
+    // it (false: it may not fit).
+    bool surelyFits(const Font& font, const QString& text, int width, int height);
     int lineHeight(const Font& font);
 
 private:
@@ -41,6 +45,7 @@ private:
         std::array<qreal, 256> advances; // of the Latin-1 characters, for a quick upper bound
     };
     Measure& measure(const Font& font);
+    static std::optional<qreal> quickWidth(const Measure& m, const QString& text);
 
     // A report has a few fonts: a short list, looked through, costs less than a key made.
     std::vector<std::pair<Font, std::unique_ptr<Measure>>> m_measures;

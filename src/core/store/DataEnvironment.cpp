@@ -2,6 +2,8 @@
 
 #include "RowReader.h"
 
+#include <future>
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -195,10 +197,11 @@ void deTomekeep::setCommandSource(const QString& name, const QString& source)
     command(name);
 }
 
-RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
-{
+namespace {
 
-    RowReader reader(openConnection(connection), statement);
+RowSet readAll(const Connection& connection, const QString& statement)
+{
+    RowReader reader(connection, statement);
     RowSet rows;
     rows.columns = reader.columnNames();
     const int n = reader.columnCount();
@@ -211,31 +214,50 @@ RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
     return rows;
 }
 
+// Reads the rows of `statement` split by `key`, on a connection of its own in another thread,
+// while this thread reads on: the reads of one hierarchical command go side by side.
+std::future<Parts> readPartsAside(const QString& connectionString, const QString& statement,
+                                  const QString& key)
+{
+    return std::async(std::launch::async, [connectionString, statement, key] {
+        Connection connection(connectionString);
+        connection.open();
+        return Parts(readAll(connection, statement), key);
+    });
+}
+
+} // namespace
+
+RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
+{
+    return readAll(openConnection(connection), statement);
+}
+
 RowSet deTomekeep::bookDetails()
 {
-
     static const QString authorDetails = QStringLiteral("AuthorDetails");
     static const QString topicDetails = QStringLiteral("TopicDetails");
     static const QString publisherDetails = QStringLiteral("PublisherDetails");
     const QString conn = QStringLiteral("Tomekeep");
-    RowSet books =
-        readRows(conn, QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
-                                      "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
-    const Parts authorsByBook(
-        readRows(conn,
-                 QStringLiteral(
-                     "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
-                     "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID")),
+    Connection& connection = openConnection(conn);
+    std::future<Parts> authors = readPartsAside(
+        connection.connectionString(),
+        QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
+                       "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"),
         QStringLiteral("BookID"));
-    const Parts topicsByBook(
-        readRows(conn,
-                 QStringLiteral(
-                     "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
-                     "WHERE tblTopic.TopicID = tblBookTopic.TopicID")),
+    std::future<Parts> topics = readPartsAside(
+        connection.connectionString(),
+        QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
+                       "WHERE tblTopic.TopicID = tblBookTopic.TopicID"),
         QStringLiteral("BookID"));
+    RowSet books = readAll(connection,
+                           QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
+                                          "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
     const Parts publisherById(
-        readRows(conn, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher")),
+        readAll(connection, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher")),
         QStringLiteral("PublisherID"));
+    const Parts authorsByBook = authors.get();
+    const Parts topicsByBook = topics.get();
 
     const int bookId = books.column(QStringLiteral("BookID"));
     const int publisherId = books.column(QStringLiteral("BookPublisherId"));
@@ -254,10 +276,12 @@ RowSet deTomekeep::byTopicDescription()
 {
     static const QString books = QStringLiteral("cmdReport3");
     static const QString lines = QStringLiteral("cmdReport3Sub");
-    const QString conn = QStringLiteral("Report1Conn");
-    RowSet classified = readRows(conn, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
-    const Parts linesByBook(readRows(conn, QStringLiteral("SELECT * FROM `qryReport03`")),
-                            QStringLiteral("BookID"));
+    Connection& connection = openConnection(QStringLiteral("Report1Conn"));
+    std::future<Parts> bookLines =
+        readPartsAside(connection.connectionString(), QStringLiteral("SELECT * FROM `qryReport03`"),
+                       QStringLiteral("BookID"));
+    RowSet classified = readAll(connection, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
+    const Parts linesByBook = bookLines.get();
 
     RowSet groups;
     groups.columns = QStringList{QStringLiteral("TopicDescription")};

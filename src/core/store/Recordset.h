@@ -45,6 +45,11 @@ public:
     // Opens the rows of `source` (a statement, or just a table or stored query name) on a
     // connection that must outlive the recordset. Throws DbError; the recordset is then closed.
     void open(const QString& source, Connection& connection);
+    // Opens the rows of `source` as the same rows as `rows` without reading them: a lookup
+    // list whose statement gives another recordset's rows in its order, each field taken
+    // from the field of that name (rows known by `keyField`). Throws DbError.
+    void openAsMirror(const QString& source, Connection& connection, const Recordset& rows,
+                      const QString& keyField);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
     QString source() const { return m_source; }

@@ -127,7 +127,7 @@ QStringList storedQueries()
 
 } // namespace
 
-QStringList createStatements()
+QStringList createStatements(int version)
 {
     QStringList s;
     s << QStringLiteral("CREATE TABLE tblPublisher ("
@@ -195,9 +195,11 @@ QStringList createStatements()
     }
     s << storedQueries();
     // A new catalogue is made as the first version was, then taken through every step.
-    for (const Migration& step : migrations())
-        s << step.statements;
-    s << versionStatement(currentVersion);
+    for (const Migration& step : migrations()) {
+        if (step.version <= version)
+            s << step.statements;
+    }
+    s << versionStatement(version);
     return s;
 }
 

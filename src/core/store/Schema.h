@@ -26,10 +26,10 @@ struct Migration
 // Every step, in order: a new table or column the program needs arrives as the next step.
 const std::vector<Migration>& migrations();
 
-// The statements that create an empty catalogue, one statement per entry: the first
-// version's tables and stored queries, every migration's statements, and last the current
-// version.
-QStringList createStatements();
+// The statements that create an empty catalogue of `version`, one statement per entry: the
+// first version's tables and stored queries, the statements of the migrations up to
+// `version`, and last the version itself.
+QStringList createStatements(int version = currentVersion);
 
 // The version the open catalogue says it has. Throws DbError.
 int versionOf(const Connection& connection);

@@ -72,6 +72,20 @@ bool DataControl::refresh()
     });
 }
 
+bool DataControl::refreshAsMirrorOf(const DataControl& rows, const QString& keyField)
+{
+    return run([&] {
+        m_recordset.blockSignals(true);
+        m_recordset.close();
+        m_recordset.blockSignals(false);
+        if (m_connection->connectionString() != m_connectionString || !m_connection->isOpen()) {
+            m_connection->setConnectionString(m_connectionString);
+            m_connection->open();
+        }
+        m_recordset.openAsMirror(m_recordSource, *m_connection, rows.recordset(), keyField);
+    });
+}
+
 bool DataControl::run(const std::function<void()>& operation)
 {
     try {

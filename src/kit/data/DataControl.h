@@ -50,6 +50,9 @@ public:
     // Opens the recordset again on the connection string and record source; the first row
     // becomes current and every bound control shows it. False after a reported error.
     bool refresh();
+    // The same, for a record source whose rows are those of `rows` in their order: they are
+    // taken from it instead of being read (see Recordset::openAsMirror).
+    bool refreshAsMirrorOf(const DataControl& rows, const QString& keyField);
     bool isOpen() const { return m_recordset.isOpen(); }
 
     Recordset& recordset() { return m_recordset; }

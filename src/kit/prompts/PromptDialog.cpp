@@ -2,6 +2,7 @@
 
 #include "Prompts.h"
 #include "window/ChildWindow.h"
+#include "window/ScreenHost.h"
 #include "window/Settings.h"
 
 #include <QCheckBox>
@@ -75,11 +76,15 @@ const ScreenDescription::Prompt* PromptDialog::promptOf(const QString& caller) c
 
 QWidget* PromptDialog::opener() const
 {
+    if (m_callerName.isEmpty())
+        return nullptr;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (!m_callerName.isEmpty() && w->objectName() == m_callerName)
+        if (w->objectName() == m_callerName)
             return w;
     }
-    return nullptr;
+    // Opened without its caller as parent: the frame's screen of that name.
+    ScreenHost* host = ScreenHost::instance();
+    return host ? host->screen(m_callerName) : nullptr;
 }
 
 void PromptDialog::setCallerName(const QString& name)

@@ -12,8 +12,8 @@ class QPushButton;
 // What the add and delete prompts share: the text label, the "Don't show this prompt
 // again." box that switches the prompt off for the calling screen at once, and the two
 // buttons that write 6 or 7 into the caller's PromptAnswer before closing. The caller is the
-// dialog's opener: its parent (or a parent of that) whose window name is CallerName. The
-// caption and lines come from the caller's screen description.
+// dialog's opener: its parent (or a parent of that) whose window name is CallerName, else the
+// frame's screen of that name. The caption and lines come from the caller's description.
 class PromptDialog : public QDialog
 {
     Q_OBJECT

@@ -687,7 +687,12 @@ void frmBookMaintenance::load()
             if (CurrentCatalogue::instance().filterPending())
                 continue;
         }
-        source->refresh();
+        // The lookup lists the books' own rows in the same title order: it takes them from
+        // the books instead of reading them again.
+        if (source == c->adoBookLkup && c->adoBook->isOpen())
+            source->refreshAsMirrorOf(*c->adoBook, QStringLiteral("BookID"));
+        else
+            source->refresh();
     }
     if (CurrentCatalogue::instance().filterPending()) {
         CurrentCatalogue::instance().setFilterPending(false);

@@ -3,6 +3,7 @@
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
+#include "window/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +161,8 @@ void dlgImportBooks::onMappingChanged(int column, int choice)
 
 void dlgImportBooks::replan()
 {
+    // Every row is checked again: a second or two for the largest files.
+    const WaitCursor wait;
     m_plan = BookImport::mappingProblem(m_mapping).isEmpty()
                  ? BookImport::plan(m_catalogue, m_source, m_mapping)
                  : BookImport::Plan();

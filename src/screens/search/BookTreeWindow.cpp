@@ -188,7 +188,7 @@ void BookTreeWindow::loadTree()
                 books.emplace_back();
             }
             const qint64 book = rows.integer(2);
-            auto* bookNode = new QTreeWidgetItem(QStringList(rows.value(3).toString()));
+            auto* bookNode = new QTreeWidgetItem(QStringList(rows.isNull(3) ? QString() : rows.text(3)));
             bookNode->setIcon(0, bookIcon);
             bookNode->setData(0, keyRole,
                               QLatin1Char('T') + QString::number(group) + QLatin1Char('B') +

@@ -17,9 +17,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -137,6 +139,10 @@ void frmBookListing::loadBooks()
     m_model->load(books);
     ListViewAdjustColumnWidth(m_lstBookList, true);
     widenToColumns();
+    // The read rows are many small blocks (the list holds its own texts): they are let go on
+    // a worker thread, so the list shows without waiting for them.
+    QThreadPool::globalInstance()->start(
+        [rows = std::make_shared<RowSet>(std::move(books))]() mutable { rows.reset(); });
 }
 
 void frmBookListing::widenToColumns()

@@ -1,6 +1,7 @@
 // The catalogue's version: written by every catalogue the program makes, checked at open, older
 // catalogues brought up to date step by step, newer ones refused.
 #include "TestSupport.h"
+#include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
 
 #include <QSqlDatabase>
@@ -27,6 +28,22 @@ int storedVersion(const QString& path)
     }
     QSqlDatabase::removeDatabase("tst_schema_raw");
     return version;
+}
+
+// A catalogue file of `version`, as a program of that version made it.
+void createAtVersion(const QString& path, int version)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tst_schema_raw");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString& statement : Schema::createStatements(version))
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        QVERIFY(query.exec("INSERT INTO tblAuthor (AuthorSurname) VALUES ('Austen')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("tst_schema_raw");
 }
 
 void writeVersion(const QString& path, int version)
@@ -67,7 +84,8 @@ private slots:
         QCOMPARE(expected - 1, Schema::currentVersion);
     }
 
-    // Each step: a catalogue one step behind opens, keeps its rows and ends at the current version.
+    // Each step: a catalogue made one step behind opens, keeps its rows, ends at the current
+    // version and has what a new catalogue has.
     void eachStepUpgradesOnOpen_data()
     {
         QTest::addColumn<int>("from");
@@ -79,14 +97,31 @@ private slots:
     void eachStepUpgradesOnOpen()
     {
         QFETCH(int, from);
-        TempCatalogue catalogue;
-        catalogue.addBook("Emma", 9.99);
-        writeVersion(catalogue.path(), from);
-        QCOMPARE(storedVersion(catalogue.path()), from);
-        auto connection = catalogue.connect();
-        QCOMPARE(Schema::versionOf(*connection), Schema::currentVersion);
-        QCOMPARE(storedVersion(catalogue.path()), Schema::currentVersion);
-        QCOMPARE(catalogue.scalar("select BookDescription from tblBook").toString(), QString("Emma"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Tomekeep2000.mdb");
+        createAtVersion(path, from);
+        QCOMPARE(storedVersion(path), from);
+        Connection connection(CurrentCatalogue::connectionStringFor(path));
+        connection.open();
+        QCOMPARE(Schema::versionOf(connection), Schema::currentVersion);
+        QCOMPARE(storedVersion(path), Schema::currentVersion);
+        QSqlQuery book = connection.select("select AuthorSurname from tblAuthor");
+        QVERIFY(book.next());
+        QCOMPARE(book.value(0).toString(), QString("Austen"));
+        // The upgraded file holds every table and view a new one holds.
+        TempCatalogue fresh;
+        const QString shape =
+            "select type || ' ' || name from sqlite_master where name not like 'sqlite_%' order by 1";
+        QSqlQuery upgraded = connection.select(shape);
+        QStringList upgradedNames;
+        while (upgraded.next())
+            upgradedNames << upgraded.value(0).toString();
+        const auto freshConnection = fresh.connect();
+        QSqlQuery made = freshConnection->select(shape);
+        QStringList madeNames;
+        while (made.next())
+            madeNames << made.value(0).toString();
+        QCOMPARE(upgradedNames, madeNames);
     }
 
     // A catalogue of a newer program is refused, says why, and is left as it was.

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
+#include "prompts/dlgDelPrompt.h"
 #include "reference/ReferenceScreen.h"
 #include "window/MessageBox.h"
 #include "window/Settings.h"
@@ -242,6 +243,22 @@ private slots:
             m_screen->browsingSet()->recordset().cancelUpdate();
         m_screen = nullptr;
         m_fixture.reset();
+    }
+
+    // A prompt opened without its caller as parent still answers the caller: the frame's
+    // screen named by CallerName.
+    void promptWithoutParentAnswersTheNamedScreen_data() { addFamilyColumn(); }
+    void promptWithoutParentAnswersTheNamedScreen()
+    {
+        useFamily();
+        fillTable({"One"});
+        openScreen();
+        m_screen->setProperty("PromptAnswer", 0);
+        dlgDelPrompt prompt(nullptr);
+        prompt.setCallerName(m_family->window);
+        ModalAnswerer cancel([](QWidget* modal) { modal->findChild<QPushButton*>("cmdCancel")->click(); });
+        prompt.exec();
+        QCOMPARE(m_screen->property("PromptAnswer").toInt(), 7);
     }
 
     void anEmptyTableStartsAnAddAtOnce_data() { addFamilyColumn(); }

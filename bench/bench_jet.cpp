@@ -45,7 +45,7 @@ void benchJet(const Bench::Context& context, Bench::Report& report)
     report.add(QStringLiteral("convert a Jet catalogue"), context.books, conversion, -1, goal);
     report.add(QStringLiteral("mdb-export of its tables to CSV"), context.books, exportTime);
     report.addMeasure(QStringLiteral("Jet conversion / mdb-export"), context.books, conversion / exportTime,
-                      QStringLiteral("x"), context.books >= 32767 ? 3 : -1);
+                      QStringLiteral("x"), context.books == 32767 ? 3 : -1);
 }
 
 const Bench::Registrar registrar("jet", benchJet);

@@ -298,6 +298,7 @@ private:
         QString name;
         std::shared_ptr<Jet::TableCursor> cursor;
         QList<TargetColumn> columns;
+        qint64 read = 0; // rows read so far
     };
 
     std::shared_ptr<Jet::TableCursor> openTable(const QString& name)
@@ -333,14 +334,14 @@ private:
             throw Failure(Failure::Cancelled, QStringLiteral("the conversion was cancelled"));
         if (!more) {
             const qint64 recorded = from.cursor->recordedRowCount();
-            if (m_read[from.name] < recorded)
+            if (from.read < recorded)
                 throw Failure(Failure::Unreadable,
                               QStringLiteral("table %1 records %2 rows but only %3 can be read")
                                   .arg(from.name)
                                   .arg(recorded)
-                                  .arg(m_read[from.name]));
+                                  .arg(from.read));
         } else {
-            ++m_read[from.name];
+            ++from.read;
         }
         return more;
     }
@@ -383,17 +384,25 @@ private:
                                                [](const TargetColumn& c) { return c.key; }) -
                                   from.columns.begin());
         const QString keyName = from.columns[keyColumn].name;
+        const bool books = table.compare(u"tblBook", Qt::CaseInsensitive) == 0;
+        const int publisherName = table.compare(u"tblPublisher", Qt::CaseInsensitive) == 0
+                                      ? columnIndex(from, u"PublisherName")
+                                      : -1;
+        const int bookPublisher = books ? columnIndex(from, u"BookPublisherId") : -1;
         while (next(from)) {
             QVariantList values = rowOf(from);
             const QVariant key = values[keyColumn];
             if (key.isNull()) {
-                m_summary.leftOut << RowNote{table, QStringLiteral("row %1").arg(m_read[from.name]),
+                m_summary.leftOut << RowNote{table, QStringLiteral("row %1").arg(from.read),
                                              QStringLiteral("it has no %1").arg(keyName)};
                 continue;
             }
-            const QString row = QStringLiteral("%1 %2").arg(keyName, key.toString());
+            // The row's name for the summary, made only when a row needs mentioning.
+            const auto row = [&keyName, &key] {
+                return QStringLiteral("%1 %2").arg(keyName, key.toString());
+            };
             if (keys.contains(key.toLongLong())) {
-                m_summary.leftOut << RowNote{table, row,
+                m_summary.leftOut << RowNote{table, row(),
                                              QStringLiteral("another row has the same %1").arg(keyName)};
                 continue;
             }
@@ -401,17 +410,16 @@ private:
                 const TargetColumn& column = from.columns[i];
                 if (column.notNull && column.type == u"TEXT" && values[i].toString().isEmpty()) {
                     values[i] = placeholderFor(column.name);
-                    m_summary.mended << RowNote{table, row,
+                    m_summary.mended << RowNote{table, row(),
                                                 QStringLiteral("it has no %1; it is now \"%2\"")
                                                     .arg(column.name, values[i].toString())};
                 }
             }
-            if (table.compare(u"tblBook", Qt::CaseInsensitive) == 0)
-                mendPublisher(row, values);
-            if (table.compare(u"tblPublisher", Qt::CaseInsensitive) == 0 &&
-                values[columnIndex(from, u"PublisherName")].toString().compare(unknownPublisher,
-                                                                               Qt::CaseInsensitive) == 0 &&
-                m_unknownPublisher < 0)
+            if (books && (values[bookPublisher].isNull() ||
+                          !m_publishers.contains(values[bookPublisher].toLongLong())))
+                mendPublisher(row(), values[bookPublisher]);
+            if (publisherName >= 0 && m_unknownPublisher < 0 &&
+                values[publisherName].toString().compare(unknownPublisher, Qt::CaseInsensitive) == 0)
                 m_unknownPublisher = key.toLongLong();
             run(insert, values);
             keys.insert(key.toLongLong());
@@ -420,12 +428,9 @@ private:
     }
 
     // A book whose publisher is missing gets the publisher "UnKnown", created if absent.
-    void mendPublisher(const QString& row, QVariantList& values)
+    void mendPublisher(const QString& row, QVariant& value)
     {
-        const int column = columnIndex(source(QStringLiteral("tblBook")), u"BookPublisherId");
-        const QVariant publisher = values[column];
-        if (!publisher.isNull() && m_publishers.contains(publisher.toLongLong()))
-            return;
+        const QVariant publisher = value;
         if (m_unknownPublisher < 0) {
             m_unknownPublisher =
                 m_publishers.isEmpty() ? 1 : *std::max_element(m_publishers.begin(), m_publishers.end()) + 1;
@@ -437,7 +442,7 @@ private:
                 QStringLiteral("tblPublisher"), QStringLiteral("PublisherID %1").arg(m_unknownPublisher),
                 QStringLiteral("the publisher \"UnKnown\" was added for books without a publisher")};
         }
-        values[column] = m_unknownPublisher;
+        value = m_unknownPublisher;
         m_summary.mended << RowNote{
             QStringLiteral("tblBook"), row,
             publisher.isNull()
@@ -459,11 +464,6 @@ private:
             const QVariantList values = rowOf(from);
             const QVariant book = values[bookColumn];
             const QVariant linked = values[otherColumn];
-            const QString row = QStringLiteral("%1 %2, %3 %4")
-                                    .arg(from.columns[bookColumn].name,
-                                         book.isNull() ? QStringLiteral("(none)") : book.toString(),
-                                         from.columns[otherColumn].name,
-                                         linked.isNull() ? QStringLiteral("(none)") : linked.toString());
             QString reason;
             if (book.isNull() || !m_books.contains(book.toLongLong()))
                 reason = book.isNull() ? QStringLiteral("it names no book")
@@ -475,6 +475,11 @@ private:
             else if (pairs.contains({book.toLongLong(), linked.toLongLong()}))
                 reason = QStringLiteral("the same link comes twice");
             if (!reason.isEmpty()) {
+                const QString row = QStringLiteral("%1 %2, %3 %4")
+                                        .arg(from.columns[bookColumn].name,
+                                             book.isNull() ? QStringLiteral("(none)") : book.toString(),
+                                             from.columns[otherColumn].name,
+                                             linked.isNull() ? QStringLiteral("(none)") : linked.toString());
                 m_summary.leftOut << RowNote{table, row, reason};
                 continue;
             }
@@ -528,7 +533,6 @@ private:
     Summary& m_summary;
     const Progress& m_progress;
     QHash<QString, Source> m_sources;
-    QHash<QString, qint64> m_read;
     QSet<qint64> m_publishers, m_authors, m_topics, m_books;
     qint64 m_unknownPublisher = -1;
     qint64 m_done = 0;

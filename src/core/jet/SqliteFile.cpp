@@ -78,8 +78,9 @@ void SqliteFile::Statement::run(const QVariantList& values)
             sqlite3_bind_double(m_statement, at, value.toDouble());
             break;
         case QMetaType::QString: {
-            const QString text = value.toString();
-            sqlite3_bind_text16(m_statement, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            // The file keeps UTF-8: converting here spares SQLite a slower conversion of its own.
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(m_statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
         default:

@@ -49,6 +49,8 @@ ChartPanel::ChartPanel(const QString& name, QWidget* parent) : QStackedWidget(pa
     m_message->setMargin(24);
     addWidget(m_chartPage);
     addWidget(m_message);
+    // Nothing until the window has read the figures.
+    setCurrentWidget(m_message);
 }
 
 void ChartPanel::showChart(QChart* chart, const QString& note)

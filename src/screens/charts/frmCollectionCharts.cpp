@@ -102,19 +102,18 @@ frmCollectionCharts::frmCollectionCharts(QWidget* parent)
     m_tabs->addTab(m_purchases, QStringLiteral("Purchases by Year"));
     m_tabs->addTab(kinds, QStringLiteral("Condition and Cover"));
 
-    auto* empty =
-        new QLabel(QStringLiteral("There are no books in this catalogue yet, so there is nothing to "
-                                  "chart.\n\nAdd books under Edit > Books, then open Collection "
-                                  "Charts again."),
-                   this);
-    empty->setObjectName(QStringLiteral("lblEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setWordWrap(true);
+    m_empty = new QLabel(QStringLiteral("There are no books in this catalogue yet, so there is nothing to "
+                                        "chart.\n\nAdd books under Edit > Books, then open Collection "
+                                        "Charts again."),
+                         this);
+    m_empty->setObjectName(QStringLiteral("lblEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("stkCharts"));
     m_stack->addWidget(m_tabs);
-    m_stack->addWidget(empty);
+    m_stack->addWidget(m_empty);
 
     m_save = makeButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save Chart..."), ButtonRole::Print);
     connect(m_save, &QPushButton::clicked, this, &frmCollectionCharts::askAndSave);
@@ -153,6 +152,7 @@ void frmCollectionCharts::showFirstTab()
         }
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());
+        m_empty->setText(QStringLiteral("The catalogue could not be read, so there is nothing to chart."));
         m_stack->setCurrentIndex(1);
         return;
     }
@@ -182,6 +182,8 @@ void frmCollectionCharts::loadTab(int tab)
         }
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());
+        for (ChartPanel* panel : panelsOn(m_tabs->widget(tab)))
+            panel->showMessage(QStringLiteral("The figures could not be read from the catalogue."));
     }
 }
 
@@ -246,14 +248,19 @@ QWidget* frmCollectionCharts::currentPage() const
     return m_stack->currentWidget() == m_tabs ? m_tabs->currentWidget() : nullptr;
 }
 
+QList<ChartPanel*> frmCollectionCharts::panelsOn(QWidget* page)
+{
+    if (auto* panel = qobject_cast<ChartPanel*>(page))
+        return {panel};
+    return page->findChildren<ChartPanel*>();
+}
+
 bool frmCollectionCharts::currentTabHasChart() const
 {
-    const QWidget* page = currentPage();
+    QWidget* page = currentPage();
     if (!page)
         return false;
-    if (const auto* panel = qobject_cast<const ChartPanel*>(page))
-        return panel->hasChart();
-    const QList<ChartPanel*> panels = page->findChildren<ChartPanel*>();
+    const QList<ChartPanel*> panels = panelsOn(page);
     return std::any_of(panels.begin(), panels.end(),
                        [](const ChartPanel* panel) { return panel->hasChart(); });
 }

@@ -2,10 +2,13 @@
 
 #include "window/ChildWindow.h"
 
+#include <QList>
+
 #include <array>
 
 class ChartPanel;
 class Connection;
+class QLabel;
 class QStackedWidget;
 class QTabWidget;
 class QPushButton;
@@ -52,8 +55,11 @@ private:
     void askAndSave();
     void updateSaveButton();
     QWidget* currentPage() const;
+    // The chart panels of a tab's page: the page itself or the panels on it.
+    static QList<ChartPanel*> panelsOn(QWidget* page);
 
     QStackedWidget* m_stack = nullptr;
+    QLabel* m_empty = nullptr;
     QTabWidget* m_tabs = nullptr;
     ChartPanel* m_topicValue = nullptr;
     ChartPanel* m_decades = nullptr;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "charts/frmCollectionCharts.h"
+#include "store/CurrentCatalogue.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
 #include "window/HelpWindow.h"
@@ -147,6 +148,7 @@ private slots:
     void topicsOfOneNameKeepABarEach();
     void emptyCatalogueSaysSo();
     void chartWithoutFiguresSaysWhy();
+    void unreadableCatalogueSaysSo();
     void savesCurrentTab_data();
     void savesCurrentTab();
     void saveAsksForTheFile_data();
@@ -348,6 +350,23 @@ void TestChartsWindow::chartWithoutFiguresSaysWhy()
     pages->setCurrentIndex(3);
     QVERIFY(isShown(charts, QStringLiteral("chtCondition")));
     QVERIFY(save->isEnabled());
+}
+
+void TestChartsWindow::unreadableCatalogueSaysSo()
+{
+    // The shared connection gone (a compaction that could not reopen the catalogue).
+    m_fixture = std::make_unique<MainWindowFixture>();
+    addBooks(*m_fixture->catalogue, smallCollection);
+    CurrentCatalogue::instance().closeSharedConnection();
+    DialogAnswerer answerer;
+    auto* charts = m_fixture->open<frmCollectionCharts>(menuEntry, windowName);
+    QVERIFY(charts);
+    QCOMPARE(answerer.shown().size(), 1);
+    QCOMPARE(answerer.shown().constFirst().title, QStringLiteral("Collection Charts"));
+    QVERIFY(isShown(charts, QStringLiteral("lblEmpty")));
+    QCOMPARE(charts->findChild<QLabel*>(QStringLiteral("lblEmpty"))->text(),
+             QStringLiteral("The catalogue could not be read, so there is nothing to chart."));
+    QVERIFY(!charts->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
 }
 
 void TestChartsWindow::savesCurrentTab_data()

@@ -9,11 +9,12 @@
 
 namespace {
 
-DbError errorOf(sqlite3* database, const QString& sql)
+// The store's error for SQLite's last failure on `database`, numbered as every statement's
+// failure is (a damaged, read-only or locked file named as such).
+DbError errorOf(sqlite3* database, const QString& sql, const QString& path)
 {
     const QString text = QString::fromUtf8(sqlite3_errmsg(database));
     const QString code = QString::number(sqlite3_extended_errcode(database));
-    const QString path = QString::fromUtf8(sqlite3_db_filename(database, "main"));
     return Connection::errorFrom(QSqlError(QString(), text, QSqlError::StatementError, code), sql, path);
 }
 
@@ -45,14 +46,15 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value)
 } // namespace
 
 RowReader::RowReader(const Connection& connection, const QString& statement, const QVariantList& boundValues)
-    : m_database(connection.handle()), m_sql(SqlDialect::toSqlite(statement))
+    : m_database(connection.handle()), m_sql(SqlDialect::toSqlite(statement)),
+      m_path(connection.databasePath())
 {
     if (!m_database)
         throw DbError(DbError::Operation, QStringLiteral("The connection to the catalogue is not open."));
     const QByteArray sql = m_sql.toUtf8();
     if (sqlite3_prepare_v2(m_database, sql.constData(), int(sql.size()), &m_statement, nullptr) !=
         SQLITE_OK) {
-        const DbError error = errorOf(m_database, m_sql);
+        const DbError error = errorOf(m_database, m_sql, m_path);
         sqlite3_finalize(m_statement);
         throw error;
     }
@@ -70,7 +72,7 @@ void RowReader::bindAll(const QVariantList& boundValues)
 {
     for (int i = 0; i < boundValues.size(); ++i) {
         if (bind(m_statement, i + 1, boundValues[i]) != SQLITE_OK)
-            throw errorOf(m_database, m_sql);
+            throw errorOf(m_database, m_sql, m_path);
     }
 }
 
@@ -104,7 +106,7 @@ bool RowReader::next()
         return true;
     if (result == SQLITE_DONE)
         return false;
-    throw errorOf(m_database, m_sql);
+    throw errorOf(m_database, m_sql, m_path);
 }
 
 bool RowReader::isNull(int column) const

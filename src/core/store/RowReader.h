@@ -62,6 +62,7 @@ private:
     sqlite3* m_database = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     QString m_sql;
+    QString m_path;
     int m_columns = 0;
     std::vector<SharedTexts> m_shared;
 };

@@ -138,6 +138,14 @@ void tst_integrity::readsAfterOpenAreWholeOrDamage_data()
         CatalogueReports::prepareListing(CatalogueReports::Listing::ByTitle, *environment,
                                          catalogue.connectionString());
     });
+    // Their child rows are read on connections of their own, in other threads.
+    QTest::newRow("book details") << Read(
+        [](Connection&, const TempCatalogue& catalogue) { environmentOn(catalogue)->bookDetails(); });
+    QTest::newRow("topic listing") << Read([](Connection&, const TempCatalogue& catalogue) {
+        auto environment = environmentOn(catalogue);
+        CatalogueReports::prepareListing(CatalogueReports::Listing::ByTopic, *environment,
+                                         catalogue.connectionString());
+    });
     QTest::newRow("label table") << Read(
         [](Connection& connection, const TempCatalogue&) { CatalogueReports::fillLabelTable(connection); });
 }

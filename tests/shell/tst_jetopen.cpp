@@ -11,7 +11,6 @@
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
-#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,15 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray checksumOf(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.open(QIODevice::ReadOnly))
-        hash.addData(&file);
-    return hash.result();
-}
 
 // What the user answers to each window of the conversion, and what they saw.
 struct Answers
@@ -81,7 +71,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, caption);
         JetCatalogueFixture::create(m_jet, {60, broken});
-        const QByteArray original = checksumOf(m_jet);
+        const QByteArray original = TestSupport::fileChecksum(m_jet);
         Answers answers;
         openThroughScreen(answers);
         QCOMPARE(answers.messages.value(0).contains("Convert it into Tomekeep's own format now?"), true);
@@ -93,7 +83,7 @@ private slots:
         QCOMPARE(CurrentCatalogue::instance().path(), m_jet);
         QCOMPARE(m_main->windowTitle(), caption);
         QVERIFY(!JetFile::isJet(m_jet));
-        QCOMPARE(checksumOf(m_dir->filePath("Tomekeep2000 (Jet original).mdb")), original);
+        QCOMPARE(TestSupport::fileChecksum(m_dir->filePath("Tomekeep2000 (Jet original).mdb")), original);
         QVERIFY(!m_main->screen("frmOpen"));
     }
 
@@ -107,7 +97,7 @@ private slots:
     {
         QFETCH(bool, cancel);
         JetCatalogueFixture::create(m_jet, {cancel ? 4000 : 10, false});
-        const QByteArray original = checksumOf(m_jet);
+        const QByteArray original = TestSupport::fileChecksum(m_jet);
         Answers answers;
         answers.question = cancel ? MsgBox::Yes : MsgBox::No;
         answers.cancelProgress = cancel;
@@ -115,7 +105,7 @@ private slots:
         QCOMPARE(answers.progressShown, cancel);
         QVERIFY(answers.summary.isEmpty());
         QCOMPARE(answers.messages.size(), 1); // the question, nothing after it
-        QCOMPARE(checksumOf(m_jet), original);
+        QCOMPARE(TestSupport::fileChecksum(m_jet), original);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tomekeep2000.mdb"});
         QVERIFY(CurrentCatalogue::instance().path().isEmpty());
         QVERIFY(m_main->screen("frmOpen"));
@@ -124,7 +114,7 @@ private slots:
     void importMenuEntryConvertsIntoAChosenFolder()
     {
         JetCatalogueFixture::create(m_jet, {30, false});
-        const QByteArray original = checksumOf(m_jet);
+        const QByteArray original = TestSupport::fileChecksum(m_jet);
         // File: ... Print Labels, a separator, Import > Catalogue from Jet File..., ... Exit.
         const QList<QAction*> file = m_main->findChild<QMenu*>("mnuFile")->actions();
         const auto at = [&file](const QString& name) {
@@ -156,7 +146,7 @@ private slots:
         entry->trigger();
         QCOMPARE(shown.mid(0, 3), QStringList({"cdgJetFile", "cdgJetFolder", "dlgJetSummary"}));
         QVERIFY(shown.value(3).startsWith("The new catalogue is "));
-        QCOMPARE(checksumOf(m_jet), original);
+        QCOMPARE(TestSupport::fileChecksum(m_jet), original);
         QVERIFY(!QFileInfo::exists(m_dir->filePath("Tomekeep2000 (Jet original).mdb")));
         Connection catalogue(
             CurrentCatalogue::connectionStringFor(QDir(folder).filePath("Tomekeep2000.mdb")));

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -104,6 +105,15 @@ int TempCatalogue::addPublisher(const QString& name, const QString& place) const
     return insertAndReturnId(
         *this, QStringLiteral("insert into tblPublisher (PublisherName, PublisherPlace) values (?, ?)"),
         {name, place.isEmpty() ? QVariant() : QVariant(place)});
+}
+
+QByteArray fileChecksum(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    return hash.result();
 }
 
 void acceptFileDialog(QFileDialog* dialog, const QString& path)

@@ -93,4 +93,7 @@ void pressMessageBoxButton(QMessageBox* box, int answer);
 // another folder lets the dialog change its folder later and resolve the name against it.)
 void acceptFileDialog(QFileDialog* dialog, const QString& path);
 
+// The SHA-256 of a file's bytes (of nothing when it cannot be read): proves a file unchanged.
+QByteArray fileChecksum(const QString& path);
+
 } // namespace TestSupport

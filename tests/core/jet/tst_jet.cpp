@@ -10,7 +10,6 @@
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
@@ -24,15 +23,6 @@ const QString realFiles = QStringLiteral(TOMEKEEP_SHARED_JET);
 const QString program = QStringLiteral(TOMEKEEP_PROGRAM);
 const QStringList catalogueTables{"tblPublisher",  "tblAuthor",    "tblTopic",           "tblBook",
                                   "tblBookAuthor", "tblBookTopic", "tblCatalogueControl"};
-
-QByteArray checksumOf(const QString& path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.open(QIODevice::ReadOnly))
-        hash.addData(&file);
-    return hash.result();
-}
 
 struct ToolRun
 {
@@ -254,7 +244,7 @@ private slots:
         const QString path = QDir(realFiles).filePath(file);
         if (!QFileInfo::exists(path))
             QSKIP("the real Jet files are not beside the repository");
-        const QByteArray before = checksumOf(path);
+        const QByteArray before = TestSupport::fileChecksum(path);
         const auto reader = Jet::openReader(path);
         QCOMPARE(int(reader->version()), version);
         QVERIFY(reader->tableNames().contains(table));
@@ -295,7 +285,7 @@ private slots:
         }
         QCOMPARE(row, exported.size() - 1);
         QCOMPARE(row, int(cursor->recordedRowCount()));
-        QCOMPARE(checksumOf(path), before);
+        QCOMPARE(TestSupport::fileChecksum(path), before);
     }
 
     void currencyKeepsItsDecimalsExactly_data()
@@ -331,11 +321,11 @@ private slots:
     {
         QFETCH(int, version);
         const Fixture fixture(300, false, Jet::Version(version));
-        const QByteArray original = checksumOf(fixture.jet);
+        const QByteArray original = TestSupport::fileChecksum(fixture.jet);
         const QString target = fixture.dir.filePath("converted/Tomekeep2000.mdb");
         QDir().mkpath(QFileInfo(target).absolutePath());
         const JetConversion::Summary summary = JetConversion::convert(fixture.jet, target);
-        QCOMPARE(checksumOf(fixture.jet), original);
+        QCOMPARE(TestSupport::fileChecksum(fixture.jet), original);
         QVERIFY(summary.keptOriginal.isEmpty());
         QVERIFY(summary.mended.isEmpty());
         QVERIFY(summary.leftOut.isEmpty());
@@ -472,10 +462,10 @@ private slots:
     void inPlaceConversionKeepsTheOriginalBesideIt()
     {
         const Fixture fixture(20);
-        const QByteArray original = checksumOf(fixture.jet);
+        const QByteArray original = TestSupport::fileChecksum(fixture.jet);
         const JetConversion::Summary summary = JetConversion::convert(fixture.jet, fixture.jet);
         QCOMPARE(summary.keptOriginal, fixture.dir.filePath("Tomekeep2000 (Jet original).mdb"));
-        QCOMPARE(checksumOf(summary.keptOriginal), original);
+        QCOMPARE(TestSupport::fileChecksum(summary.keptOriginal), original);
         QVERIFY(!JetFile::isJet(fixture.jet));
         Connection catalogue(CurrentCatalogue::connectionStringFor(fixture.jet));
         catalogue.open();
@@ -486,7 +476,7 @@ private slots:
     void cancelLeavesEverythingAsItWas()
     {
         const Fixture fixture(2000);
-        const QByteArray original = checksumOf(fixture.jet);
+        const QByteArray original = TestSupport::fileChecksum(fixture.jet);
         const QStringList before = QDir(fixture.dir.path()).entryList(QDir::Files);
         qint64 calls = 0;
         try {
@@ -499,7 +489,7 @@ private slots:
             QCOMPARE(failure.kind, JetConversion::Failure::Cancelled);
         }
         QCOMPARE(calls, 3);
-        QCOMPARE(checksumOf(fixture.jet), original);
+        QCOMPARE(TestSupport::fileChecksum(fixture.jet), original);
         QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files), before);
     }
 
@@ -584,7 +574,7 @@ private slots:
                 file.write(QByteArray(JetWriter::pageSize, '\xa5'));
             }
         }
-        const QByteArray before = checksumOf(path);
+        const QByteArray before = TestSupport::fileChecksum(path);
         const QString target = dir.filePath("converted.mdb");
         try {
             JetConversion::convert(path, target);
@@ -595,7 +585,7 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!QFileInfo::exists(target + ".converting"));
-        QCOMPARE(checksumOf(path), before);
+        QCOMPARE(TestSupport::fileChecksum(path), before);
     }
 
     // ---- the command line and a conversion killed part way ---------------------------------
@@ -631,7 +621,7 @@ private slots:
     {
         QFETCH(QString, step);
         const Fixture fixture(120);
-        const QByteArray original = checksumOf(fixture.jet);
+        const QByteArray original = TestSupport::fileChecksum(fixture.jet);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TOMEKEEP_JET_ABORT_AT", step);
         const ToolRun killed = runTool(program, {"--import-jet", fixture.jet, fixture.jet}, environment);
@@ -639,24 +629,24 @@ private slots:
 
         const QString kept = fixture.dir.filePath("Tomekeep2000 (Jet original).mdb");
         if (JetFile::isJet(fixture.jet)) {
-            QCOMPARE(checksumOf(fixture.jet), original);
+            QCOMPARE(TestSupport::fileChecksum(fixture.jet), original);
         } else {
             Connection catalogue(CurrentCatalogue::connectionStringFor(fixture.jet));
             catalogue.open();
             QSqlQuery count = catalogue.select("select count(*) from tblBook");
             QVERIFY(count.next());
             QCOMPARE(count.value(0).toInt(), 120);
-            QCOMPARE(checksumOf(kept), original);
+            QCOMPARE(TestSupport::fileChecksum(kept), original);
         }
         if (QFileInfo::exists(kept))
-            QCOMPARE(checksumOf(kept), original);
+            QCOMPARE(TestSupport::fileChecksum(kept), original);
 
         // Starting again finishes the work, with the original kept once.
         if (JetFile::isJet(fixture.jet)) {
             const ToolRun again = runTool(program, {"--import-jet", fixture.jet, fixture.jet});
             QVERIFY2(again.exitCode == 0, again.err.constData());
         }
-        QCOMPARE(checksumOf(kept), original);
+        QCOMPARE(TestSupport::fileChecksum(kept), original);
         QCOMPARE(QDir(fixture.dir.path()).entryList({"*.mdb*"}, QDir::Files),
                  QStringList({"Tomekeep2000 (Jet original).mdb", "Tomekeep2000.mdb"}));
     }

@@ -58,16 +58,21 @@ DataControl::~DataControl()
     m_recordset.close();
 }
 
+void DataControl::closeAndConnect()
+{
+    m_recordset.blockSignals(true);
+    m_recordset.close();
+    m_recordset.blockSignals(false);
+    if (m_connection->connectionString() != m_connectionString || !m_connection->isOpen()) {
+        m_connection->setConnectionString(m_connectionString);
+        m_connection->open();
+    }
+}
+
 bool DataControl::refresh()
 {
     return run([this] {
-        m_recordset.blockSignals(true);
-        m_recordset.close();
-        m_recordset.blockSignals(false);
-        if (m_connection->connectionString() != m_connectionString || !m_connection->isOpen()) {
-            m_connection->setConnectionString(m_connectionString);
-            m_connection->open();
-        }
+        closeAndConnect();
         m_recordset.open(m_recordSource, *m_connection);
     });
 }
@@ -75,13 +80,7 @@ bool DataControl::refresh()
 bool DataControl::refreshAsMirrorOf(const DataControl& rows, const QString& keyField)
 {
     return run([&] {
-        m_recordset.blockSignals(true);
-        m_recordset.close();
-        m_recordset.blockSignals(false);
-        if (m_connection->connectionString() != m_connectionString || !m_connection->isOpen()) {
-            m_connection->setConnectionString(m_connectionString);
-            m_connection->open();
-        }
+        closeAndConnect();
         m_recordset.openAsMirror(m_recordSource, *m_connection, rows.recordset(), keyField);
     });
 }

@@ -78,6 +78,8 @@ signals:
     void error(int number, const QString& description, bool* cancelDisplay);
 
 private:
+    // Closes the recordset quietly and opens the connection on the current connection string.
+    void closeAndConnect();
     struct Binding
     {
         QPointer<QWidget> widget;

@@ -3,6 +3,8 @@
 
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
+#include "PrintScreen.h"
+#include "ScreenTable.h"
 #include "backup/Backups.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -54,6 +56,7 @@ private slots:
     void fileMenuOrder();
     void viewMenuOrder();
     void toolbarButtons();
+    void everyDescribedWindowIsComplete();
     void commandsNeedCatalogue_data();
     void commandsNeedCatalogue();
 
@@ -127,6 +130,29 @@ void tst_shell::init()
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_answerer = std::make_unique<DialogAnswerer>();
+}
+
+// What a new window needs besides its description: a class that makes it, a help topic, and
+// (when it has a menu entry) that entry on the menu its description names.
+void tst_shell::everyDescribedWindowIsComplete()
+{
+    const std::vector<ScreenTable::Screen> table = ScreenTable::screens();
+    QCOMPARE(table.size(), ScreenDescriptions::all().size());
+    for (const ScreenTable::Screen& screen : table) {
+        const ScreenDescription& d = screen.description;
+        QVERIFY2(screen.factory, qPrintable(d.windowName));
+        QVERIFY2(!Help::topicFile(d.helpContext).isEmpty(), qPrintable(d.windowName));
+        QCOMPARE(PrintScreen::isPrintable(d.windowName), d.printable);
+        if (d.menuEntry.isEmpty())
+            continue;
+        QAction* entry = m_main->menuEntry(d.menuEntry);
+        QVERIFY2(entry, qPrintable(d.menuEntry));
+        QCOMPARE(entry->text(), d.menuCaption);
+        if (d.menu == QLatin1String(ScreenDescription::menuBar))
+            QVERIFY(m_main->menuBar()->actions().contains(entry));
+        else
+            QVERIFY2(m_main->menu(d.menu)->actions().contains(entry), qPrintable(d.menuEntry));
+    }
 }
 
 void tst_shell::cleanup()

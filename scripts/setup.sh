@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine for Tomekeep, builds it, and then either starts the
-# program on its default catalogue ("run"), runs the whole test suite headless ("test"), or
-# runs it on a Debug build under AddressSanitizer and UndefinedBehaviorSanitizer ("sanitize",
-# in build-sanitize/ unless TOMEKEEP_BUILD_DIR says otherwise).
+# program ("run": builds only the program and its catalogues), runs the whole test suite
+# headless ("test": builds everything), runs it on a Debug build under AddressSanitizer and
+# UndefinedBehaviorSanitizer ("sanitize", in build-sanitize/ unless TOMEKEEP_BUILD_DIR says
+# otherwise), or installs the program for the desktop ("install [PREFIX]", PREFIX ~/.local
+# unless given).
 set -euo pipefail
 
 mode="${1:-run}"
@@ -16,7 +18,8 @@ else
 fi
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
-          libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools)
+          libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools
+          desktop-file-utils appstream)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -37,10 +40,13 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$here" -B "$build" -G Ninja "${configuration[@]}"
-cmake --build "$build"
+
+# What the program needs to start: itself and the catalogues beside it; installing adds the icons.
+program_targets=(tomekeep catalogues)
 
 case "$mode" in
 run)
+    cmake --build "$build" --target "${program_targets[@]}"
     if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
         echo "Built. No display found: start $build/bin/tomekeep from a desktop session." >&2
         exit 0
@@ -48,11 +54,18 @@ run)
     exec "$build/bin/tomekeep"
     ;;
 test | sanitize)
+    cmake --build "$build"
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
     ;;
+install)
+    prefix="${2:-$HOME/.local}"
+    cmake --build "$build" --target "${program_targets[@]}" themeicons
+    cmake --install "$build" --prefix "$prefix"
+    echo "Installed: start $prefix/bin/tomekeep, or Tomekeep from the desktop's menu." >&2
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize" >&2
+    echo "usage: $0 run|test|sanitize|install [PREFIX]" >&2
     exit 2
     ;;
 esac

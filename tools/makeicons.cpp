@@ -417,21 +417,27 @@ struct Picture
     std::function<void(QPainter&)> draw;
 };
 
-bool writeImage(const QString& folder, const Picture& picture, int size, const QString& suffix)
+// Draws a picture, designed on a 32-pixel grid, at `size` pixels into `path`.
+bool writeIcon(const QString& path, const std::function<void(QPainter&)>& draw, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 32.0, size / 32.0);
-    picture.draw(painter);
+    draw(painter);
     painter.end();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(picture.key) + suffix + ".png");
     if (!image.save(path)) {
         std::fprintf(stderr, "tomekeep-makeicons: cannot write %s\n", qPrintable(path));
         return false;
     }
     return true;
+}
+
+bool writeImage(const QString& folder, const Picture& picture, int size, const QString& suffix)
+{
+    return writeIcon(QDir(folder).filePath(QString::fromLatin1(picture.key) + suffix + ".png"), picture.draw,
+                     size);
 }
 
 } // namespace
@@ -441,11 +447,25 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (app.arguments().size() < 2) {
-        std::fprintf(stderr, "usage: tomekeep-makeicons FOLDER\n");
+    const QStringList arguments = app.arguments();
+    // The desktop's icon theme: the program icon at the sizes launchers and software centres
+    // ask for, as FOLDER/<N>x<N>/apps/NAME.png.
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--theme")) {
+        const QString name = arguments.at(3);
+        for (const int size : {48, 64, 128, 256}) {
+            const QString folder = QDir(arguments.at(2)).filePath(QStringLiteral("%1x%1/apps").arg(size));
+            QDir().mkpath(folder);
+            const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+            if (!writeIcon(file, drawTomekeep, size))
+                return 1;
+        }
+        return 0;
+    }
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: tomekeep-makeicons FOLDER | --theme FOLDER NAME\n");
         return 2;
     }
-    const QString folder = app.arguments().at(1);
+    const QString folder = arguments.at(1);
     QDir().mkpath(folder);
 
     // The main window's image list, in its order, then the program's own icon.

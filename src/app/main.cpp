@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "MDIForm1.h"
+#include "ProgramFiles.h"
 #include "TestSteps.h"
 #include "store/CurrentCatalogue.h"
 
@@ -26,6 +27,9 @@ int main(int argc, char* argv[])
         return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tomekeep"));
+    // An installed program's first start: the user's own copies of the empty and the demo
+    // catalogue. Where that fails, Open says the proposed catalogue does not exist.
+    ProgramFiles::prepareUserCatalogues();
     MDIForm1 mainWindow;
     mainWindow.show();
     TestSteps::answerIfAsked(mainWindow);

@@ -108,6 +108,22 @@ QPoint cascadedPosition(const QSize& area, const QSize& size, const std::optiona
     return place;
 }
 
+QRect cascadedPlace(const QSize& area, const Frame& frame, const std::optional<QPoint>& lastOpened, int step)
+{
+    const QSize size = fittedSize(frame, area);
+    const QPoint place = cascadedPosition(area, size, lastOpened, step);
+    if (frame.fixed || !lastOpened || place == *lastOpened + QPoint(step, step))
+        return {place, size};
+    const QPoint wanted = *lastOpened + QPoint(step, step);
+    if (wanted.x() < 0 || wanted.y() < 0)
+        return {place, size};
+    const QSize room = area - QSize(wanted.x(), wanted.y());
+    const QSize smaller = size.boundedTo(room);
+    if (smaller.width() >= frame.minimum.width() && smaller.height() >= frame.minimum.height())
+        return {wanted, smaller};
+    return {place, size};
+}
+
 QPoint centredPosition(const QSize& area, const QSize& size, const QRect& opener)
 {
     // On the part of the opener in sight: a book screen larger than the area is scrolled.

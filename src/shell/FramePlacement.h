@@ -32,6 +32,11 @@ QSize fittedSize(const Frame& frame, const QSize& area);
 QPoint cascadedPosition(const QSize& area, const QSize& size, const std::optional<QPoint>& lastOpened,
                         int step);
 
+// A newly shown screen's place and size: cascaded from the screen opened last with its fitted
+// size; a resizable screen that would not fit there is made smaller to fit (never below its
+// minimum) rather than sent back over the screens at the top-left.
+QRect cascadedPlace(const QSize& area, const Frame& frame, const std::optional<QPoint>& lastOpened, int step);
+
 // A screen opened from another (a picker from the book screen): centred on the part of its
 // opener in sight, moved inside the area where it fits there.
 QPoint centredPosition(const QSize& area, const QSize& size, const QRect& opener);

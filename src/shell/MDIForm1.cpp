@@ -661,19 +661,19 @@ FramePlacement::Frame MDIForm1::placementFrame(const QMdiSubWindow* frame) const
 void MDIForm1::placeNewFrame(QMdiSubWindow* frame, const ChildWindow* window)
 {
     const QSize area = m_mdiArea->viewport()->size();
-    const QSize size = FramePlacement::fittedSize(placementFrame(frame), area);
+    const FramePlacement::Frame sizes = placementFrame(frame);
     const ChildWindow* opener = window->openedFrom();
-    QPoint place;
     if (opener && opener->subWindow() && opener->subWindow()->isVisible()) {
-        place = FramePlacement::centredPosition(area, size, opener->subWindow()->geometry());
-    } else {
-        std::optional<QPoint> last;
-        if (m_lastPlaced && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
-            last = m_lastPlaced->pos();
-        place = FramePlacement::cascadedPosition(area, size, last, cascadeStep(frame));
-        m_lastPlaced = frame;
+        const QSize size = FramePlacement::fittedSize(sizes, area);
+        frame->setGeometry(
+            QRect(FramePlacement::centredPosition(area, size, opener->subWindow()->geometry()), size));
+        return;
     }
-    frame->setGeometry(QRect(place, size));
+    std::optional<QPoint> last;
+    if (m_lastPlaced && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
+        last = m_lastPlaced->pos();
+    frame->setGeometry(FramePlacement::cascadedPlace(area, sizes, last, cascadeStep(frame)));
+    m_lastPlaced = frame;
 }
 
 void MDIForm1::drawNow(QMdiSubWindow* frame)

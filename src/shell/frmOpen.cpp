@@ -4,6 +4,7 @@
 #include "ExchangeCommands.h"
 #include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
+#include "ProgramFiles.h"
 #include "jet/JetFile.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
@@ -79,7 +80,8 @@ frmOpen::frmOpen(QWidget* parent)
 
 QString frmOpen::proposedPath()
 {
-    return CurrentCatalogue::programFolder() + QStringLiteral("/") +
+    // Beside the program; an installed program's catalogue is in the user's data folder.
+    return ProgramFiles::catalogueFolder() + QStringLiteral("/") +
            QLatin1String(CurrentCatalogue::catalogueFileName);
 }
 
@@ -105,7 +107,7 @@ void frmOpen::showIncorrectName(QWidget* parent)
 
 void frmOpen::findClicked()
 {
-    QFileDialog dialog(this, QString(), CurrentCatalogue::programFolder(),
+    QFileDialog dialog(this, QString(), ProgramFiles::catalogueFolder(),
                        QStringLiteral("Database Files (*.mdb)"));
     dialog.setObjectName(QStringLiteral("cdgOpenDatabase"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

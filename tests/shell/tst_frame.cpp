@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -117,6 +119,8 @@ private slots:
     void tilingThreeScreensKeepsEachDrawableAndInSight_data();
     void tilingThreeScreensKeepsEachDrawableAndInSight();
     void pickersOpenCentredOnTheBookScreen();
+    void listingOpensWideEnoughForItsColumns();
+    void treeScrollsSidewaysToLongTitles();
 };
 
 void TestFrame::screenIsDrawnBeforeItsLoadPrompt_data()
@@ -278,6 +282,65 @@ void TestFrame::pickersOpenCentredOnTheBookScreen()
         QVERIFY(frame && frame->isVisible());
         QVERIFY2((frame->geometry().center() - bookFrame.center()).manhattanLength() <= 2, picker);
     }
+}
+
+namespace {
+
+const QString longTitle = QStringLiteral(
+    "The Life and Strange Surprizing Adventures of Robinson Crusoe, of York, Mariner: Who lived Eight and "
+    "Twenty Years, all alone in an un-inhabited Island on the Coast of America");
+
+// A catalogue with one book whose author, publisher and topic have long names.
+void addLongNamedBook(const TestSupport::TempCatalogue& catalogue)
+{
+    const int book = catalogue.addBook(longTitle, 12.0, 1719);
+    const int publisher =
+        catalogue.addPublisher(QStringLiteral("William Taylor at the Ship in Pater-Noster-Row"));
+    catalogue.exec(QStringLiteral("update tblBook set BookPublisherID = ? where BookID = ?"),
+                   {publisher, book});
+    const int author = catalogue.addAuthor(QStringLiteral("Daniel Defoe, writing as Robinson Crusoe"),
+                                           QStringLiteral("Defoe-and-Crusoe-of-York"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)"),
+                   {book, author});
+    const int topic = catalogue.addTopic(QStringLiteral("Travel, Adventure and Shipwreck in Distant Seas"));
+    catalogue.exec(QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"), {book, topic});
+}
+
+} // namespace
+
+void TestFrame::listingOpensWideEnoughForItsColumns()
+{
+    MainWindowFixture fixture;
+    addLongNamedBook(*fixture.catalogue);
+    fixture.main->resize(1600, 1000);
+    QApplication::processEvents();
+    ChildWindow* listing = fixture.open(QStringLiteral("mnuBookList"), QStringLiteral("frmBookListing"));
+    QVERIFY(listing);
+    auto* list = TestSupport::requiredChild<QTreeView>(listing, QStringLiteral("lstBookList"));
+    int columns = 0;
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        columns += list->columnWidth(column);
+    QVERIFY2(columns > 900, "the long names make the columns wider than the window's first width");
+    QApplication::processEvents();
+    QVERIFY2(list->viewport()->width() >= columns,
+             qPrintable(QStringLiteral("%1 of %2").arg(list->viewport()->width()).arg(columns)));
+    QVERIFY(visibleArea(*fixture.main).contains(listing->subWindow()->geometry()));
+}
+
+void TestFrame::treeScrollsSidewaysToLongTitles()
+{
+    MainWindowFixture fixture;
+    addLongNamedBook(*fixture.catalogue);
+    ChildWindow* trees = fixture.open(QStringLiteral("mnuTopicSrch"), QStringLiteral("frmTopicBook"));
+    QVERIFY(trees);
+    auto* tree = trees->findChild<QTreeWidget*>();
+    QVERIFY(tree);
+    tree->expandAll();
+    QApplication::processEvents();
+    const QFontMetrics metrics = tree->fontMetrics();
+    QVERIFY(tree->columnWidth(0) > metrics.horizontalAdvance(longTitle));
+    QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(tree->textElideMode(), Qt::ElideNone);
 }
 
 QTEST_MAIN(TestFrame)

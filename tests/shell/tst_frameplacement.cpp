@@ -16,6 +16,8 @@ private slots:
     void fittedSize();
     void cascadedPosition_data();
     void cascadedPosition();
+    void cascadedPlace_data();
+    void cascadedPlace();
     void centredPosition_data();
     void centredPosition();
     void scrollRange_data();
@@ -93,6 +95,28 @@ void TestFramePlacement::cascadedPosition()
     // Fully inside where it fits.
     if (size.width() <= area.width() && size.height() <= area.height())
         QVERIFY(QRect(QPoint(0, 0), area).contains(QRect(got, size)));
+}
+
+void TestFramePlacement::cascadedPlace_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<Frame>("frame");
+    QTest::addColumn<QRect>("place");
+    const Frame tree{QSize(868, 508), QSize(482, 325), false};
+    QTest::newRow("fits: its own size one step on") << QSize(1200, 770) << tree << QRect(24, 24, 868, 508);
+    QTest::newRow("resizable: smaller rather than over the last")
+        << QSize(720, 456) << tree << QRect(24, 24, 696, 432);
+    QTest::newRow("fixed: back to the corner") << QSize(500, 420) << authorScreen << QRect(0, 0, 488, 419);
+    QTest::newRow("resizable at its minimum already: the corner")
+        << QSize(500, 340) << tree << QRect(0, 0, 500, 340);
+}
+
+void TestFramePlacement::cascadedPlace()
+{
+    QFETCH(QSize, area);
+    QFETCH(Frame, frame);
+    QFETCH(QRect, place);
+    QCOMPARE(FramePlacement::cascadedPlace(area, frame, QPoint(0, 0), step), place);
 }
 
 void TestFramePlacement::centredPosition_data()

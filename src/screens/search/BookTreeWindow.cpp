@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -79,6 +80,12 @@ void BookTreeWindow::createControls()
     m_tree->setUniformRowHeights(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(16, 16));
+    // Long titles are shown whole: the column takes the width of the rows in sight and the tree
+    // scrolls sideways, rather than cutting them short at the tree's edge.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tree->setTextElideMode(Qt::ElideNone);
 
     m_txtBookID = addField(QStringLiteral("txtBookID"));
     m_txtTitle = new QPlainTextEdit(this);

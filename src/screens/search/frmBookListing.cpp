@@ -138,10 +138,25 @@ void frmBookListing::loadBooks()
     }
     m_model->load(books);
     ListViewAdjustColumnWidth(m_lstBookList, true);
+    widenToColumns();
     // The read rows are many small blocks (the list holds its own texts): they are let go on
     // a worker thread, so the list shows without waiting for them.
     QThreadPool::globalInstance()->start(
         [rows = std::make_shared<RowSet>(std::move(books))]() mutable { rows.reset(); });
+}
+
+void frmBookListing::widenToColumns()
+{
+    int columns = 0;
+    for (int column = 0; column < BookListModel::columns; ++column)
+        columns += m_lstBookList->columnWidth(column);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = columns + 2 * m_lstBookList->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lstBookList) +
+                       margins.left() + margins.right();
+    // The main window fits the screen into its area; beyond that the list scrolls sideways.
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void frmBookListing::lstBookList_ColumnClick(int column)

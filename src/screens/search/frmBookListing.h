@@ -27,6 +27,8 @@ public:
 
 private:
     void loadBooks();
+    // Wide enough for every column, once they are sized to their texts.
+    void widenToColumns();
     void lstBookList_ColumnClick(int column);
     void lstBookList_ItemCheck(qint64 bookId);
 

@@ -26,6 +26,8 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 
+#include <functional>
+
 namespace ExchangeCommands {
 namespace {
 
@@ -106,6 +108,26 @@ QString exportFolderIn(const QString& chosen)
     return folder;
 }
 
+// Runs one export under a wait cursor, then says where it went or why it failed.
+void runExport(MDIForm1& main, const std::function<bool(QString* error)>& write, const QString& failedText,
+               const QString& doneText, const QString& written)
+{
+    QString error;
+    bool ok = false;
+    try {
+        const WaitCursor wait;
+        ok = write(&error);
+    } catch (const DbError& failure) {
+        error = failure.description;
+    }
+    if (!ok) {
+        MsgBox::show(&main, MsgBox::lines({failedText, error}), MsgBox::Ok, MsgBox::Exclamation, exportTitle);
+        return;
+    }
+    MsgBox::show(&main, MsgBox::lines({doneText, QDir::toNativeSeparators(written)}), MsgBox::Ok,
+                 MsgBox::Information, exportTitle);
+}
+
 } // namespace
 
 void importBooks(MDIForm1& main)
@@ -161,22 +183,10 @@ void exportBooks(MDIForm1& main)
     const Connection* catalogue = path.isEmpty() ? nullptr : sharedConnection(main, exportTitle);
     if (!catalogue)
         return;
-    QString error;
-    bool written = false;
-    try {
-        const WaitCursor wait;
-        written = BookCsv::write(*catalogue, path, &error);
-    } catch (const DbError& failure) {
-        error = failure.description;
-    }
-    if (!written) {
-        MsgBox::show(&main, MsgBox::lines({QStringLiteral("The books could not be exported:"), error}),
-                     MsgBox::Ok, MsgBox::Exclamation, exportTitle);
-        return;
-    }
-    MsgBox::show(
-        &main, MsgBox::lines({QStringLiteral("The books were exported to"), QDir::toNativeSeparators(path)}),
-        MsgBox::Ok, MsgBox::Information, exportTitle);
+    runExport(
+        main, [&](QString* error) { return BookCsv::write(*catalogue, path, error); },
+        QStringLiteral("The books could not be exported:"), QStringLiteral("The books were exported to"),
+        path);
 }
 
 void exportCatalogue(MDIForm1& main)
@@ -188,23 +198,10 @@ void exportCatalogue(MDIForm1& main)
     if (!catalogue)
         return;
     const QString folder = exportFolderIn(chosen);
-    QString error;
-    bool written = false;
-    try {
-        const WaitCursor wait;
-        written = CatalogueCsv::exportTo(*catalogue, folder, &error);
-    } catch (const DbError& failure) {
-        error = failure.description;
-    }
-    if (!written) {
-        MsgBox::show(&main, MsgBox::lines({QStringLiteral("The catalogue could not be exported:"), error}),
-                     MsgBox::Ok, MsgBox::Exclamation, exportTitle);
-        return;
-    }
-    MsgBox::show(&main,
-                 MsgBox::lines({QStringLiteral("The whole catalogue was exported, one file per table, to"),
-                                QDir::toNativeSeparators(folder)}),
-                 MsgBox::Ok, MsgBox::Information, exportTitle);
+    runExport(
+        main, [&](QString* error) { return CatalogueCsv::exportTo(*catalogue, folder, error); },
+        QStringLiteral("The catalogue could not be exported:"),
+        QStringLiteral("The whole catalogue was exported, one file per table, to"), folder);
 }
 
 void backUpNow(MDIForm1& main)

@@ -34,6 +34,17 @@ bool opened(Connection& catalogue, const QString& path, QTextStream& errors)
     }
 }
 
+// Every import starts from a copy of the catalogue; without one nothing is imported.
+bool backedUpBeforeImport(Connection& catalogue, QTextStream& errors)
+{
+    const Backups::Outcome backup = Backups::backUp(catalogue, Backups::Reason::Import);
+    if (!backup.ok)
+        errors
+            << "tomekeep: no copy of the catalogue could be made before the import, so nothing was imported: "
+            << backup.error << Qt::endl;
+    return backup.ok;
+}
+
 int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QTextStream& errors)
 {
     BookImport::Source source;
@@ -57,26 +68,16 @@ int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QT
                << Qt::endl;
         return 1;
     }
-    const Backups::Outcome backup = Backups::backUp(catalogue, Backups::Reason::Import);
-    if (!backup.ok) {
-        errors
-            << "tomekeep: no copy of the catalogue could be made before the import, so nothing was imported: "
-            << backup.error << Qt::endl;
+    if (!backedUpBeforeImport(catalogue, errors))
         return 1;
-    }
     out << BookImport::summary(BookImport::run(catalogue, plan)) << Qt::endl;
     return 0;
 }
 
 int importCatalogue(Connection& catalogue, const QString& folder, QTextStream& out, QTextStream& errors)
 {
-    const Backups::Outcome backup = Backups::backUp(catalogue, Backups::Reason::Import);
-    if (!backup.ok) {
-        errors
-            << "tomekeep: no copy of the catalogue could be made before the import, so nothing was imported: "
-            << backup.error << Qt::endl;
+    if (!backedUpBeforeImport(catalogue, errors))
         return 1;
-    }
     QString error;
     if (!CatalogueCsv::importFrom(catalogue, folder, &error)) {
         errors << "tomekeep: nothing was imported: " << error << Qt::endl;

@@ -52,7 +52,8 @@ ReferenceScreen::ReferenceScreen(const QString& windowName, const ReferenceFamil
                  .addedMessage = m_d.addedMessage,
                  .addedTitle = m_d.addedTitle,
                  .deletedMessage = m_d.removedMessage,
-                 .deletedTitle = m_d.removedTitle},
+                 .deletedTitle = m_d.removedTitle,
+                 .orderField = {}}, // reference rows are read again after an add
                 parts);
     // After the kit's own close, so the entry is enabled also when the close was refused.
     connect(parts.exit, &QAbstractButton::clicked, this, &ReferenceScreen::exitClicked);

@@ -22,11 +22,11 @@ public:
             topicId(name);
     }
 
-    void addBook(const QString& spec)
+    void addBook(const QString& description)
     {
         QHash<QString, QString> fields{{"price", "0"},        {"published", "0"},     {"purchased", "0"},
                                        {"condition", "Good"}, {"cover", "Soft Back"}, {"topics", ""}};
-        for (const QString& pair : spec.split(u';', Qt::SkipEmptyParts)) {
+        for (const QString& pair : description.split(u';', Qt::SkipEmptyParts)) {
             const qsizetype equals = pair.indexOf(u'=');
             QVERIFY2(equals > 0, qPrintable(pair));
             fields.insert(pair.left(equals), pair.mid(equals + 1));

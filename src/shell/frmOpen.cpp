@@ -2,10 +2,12 @@
 
 #include "CatalogueFile.h"
 #include "ExchangeCommands.h"
+#include "FileSystem.h"
 #include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
 #include "ProgramFiles.h"
 #include "jet/JetFile.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "window/BasRoutines.h"
@@ -170,6 +172,11 @@ bool frmOpen::openCatalogue(QWidget* parent, QString& path)
             MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
         return false;
     }
+    // Opened all the same, to look at, print and export; told once here, and each refused
+    // change says so again.
+    if (!FileSystem::canWrite(path))
+        MsgBox::show(parent, Connection::readOnlyText(path), MsgBox::Ok, MsgBox::Information,
+                     QLatin1String(MDIForm1::title));
     ExchangeCommands::backUpOnFirstOpenOfDay(parent);
     return true;
 }

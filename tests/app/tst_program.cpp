@@ -57,6 +57,7 @@ private slots:
     void exitsCleanlyAfterEveryFlow();
     void catalogueOnCommandLineIsChecked_data();
     void catalogueOnCommandLineIsChecked();
+    void readOnlyCatalogueOpensWithANotice();
 };
 
 void tst_program::exitsCleanlyAfterEveryFlow_data()
@@ -134,6 +135,22 @@ void tst_program::catalogueOnCommandLineIsChecked()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.messages.startsWith(message), qPrintable(run.messages));
     QVERIFY2(run.messages.contains(QStringLiteral("Please open Tomekeep database first!")),
+             qPrintable(run.messages));
+}
+
+void tst_program::readOnlyCatalogueOpensWithANotice()
+{
+    const TempCatalogue catalogue(TempCatalogue::Demo);
+    const TestSupport::ReadOnlyFile readOnly(catalogue.path());
+    if (!readOnly.isReadOnly())
+        QSKIP("This system cannot make a file read-only for this user.");
+    const Run run = runProgram({catalogue.path()}, QStringLiteral("mnuClose,mnuExit"));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(
+        run.messages.startsWith(
+            QStringLiteral("The catalogue %1 is read-only: changes cannot be saved.").arg(catalogue.path())),
+        qPrintable(run.messages));
+    QVERIFY2(run.messages.contains(QStringLiteral("Catalogue %1 closed!").arg(catalogue.path())),
              qPrintable(run.messages));
 }
 

@@ -59,8 +59,28 @@ void Connection::setConnectionString(const QString& connectionString)
     m_connectionString = connectionString;
 }
 
+namespace {
+
+const QString catalogueStringStart = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
+const QString catalogueStringEnd = QStringLiteral(";Persist Security Info=False");
+
+} // namespace
+
+QString Connection::catalogueConnectionString(const QString& path)
+{
+    return catalogueStringStart + path + catalogueStringEnd;
+}
+
 QString Connection::dataSourceOf(const QString& connectionString)
 {
+    // The program's own strings hold the path whole between their fixed start and end: it is
+    // taken as given, semicolons, blanks and all, never cut at a separator.
+    if (connectionString.size() >= catalogueStringStart.size() + catalogueStringEnd.size() &&
+        connectionString.startsWith(catalogueStringStart) && connectionString.endsWith(catalogueStringEnd))
+        return connectionString.mid(catalogueStringStart.size(), connectionString.size() -
+                                                                     catalogueStringStart.size() -
+                                                                     catalogueStringEnd.size());
+    // Any other string (a design-time one) names its data source up to the next separator.
     const QString key = QStringLiteral("data source=");
     const qsizetype start = connectionString.toLower().indexOf(key);
     if (start < 0)

@@ -66,6 +66,9 @@ public:
         commit();
     }
 
+    // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Persist Security Info=False"
+    static QString catalogueConnectionString(const QString& path);
+    // The file a connection string names; for catalogueConnectionString() exactly its path.
     static QString dataSourceOf(const QString& connectionString);
     // The store's error for an engine error; `path` names the catalogue in the texts of a
     // damaged, read-only or locked file.

@@ -34,8 +34,7 @@ CurrentCatalogue& CurrentCatalogue::instance()
 
 QString CurrentCatalogue::connectionStringFor(const QString& path)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-           QStringLiteral(";Persist Security Info=False");
+    return Connection::catalogueConnectionString(path);
 }
 
 QString CurrentCatalogue::catalogueFileFor(const QString& argument)

@@ -7,7 +7,9 @@
 #include "store/DataEnvironment.h"
 #include "store/DbError.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -92,6 +94,8 @@ private slots:
     void missingColumnIsRefusedAtOpen_data();
     void missingColumnIsRefusedAtOpen();
     void lockedCatalogueIsInUse();
+    void pathsAreTakenAsGiven_data();
+    void pathsAreTakenAsGiven();
 };
 
 void tst_integrity::damagedCatalogueIsRefusedAtOpen()
@@ -215,6 +219,29 @@ void tst_integrity::lockedCatalogueIsInUse()
     QVERIFY2(messages.contains(QStringLiteral("is in use by another program")), qPrintable(messages));
     QVERIFY(!messages.contains(QStringLiteral("not a Tomekeep catalogue")));
     lock.exec(QStringLiteral("ROLLBACK"));
+}
+
+void tst_integrity::pathsAreTakenAsGiven_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("semicolon") << "bad/semi;colon";
+    QTest::newRow("leading blank") << " blank";
+    QTest::newRow("looks like a setting") << "x;Data Source=elsewhere";
+}
+
+void tst_integrity::pathsAreTakenAsGiven()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(folder));
+    const QString path = dir.filePath(folder + QStringLiteral("/Tomekeep2000.mdb"));
+    Schema::createCatalogue(path, QStringLiteral("Odd Folder"));
+    Connection connection(CurrentCatalogue::connectionStringFor(path));
+    QCOMPARE(connection.databasePath(), path);
+    connection.open();
+    QSqlQuery name = connection.select(QStringLiteral("select CatalogueName from tblCatalogueControl"));
+    QVERIFY(name.next());
+    QCOMPARE(name.value(0).toString(), QStringLiteral("Odd Folder"));
 }
 
 QTEST_MAIN(tst_integrity)

@@ -1,8 +1,10 @@
 #include "CompactCatalogue.h"
 
 #include "CatalogueFile.h"
+#include "FileSystem.h"
 #include "MDIForm1.h"
 #include "store/CompactionEngine.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "store/DbError.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+
+#include <csignal>
 
 namespace CompactCatalogue {
 
@@ -100,8 +104,7 @@ private:
     CompactionEngine* m_engine = nullptr;
 };
 
-void reportFailure(MDIForm1& main, const QList<CompactionEngine::Error>& errors, bool catalogueDeleted,
-                   const QString& backupPath)
+void reportFailure(MDIForm1& main, const QList<CompactionEngine::Error>& errors)
 {
     if (errors.size() == 1 && errors.first().number == DbError::InUse) {
         MsgBox::show(&main,
@@ -114,14 +117,15 @@ void reportFailure(MDIForm1& main, const QList<CompactionEngine::Error>& errors,
     for (const CompactionEngine::Error& error : errors)
         text = QStringLiteral("\r\n") + QString::number(error.number) + QStringLiteral(" - ") +
                error.description;
-    if (catalogueDeleted) {
-        // The catalogue file is gone: the compacted copy is all there is.
-        text += MsgBox::lines(
-            {QString(), QString(),
-             QStringLiteral("The catalogue could not be written back. Its compacted copy is kept in"),
-             QDir::toNativeSeparators(backupPath)});
-    }
     MsgBox::show(&main, text, MsgBox::Ok, MsgBox::NoIcon, QLatin1String(MDIForm1::title));
+}
+
+// For tests of a kill at each step: TOMEKEEP_TEST_COMPACTION_STOP names the step after which
+// the program stops dead, as a power cut or kill -9 would stop it.
+void stopIfAsked(const char* step)
+{
+    if (qEnvironmentVariable("TOMEKEEP_TEST_COMPACTION_STOP") == QLatin1String(step))
+        std::raise(SIGKILL);
 }
 
 // After every run, successful or not, the catalogue is open again as after opening it.
@@ -151,11 +155,14 @@ QString backupPathFor(const QString& cataloguePath)
 }
 
 QList<CompactionEngine::Error> compactThroughBackup(CompactionEngine& engine, const QString& path,
-                                                    const QString& backup, bool* catalogueDeleted)
+                                                    const QString& backup)
 {
     // Nothing is touched while another program holds the catalogue.
     if (!engine.checkNotInUse(path))
         return engine.errors();
+    if (!FileSystem::canWrite(path))
+        return {{DbError::ReadOnly, Connection::readOnlyText(path) +
+                                        QStringLiteral(" It cannot be compacted; it is left as it is.")}};
     if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
         return {{DbError::Operation,
                  QStringLiteral("The backup file '%1' left by an earlier run could not be deleted.")
@@ -163,15 +170,10 @@ QList<CompactionEngine::Error> compactThroughBackup(CompactionEngine& engine, co
     }
     if (!engine.compactDatabase(path, backup))
         return engine.errors();
-    if (!QFile::remove(path)) {
-        QFile::remove(backup);
-        return {{DbError::Operation, QStringLiteral("The catalogue file '%1' could not be replaced.")
-                                         .arg(QDir::toNativeSeparators(path))}};
-    }
-    if (catalogueDeleted)
-        *catalogueDeleted = true;
+    stopIfAsked("copy");
     if (!engine.restoreCompacted(backup, path))
         return engine.errors();
+    stopIfAsked("replaced");
     return {};
 }
 
@@ -193,17 +195,16 @@ void run(MDIForm1& main, std::unique_ptr<CompactionEngine> engine, qint64 progre
 
     const QString path = CurrentCatalogue::instance().path();
     const QString backup = backupPathFor(path);
-    bool catalogueDeleted = false;
     QList<CompactionEngine::Error> failure;
     {
         ProgressDisplay progress(main, *engine, QFileInfo(path).size(), progressFromBytes);
-        failure = compactThroughBackup(*engine, path, backup, &catalogueDeleted);
+        failure = compactThroughBackup(*engine, path, backup);
     }
     if (failure.isEmpty()) {
         MsgBox::show(&main, QStringLiteral("Database Successfully re-organised\r\n") + path, MsgBox::Ok,
                      MsgBox::Information, QStringLiteral("Re-Organise Database"));
     } else {
-        reportFailure(main, failure, catalogueDeleted, backup);
+        reportFailure(main, failure);
     }
     engine.reset();
     reopen(main);

@@ -22,11 +22,12 @@ QString backupPathFor(const QString& cataloguePath);
 inline constexpr qint64 defaultProgressFromBytes = 4 * 1024 * 1024;
 
 // The two steps, without any window: compacts the catalogue into the backup (a stale backup
-// is deleted first), deletes the catalogue file and puts the compacted copy in its place.
-// Nothing is touched while another program holds the catalogue. Returns the errors that
-// stopped it; `catalogueDeleted` tells whether it stopped after the catalogue file was deleted.
+// is deleted first), then puts the synced copy in the catalogue's place with one atomic rename,
+// keeping the catalogue's owner, group and mode; the catalogue file is never missing. Nothing is
+// touched while another program holds the catalogue or when it cannot be written. Returns the
+// errors that stopped it.
 QList<CompactionEngine::Error> compactThroughBackup(CompactionEngine& engine, const QString& path,
-                                                    const QString& backup, bool* catalogueDeleted = nullptr);
+                                                    const QString& backup);
 
 // The command, with the engine it works with (tests give one that fails on purpose).
 void run(MDIForm1& main, std::unique_ptr<CompactionEngine> engine,

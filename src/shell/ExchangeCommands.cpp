@@ -262,7 +262,7 @@ void restoreBackup(MDIForm1& main)
     }
     CurrentCatalogue::instance().closeSharedConnection();
     QString error;
-    if (!CompactionEngine::otherProcessesHolding(path).isEmpty())
+    if (CompactionEngine::isHeldElsewhere(path))
         error = QStringLiteral("Another program has the catalogue open: close it and try again.");
     else
         Backups::replaceCatalogue(copy, path, &error);

@@ -4,6 +4,7 @@
 #include "CompactCatalogue.h"
 #include "MDIForm1.h"
 #include "backup/Backups.h"
+#include "store/CatalogueShape.h"
 #include "store/CompactionEngine.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -24,6 +25,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::ModalAnswerer;
 using TestSupport::TempCatalogue;
@@ -182,7 +185,12 @@ private slots:
     void staleBackupIsReplaced();
     void fileHeldElsewhereIsLeftAlone_data();
     void fileHeldElsewhereIsLeftAlone();
-    void failedWriteBackTellsWhereTheCopyIs();
+    void failedWriteBackLeavesTheCatalogueWhole();
+    void killAtEveryStepLeavesTheCatalogueWhole_data();
+    void killAtEveryStepLeavesTheCatalogueWhole();
+    void keepsOwnerGroupAndMode();
+    void readOnlyCatalogueIsRefused();
+    void anotherTomekeepHoldsTheCatalogue();
     void statisticsWorkAfterCompaction();
     void largeFileShowsProgress();
     void backsUpBeforeCompacting();
@@ -368,26 +376,117 @@ void TestCompaction::fileHeldElsewhereIsLeftAlone()
     QVERIFY(m_main->screen(QStringLiteral("frmBookMaintenance")));
 }
 
-void TestCompaction::failedWriteBackTellsWhereTheCopyIs()
+void TestCompaction::failedWriteBackLeavesTheCatalogueWhole()
 {
+    const QByteArray before = contentOf(path());
     Answers answers;
     CompactCatalogue::run(*m_main, std::make_unique<FailingRestore>());
-    QCOMPARE(answers.texts().size(), 3);
+    QCOMPARE(answers.texts().size(), 2);
     const QString failure = answers.texts().at(1);
     QVERIFY2(failure.startsWith(QStringLiteral("\r\n3035 - System resource exceeded.")), qPrintable(failure));
-    QVERIFY2(failure.contains(backup()), qPrintable(failure));
     QCOMPARE(answers.titles().at(1), QStringLiteral("Tomekeep"));
-    // The compacted copy is a whole catalogue.
-    QVERIFY(!QFileInfo::exists(path()));
-    Connection copy(CurrentCatalogue::connectionStringFor(backup()));
-    copy.open();
-    QSqlQuery count = copy.select(QStringLiteral("select count(*) from tblBook"));
+    // The catalogue was never deleted: it is as it was, and open again.
+    QCOMPARE(contentOf(path()), before);
+    QCOMPARE(bookCount(), 3);
+    QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());
+    QVERIFY(m_main->screen(QStringLiteral("frmBookMaintenance")));
+}
+
+void TestCompaction::killAtEveryStepLeavesTheCatalogueWhole_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("after writing the copy") << "copy";
+    QTest::newRow("after replacing the catalogue") << "replaced";
+}
+
+// The real program, stopped dead between the steps, as kill -9 or a power cut stops it.
+void TestCompaction::killAtEveryStepLeavesTheCatalogueWhole()
+{
+    QFETCH(QString, step);
+    const int books = bookCount();
+    m_main.reset();
+    CatalogueFile::close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOMEKEEP_TEST_STEPS"),
+                       QStringLiteral("mnuFileCompactDatabase,mnuExit"));
+    environment.insert(QStringLiteral("TOMEKEEP_TEST_COMPACTION_STOP"), step);
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tomekeep"), {path()});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+    Connection catalogue(CurrentCatalogue::connectionStringFor(path()));
+    catalogue.open();
+    CatalogueShape::checkWhole(catalogue);
+    QSqlQuery count = catalogue.select(QStringLiteral("select count(*) from tblBook"));
     QVERIFY(count.next());
-    QCOMPARE(count.value(0).toInt(), 3);
-    // Without its file the catalogue cannot stay open: it is closed, and the user told so.
-    QVERIFY(answers.texts().at(2).contains(QStringLiteral("has been closed")));
-    QVERIFY(!CurrentCatalogue::instance().isOpen());
-    QCOMPARE(m_main->windowTitle(), QStringLiteral("Tomekeep"));
+    QCOMPARE(count.value(0).toInt(), books);
+}
+
+void TestCompaction::keepsOwnerGroupAndMode()
+{
+    const QByteArray file = QFile::encodeName(path());
+    struct stat before
+    {
+    };
+    // Another user's catalogue, shared with a group, where this program may change owners.
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(file.constData(), 0660), 0);
+    QCOMPARE(::stat(file.constData(), &before), 0);
+
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts().value(1), QStringLiteral("Database Successfully re-organised\r\n") + path());
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+}
+
+void TestCompaction::readOnlyCatalogueIsRefused()
+{
+    const TestSupport::ReadOnlyFile readOnly(path());
+    if (!readOnly.isReadOnly())
+        QSKIP("This system cannot make a file read-only for this user.");
+    const QByteArray before = contentOf(path());
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts().size(), 2);
+    QVERIFY2(answers.texts().at(1).contains(QStringLiteral("is read-only")),
+             qPrintable(answers.texts().at(1)));
+    QCOMPARE(contentOf(path()), before);
+    QVERIFY(!QFileInfo::exists(backup()));
+}
+
+void TestCompaction::anotherTomekeepHoldsTheCatalogue()
+{
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tomekeep"), {path()});
+    QVERIFY(other.waitForStarted());
+    // Our own catalogue is closed: only the other program's lock is left.
+    m_main.reset();
+    CatalogueFile::close();
+    QTRY_VERIFY_WITH_TIMEOUT(CompactionEngine::isHeldElsewhere(path()), 20000);
+
+    CompactionEngine engine;
+    const QList<CompactionEngine::Error> errors =
+        CompactCatalogue::compactThroughBackup(engine, path(), backup());
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().number, int(DbError::InUse));
+    QVERIFY(!QFileInfo::exists(backup()));
+    other.kill();
+    other.waitForFinished();
+    QVERIFY(!CompactionEngine::isHeldElsewhere(path()));
 }
 
 void TestCompaction::statisticsWorkAfterCompaction()

@@ -12,11 +12,15 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -27,6 +31,24 @@ void initEnvironment()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     QStandardPaths::setTestModeEnabled(true);
+}
+
+ReadOnlyFile::ReadOnlyFile(const QString& path) : m_path(path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    if (::geteuid() == 0)
+        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    else
+        ::chmod(file.constData(), 0444);
+    m_readOnly = ::access(file.constData(), W_OK) != 0;
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    else
+        ::chmod(QFile::encodeName(m_path).constData(), 0644);
 }
 
 TempCatalogue::TempCatalogue(Content content)

@@ -52,6 +52,24 @@ private:
     QString m_path;
 };
 
+// Makes a file read-only for this process while the object lives: its mode without write
+// permission, or, for the superuser whom modes do not stop, the file marked immutable
+// (chattr +i). isReadOnly() is false where neither works; the test then cannot run.
+class ReadOnlyFile final
+{
+public:
+    explicit ReadOnlyFile(const QString& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    bool isReadOnly() const { return m_readOnly; }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+    bool m_readOnly = false;
+};
+
 // Answers the next modal dialog that opens (a message box or any dialog), from a timer,
 // as a user would. Keep the object alive across the call that opens the dialog.
 class ModalAnswerer final

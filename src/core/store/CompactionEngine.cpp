@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "FileLock.h"
+#include "FileSystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,8 +15,6 @@
 #include <QSqlQuery>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -81,43 +81,26 @@ const QString inUseText =
 
 } // namespace
 
-QList<qint64> CompactionEngine::otherProcessesHolding(const QString& path)
+CompactionEngine::CompactionEngine() = default;
+CompactionEngine::~CompactionEngine() = default;
+
+bool CompactionEngine::isHeldElsewhere(const QString& path)
 {
-    QList<qint64> holders;
-    struct stat file
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
-        return holders;
-    const qint64 self = ::getpid();
-    const QDir proc(QStringLiteral("/proc"));
-    const QStringList processes = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& process : processes) {
-        bool isPid = false;
-        const qint64 pid = process.toLongLong(&isPid);
-        if (!isPid || pid == self)
-            continue;
-        // Processes of other users cannot be looked into; their fd folders read as empty.
-        const QDir fds(proc.filePath(process + QStringLiteral("/fd")));
-        for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-            struct stat opened
-            {
-            };
-            if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &opened) == 0 &&
-                opened.st_dev == file.st_dev && opened.st_ino == file.st_ino) {
-                holders << pid;
-                break;
-            }
-        }
-    }
-    return holders;
+    bool blocked = false;
+    const std::unique_ptr<FileLock> lock = FileLock::tryLock(path, FileLock::Exclusive, &blocked);
+    return blocked;
 }
 
 bool CompactionEngine::checkNotInUse(const QString& path)
 {
     clearErrors();
-    if (!otherProcessesHolding(path).isEmpty()) {
-        addError(DbError::InUse, inUseText);
+    // Every Tomekeep connection, in any process of any user, holds a shared lock on the file;
+    // the exclusive lock is kept until the compacted file has taken the catalogue's place.
+    bool blocked = false;
+    m_exclusive = FileLock::tryLock(path, FileLock::Exclusive, &blocked);
+    if (!m_exclusive) {
+        addError(blocked ? DbError::InUse : DbError::FileNotFound,
+                 blocked ? inUseText : QStringLiteral("Could not find file '%1'.").arg(path));
         return false;
     }
     // A connection of this process (or of a process we cannot look into) in a transaction:
@@ -193,10 +176,16 @@ bool CompactionEngine::compactDatabase(const QString& source, const QString& tar
 bool CompactionEngine::restoreCompacted(const QString& compacted, const QString& target)
 {
     clearErrors();
-    if (QFile::rename(compacted, target))
-        return true;
-    if (!compactDatabase(compacted, target))
+    // The copy reaches the disk whole, as the catalogue's owner and mode, before one rename puts
+    // it in the catalogue's place: at every moment the catalogue file is the old or the new one.
+    QString error;
+    if (!FileSystem::copyOwnerAndMode(target, compacted, &error) ||
+        !FileSystem::syncFile(compacted, &error) ||
+        !FileSystem::replaceAtomically(compacted, target, &error) ||
+        !FileSystem::syncFolderOf(target, &error)) {
+        addError(DbError::Operation, error);
         return false;
-    QFile::remove(compacted);
+    }
+    m_exclusive.reset();
     return true;
 }

@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class FileLock;
 
 // Compacts a catalogue file into a new file (SQLite's VACUUM INTO), the way the classic
 // database engine's compact operation did: the errors of the last operation are kept in a
@@ -17,8 +20,8 @@ public:
         QString description;
     };
 
-    CompactionEngine() = default;
-    virtual ~CompactionEngine() = default;
+    CompactionEngine();
+    virtual ~CompactionEngine();
     CompactionEngine(const CompactionEngine&) = delete;
     CompactionEngine& operator=(const CompactionEngine&) = delete;
 
@@ -26,9 +29,10 @@ public:
     // repaints from here).
     void setProgressCallback(std::function<void()> callback) { m_progress = std::move(callback); }
 
-    // Fails with error 3356 when another connection or process holds the file: one with a
-    // transaction or lock on it, or another process that merely has it open (replacing the
-    // file under an open program would cut that program off from its data).
+    // Fails with error 3356 when another connection or process holds the file: a Tomekeep
+    // that has it open (any process, any user: they hold its shared lock), or another program
+    // with a transaction or lock on it. Otherwise the file stays locked for this engine until
+    // restoreCompacted() has replaced it or the engine goes.
     bool checkNotInUse(const QString& path);
 
     // Writes a compacted copy of `source` to `target`, which must not exist yet. Returns true
@@ -36,15 +40,15 @@ public:
     // checkNotInUse() on the source first.
     virtual bool compactDatabase(const QString& source, const QString& target);
 
-    // Puts a file that compactDatabase() has just written at `target` (which must not exist):
-    // it is moved there, since compacting it once more would write the same file again; when
-    // it cannot be moved it is compacted into place. The compacted file is gone afterwards.
+    // Puts a file that compactDatabase() has just written in the place of `target`: synced to
+    // the disk with the target's owner, group and mode, then renamed over it in one step, and
+    // the folder synced. The target is never missing, whatever stops the program.
     virtual bool restoreCompacted(const QString& compacted, const QString& target);
 
     const QList<Error>& errors() const { return m_errors; }
 
-    // Process ids other than this one that have `path` open (Linux: read from /proc).
-    static QList<qint64> otherProcessesHolding(const QString& path);
+    // Whether another connection or process holds the file (its shared or exclusive lock).
+    static bool isHeldElsewhere(const QString& path);
 
 protected:
     void addError(int number, const QString& description) { m_errors.append({number, description}); }
@@ -57,5 +61,6 @@ protected:
 
 private:
     QList<Error> m_errors;
+    std::unique_ptr<FileLock> m_exclusive;
     std::function<void()> m_progress;
 };

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "CatalogueShape.h"
+#include "FileLock.h"
 #include "Schema.h"
 #include "SqlDialect.h"
 
@@ -75,6 +76,10 @@ void Connection::open()
     const QString path = databasePath();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw DbError(DbError::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    bool blocked = false;
+    m_lock = FileLock::tryLock(path, FileLock::Shared, &blocked);
+    if (blocked)
+        throw DbError(DbError::InUse, inUseText(path));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -114,6 +119,7 @@ void Connection::open()
 
 void Connection::close()
 {
+    m_lock.reset();
     if (!QSqlDatabase::contains(m_name))
         return;
     {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class FileLock;
 class QSqlError;
 class QSqlQuery;
 struct sqlite3;
@@ -81,5 +84,7 @@ private:
 
     QString m_connectionString;
     QString m_name;
+    // Held while open: compaction and restore need the file to themselves.
+    std::unique_ptr<FileLock> m_lock;
     mutable int m_lastErrorNumber = 0;
 };

@@ -70,4 +70,11 @@ QString toCurrency(double amount)
     return locale.toCurrencyString(amount, locale.currencySymbol(), 2);
 }
 
+QString toPlainNumber(double amount)
+{
+    QLocale locale = moneyLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(amount, 'g', 15);
+}
+
 } // namespace Money

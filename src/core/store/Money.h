@@ -25,4 +25,8 @@ QString currencySymbol(const QLocale& regional);
 // The amount as regional currency with exactly two decimals (£1,234.50).
 QString toCurrency(double amount);
 
+// The amount as a plain regional number with every digit it has and no grouping ("23456.939",
+// in Germany "23456,939"): parse() reads it back to the same amount.
+QString toPlainNumber(double amount);
+
 } // namespace Money

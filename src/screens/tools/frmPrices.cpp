@@ -146,7 +146,7 @@ void frmPrices::apply()
     if (!m_testValue->text().isEmpty())
         m_currValue->setText(m_testValue->text());
     else
-        m_currValue->setText(QString::number(current * (*percentage + 100.0) / 100.0, 'g', 15));
+        m_currValue->setText(Money::toPlainNumber(current * (*percentage + 100.0) / 100.0));
     m_testValue->clear();
     m_increase->clear();
     m_increase->setFocus();

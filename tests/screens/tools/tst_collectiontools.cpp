@@ -5,6 +5,7 @@
 #include "backup/Backups.h"
 #include "catalogue/CollectionFigures.h"
 #include "store/CurrentCatalogue.h"
+#include "store/Money.h"
 #include "tools/frmBookStats.h"
 #include "tools/frmPrices.h"
 #include "window/Help.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -91,6 +93,8 @@ private slots:
     void applyAfterPreviewShowsThePreview();
     void applyWithoutPreviewShowsPlainNumber();
     void applyKeepsFourDecimals();
+    void plainNumberReadsBackInCommaLocales_data();
+    void plainNumberReadsBackInCommaLocales();
     void applyingTwiceCompounds();
     void emptyCatalogueValueIsZero();
     void applyBacksUpTheCatalogueFirst();
@@ -303,6 +307,38 @@ void TestCollectionTools::applyWithoutPreviewShowsPlainNumber()
     prices->findChild<QLineEdit*>(QStringLiteral("txtIncrease"))->setText(QStringLiteral("-10"));
     click(prices.get(), "cmdTest");
     QCOMPARE(text(prices.get(), "txtTestValue"), QStringLiteral("£945.00"));
+}
+
+void TestCollectionTools::plainNumberReadsBackInCommaLocales_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << "23456,939";
+    QTest::newRow("France") << QLocale(QLocale::French, QLocale::France) << "23456,939";
+}
+
+// The value box's plain number is written and read in the regional format.
+void TestCollectionTools::plainNumberReadsBackInCommaLocales()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, plain);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    m_catalogue->addBook(QStringLiteral("One"), 20000.0);
+    m_catalogue->addBook(QStringLiteral("Two"), 1324.49);
+    openCatalogue();
+    auto prices = shownScreen<frmPrices>();
+    auto* increase = prices->findChild<QLineEdit*>(QStringLiteral("txtIncrease"));
+    increase->setText(QStringLiteral("10"));
+    click(prices.get(), "cmdUpdate");
+    QCOMPARE(text(prices.get(), "txtCurrValue"), plain);
+    increase->setText(QStringLiteral("0"));
+    click(prices.get(), "cmdTest");
+    QCOMPARE(text(prices.get(), "txtTestValue"), Money::toCurrency(23456.939));
+    QVERIFY(text(prices.get(), "txtTestValue").startsWith(QStringLiteral("23.456,94")) ||
+            text(prices.get(), "txtTestValue").startsWith(QStringLiteral("23\u202f456,94")) ||
+            text(prices.get(), "txtTestValue").startsWith(QStringLiteral("23\u00a0456,94")));
 }
 
 void TestCollectionTools::applyKeepsFourDecimals()

@@ -13,6 +13,7 @@
 #include "window/HelpContext.h"
 #include "window/HelpWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -425,6 +427,12 @@ void tst_shell::openScreenProposesProgramFolder()
     // The catalogue the build places next to the program opens without a dialog.
     if (!QFile::exists(proposed))
         QSKIP("no catalogue next to the test program");
+    // The day's first open copies the catalogue; the copy must not stay beside the build's own.
+    QDir backups(QCoreApplication::applicationDirPath() + QStringLiteral("/Backups"));
+    const auto removeNewBackups = qScopeGuard([&, existed = backups.exists()] {
+        if (!existed)
+            backups.removeRecursively();
+    });
     button(QStringLiteral("cmdOpen"))->click();
     QCOMPARE(m_answerer->texts(), QStringList{opened});
     QCOMPARE(CurrentCatalogue::instance().path(), proposed);

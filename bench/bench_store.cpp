@@ -1,6 +1,7 @@
 // The database layer: the book screen's static recordset, a Find of the last book, opening.
 #include "BenchSupport.h"
 
+#include "store/CatalogueShape.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Recordset.h"
@@ -31,6 +32,11 @@ void benchStore(const Bench::Context& context, Bench::Report& report)
         fresh.open();
     });
     report.add(QStringLiteral("open a catalogue connection"), context.books, opening);
+
+    // What opening a catalogue adds to that: the whole-file check that refuses a damaged one.
+    const double check = Bench::bestOf(3, [&] { CatalogueShape::checkWhole(connection); });
+    report.add(QStringLiteral("check the whole file at open (PRAGMA quick_check)"), context.books, check,
+               Bench::sqliteTime(context.catalogPath, QStringLiteral("PRAGMA quick_check")));
 }
 
 const Bench::Registrar registrar("store", benchStore);

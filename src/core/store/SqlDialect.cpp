@@ -137,6 +137,10 @@ QString quoted(const QString& text)
 {
     QString doubled = text;
     doubled.replace(u'\'', QStringLiteral("''"));
+    // SQLite's tokenizer stops at a NUL character: one inside the text joins in as char(0).
+    if (doubled.contains(QChar(0)))
+        return QStringLiteral("('") + doubled.replace(QChar(0), QStringLiteral("' || char(0) || '")) +
+               QStringLiteral("')");
     return u'\'' + doubled + u'\'';
 }
 

@@ -10,7 +10,8 @@ namespace SqlDialect {
 // Rewrites `a & b` as `ifnull(a,'') || ifnull(b,'')`; every other character is kept.
 QString toSqlite(const QString& statement);
 
-// Quotes a text value as a string literal, doubling any embedded quote.
+// Quotes a text value as a string literal, doubling any embedded quote; a NUL character in it
+// is joined in as char(0), which a literal cannot hold.
 QString quoted(const QString& text);
 
 } // namespace SqlDialect

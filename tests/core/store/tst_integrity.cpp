@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueData.h"
 #include "catalogue/ReportExport.h"
+#include "catalogue/SearchStatement.h"
 #include "store/CatalogueShape.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -96,6 +97,7 @@ private slots:
     void lockedCatalogueIsInUse();
     void pathsAreTakenAsGiven_data();
     void pathsAreTakenAsGiven();
+    void storedNulSearchesAsText();
 };
 
 void tst_integrity::damagedCatalogueIsRefusedAtOpen()
@@ -242,6 +244,25 @@ void tst_integrity::pathsAreTakenAsGiven()
     QSqlQuery name = connection.select(QStringLiteral("select CatalogueName from tblCatalogueControl"));
     QVERIFY(name.next());
     QCOMPARE(name.value(0).toString(), QStringLiteral("Odd Folder"));
+}
+
+// An author's name holding a NUL character, chosen from the search's lookup list.
+void tst_integrity::storedNulSearchesAsText()
+{
+    const TempCatalogue catalogue;
+    const int book = catalogue.addBook(QStringLiteral("Emma"));
+    const QString name = QStringLiteral("Aus") + QChar(0) + QStringLiteral("ten's");
+    const int author = catalogue.addAuthor(QStringLiteral("Jane"), name);
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)"),
+                   {book, author});
+    SearchStatement::Criteria criteria;
+    criteria.author.ticked = true;
+    criteria.author.lookupText = name;
+    auto connection = catalogue.connect();
+    QSqlQuery hits = connection->select(SearchStatement::build(criteria));
+    QVERIFY(hits.next());
+    QCOMPARE(hits.value(0).toInt(), book);
+    QVERIFY(!hits.next());
 }
 
 QTEST_MAIN(tst_integrity)

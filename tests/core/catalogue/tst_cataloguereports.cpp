@@ -8,8 +8,12 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <cmath>
+#include <limits>
 
 using namespace CatalogueReports;
 using TestSupport::TempCatalogue;
@@ -110,6 +114,7 @@ private slots:
     void labelFillPacksFourToARow_data();
     void labelFillPacksFourToARow();
     void labelFillKeepsTextAndMissingValues();
+    void awkwardStoredValuesPrintAsText();
     void failedOrCancelledFillKeepsThePreviousRows();
     void listingsPrintFrontPageLinesAndPageNumbers();
     void topicListingPrintsABookUnderEachTopic();
@@ -310,6 +315,31 @@ void tst_CatalogueReports::labelFillPacksFourToARow()
                     QVERIFY(row[group * 13 + i].isNull());
         }
     }
+}
+
+// A quote, a NUL character or an infinite price stored in a book is a value like any other: the
+// label fill and the labels' PDF carry it, never an SQL error.
+void tst_CatalogueReports::awkwardStoredValuesPrintAsText()
+{
+    TempCatalogue catalogue;
+    const QString title = QStringLiteral("Nul") + QChar(0) + QStringLiteral("l's \"Book\"");
+    const int book = catalogue.addBook(title, 1, 1900);
+    catalogue.exec("update tblBook set BookNotes = ?, BookPrice = ? where BookID = ?",
+                   {QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                    std::numeric_limits<double>::infinity(), book});
+    auto connection = catalogue.connect();
+    QCOMPARE(fillLabelTable(*connection).labels, 1);
+    const QVariantList row = labelRows(catalogue).value(0);
+    QCOMPARE(row[1].toString(), title);
+    QCOMPARE(row[2].toString(), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    QVERIFY(std::isinf(row[3].toDouble()));
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("labels.pdf");
+    QString messages;
+    const int code = runExport({"labels", catalogue.path(), out}, &messages);
+    QVERIFY2(code == 0, qPrintable(messages));
+    QVERIFY(readPdf(out).all().contains("Book"));
 }
 
 void tst_CatalogueReports::labelFillKeepsTextAndMissingValues()

@@ -200,7 +200,8 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         std::unique_ptr<ReportWindow> streamed;
         QElapsedTimer clock;
         clock.start();
-        auto streamedDocument = prepareStreamedListing(l.listing, *environmentOn(connectionString), connectionString);
+        auto streamedDocument =
+            prepareStreamedListing(l.listing, *environmentOn(connectionString), connectionString);
         applyMoneyFormat(streamedDocument->definition(), CurrentCatalogue::instance().reportMoneyFormat());
         const double streamedPrepare = clock.nsecsElapsed() / 1e6;
         const WindowTimes streamedShown = openWindow(std::move(streamedDocument), streamed);

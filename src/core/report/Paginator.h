@@ -32,8 +32,8 @@ Layout paginate(const Definition& definition, const RowSet& rows, const Paginate
 
 // The same layout made a slice at a time, so a window can show the first pages while the
 // rest are laid out between its events. Keeps its own copy of the definition; the rows must
-// stay as they are until it is done, but for rows appended while more are coming. The options' progress is not used: each slice is given
-// its own.
+// stay as they are until it is done, but for rows appended while more are coming. The options' progress is
+// not used: each slice is given its own.
 class Pagination final
 {
 public:

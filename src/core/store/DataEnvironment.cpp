@@ -368,7 +368,8 @@ private:
 // once), else the books wait for them.
 void readTopics(const Connection& connection, RowStream::Sink& sink, bool lookUpMeanwhile)
 {
-    RowStream allLines(connection.connectionString(), RowStream::statement(QStringLiteral("SELECT * FROM `qryReport03`")));
+    RowStream allLines(connection.connectionString(),
+                       RowStream::statement(QStringLiteral("SELECT * FROM `qryReport03`")));
     RowReader classified(connection, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
     TopicGroups groups(classified.columnNames(), sink);
     const int bookId = indexOf(classified.columnNames(), QStringLiteral("BookID"));
@@ -433,10 +434,9 @@ RowSet deTomekeep::byTopicDescription()
 
 std::unique_ptr<RowStream> deTomekeep::streamByTopicDescription() const
 {
-    return std::make_unique<RowStream>(m_connectionStrings.value(QStringLiteral("Report1Conn")),
-                                       [](const Connection& connection, RowStream::Sink& sink) {
-                                           readTopics(connection, sink, true);
-                                       });
+    return std::make_unique<RowStream>(
+        m_connectionStrings.value(QStringLiteral("Report1Conn")),
+        [](const Connection& connection, RowStream::Sink& sink) { readTopics(connection, sink, true); });
 }
 
 std::unique_ptr<RowStream> deTomekeep::streamCommand(const QString& name) const

@@ -102,9 +102,8 @@ public:
         }
         if (failure)
             throw *failure;
-        const bool withChildren = std::any_of(children.begin(), children.end(), [](const ChildSets& c) {
-            return !c.isEmpty();
-        });
+        const bool withChildren =
+            std::any_of(children.begin(), children.end(), [](const ChildSets& c) { return !c.isEmpty(); });
         if (withChildren || !rows.children.empty()) {
             rows.children.resize(rows.rows.size());
             std::move(children.begin(), children.end(), std::back_inserter(rows.children));

@@ -14,8 +14,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinterInfo>
-#include <QScopeGuard>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>

@@ -23,7 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <vector>
+#include <cstdio>
 
 namespace {
 
@@ -42,6 +42,25 @@ QIcon bookImage()
     for (const QSize size : {QSize(16, 16), QSize(32, 32)})
         icon.addPixmap(QIcon(QStringLiteral(":/icons/OpenBook.png")).pixmap(size), QIcon::Selected);
     return icon;
+}
+
+// "T" + group, and for a book beneath it "B" + book, made in one piece.
+QString nodeKey(qint64 group, qint64 book)
+{
+    char text[48];
+    const int size = book < 0 ? std::snprintf(text, sizeof text, "T%lld", static_cast<long long>(group))
+                              : std::snprintf(text, sizeof text, "T%lldB%lld", static_cast<long long>(group),
+                                              static_cast<long long>(book));
+    return QString::fromLatin1(text, size);
+}
+
+QTreeWidgetItem* newNode(const QString& text, const QVariant& icon, const QString& key)
+{
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, text);
+    node->setData(0, Qt::DecorationRole, icon);
+    node->setData(0, keyRole, key);
+    return node;
 }
 
 QString joined(const QSqlQuery& row, const QStringList& columns)
@@ -171,33 +190,30 @@ void BookTreeWindow::loadTree()
         Connection connection(CurrentCatalogue::instance().connectionString());
         connection.open();
         RowReader rows(connection, m_kind.treeQuery);
-        const QIcon groupIcon = treeImage(m_kind.groupImage);
-        const QIcon bookIcon = bookImage();
-        QHash<qint64, int> groupOf;
-        std::vector<QList<QTreeWidgetItem*>> books;
+        const QVariant groupIcon = treeImage(m_kind.groupImage);
+        const QVariant bookIcon = bookImage();
+        QHash<qint64, QTreeWidgetItem*> groupOf;
+        qint64 lastGroup = 0;
+        QTreeWidgetItem* groupNode = nullptr;
         while (rows.next()) {
             ++links;
             const qint64 group = rows.integer(0);
-            auto found = groupOf.constFind(group);
-            if (found == groupOf.constEnd()) {
-                auto* groupNode = new QTreeWidgetItem(QStringList(rows.value(1).toString()));
-                groupNode->setIcon(0, groupIcon);
-                groupNode->setData(0, keyRole, QStringLiteral("T%1").arg(group));
-                found = groupOf.insert(group, int(groups.size()));
-                groups.append(groupNode);
-                books.emplace_back();
+            if (!groupNode || group != lastGroup) {
+                lastGroup = group;
+                groupNode = groupOf.value(group);
+                if (!groupNode) {
+                    groupNode = newNode(rows.value(1).toString(), groupIcon, nodeKey(group, -1));
+                    groupOf.insert(group, groupNode);
+                    groups.append(groupNode);
+                }
             }
             const qint64 book = rows.integer(2);
-            auto* bookNode = new QTreeWidgetItem(QStringList(rows.isNull(3) ? QString() : rows.text(3)));
-            bookNode->setIcon(0, bookIcon);
-            bookNode->setData(0, keyRole,
-                              QLatin1Char('T') + QString::number(group) + QLatin1Char('B') +
-                                  QString::number(book));
+            QTreeWidgetItem* bookNode =
+                newNode(rows.isNull(3) ? QString() : rows.text(3), bookIcon, nodeKey(group, book));
             bookNode->setData(0, tagRole, book);
-            books[*found].append(bookNode);
+            // Joined while the node is still in the cache: the parent walks each new child.
+            groupNode->addChild(bookNode);
         }
-        for (int i = 0; i < int(groups.size()); ++i)
-            groups[i]->addChildren(books[i]);
     } catch (const DbError& e) {
         qDeleteAll(groups);
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);

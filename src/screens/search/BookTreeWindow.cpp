@@ -8,6 +8,7 @@
 #include "window/Help.h"
 #include "window/MessageBox.h"
 
+#include <QDataStream>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,13 +18,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 
@@ -44,24 +45,113 @@ QIcon bookImage()
     return icon;
 }
 
-// "T" + group, and for a book beneath it "B" + book, made in one piece.
-QString nodeKey(qint64 group, qint64 book)
+QString groupKey(qint64 group)
 {
-    char text[48];
-    const int size = book < 0 ? std::snprintf(text, sizeof text, "T%lld", static_cast<long long>(group))
-                              : std::snprintf(text, sizeof text, "T%lldB%lld", static_cast<long long>(group),
-                                              static_cast<long long>(book));
-    return QString::fromLatin1(text, size);
+    return QLatin1Char('T') + QString::number(group);
 }
 
-QTreeWidgetItem* newNode(const QString& text, const QVariant& icon, const QString& key)
+QString bookKey(qint64 group, qint64 book)
 {
-    auto* node = new QTreeWidgetItem;
-    node->setText(0, text);
-    node->setData(0, Qt::DecorationRole, icon);
-    node->setData(0, keyRole, key);
-    return node;
+    return QLatin1Char('T') + QString::number(group) + QLatin1Char('B') + QString::number(book);
 }
+
+// A group and the books beneath it copy as plain nodes that hold every value themselves.
+QTreeWidgetItem* copyWithChildren(const QTreeWidgetItem& node)
+{
+    auto* copy = new QTreeWidgetItem(node);
+    for (int i = 0; i < node.childCount(); ++i)
+        copy->addChild(node.child(i)->clone());
+    return copy;
+}
+
+class GroupNode final : public QTreeWidgetItem
+{
+public:
+    GroupNode(const QString& text, const QIcon& image, qint64 group)
+    {
+        setText(0, text);
+        setIcon(0, image);
+        setData(0, keyRole, groupKey(group));
+    }
+    QTreeWidgetItem* clone() const override { return copyWithChildren(*this); }
+};
+
+// A book beneath its group. A tree holds many thousands of them, so its image, key and book
+// number are given from the two numbers when asked instead of being stored on each node; a
+// value set on the node later is stored as on any other node.
+class BookNode final : public QTreeWidgetItem
+{
+public:
+    BookNode(const QString& title, const QIcon& image, qint64 group, qint64 book)
+        : m_image(image), m_group(group), m_book(book)
+    {
+        setText(0, title);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (m_given && column == 0) {
+            switch (role) {
+            case Qt::DecorationRole:
+                return m_image;
+            case keyRole:
+                return bookKey(m_group, m_book);
+            case tagRole:
+                return m_book;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (m_given && column == 0 && isGiven(role))
+            storeGivenValues();
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    QTreeWidgetItem* clone() const override
+    {
+        auto* copy = new QTreeWidgetItem(*this);
+        if (m_given)
+            storeGivenValuesOn(*copy);
+        return copy;
+    }
+
+    void write(QDataStream& out) const override
+    {
+        QTreeWidgetItem copy(*this);
+        if (m_given)
+            storeGivenValuesOn(copy);
+        copy.write(out);
+    }
+
+private:
+    static bool isGiven(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
+
+    void storeGivenValuesOn(QTreeWidgetItem& node) const
+    {
+        node.QTreeWidgetItem::setData(0, Qt::DecorationRole, m_image);
+        node.QTreeWidgetItem::setData(0, keyRole, bookKey(m_group, m_book));
+        node.QTreeWidgetItem::setData(0, tagRole, m_book);
+    }
+
+    // The values were there all along: storing them tells no one of a change.
+    void storeGivenValues()
+    {
+        m_given = false;
+        const QSignalBlocker quietTree(treeWidget());
+        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
+        storeGivenValuesOn(*this);
+    }
+
+    QIcon m_image;
+    qint64 m_group;
+    qint64 m_book;
+    bool m_given = true;
+};
 
 QString joined(const QSqlQuery& row, const QStringList& columns)
 {
@@ -190,11 +280,11 @@ void BookTreeWindow::loadTree()
         Connection connection(CurrentCatalogue::instance().connectionString());
         connection.open();
         RowReader rows(connection, m_kind.treeQuery);
-        const QVariant groupIcon = treeImage(m_kind.groupImage);
-        const QVariant bookIcon = bookImage();
+        const QIcon groupImage = treeImage(m_kind.groupImage);
+        const QIcon bookIcon = bookImage();
         QHash<qint64, QTreeWidgetItem*> groupOf;
-        qint64 lastGroup = 0;
         QTreeWidgetItem* groupNode = nullptr;
+        qint64 lastGroup = 0;
         while (rows.next()) {
             ++links;
             const qint64 group = rows.integer(0);
@@ -202,17 +292,14 @@ void BookTreeWindow::loadTree()
                 lastGroup = group;
                 groupNode = groupOf.value(group);
                 if (!groupNode) {
-                    groupNode = newNode(rows.value(1).toString(), groupIcon, nodeKey(group, -1));
+                    groupNode = new GroupNode(rows.value(1).toString(), groupImage, group);
                     groupOf.insert(group, groupNode);
                     groups.append(groupNode);
                 }
             }
-            const qint64 book = rows.integer(2);
-            QTreeWidgetItem* bookNode =
-                newNode(rows.isNull(3) ? QString() : rows.text(3), bookIcon, nodeKey(group, book));
-            bookNode->setData(0, tagRole, book);
-            // Joined while the node is still in the cache: the parent walks each new child.
-            groupNode->addChild(bookNode);
+            // Joined while the node is still in the cache: the group walks each new child.
+            groupNode->addChild(
+                new BookNode(rows.isNull(3) ? QString() : rows.text(3), bookIcon, group, rows.integer(2)));
         }
     } catch (const DbError& e) {
         qDeleteAll(groups);

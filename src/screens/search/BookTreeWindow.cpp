@@ -25,7 +25,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-
 namespace {
 
 constexpr int keyRole = Qt::UserRole;

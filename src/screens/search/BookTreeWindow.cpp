@@ -228,7 +228,8 @@ private:
                     batch.reserve(batchSize);
                 }
             }
-            hand(std::move(batch));
+            if (!batch.empty())
+                hand(std::move(batch));
             finish({});
         } catch (...) {
             finish(std::current_exception());
@@ -397,7 +398,7 @@ void BookTreeWindow::loadTree(RowFeed& rows)
                     }
                 }
                 // Joined while the node is still in the cache: the group walks each new child.
-                groupNode->addChild(new BookNode(std::move(row.title), bookIcon, row.group, row.book));
+                groupNode->addChild(new BookNode(row.title, bookIcon, row.group, row.book));
             }
         }
     } catch (const DbError& e) {

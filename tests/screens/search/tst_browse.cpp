@@ -32,6 +32,7 @@ private slots:
     void listingSortsByHeaderClicks();
     void listingSortsPriceByWholeUnits();
     void listingColumnWidths();
+    void listingColumnsAsWideAsTheirWidestText();
     void tickingRowShowsThatBook();
     void emptyListing();
     void realBookScreenShowsTheTickedBook();
@@ -223,6 +224,59 @@ void tst_browse::listingColumnWidths()
     QVERIFY(list->columnWidth(4) < startWidth);
     QVERIFY(list->columnWidth(5) >
             list->header()->fontMetrics().horizontalAdvance(QStringLiteral("Published")));
+}
+
+// Each column but the title is as wide as its widest text measured whole, or its header: the
+// texts shown, not those of links to no book.
+void tst_browse::listingColumnsAsWideAsTheirWidestText()
+{
+    const TestSupport::TempCatalogue& file = m_catalogue->file;
+    file.exec(QStringLiteral("insert into tblPublisher (PublisherID, PublisherName) values (901, ?)"),
+              {QStringLiteral("WAVY TYPO AVAVAV Verlag")});
+    file.exec(QStringLiteral("insert into tblAuthor (AuthorID, AuthorSurname, AuthorFirstName) values "
+                             "(901, ?, ?), (902, ?, ?), (903, ?, ?)"),
+              {QStringLiteral("كتاب المكتبة"), QStringLiteral("tab\there"), QStringLiteral("日本語の本"),
+               QStringLiteral("line\nbreak"),
+               QStringLiteral("Nobody's Very Long Forgotten Surname Of Nothing"),
+               QStringLiteral("Ever Shown")});
+    const int arabic = file.addBook(QStringLiteral("Arabic"), 7.5, 1999);
+    const int japanese = file.addBook(QStringLiteral("Japanese"), 123456.7, 2001);
+    file.exec(QStringLiteral("update tblBook set BookPublisherId = 901, BookCondition = ? where BookID = ?"),
+              {QStringLiteral("Ffi ffl office"), arabic});
+    file.exec(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, 901), (?, 902)"),
+              {arabic, japanese});
+    {
+        auto connection = file.connect();
+        connection->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        connection->execute(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (999, 903)"));
+    }
+
+    frmBookListing* listing = openListing();
+    auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    QCOMPARE(model->rowCount(), 7);
+    const QFontMetrics metrics = list->fontMetrics();
+    const QFontMetrics headerMetrics = list->header()->fontMetrics();
+    const int margin = 200 * list->logicalDpiX() / 1440;
+    const int checkBox = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) +
+                         list->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, list);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (column == BookListModel::Title)
+            continue;
+        int widest = headerMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
+            QCOMPARE(text, model->text(row, column));
+            widest = std::max(widest, metrics.horizontalAdvance(text) + (column == 0 ? checkBox : 0));
+        }
+        QCOMPARE(list->columnWidth(column), widest + margin);
+    }
+    const int shown = model->shownRowOfKey(QStringLiteral("B%1").arg(arabic));
+    QCOMPARE(model->text(shown, BookListModel::Author), QStringLiteral("كتاب المكتبة, tab\there"));
+    QCOMPARE(model->text(shown, BookListModel::Publisher), QStringLiteral("WAVY TYPO AVAVAV Verlag"));
+    QCOMPARE(model->text(shown, BookListModel::Condition), QStringLiteral("Ffi ffl office"));
+    QCOMPARE(model->text(model->shownRowOfKey(QStringLiteral("B%1").arg(japanese)), BookListModel::Price),
+             QStringLiteral("£123,457"));
 }
 
 void tst_browse::tickingRowShowsThatBook()

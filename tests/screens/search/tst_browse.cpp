@@ -8,6 +8,7 @@
 #include "store/CurrentCatalogue.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@ private slots:
     void listingColumnsAsWideAsTheirWidestText();
     void tickingRowShowsThatBook();
     void emptyListing();
+    void damagedListingShowsTheDamage();
     void realBookScreenShowsTheTickedBook();
     void commandsDisabledWhileOpen_data();
     void commandsDisabledWhileOpen();
@@ -332,6 +334,37 @@ void tst_browse::emptyListing()
     frmBookListing* listing = openListing();
     QVERIFY(listing);
     QCOMPARE(answerer.texts(), QStringList{"There are no books to display"});
+    QCOMPARE(answerer.titles(), QStringList{"List Books"});
+    QCOMPARE(listing->findChild<QTreeView*>(QStringLiteral("lstBookList"))->model()->rowCount(), 0);
+}
+
+// The rows are read in other threads: a read that fails there is told here, with no rows.
+void tst_browse::damagedListingShowsTheDamage()
+{
+    TestSupport::TempCatalogue damaged;
+    {
+        auto connection = damaged.connect();
+        connection->inTransaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                connection->execute(QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, "
+                                                   "BookNotes) values (?, 1, ?)"),
+                                    {QStringLiteral("Book %1").arg(i), QString(400, QLatin1Char('n'))});
+        });
+    }
+    {
+        // 16 KiB of the middle of the file zeroed, as a failing disk does.
+        QFile file(damaged.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+        QCOMPARE(file.write(QByteArray(16 * 1024, '\0')), qint64(16 * 1024));
+    }
+    m_desk.reset();
+    m_desk = std::make_unique<SearchDesk>(damaged.path());
+    ModalAnswerer answerer(1);
+    frmBookListing* listing = openListing();
+    QVERIFY(listing);
+    QCOMPARE(answerer.count(), 1);
+    QVERIFY2(answerer.text().contains(QStringLiteral("is damaged")), qPrintable(answerer.text()));
     QCOMPARE(answerer.titles(), QStringList{"List Books"});
     QCOMPARE(listing->findChild<QTreeView*>(QStringLiteral("lstBookList"))->model()->rowCount(), 0);
 }

@@ -125,12 +125,12 @@ template <typename Tree>
 void benchTree(const Bench::Context& context, Bench::Report& report, const QString& action)
 {
     CurrentCatalogue::instance().setPath(context.catalogPath);
-    std::unique_ptr<Tree> tree;
-    const double load = Bench::bestOf(3, [&] {
-        tree.reset();
-        tree = std::make_unique<Tree>();
-    });
-    tree.reset();
+    // Only the opening is timed: each window is closed before the next clock starts.
+    double load = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        std::unique_ptr<Tree> tree;
+        load = std::min(load, Bench::bestOf(1, [&] { tree = std::make_unique<Tree>(); }));
+    }
     const double sqlite =
         Bench::sqliteTime(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery));
     report.add(action, context.books, load, sqlite, sqlite * 1.5);

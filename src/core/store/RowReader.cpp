@@ -85,6 +85,11 @@ void RowReader::runAgain(const QVariantList& boundValues)
     }
 }
 
+qlonglong RowReader::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_database);
+}
+
 RowReader::~RowReader()
 {
     sqlite3_finalize(m_statement);

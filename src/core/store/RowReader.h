@@ -36,6 +36,8 @@ public:
     // Runs the statement again from its start with other bound values and steps it to its
     // end: one prepared write repeated for many rows. Throws DbError.
     void runAgain(const QVariantList& boundValues);
+    // The key of the row the last insert on this connection wrote.
+    qlonglong lastInsertId() const;
 
     QVariant value(int column) const;
     // Like value(), but a column that keeps repeating its texts (conditions, covers, names)

@@ -8,6 +8,7 @@
 #include "window/Help.h"
 #include "window/MessageBox.h"
 
+#include <QDataStream>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,13 +18,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <vector>
 
 namespace {
 
@@ -43,6 +43,114 @@ QIcon bookImage()
         icon.addPixmap(QIcon(QStringLiteral(":/icons/OpenBook.png")).pixmap(size), QIcon::Selected);
     return icon;
 }
+
+QString groupKey(qint64 group)
+{
+    return QLatin1Char('T') + QString::number(group);
+}
+
+QString bookKey(qint64 group, qint64 book)
+{
+    return QLatin1Char('T') + QString::number(group) + QLatin1Char('B') + QString::number(book);
+}
+
+// A group and the books beneath it copy as plain nodes that hold every value themselves.
+QTreeWidgetItem* copyWithChildren(const QTreeWidgetItem& node)
+{
+    auto* copy = new QTreeWidgetItem(node);
+    for (int i = 0; i < node.childCount(); ++i)
+        copy->addChild(node.child(i)->clone());
+    return copy;
+}
+
+class GroupNode final : public QTreeWidgetItem
+{
+public:
+    GroupNode(const QString& text, const QIcon& image, qint64 group)
+    {
+        setText(0, text);
+        setIcon(0, image);
+        setData(0, keyRole, groupKey(group));
+    }
+    QTreeWidgetItem* clone() const override { return copyWithChildren(*this); }
+};
+
+// A book beneath its group. A tree holds many thousands of them, so its image, key and book
+// number are given from the two numbers when asked instead of being stored on each node; a
+// value set on the node later is stored as on any other node.
+class BookNode final : public QTreeWidgetItem
+{
+public:
+    BookNode(const QString& title, const QIcon& image, qint64 group, qint64 book)
+        : m_image(image), m_group(group), m_book(book)
+    {
+        setText(0, title);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (m_given && column == 0) {
+            switch (role) {
+            case Qt::DecorationRole:
+                return m_image;
+            case keyRole:
+                return bookKey(m_group, m_book);
+            case tagRole:
+                return m_book;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (m_given && column == 0 && isGiven(role))
+            storeGivenValues();
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    QTreeWidgetItem* clone() const override
+    {
+        auto* copy = new QTreeWidgetItem(*this);
+        if (m_given)
+            storeGivenValuesOn(*copy);
+        return copy;
+    }
+
+    void write(QDataStream& out) const override
+    {
+        QTreeWidgetItem copy(*this);
+        if (m_given)
+            storeGivenValuesOn(copy);
+        copy.write(out);
+    }
+
+private:
+    static bool isGiven(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
+
+    void storeGivenValuesOn(QTreeWidgetItem& node) const
+    {
+        node.QTreeWidgetItem::setData(0, Qt::DecorationRole, m_image);
+        node.QTreeWidgetItem::setData(0, keyRole, bookKey(m_group, m_book));
+        node.QTreeWidgetItem::setData(0, tagRole, m_book);
+    }
+
+    // The values were there all along: storing them tells no one of a change.
+    void storeGivenValues()
+    {
+        m_given = false;
+        const QSignalBlocker quietTree(treeWidget());
+        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
+        storeGivenValuesOn(*this);
+    }
+
+    QIcon m_image;
+    qint64 m_group;
+    qint64 m_book;
+    bool m_given = true;
+};
 
 QString joined(const QSqlQuery& row, const QStringList& columns)
 {
@@ -171,33 +279,27 @@ void BookTreeWindow::loadTree()
         Connection connection(CurrentCatalogue::instance().connectionString());
         connection.open();
         RowReader rows(connection, m_kind.treeQuery);
-        const QIcon groupIcon = treeImage(m_kind.groupImage);
+        const QIcon groupImage = treeImage(m_kind.groupImage);
         const QIcon bookIcon = bookImage();
-        QHash<qint64, int> groupOf;
-        std::vector<QList<QTreeWidgetItem*>> books;
+        QHash<qint64, QTreeWidgetItem*> groupOf;
+        QTreeWidgetItem* groupNode = nullptr;
+        qint64 lastGroup = 0;
         while (rows.next()) {
             ++links;
             const qint64 group = rows.integer(0);
-            auto found = groupOf.constFind(group);
-            if (found == groupOf.constEnd()) {
-                auto* groupNode = new QTreeWidgetItem(QStringList(rows.value(1).toString()));
-                groupNode->setIcon(0, groupIcon);
-                groupNode->setData(0, keyRole, QStringLiteral("T%1").arg(group));
-                found = groupOf.insert(group, int(groups.size()));
-                groups.append(groupNode);
-                books.emplace_back();
+            if (!groupNode || group != lastGroup) {
+                lastGroup = group;
+                groupNode = groupOf.value(group);
+                if (!groupNode) {
+                    groupNode = new GroupNode(rows.value(1).toString(), groupImage, group);
+                    groupOf.insert(group, groupNode);
+                    groups.append(groupNode);
+                }
             }
-            const qint64 book = rows.integer(2);
-            auto* bookNode = new QTreeWidgetItem(QStringList(rows.isNull(3) ? QString() : rows.text(3)));
-            bookNode->setIcon(0, bookIcon);
-            bookNode->setData(0, keyRole,
-                              QLatin1Char('T') + QString::number(group) + QLatin1Char('B') +
-                                  QString::number(book));
-            bookNode->setData(0, tagRole, book);
-            books[*found].append(bookNode);
+            // Joined while the node is still in the cache: the group walks each new child.
+            groupNode->addChild(
+                new BookNode(rows.isNull(3) ? QString() : rows.text(3), bookIcon, group, rows.integer(2)));
         }
-        for (int i = 0; i < int(groups.size()); ++i)
-            groups[i]->addChildren(books[i]);
     } catch (const DbError& e) {
         qDeleteAll(groups);
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);

@@ -3,6 +3,8 @@
 #include "catalogue/CatalogueData.h"
 #include "catalogue/ReportExport.h"
 #include "catalogue/SearchStatement.h"
+#include "exchange/BookCsv.h"
+#include "exchange/CatalogueCsv.h"
 #include "store/CatalogueShape.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -164,6 +166,15 @@ void tst_integrity::readsAfterOpenAreWholeOrDamage_data()
     });
     QTest::newRow("label table") << Read(
         [](Connection& connection, const TempCatalogue&) { CatalogueReports::fillLabelTable(connection); });
+    QTest::newRow("books as CSV") << Read([](Connection& connection, const TempCatalogue& catalogue) {
+        QString error;
+        BookCsv::write(connection, QDir(catalogue.folder()).filePath(QStringLiteral("books.csv")), &error);
+    });
+    QTest::newRow("whole catalogue as CSV") << Read([](Connection& connection,
+                                                       const TempCatalogue& catalogue) {
+        QString error;
+        CatalogueCsv::exportTo(connection, QDir(catalogue.folder()).filePath(QStringLiteral("csv")), &error);
+    });
 }
 
 // The file goes bad while the catalogue is open: no read passes off what it got as all.

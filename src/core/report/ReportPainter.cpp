@@ -94,7 +94,7 @@ public:
 private:
     void paintText(QPainter& painter, const Item& item)
     {
-        if (item.alignment == Alignment::Left && (item.fits || !item.clip) && isPlainLine(item.text)) {
+        if (drawsAtBaseline(item)) {
             // One line at the box's top left: drawn at its baseline, with no line to lay out.
             painter.drawText(QPointF(item.rect.left(), item.rect.top() + ascent(painter, item.font)),
                              item.text);
@@ -112,6 +112,14 @@ private:
             painter.drawText(item.rect, flags, item.text);
             painter.restore();
         }
+    }
+
+    // A text on one line at its box's left; an underline is left to the laid-out line, which
+    // draws it otherwise on screen.
+    bool drawsAtBaseline(const Item& item) const
+    {
+        return item.alignment == Alignment::Left && (item.fits || !item.clip) &&
+               !m_layout.fonts[item.font].underline && isPlainLine(item.text);
     }
 
     // Printable Latin-1 characters only: one run of the font's own glyphs, with no breaks,

@@ -82,6 +82,8 @@ QString yearText(const QVariant& year)
     return year.isNull() ? QStringLiteral("0") : year.toString();
 }
 
+// Book, author and publisher numbers are whole numbers (INTEGER columns of strict tables):
+// they are read as such.
 Books readBooks(const Connection& connection)
 {
     RowReader reader(connection,
@@ -102,12 +104,12 @@ Books readBooks(const Connection& connection)
     TextTable years;
     while (reader.next()) {
         Books::Row& row = books.rows.emplace_back();
-        row.bookId = reader.value(id).toLongLong();
+        row.bookId = reader.integer(id);
         row.title = reader.value(description).toString();
         row.price = prices.indexOf(reader.value(price));
         row.condition = conditions.indexOf(reader.sharedValue(condition).toString());
         row.year = years.indexOf(yearText(reader.value(published)));
-        row.publisherId = reader.value(publisherId).toLongLong();
+        row.publisherId = reader.integer(publisherId);
     }
     books.prices = prices.take();
     books.conditions = conditions.take();
@@ -124,7 +126,7 @@ FirstOfBook readFirstOfBook(const Connection& connection, const QString& stateme
     FirstOfBook first;
     TextTable texts;
     while (reader.next()) {
-        const auto [it, added] = first.textOfBook.try_emplace(reader.value(bookId).toLongLong(), 0);
+        const auto [it, added] = first.textOfBook.try_emplace(reader.integer(bookId), 0);
         if (added)
             it->second = texts.indexOf(textOf(reader));
     }
@@ -159,7 +161,7 @@ std::unordered_map<qint64, QString> readPublishers(const Connection& connection)
     RowReader reader(connection, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher"));
     std::unordered_map<qint64, QString> names;
     while (reader.next()) {
-        const auto [it, added] = names.try_emplace(reader.value(1).toLongLong());
+        const auto [it, added] = names.try_emplace(reader.integer(1));
         if (added)
             it->second = reader.value(0).toString();
     }

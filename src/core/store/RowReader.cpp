@@ -76,11 +76,16 @@ void RowReader::bindAll(const QVariantList& boundValues)
     }
 }
 
-void RowReader::runAgain(const QVariantList& boundValues)
+void RowReader::rewind(const QVariantList& boundValues)
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     bindAll(boundValues);
+}
+
+void RowReader::runAgain(const QVariantList& boundValues)
+{
+    rewind(boundValues);
     while (next()) {
     }
 }

@@ -36,6 +36,9 @@ public:
     // Runs the statement again from its start with other bound values and steps it to its
     // end: one prepared write repeated for many rows. Throws DbError.
     void runAgain(const QVariantList& boundValues);
+    // Makes the statement ready to run again from its start with other bound values; next()
+    // then steps through its rows. Throws DbError.
+    void rewind(const QVariantList& boundValues);
     // The key of the row the last insert on this connection wrote.
     qlonglong lastInsertId() const;
 

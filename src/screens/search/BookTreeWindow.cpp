@@ -25,6 +25,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr int keyRole = Qt::UserRole;
@@ -162,12 +169,108 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 
 } // namespace
 
+// The rows of a tree's statement, read on a thread of their own with a connection of their
+// own, and handed over in batches as they come: the window makes its controls while the file
+// opens, and its nodes while the rows are stepped.
+class BookTreeWindow::RowFeed final
+{
+public:
+    struct Row
+    {
+        qint64 group = 0;
+        qint64 book = 0;
+        QString groupText; // given where the group differs from the row before's
+        QString title;
+    };
+
+    RowFeed(const QString& connectionString, const QString& statement)
+        : m_reader([this, connectionString, statement] { read(connectionString, statement); })
+    {}
+
+    // Waits for the next batch; false once every row is taken. A read that failed throws its
+    // error here.
+    bool take(std::vector<Row>& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_batches.empty() || m_finished; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        if (m_batches.empty())
+            return false;
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        return true;
+    }
+
+private:
+    static constexpr size_t batchSize = 1024;
+
+    void read(const QString& connectionString, const QString& statement)
+    {
+        try {
+            Connection connection(connectionString);
+            connection.open();
+            RowReader rows(connection, statement);
+            std::vector<Row> batch;
+            batch.reserve(batchSize);
+            bool first = true;
+            qint64 lastGroup = 0;
+            while (rows.next()) {
+                Row row{rows.integer(0), rows.integer(2), {}, rows.isNull(3) ? QString() : rows.text(3)};
+                if (first || row.group != lastGroup)
+                    row.groupText = rows.value(1).toString();
+                first = false;
+                lastGroup = row.group;
+                batch.push_back(std::move(row));
+                if (batch.size() == batchSize) {
+                    hand(std::move(batch));
+                    batch = {};
+                    batch.reserve(batchSize);
+                }
+            }
+            if (!batch.empty())
+                hand(std::move(batch));
+            finish({});
+        } catch (...) {
+            finish(std::current_exception());
+        }
+    }
+
+    void hand(std::vector<Row>&& batch)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_batches.push_back(std::move(batch));
+        }
+        m_changed.notify_one();
+    }
+
+    void finish(std::exception_ptr failure)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::move(failure);
+            m_finished = true;
+        }
+        m_changed.notify_one();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<Row>> m_batches;
+    bool m_finished = false;
+    std::exception_ptr m_failure;
+    // Last: the thread starts once the rest is made, and is joined before the rest goes.
+    std::jthread m_reader;
+};
+
 BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
     : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
 {
+    RowFeed rows(CurrentCatalogue::instance().connectionString(), m_kind.treeQuery);
     createControls();
     layOutControls();
-    loadTree();
+    loadTree(rows);
 }
 
 QLineEdit* BookTreeWindow::addField(const QString& name)
@@ -271,34 +374,32 @@ void BookTreeWindow::layOutControls()
 // One query gives every (group, book) pair, ordered by the group's text and then by title.
 // Rows of one group number make one node, even where two groups share a text and their
 // books arrive interleaved by title.
-void BookTreeWindow::loadTree()
+void BookTreeWindow::loadTree(RowFeed& rows)
 {
     QList<QTreeWidgetItem*> groups;
     int links = 0;
     try {
-        Connection connection(CurrentCatalogue::instance().connectionString());
-        connection.open();
-        RowReader rows(connection, m_kind.treeQuery);
         const QIcon groupImage = treeImage(m_kind.groupImage);
         const QIcon bookIcon = bookImage();
         QHash<qint64, QTreeWidgetItem*> groupOf;
         QTreeWidgetItem* groupNode = nullptr;
         qint64 lastGroup = 0;
-        while (rows.next()) {
-            ++links;
-            const qint64 group = rows.integer(0);
-            if (!groupNode || group != lastGroup) {
-                lastGroup = group;
-                groupNode = groupOf.value(group);
-                if (!groupNode) {
-                    groupNode = new GroupNode(rows.value(1).toString(), groupImage, group);
-                    groupOf.insert(group, groupNode);
-                    groups.append(groupNode);
+        std::vector<RowFeed::Row> batch;
+        while (rows.take(batch)) {
+            links += int(batch.size());
+            for (RowFeed::Row& row : batch) {
+                if (!groupNode || row.group != lastGroup) {
+                    lastGroup = row.group;
+                    groupNode = groupOf.value(row.group);
+                    if (!groupNode) {
+                        groupNode = new GroupNode(row.groupText, groupImage, row.group);
+                        groupOf.insert(row.group, groupNode);
+                        groups.append(groupNode);
+                    }
                 }
+                // Joined while the node is still in the cache: the group walks each new child.
+                groupNode->addChild(new BookNode(row.title, bookIcon, row.group, row.book));
             }
-            // Joined while the node is still in the cache: the group walks each new child.
-            groupNode->addChild(
-                new BookNode(rows.isNull(3) ? QString() : rows.text(3), bookIcon, group, rows.integer(2)));
         }
     } catch (const DbError& e) {
         qDeleteAll(groups);

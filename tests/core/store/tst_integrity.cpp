@@ -10,6 +10,7 @@
 #include "store/DataEnvironment.h"
 #include "store/DbError.h"
 #include "store/Recordset.h"
+#include "store/RowStream.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -153,6 +154,15 @@ void tst_integrity::readsAfterOpenAreWholeOrDamage_data()
         auto environment = environmentOn(catalogue);
         CatalogueReports::prepareListing(CatalogueReports::Listing::ByTopic, *environment,
                                          catalogue.connectionString());
+    });
+    // Read on threads of their own and handed over as they come: the failure comes across.
+    QTest::newRow("listing as it is read") << Read([](Connection&, const TempCatalogue& catalogue) {
+        RowSet rows;
+        environmentOn(catalogue)->streamCommand(QStringLiteral("cmdReport1"))->takeAllInto(rows);
+    });
+    QTest::newRow("topic listing as it is read") << Read([](Connection&, const TempCatalogue& catalogue) {
+        RowSet rows;
+        environmentOn(catalogue)->streamByTopicDescription()->takeAllInto(rows);
     });
     QTest::newRow("label table") << Read(
         [](Connection& connection, const TempCatalogue&) { CatalogueReports::fillLabelTable(connection); });

@@ -154,26 +154,6 @@ void Recordset::open(const QString& source, Connection& connection, const std::f
     setPosition(0);
 }
 
-void Recordset::openAsMirror(const QString& source, Connection& connection, const Recordset& rows,
-                             const QString& keyField)
-{
-    close();
-    m_source = source;
-    m_connection = &connection;
-    try {
-        // Prepared, not run: only the names of its fields are wanted.
-        m_names = RowReader(connection, statementOf(source)).columnNames();
-        for (int i = 0; i < m_names.size(); ++i)
-            m_index.insert(m_names[i].toLower(), i);
-        m_changesSinceRead = 0;
-        m_changesWhenOrdered = 0;
-        mirror(rows, keyField);
-    } catch (...) {
-        close();
-        throw;
-    }
-}
-
 void Recordset::close()
 {
     m_connection = nullptr;

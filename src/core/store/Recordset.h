@@ -74,11 +74,6 @@ public:
     // The same with the rows `read` gives (read(source, ...) on a connection to the same file,
     // perhaps done on another thread meanwhile): emits what open() emits, also when it throws.
     void open(const QString& source, Connection& connection, const std::function<ReadRows()>& read);
-    // Opens the rows of `source` as the same rows as `rows` without reading them: a lookup
-    // list whose statement gives another recordset's rows in its order, each field taken
-    // from the field of that name (rows known by `keyField`). Throws DbError.
-    void openAsMirror(const QString& source, Connection& connection, const Recordset& rows,
-                      const QString& keyField);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
     QString source() const { return m_source; }

@@ -112,14 +112,6 @@ std::optional<std::future<Recordset::ReadRows>> DataControl::takeReadAhead()
     return ahead;
 }
 
-bool DataControl::refreshAsMirrorOf(const DataControl& rows, const QString& keyField)
-{
-    return run([&] {
-        closeAndConnect();
-        m_recordset.openAsMirror(m_recordSource, *m_connection, rows.recordset(), keyField);
-    });
-}
-
 bool DataControl::run(const std::function<void()>& operation)
 {
     try {

@@ -57,9 +57,6 @@ public:
     // error as its own read would). Controls that read ahead read side by side while a screen
     // loads; nothing may write to the catalogue until they are refreshed.
     void readAhead();
-    // The same, for a record source whose rows are those of `rows` in their order: they are
-    // taken from it instead of being read (see Recordset::openAsMirror).
-    bool refreshAsMirrorOf(const DataControl& rows, const QString& keyField);
     bool isOpen() const { return m_recordset.isOpen(); }
 
     Recordset& recordset() { return m_recordset; }

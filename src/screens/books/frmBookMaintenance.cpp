@@ -688,20 +688,14 @@ void frmBookMaintenance::load()
     // The large lists are read side by side, then taken in the order below.
     for (DataControl* source : {c->adoAuthorLkup, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
         source->setConnectionString(connection);
-        if (source != c->adoBookLkup || filtered)
-            source->readAhead();
+        source->readAhead();
     }
     for (DataControl* source :
          {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
         source->setConnectionString(connection);
         if (filtered && (source == c->adoBook || source == c->adoBookLkup))
             continue;
-        // The lookup lists the books' own rows in the same title order: it takes them from
-        // the books instead of reading them again.
-        if (source == c->adoBookLkup && c->adoBook->isOpen())
-            source->refreshAsMirrorOf(*c->adoBook, QStringLiteral("BookID"));
-        else
-            source->refresh();
+        source->refresh();
     }
     if (filtered) {
         CurrentCatalogue::instance().setFilterPending(false);

@@ -104,7 +104,7 @@ DbError noCurrentRecord()
 // "select * from T order by c" where SQLite walks an index of T for the order, giving rows of
 // the same c in the index's own order (its further columns, then rowid).
 std::optional<Recordset::IndexOrder> Recordset::indexOrderOf(const QString& statement,
-                                                            const Connection& connection)
+                                                             const Connection& connection)
 {
     static const QRegularExpression wholeTableInOrder(
         QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+`?(\\w+)`?\\s+order\\s+by\\s+`?(\\w+)`?\\s*$"),
@@ -117,7 +117,8 @@ std::optional<Recordset::IndexOrder> Recordset::indexOrderOf(const QString& stat
         return std::nullopt;
     const QString table = source.captured(1);
     const QStringList plan = planOf(statement, connection);
-    const QRegularExpressionMatch scan = plan.size() == 1 ? indexScan.match(plan[0]) : QRegularExpressionMatch();
+    const QRegularExpressionMatch scan =
+        plan.size() == 1 ? indexScan.match(plan[0]) : QRegularExpressionMatch();
     if (!scan.hasMatch() || scan.captured(1).compare(table, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     // The rowids alone, from the same index walked the same way.
@@ -199,7 +200,7 @@ Recordset::Row Recordset::rowOf(RowReader& reader, int firstColumn, int columns)
 }
 
 std::optional<Recordset::ReadRows> Recordset::readInIndexOrder(const IndexOrder& order,
-                                                              const Connection& connection)
+                                                               const Connection& connection)
 {
     // The table's rows in its own order, each with its rowid. Its first step starts the read
     // transaction that the index's read below shares, so both see the same rows.

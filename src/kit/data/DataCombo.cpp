@@ -120,8 +120,9 @@ int DataCombo::rowOfText(const QString& text) const
         m_textSizes.resize(size_t(rows.recordCount()));
         for (int row = 0; row < rows.recordCount(); ++row) {
             const QVariant& value = rows.valueRef(row, field);
-            m_textSizes[size_t(row)] =
-                value.typeId() == QMetaType::QString ? int(static_cast<const QString*>(value.constData())->size()) : -1;
+            m_textSizes[size_t(row)] = value.typeId() == QMetaType::QString
+                                           ? int(static_cast<const QString*>(value.constData())->size())
+                                           : -1;
         }
     }
     for (int row = 0; row < rows.recordCount(); ++row) {

@@ -94,11 +94,12 @@ void DataControl::readAhead()
 {
     takeReadAhead();
     m_readAheadFor = m_connectionString + QChar(0) + m_recordSource;
-    m_readAhead = std::async(std::launch::async, [connectionString = m_connectionString, source = m_recordSource] {
-        Connection connection(connectionString);
-        connection.open();
-        return Recordset::read(source, connection);
-    });
+    m_readAhead =
+        std::async(std::launch::async, [connectionString = m_connectionString, source = m_recordSource] {
+            Connection connection(connectionString);
+            connection.open();
+            return Recordset::read(source, connection);
+        });
 }
 
 std::optional<std::future<Recordset::ReadRows>> DataControl::takeReadAhead()

@@ -8,8 +8,8 @@
 
 #include <functional>
 #include <future>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;

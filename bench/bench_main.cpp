@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 
 #include "catalogue/CatalogueGenerator.h"
+#include "store/Schema.h"
 
 #include <QApplication>
 #include <QDir>
@@ -205,8 +206,12 @@ int main(int argc, char* argv[])
     for (const double shape : shapes) {
         report.setTopicsPerBook(shape);
         for (const int books : sizes) {
+            // A catalogue of another version has its own file: opening one made for an older
+            // build would upgrade it under that build.
+            const QString version =
+                Schema::currentVersion > 1 ? QStringLiteral("-v%1").arg(Schema::currentVersion) : QString();
             const QString path = QDir(cache).filePath(
-                QStringLiteral("generated-%1-t%2/Tomekeep2000.mdb").arg(books).arg(shape));
+                QStringLiteral("generated-%1-t%2%3/Tomekeep2000.mdb").arg(books).arg(shape).arg(version));
             if (!QFile::exists(path)) {
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 std::printf("generating %d books, %.1f topics each...\n", books, shape);

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 
@@ -191,10 +192,24 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         const WindowTimes shown = openWindow(std::move(document), window);
         report.add(name + QStringLiteral(": first page on screen, rows read"), context.books, shown.firstPage,
                    -1, 150);
-        report.add(name + QStringLiteral(": first page on screen, with reading"), context.books,
-                   prepare + shown.firstPage, -1, 150);
+        report.add(name + QStringLiteral(": first page on screen, after reading whole"), context.books,
+                   prepare + shown.firstPage);
         report.add(name + QStringLiteral(": every page counted in the window"), context.books,
                    shown.allCounted);
+        // As the Reports menu opens it: the rows read on their own thread while the pages show.
+        std::unique_ptr<ReportWindow> streamed;
+        QElapsedTimer clock;
+        clock.start();
+        auto streamedDocument =
+            prepareStreamedListing(l.listing, *environmentOn(connectionString), connectionString);
+        applyMoneyFormat(streamedDocument->definition(), CurrentCatalogue::instance().reportMoneyFormat());
+        const double streamedPrepare = clock.nsecsElapsed() / 1e6;
+        const WindowTimes streamedShown = openWindow(std::move(streamedDocument), streamed);
+        report.add(name + QStringLiteral(": first page on screen, with reading"), context.books,
+                   streamedPrepare + streamedShown.firstPage, -1, 150);
+        report.add(name + QStringLiteral(": every page counted, with reading"), context.books,
+                   streamedPrepare + streamedShown.allCounted);
+        streamed.reset();
         benchExport(name, context, report, *window->layout(), window->windowTitle());
     }
 

@@ -4,13 +4,13 @@
 
 #include "catalogue/SearchStatement.h"
 #include "search/BookListModel.h"
+#include "search/BookListRead.h"
 #include "search/HitList.h"
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmTopicBook.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
-#include "store/DataEnvironment.h"
 #include "store/SqlDialect.h"
 
 #include <QTreeView>
@@ -97,12 +97,9 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
           "tblTopic.TopicID = tblBookTopic.TopicID",
           "SELECT PublisherName, PublisherID FROM tblPublisher"})
         sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
-    deTomekeep environment;
-    environment.setConnectionString(QStringLiteral("Tomekeep"),
-                                    CurrentCatalogue::connectionStringFor(context.catalogPath));
-    const double read = Bench::bestOf(3, [&] { environment.bookDetails(); });
-    report.add(QStringLiteral("listing: read rows (book details)"), context.books, read, sqlite,
-               sqlite * 1.5);
+    const QString connectionString = CurrentCatalogue::connectionStringFor(context.catalogPath);
+    const double read = Bench::bestOf(3, [&] { BookListRead::read(connectionString); });
+    report.add(QStringLiteral("listing: read rows"), context.books, read, sqlite, sqlite * 1.5);
     report.add(QStringLiteral("listing: load, window and rows"), context.books, load, sqlite);
     report.addMeasure(QStringLiteral("listing: memory held"), context.books, Bench::residentMb() - before,
                       QStringLiteral("MB"));
@@ -128,12 +125,12 @@ template <typename Tree>
 void benchTree(const Bench::Context& context, Bench::Report& report, const QString& action)
 {
     CurrentCatalogue::instance().setPath(context.catalogPath);
-    std::unique_ptr<Tree> tree;
-    const double load = Bench::bestOf(3, [&] {
-        tree.reset();
-        tree = std::make_unique<Tree>();
-    });
-    tree.reset();
+    // Only the opening is timed: each window is closed before the next clock starts.
+    double load = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        std::unique_ptr<Tree> tree;
+        load = std::min(load, Bench::bestOf(1, [&] { tree = std::make_unique<Tree>(); }));
+    }
     const double sqlite =
         Bench::sqliteTime(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery));
     report.add(action, context.books, load, sqlite, sqlite * 1.5);

@@ -90,8 +90,8 @@ void showListing(MDIForm1& main, Listing listing)
     std::unique_ptr<Report::ReportDocument> document;
     try {
         main.SetReportConnections();
-        document = prepareListing(listing, *main.reportEnvironment(),
-                                  CurrentCatalogue::instance().connectionString());
+        document = prepareStreamedListing(listing, *main.reportEnvironment(),
+                                          CurrentCatalogue::instance().connectionString());
     } catch (const DbError& error) {
         MsgBox::show(&main, QStringLiteral("The listing could not be prepared.\r\n\r\n") + error.description,
                      MsgBox::Ok, MsgBox::Exclamation, definitionOf(listing).caption);

@@ -1,5 +1,7 @@
 // The report preview window: activation before drawing, paging, zoom, PDF, the missing printer.
 #include "TestSupport.h"
+#include "store/RowStream.h"
+#include "window/MessageBox.h"
 #include "window/ReportWindow.h"
 
 #include <QAbstractButton>
@@ -13,10 +15,14 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace Report;
 
@@ -45,6 +51,33 @@ RowSet rows(int count)
     return r;
 }
 
+// How a test read goes on after its first rows.
+enum class ReadEnd
+{
+    Whole,      // the rest of the rows, then the end
+    Gated,      // the rest once the gate opens
+    Endless,    // rows until the read is stopped
+    FailMidway, // a failing step (a damaged file)
+};
+
+// The rows of rows(count) read on the stream's own thread: the first half at once, then as
+// `end` says.
+RowStream::Read testRead(int count, ReadEnd end, std::shared_ptr<std::atomic<bool>> gate = {})
+{
+    return [count, end, gate](const Connection&, RowStream::Sink& sink) {
+        const RowSet all = rows(count);
+        sink.setColumns(all.columns);
+        for (int i = 0; end == ReadEnd::Endless || i < count; ++i) {
+            if (i == count / 2 && end == ReadEnd::FailMidway)
+                throw DbError(DbError::Damaged, QStringLiteral("The catalogue file is damaged."));
+            while (i == count / 2 && end == ReadEnd::Gated && !*gate)
+                std::this_thread::yield();
+            if (!sink.add(all.rows[size_t(i % count)]))
+                return;
+        }
+    };
+}
+
 void press(QWidget* box, QMessageBox::StandardButton which)
 {
     auto* message = qobject_cast<QMessageBox*>(box);
@@ -58,7 +91,12 @@ class tst_ReportWindow final : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        TestSupport::initEnvironment();
+        m_catalogue = std::make_unique<TestSupport::TempCatalogue>();
+    }
 
     void activationComesBeforeTheFirstLayout();
     void pagesAndZoom();
@@ -72,6 +110,14 @@ private slots:
     void closingWhileCountingIsSafe_data();
     void closingWhileCountingIsSafe();
     void cancelledExportLeavesNoFile();
+    void firstPagesShowWhileTheRowsAreRead();
+    void layoutNeededWholeWaitsForTheRows();
+    void endingWhileReadingIsSafe_data();
+    void endingWhileReadingIsSafe();
+    void readFailingMidwayIsToldAndEndsTheReport();
+
+private:
+    std::unique_ptr<TestSupport::TempCatalogue> m_catalogue; // the reading threads open it
 };
 
 void tst_ReportWindow::activationComesBeforeTheFirstLayout()
@@ -348,6 +394,125 @@ void tst_ReportWindow::cancelledExportLeavesNoFile()
     QVERIFY2(seen.value(1).contains("cancelled"), qPrintable(seen.join('|')));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void tst_ReportWindow::firstPagesShowWhileTheRowsAreRead()
+{
+    constexpr int count = 2000;
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    ReportWindow window(std::make_unique<ReportDocument>(
+        listing(),
+        std::make_unique<RowStream>(m_catalogue->connectionString(), testRead(count, ReadEnd::Gated, gate))));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QSignalSpy finished(&window, &ReportWindow::layoutFinished);
+    window.show();
+    // Whatever happens here, the read can end before the window does.
+    const auto openGate = qScopeGuard([&gate] { *gate = true; });
+    // The rows read so far are laid out, and the layout waits for the rest.
+    QTRY_VERIFY(window.document().pagesReady() >= 2 && window.document().isWaitingForRows());
+    QVERIFY(window.isLayingOut());
+    QCOMPARE(window.pageCount(), 0);
+    auto* label = window.findChild<QLabel*>("lblPage");
+    QCOMPARE(label->text(), QString("Page 1"));
+    QVERIFY(!window.findChild<QAction*>("actPrint")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actExportPdf")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actLastPage")->isEnabled());
+    QVERIFY(window.findChild<QAction*>("actCancelLayout")->isVisible());
+    window.findChild<QAction*>("actNextPage")->trigger();
+    QCOMPARE(window.currentPage(), 2);
+    QCOMPARE(finished.count(), 0);
+
+    // The rest arrive: the count follows, and the pages are those of the rows read whole.
+    *gate = true;
+    QVERIFY(finished.wait(60000));
+    const Layout whole = paginate(listing(), rows(count));
+    QCOMPARE(window.pageCount(), whole.pageCount());
+    QCOMPARE(label->text(), QString("Page 2 of %1").arg(whole.pageCount()));
+    QVERIFY(window.findChild<QAction*>("actPrint")->isEnabled());
+    QVERIFY(window.findChild<QAction*>("actExportPdf")->isEnabled());
+    QVERIFY(window.findChild<QAction*>("actLastPage")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actCancelLayout")->isVisible());
+    const Layout* layout = window.layout();
+    for (int page = 0; page < whole.pageCount(); ++page)
+        QCOMPARE(layout->pages[size_t(page)].text(), whole.pages[size_t(page)].text());
+}
+
+void tst_ReportWindow::layoutNeededWholeWaitsForTheRows()
+{
+    constexpr int count = 20000;
+    ReportWindow window(std::make_unique<ReportDocument>(
+        listing(),
+        std::make_unique<RowStream>(m_catalogue->connectionString(), testRead(count, ReadEnd::Whole))));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTRY_VERIFY(window.document().pagesReady() >= 1);
+    const Layout* layout = window.layout();
+    QVERIFY(layout);
+    QVERIFY(!window.isLayingOut());
+    QCOMPARE(layout->pageCount(), paginate(listing(), rows(count)).pageCount());
+    QCOMPARE(window.pageCount(), layout->pageCount());
+}
+
+void tst_ReportWindow::endingWhileReadingIsSafe_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "actCancelLayout";
+    QTest::newRow("Close") << "actClose";
+    QTest::newRow("closing its MDI window") << "sub";
+}
+
+// The read never ends by itself: the report ends, its reading thread stops and the window
+// goes, whatever ends it.
+void tst_ReportWindow::endingWhileReadingIsSafe()
+{
+    QFETCH(QString, how);
+    QMdiArea area;
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(
+        listing(),
+        std::make_unique<RowStream>(m_catalogue->connectionString(), testRead(100, ReadEnd::Endless))));
+    QPointer<ReportWindow> guard(window);
+    QSignalSpy terminated(window, &ReportWindow::reportTerminated);
+    QMdiSubWindow* sub = nullptr;
+    if (how == "sub") {
+        area.show();
+        sub = area.addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+    } else {
+        window->show();
+    }
+    QTRY_VERIFY(guard && guard->document().pagesReady() >= 3);
+    QVERIFY(window->isLayingOut());
+    if (sub)
+        sub->close();
+    else
+        window->findChild<QAction*>(how)->trigger();
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(terminated.count(), 1);
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy ran(&later, &QTimer::timeout);
+    later.start(50);
+    QVERIFY(ran.wait(5000));
+}
+
+void tst_ReportWindow::readFailingMidwayIsToldAndEndsTheReport()
+{
+    auto* window = new ReportWindow(std::make_unique<ReportDocument>(
+        listing(),
+        std::make_unique<RowStream>(m_catalogue->connectionString(), testRead(2000, ReadEnd::FailMidway))));
+    QPointer<ReportWindow> guard(window);
+    QSignalSpy terminated(window, &ReportWindow::reportTerminated);
+    QSignalSpy finished(window, &ReportWindow::layoutFinished);
+    TestSupport::ModalAnswerer answerer(MsgBox::OK);
+    window->show();
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(answerer.texts().size(), 1);
+    QVERIFY2(answerer.text().contains("The catalogue file is damaged."), qPrintable(answerer.text()));
+    QCOMPARE(answerer.titles().value(0), listing().caption);
+    QCOMPARE(terminated.count(), 1);
+    // Never a report of the rows before the failure.
+    QCOMPARE(finished.count(), 0);
 }
 
 QTEST_MAIN(tst_ReportWindow)

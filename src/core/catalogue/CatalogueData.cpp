@@ -5,6 +5,7 @@
 #include "store/Connection.h"
 #include "store/DataEnvironment.h"
 #include "store/RowReader.h"
+#include "store/RowStream.h"
 #include "store/SqlDialect.h"
 
 #include <QSqlQuery>
@@ -85,6 +86,17 @@ std::unique_ptr<Report::ReportDocument> prepareListing(Listing listing, deTomeke
     RowSet rows = listing == Listing::ByTopic ? environment.byTopicDescription()
                                               : Report::rowSetOf(environment.command(definition.dataMember));
     setFrontPage(definition, readCatalogueControl(connectionString));
+    return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
+}
+
+std::unique_ptr<Report::ReportDocument> prepareStreamedListing(Listing listing, const deTomekeep& environment,
+                                                               const QString& connectionString)
+{
+    Report::Definition definition = definitionOf(listing);
+    setFrontPage(definition, readCatalogueControl(connectionString));
+    std::unique_ptr<RowStream> rows = listing == Listing::ByTopic
+                                          ? environment.streamByTopicDescription()
+                                          : environment.streamCommand(definition.dataMember);
     return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
 }
 

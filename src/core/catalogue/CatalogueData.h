@@ -50,6 +50,12 @@ QVector<QVariant> readCatalogueControl(const QString& connectionString);
 std::unique_ptr<Report::ReportDocument> prepareListing(Listing listing, deTomekeep& environment,
                                                        const QString& connectionString);
 
+// The same listing with its rows still being read on a thread of their own (the front page
+// is read first, here): the report window shows the first pages while the rest come.
+// Throws DbError when the front page cannot be read; a read failing later fails the report.
+std::unique_ptr<Report::ReportDocument> prepareStreamedListing(Listing listing, const deTomekeep& environment,
+                                                               const QString& connectionString);
+
 // What each report does when its window is activated: its price fields, addressed by
 // position, get the report money format.
 void applyMoneyFormat(Report::Definition& definition, const QString& moneyFormat);

@@ -2,6 +2,7 @@
 
 #include "Csv.h"
 #include "store/Connection.h"
+#include "store/RowReader.h"
 
 #include <QHash>
 #include <QSaveFile>
@@ -114,54 +115,59 @@ QStringList fieldsOf(const Book& book)
 
 QList<Book> readBooks(const Connection& catalogue)
 {
+    // Every read goes straight to SQLite's handle: a step that fails throws, so a damaged file
+    // never passes for fewer books.
     QList<Book> books;
     QHash<qlonglong, qsizetype> indexOf;
-    QSqlQuery rows = catalogue.select(QStringLiteral(
-        "select b.BookID, b.BookDescription, p.PublisherName, p.PublisherPlace, b.BookCover,"
-        " b.BookCondition, b.BookPrice, b.BookSellPrice, b.BookWhenPublished, b.BookWhenPurchased,"
-        " b.BookWhenSold, b.BookPagesText, b.BookPagesInto, b.BookIllustrations, b.BookPlans, b.BookMaps,"
-        " b.BookIllustrated, b.Book1stEd, b.BookBibliography, b.BookNotes"
-        " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId order by b.BookID"));
+    RowReader rows(
+        catalogue,
+        QStringLiteral(
+            "select b.BookID, b.BookDescription, p.PublisherName, p.PublisherPlace, b.BookCover,"
+            " b.BookCondition, b.BookPrice, b.BookSellPrice, b.BookWhenPublished, b.BookWhenPurchased,"
+            " b.BookWhenSold, b.BookPagesText, b.BookPagesInto, b.BookIllustrations, b.BookPlans,"
+            " b.BookMaps, b.BookIllustrated, b.Book1stEd, b.BookBibliography, b.BookNotes"
+            " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId"
+            " order by b.BookID"));
     while (rows.next()) {
         Book book;
         int c = 0;
-        book.id = rows.value(c++).toLongLong();
-        book.title = rows.value(c++).toString();
-        book.publisher = rows.value(c++).toString();
-        book.publisherPlace = rows.value(c++).toString();
-        book.cover = rows.value(c++).toString();
-        book.condition = rows.value(c++).toString();
+        book.id = rows.integer(c++);
+        book.title = rows.text(c++);
+        book.publisher = rows.text(c++);
+        book.publisherPlace = rows.text(c++);
+        book.cover = rows.text(c++);
+        book.condition = rows.text(c++);
         book.price = rows.value(c++).toDouble();
         book.sellPrice = rows.value(c++).toDouble();
-        book.published = rows.value(c++).toInt();
-        book.purchased = rows.value(c++).toInt();
-        book.sold = rows.value(c++).toInt();
-        book.pages = rows.value(c++).toInt();
-        book.introductionPages = rows.value(c++).toString();
-        book.illustrations = rows.value(c++).toInt();
-        book.plans = rows.value(c++).toInt();
-        book.maps = rows.value(c++).toInt();
-        book.illustrated = rows.value(c++).toInt() != 0;
-        book.firstEdition = rows.value(c++).toInt() != 0;
-        book.bibliography = rows.value(c++).toInt() != 0;
-        book.notes = rows.value(c++).toString();
+        book.published = int(rows.integer(c++));
+        book.purchased = int(rows.integer(c++));
+        book.sold = int(rows.integer(c++));
+        book.pages = int(rows.integer(c++));
+        book.introductionPages = rows.text(c++);
+        book.illustrations = int(rows.integer(c++));
+        book.plans = int(rows.integer(c++));
+        book.maps = int(rows.integer(c++));
+        book.illustrated = rows.integer(c++) != 0;
+        book.firstEdition = rows.integer(c++) != 0;
+        book.bibliography = rows.integer(c++) != 0;
+        book.notes = rows.text(c++);
         indexOf.insert(book.id, books.size());
         books.append(std::move(book));
     }
-    QSqlQuery authors = catalogue.select(
-        QStringLiteral("select ba.BookID, a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba"
-                       " join tblAuthor a on a.AuthorID = ba.AuthorID"
-                       " order by ba.BookID, a.AuthorSurname, a.AuthorFirstName, a.AuthorID"));
+    RowReader authors(
+        catalogue, QStringLiteral("select ba.BookID, a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba"
+                                  " join tblAuthor a on a.AuthorID = ba.AuthorID"
+                                  " order by ba.BookID, a.AuthorSurname, a.AuthorFirstName, a.AuthorID"));
     while (authors.next()) {
-        if (const auto at = indexOf.constFind(authors.value(0).toLongLong()); at != indexOf.constEnd())
-            books[*at].authors.append({authors.value(1).toString(), authors.value(2).toString()});
+        if (const auto at = indexOf.constFind(authors.integer(0)); at != indexOf.constEnd())
+            books[*at].authors.append({authors.text(1), authors.text(2)});
     }
-    QSqlQuery topics = catalogue.select(QStringLiteral(
-        "select bt.BookID, t.TopicDescription from tblBookTopic bt"
-        " join tblTopic t on t.TopicID = bt.TopicID order by bt.BookID, t.TopicDescription, t.TopicID"));
+    RowReader topics(catalogue, QStringLiteral("select bt.BookID, t.TopicDescription from tblBookTopic bt"
+                                               " join tblTopic t on t.TopicID = bt.TopicID"
+                                               " order by bt.BookID, t.TopicDescription, t.TopicID"));
     while (topics.next()) {
-        if (const auto at = indexOf.constFind(topics.value(0).toLongLong()); at != indexOf.constEnd())
-            books[*at].topics.append(topics.value(1).toString());
+        if (const auto at = indexOf.constFind(topics.integer(0)); at != indexOf.constEnd())
+            books[*at].topics.append(topics.text(1));
     }
     return books;
 }

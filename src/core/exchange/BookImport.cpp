@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/Money.h"
+#include "store/RowReader.h"
 
 #include <QFile>
 #include <QHash>
@@ -109,10 +110,10 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-class RowReader final
+class RecordReader final
 {
 public:
-    RowReader(const Csv::Record& record, const Mapping& mapping, Row& row)
+    RecordReader(const Csv::Record& record, const Mapping& mapping, Row& row)
         : m_record(record), m_mapping(mapping), m_row(row)
     {}
 
@@ -266,48 +267,64 @@ private:
         return folded(author.surname) + u'\x1f' + folded(author.firstName);
     }
 
-    qlonglong insert(std::optional<QSqlQuery>& query, const QString& statement, const QVariantList& values)
+    qlonglong insert(std::optional<RowReader>& query, const QString& statement, const QVariantList& values)
     {
-        if (!query) {
-            query.emplace(m_catalogue.database());
-            if (!query->prepare(statement))
-                throw Connection::errorFrom(query->lastError(), statement);
-        }
-        for (int i = 0; i < values.size(); ++i)
-            query->bindValue(i, values[i]);
-        if (!query->exec())
-            throw Connection::errorFrom(query->lastError(), statement);
-        return query->lastInsertId().toLongLong();
+        if (!query)
+            query.emplace(m_catalogue, statement);
+        query->runAgain(values);
+        return query->lastInsertId();
     }
 
     Connection& m_catalogue;
     QHash<QString, qlonglong> m_authors;
     QHash<QString, qlonglong> m_topics;
     QHash<QString, QList<Publisher>> m_publishers;
-    std::optional<QSqlQuery> m_insertAuthor;
-    std::optional<QSqlQuery> m_insertTopic;
-    std::optional<QSqlQuery> m_insertPublisher;
+    std::optional<RowReader> m_insertAuthor;
+    std::optional<RowReader> m_insertTopic;
+    std::optional<RowReader> m_insertPublisher;
 };
-
-QSqlQuery prepared(Connection& catalogue, const QString& statement)
-{
-    QSqlQuery query(catalogue.database());
-    if (!query.prepare(statement))
-        throw Connection::errorFrom(query.lastError(), statement);
-    return query;
-}
-
-void execute(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw Connection::errorFrom(query.lastError(), query.lastQuery());
-}
 
 struct Cancelled
 {
 };
+
+// Rows arrive in file order, so each one lands at a random place in the title, name and link
+// indexes. When the import brings in more books than the catalogue holds, building those
+// indexes once after the rows are in is several times faster than keeping them up to date row
+// by row. Their statements are read from the file itself, so each comes back exactly as it was;
+// it all happens inside the import's transaction, so a failure or a Cancel undoes it with
+// the rest. Unique indexes stay: they refuse rows as they come.
+QStringList setIndexesAside(Connection& catalogue, int booksToWrite)
+{
+    {
+        QSqlQuery count = catalogue.select(QStringLiteral("select count(*) from tblBook"));
+        if (!count.next() || count.value(0).toLongLong() >= booksToWrite)
+            return {};
+    }
+    QStringList statements;
+    QStringList names;
+    QSqlQuery indexes = catalogue.select(QStringLiteral(
+        "select name, sql from sqlite_master where type = 'index' and sql is not null"
+        " and sql not like 'CREATE UNIQUE%'"
+        " and tbl_name in ('tblBook', 'tblAuthor', 'tblTopic', 'tblPublisher', 'tblBookAuthor',"
+        " 'tblBookTopic')"));
+    while (indexes.next()) {
+        names << indexes.value(0).toString();
+        statements << indexes.value(1).toString();
+    }
+    catalogue.throwIfCutShort(indexes);
+    indexes.finish(); // a statement still reading would lock the schema against the drops
+    for (const QString& name : std::as_const(names))
+        catalogue.execute(
+            QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
+    return statements;
+}
+
+void restoreIndexes(Connection& catalogue, const QStringList& statements)
+{
+    for (const QString& statement : statements)
+        catalogue.execute(statement);
+}
 
 QString plural(int count, const QString& one, const QString& many)
 {
@@ -421,7 +438,7 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
 {
     Row row;
     row.line = record.line;
-    RowReader read(record, mapping, row);
+    RecordReader read(record, mapping, row);
     // Fields past the header's columns are a row that lost its quotes; empty ones are harmless.
     for (qsizetype i = headerSize; i < record.fields.size(); ++i) {
         if (!record.fields[i].text.trimmed().isEmpty()) {
@@ -547,8 +564,11 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
     const int total = int(toWrite.size());
     try {
         catalogue.inTransaction([&] {
+            const QStringList indexes = setIndexesAside(catalogue, total);
             Names names(catalogue);
-            QSqlQuery insertBook = prepared(
+            // Prepared once and run for every row straight on SQLite's handle: Qt's driver
+            // spends more per row on binding than SQLite spends on the insert.
+            RowReader insertBook(
                 catalogue,
                 QStringLiteral(
                     "insert into tblBook (BookDescription, BookPublisherId, BookCover, BookCondition,"
@@ -557,10 +577,10 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
                     " BookIllustrated, Book1stEd, BookBibliography, BookNotes)"
                     " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             // The same author or topic named twice in one row links once.
-            QSqlQuery linkAuthor = prepared(
+            RowReader linkAuthor(
                 catalogue,
                 QStringLiteral("insert or ignore into tblBookAuthor (BookID, AuthorID) values (?, ?)"));
-            QSqlQuery linkTopic = prepared(
+            RowReader linkTopic(
                 catalogue,
                 QStringLiteral("insert or ignore into tblBookTopic (BookID, TopicID) values (?, ?)"));
             for (int done = 0; done < total; ++done) {
@@ -568,18 +588,19 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
                     throw Cancelled();
                 const BookCsv::Book& book = toWrite[done]->book;
                 const qlonglong publisher = names.publisher(book.publisher, book.publisherPlace, result);
-                execute(insertBook,
-                        {book.title, publisher, textOrNull(book.cover), textOrNull(book.condition),
-                         book.price, book.sellPrice, book.published, book.purchased, book.sold, book.pages,
-                         textOrNull(book.introductionPages), book.illustrations, book.plans, book.maps,
-                         int(book.illustrated), int(book.firstEdition), int(book.bibliography),
-                         textOrNull(book.notes)});
-                const qlonglong bookId = insertBook.lastInsertId().toLongLong();
+                insertBook.runAgain({book.title, publisher, textOrNull(book.cover),
+                                     textOrNull(book.condition), book.price, book.sellPrice, book.published,
+                                     book.purchased, book.sold, book.pages,
+                                     textOrNull(book.introductionPages), book.illustrations, book.plans,
+                                     book.maps, int(book.illustrated), int(book.firstEdition),
+                                     int(book.bibliography), textOrNull(book.notes)});
+                const qlonglong bookId = insertBook.lastInsertId();
                 for (const BookCsv::Author& author : book.authors)
-                    execute(linkAuthor, {bookId, names.author(author, result)});
+                    linkAuthor.runAgain({bookId, names.author(author, result)});
                 for (const QString& topic : book.topics)
-                    execute(linkTopic, {bookId, names.topic(topic, result)});
+                    linkTopic.runAgain({bookId, names.topic(topic, result)});
             }
+            restoreIndexes(catalogue, indexes);
             if (options.progress && !options.progress(total, total))
                 throw Cancelled();
         });

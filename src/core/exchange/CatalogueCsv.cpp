@@ -3,6 +3,7 @@
 #include "Csv.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/RowReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,10 @@ QString tableText(const Connection& catalogue, const QString& table)
     QString text = Csv::record(names);
     // Table names come from the fixed list above, never from outside.
     const QString order = table == sequenceTable ? QStringLiteral("name") : QStringLiteral("rowid");
-    QSqlQuery rows =
-        catalogue.select(QStringLiteral("select %1 from %2 order by %3").arg(names.join(u','), table, order));
+    // Read straight from SQLite's handle: a step that fails throws, so a damaged file never
+    // passes for a shorter table.
+    RowReader rows(catalogue,
+                   QStringLiteral("select %1 from %2 order by %3").arg(names.join(u','), table, order));
     QStringList fields(columns.size());
     while (rows.next()) {
         for (int i = 0; i < columns.size(); ++i)

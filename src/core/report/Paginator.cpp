@@ -83,6 +83,8 @@ public:
         if (m_stage == Stage::Start)
             begin();
         while (m_stage == Stage::Walking) {
+            if (isWaitingForRows())
+                return false;
             if (!stepRow(progress)) {
                 m_layout.cancelled = true;
                 m_stage = Stage::Done;
@@ -97,6 +99,13 @@ public:
     }
 
     bool isDone() const { return m_stage == Stage::Done; }
+    // While more top-level rows are still coming, the walk stops at the last one there.
+    void setMoreRowsComing(bool coming) { m_moreRowsComing = coming; }
+    bool isWaitingForRows() const
+    {
+        return m_moreRowsComing && m_stage == Stage::Walking && m_stack.size() == 1 &&
+               m_stack.front().row >= qint64(m_rows.rows.size());
+    }
     const Layout& layout() const { return m_layout; }
     Layout take() { return std::move(m_layout); }
     qint64 topRowsDone() const { return m_stack.empty() ? topRowsTotal() : m_stack.front().row; }
@@ -481,6 +490,7 @@ private:
     std::vector<Level> m_context;
     std::vector<Frame> m_stack;
     Stage m_stage = Stage::Start;
+    bool m_moreRowsComing = false;
     std::unordered_map<const Control*, std::pair<const QString*, int>> m_columnCache;
     std::vector<Measured> m_pending;
 
@@ -541,6 +551,16 @@ int Pagination::pagesReady() const
 {
     const int pages = layout().pageCount();
     return isDone() ? pages : std::max(0, pages - 1);
+}
+
+void Pagination::setMoreRowsComing(bool coming)
+{
+    m_state->paginator.setMoreRowsComing(coming);
+}
+
+bool Pagination::isWaitingForRows() const
+{
+    return m_state->paginator.isWaitingForRows();
 }
 
 qint64 Pagination::rowsDone() const

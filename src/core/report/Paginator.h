@@ -32,8 +32,8 @@ Layout paginate(const Definition& definition, const RowSet& rows, const Paginate
 
 // The same layout made a slice at a time, so a window can show the first pages while the
 // rest are laid out between its events. Keeps its own copy of the definition; the rows must
-// stay as they are until it is done. The options' progress is not used: each slice is given
-// its own.
+// stay as they are until it is done, but for rows appended while more are coming. The options' progress is
+// not used: each slice is given its own.
 class Pagination final
 {
 public:
@@ -46,6 +46,11 @@ public:
     // ended, or `progress` has stopped it (the layout is then marked cancelled).
     bool advance(std::chrono::nanoseconds budget, const ProgressFunction& progress = {});
     bool isDone() const;
+    // The rows may grow at their end between the slices (more top-level rows and their
+    // children appended, nothing else changed). While more are coming, advance() stops at the
+    // last row there and waits; told that none are, it ends the report after them.
+    void setMoreRowsComing(bool coming);
+    bool isWaitingForRows() const;
     const Definition& definition() const;
     // The pages so far: while the work goes on the last is still being filled and no page
     // knows the total yet.

@@ -1,12 +1,18 @@
 #include "PdfMerge.h"
 
 #include <QByteArrayList>
+#include <QByteArrayView>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <map>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace Report::PdfMerge {
 namespace {
@@ -32,7 +38,7 @@ bool isDigit(char c)
 }
 
 // Reads an unsigned whole number at `pos`, skipping blanks first; moves `pos` past it.
-std::optional<qint64> readNumber(const QByteArray& data, qsizetype& pos)
+std::optional<qint64> readNumber(QByteArrayView data, qsizetype& pos)
 {
     while (pos < data.size() && isSpace(data[pos]))
         ++pos;
@@ -44,7 +50,7 @@ std::optional<qint64> readNumber(const QByteArray& data, qsizetype& pos)
     return value;
 }
 
-qint64 numberAfter(const QByteArray& data, const QByteArray& key, qsizetype from = 0)
+qint64 numberAfter(QByteArrayView data, const QByteArray& key, qsizetype from = 0)
 {
     qsizetype pos = data.indexOf(key, from);
     if (pos < 0)
@@ -56,19 +62,21 @@ qint64 numberAfter(const QByteArray& data, const QByteArray& key, qsizetype from
     return *value;
 }
 
-// One indirect object of a part: its number and its text between "N 0 obj" and the next object.
+// One indirect object of a part: its number and its text between "N 0 obj" and the next
+// object, seen in the part's own bytes.
 struct Object
 {
     qint64 number = 0;
-    QByteArray body;
+    QByteArrayView body;
 };
 
-// The part's own objects and the three it is built around.
+// The part's own objects and the three it is built around. The views look into `data`.
 struct Part
 {
-    QByteArray header; // "%PDF-1.4" and the binary marker line
+    QByteArray data;
+    QByteArrayView header; // "%PDF-1.4" and the binary marker line
     std::vector<Object> objects;
-    std::map<qint64, size_t> byNumber; // where each object is in `objects`
+    std::vector<qsizetype> byNumber; // where each object is in `objects`, -1 where none is
     qint64 root = 0;
     qint64 info = 0;
     qint64 pages = 0;
@@ -77,16 +85,17 @@ struct Part
 
 const Object& objectOf(const Part& part, qint64 number)
 {
-    const auto found = part.byNumber.find(number);
-    if (found == part.byNumber.end())
+    const qsizetype at =
+        number >= 0 && number < qint64(part.byNumber.size()) ? part.byNumber[size_t(number)] : -1;
+    if (at < 0)
         throw Refused("object " + std::to_string(number) + " is missing");
-    return part.objects[found->second];
+    return part.objects[size_t(at)];
 }
 
 // The text of a dictionary without its brackets, split at blanks.
-QList<QByteArray> dictionaryTokens(const QByteArray& body)
+QList<QByteArray> dictionaryTokens(QByteArrayView body)
 {
-    QByteArray text = body;
+    QByteArray text = body.toByteArray();
     text.replace("<<", " ").replace(">>", " ").replace("[", " [ ").replace("]", " ] ");
     QList<QByteArray> tokens;
     for (const QByteArray& token : text.simplified().split(' ')) {
@@ -94,6 +103,19 @@ QList<QByteArray> dictionaryTokens(const QByteArray& body)
             tokens << token;
     }
     return tokens;
+}
+
+// True when the dictionary's /Type is /Page, told without splitting the whole of it.
+bool isPage(QByteArrayView body)
+{
+    const qsizetype type = body.indexOf("/Type");
+    if (type < 0)
+        return false;
+    qsizetype at = type + 5;
+    while (at < body.size() && isSpace(body[at]))
+        ++at;
+    const QByteArrayView name = body.sliced(at);
+    return name.startsWith("/Page") && (name.size() == 5 || isDelimiter(name[5]));
 }
 
 void readPageTree(Part& part)
@@ -114,20 +136,21 @@ void readPageTree(Part& part)
         part.kids.push_back(tree[at].toLongLong());
     }
     for (const qint64 kid : part.kids) {
-        const QList<QByteArray> page = dictionaryTokens(objectOf(part, kid).body);
-        if (page.indexOf("/Type") < 0 || page.value(page.indexOf("/Type") + 1) != "/Page")
+        if (!isPage(objectOf(part, kid).body))
             throw Refused("a page tree entry is not a page");
     }
 }
 
-Part readPart(const QByteArray& data)
+Part readPart(const QByteArray& bytes)
 {
     Part part;
+    part.data = bytes;
+    const QByteArrayView data(part.data);
     const qsizetype startXref = data.lastIndexOf("startxref");
     if (startXref < 0)
         throw Refused("no cross-reference table");
     const qint64 xrefAt = numberAfter(data, "startxref", startXref);
-    if (xrefAt <= 0 || xrefAt >= data.size() || !data.mid(xrefAt, 4).startsWith("xref"))
+    if (xrefAt <= 0 || xrefAt >= data.size() || !data.sliced(xrefAt).startsWith("xref"))
         throw Refused("the cross-reference table is not where the file says");
     qsizetype pos = xrefAt + 4;
     const std::optional<qint64> first = readNumber(data, pos);
@@ -148,7 +171,7 @@ Part readPart(const QByteArray& data)
         else if (kind != 'f')
             throw Refused("a cross-reference entry is damaged");
     }
-    const QByteArray trailer = data.mid(pos);
+    const QByteArrayView trailer = data.sliced(pos);
     if (!trailer.trimmed().startsWith("trailer"))
         throw Refused("no trailer after the cross-reference table");
     part.root = numberAfter(trailer, "/Root");
@@ -157,51 +180,55 @@ Part readPart(const QByteArray& data)
     std::sort(offsets.begin(), offsets.end());
     if (offsets.empty())
         throw Refused("no objects");
-    part.header = data.left(offsets.front().first);
+    if (offsets.back().first > xrefAt)
+        throw Refused("object " + std::to_string(offsets.back().second) + " is not where the table says");
+    part.header = data.first(offsets.front().first);
+    part.byNumber.assign(size_t(*count), -1);
+    part.objects.reserve(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         const auto [offset, number] = offsets[i];
         const qint64 end = i + 1 < offsets.size() ? offsets[i + 1].first : xrefAt;
-        const QByteArray text = data.mid(offset, end - offset);
+        const QByteArrayView text = data.sliced(offset, end - offset);
         const QByteArray head = QByteArray::number(number) + " 0 obj";
         if (!text.startsWith(head))
             throw Refused("object " + std::to_string(number) + " is not where the table says");
-        part.byNumber[number] = part.objects.size();
-        part.objects.push_back({number, text.mid(head.size())});
+        part.byNumber[size_t(number)] = qsizetype(part.objects.size());
+        part.objects.push_back({number, text.sliced(head.size())});
     }
     readPageTree(part);
     return part;
 }
 
-// Copies an object's text with every reference "N 0 R" renumbered; literal strings and the
+// The new number of each of a part's objects, by its old number; 0 where it has none.
+using Numbers = std::vector<qint64>;
+
+// Appends an object's text with every reference "N 0 R" renumbered; literal strings and the
 // data of a stream are copied as they are.
-QByteArray renumbered(const QByteArray& body, const std::map<qint64, qint64>& numbers)
+void appendRenumbered(QByteArray& out, QByteArrayView body, const Numbers& numbers)
 {
-    QByteArray out;
-    out.reserve(body.size() + 16);
     qsizetype i = 0;
     const qsizetype n = body.size();
+    // Runs of plain text are copied whole.
+    qsizetype plain = 0;
+    const auto flush = [&] { out.append(body.sliced(plain, i - plain)); };
     while (i < n) {
         const char c = body[i];
-        if (c == 's' && body.mid(i, 6) == "stream" &&
+        if (c == 's' && body.sliced(i).startsWith("stream") &&
             (i == 0 || isSpace(body[i - 1]) || body[i - 1] == '>')) {
-            out += body.mid(i); // the stream's data, then "endstream endobj"
+            i = n; // the stream's data, then "endstream endobj"
             break;
         }
         if (c == '<' && i + 1 < n && body[i + 1] != '<') {
             const qsizetype end = body.indexOf('>', i);
-            const qsizetype stop = end < 0 ? n : end + 1;
-            out += body.mid(i, stop - i);
-            i = stop;
+            i = end < 0 ? n : end + 1;
             continue;
         }
         if (c == '<') { // a dictionary opens
-            out += "<<";
             i += 2;
             continue;
         }
         if (c == '(') {
             int depth = 0;
-            const qsizetype start = i;
             for (; i < n; ++i) {
                 if (body[i] == '\\') {
                     ++i;
@@ -214,7 +241,7 @@ QByteArray renumbered(const QByteArray& body, const std::map<qint64, qint64>& nu
                     break;
                 }
             }
-            out += body.mid(start, i - start);
+            i = std::min(i, n);
             continue;
         }
         if (isDigit(c) && (i == 0 || isDelimiter(body[i - 1]))) {
@@ -228,22 +255,23 @@ QByteArray renumbered(const QByteArray& body, const std::map<qint64, qint64>& nu
                                    (after + 1 == n || isDelimiter(body[after + 1])) && after > pos &&
                                    isSpace(body[pos]);
             if (reference) {
-                const auto found = numbers.find(*number);
-                if (found == numbers.end())
+                const qint64 found = *number < qint64(numbers.size()) ? numbers[size_t(*number)] : qint64(0);
+                if (found == 0)
                     throw Refused("a reference to object " + std::to_string(*number) +
                                   " that does not exist");
-                out += QByteArray::number(found->second) + " 0 R";
+                flush();
+                out += QByteArray::number(found);
+                out += " 0 R";
                 i = after + 1;
+                plain = i;
                 continue;
             }
-            out += body.mid(i, pos - i);
             i = pos;
             continue;
         }
-        out += c;
         ++i;
     }
-    return out;
+    flush();
 }
 
 QByteArray xrefEntry(qint64 offset)
@@ -251,40 +279,95 @@ QByteArray xrefEntry(qint64 offset)
     return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
 }
 
+// Runs work(0) to work(count - 1) on a few threads at once.
+void inParallel(size_t count, const std::function<void(size_t)>& work)
+{
+    const size_t threads = std::min(count, size_t(std::clamp(QThread::idealThreadCount(), 1, 16)));
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto run = [&] {
+        for (size_t k = next++; k < count; k = next++) {
+            try {
+                work(k);
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(run);
+        run();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// A part's objects written out renumbered, with where each starts in `text`.
+struct Written
+{
+    QByteArray text;
+    std::vector<std::pair<qint64, qsizetype>> starts; // new number, offset in text
+};
+
 QByteArray joined(const std::vector<Part>& parts)
 {
     // Every object keeps its place, numbered afresh from 1 without gaps; the parts' catalogues
     // and page trees give way to one of each, and only the first part's information is kept.
     qint64 next = 1;
-    std::vector<std::map<qint64, qint64>> numbers(parts.size());
+    std::vector<Numbers> numbers(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
+        numbers[p].assign(parts[p].byNumber.size(), 0);
         for (const Object& object : parts[p].objects) {
             const bool dropped = object.number == parts[p].root || object.number == parts[p].pages ||
                                  (p > 0 && object.number == parts[p].info);
             if (!dropped)
-                numbers[p][object.number] = next++;
+                numbers[p][size_t(object.number)] = next++;
         }
     }
     const qint64 pagesNumber = next++;
     const qint64 catalogueNumber = next++;
+    const qint64 infoNumber = numbers.front()[size_t(objectOf(parts.front(), parts.front().info).number)];
     for (size_t p = 0; p < parts.size(); ++p)
-        numbers[p][parts[p].pages] = pagesNumber;
+        numbers[p][size_t(parts[p].pages)] = pagesNumber;
 
-    QByteArray out = parts.front().header;
+    // The parts are renumbered at once, each on its own, then laid end to end.
+    std::vector<Written> written(parts.size());
+    inParallel(parts.size(), [&](size_t p) {
+        Written& w = written[p];
+        w.text.reserve(parts[p].data.size());
+        for (const Object& object : parts[p].objects) {
+            const qint64 number = numbers[p][size_t(object.number)];
+            if (number == 0 || number == pagesNumber)
+                continue;
+            w.starts.emplace_back(number, w.text.size());
+            w.text += QByteArray::number(number);
+            w.text += " 0 obj";
+            appendRenumbered(w.text, object.body, numbers[p]);
+        }
+    });
+
+    qsizetype size = parts.front().header.size() + next * 20 + 1024;
+    for (const Written& w : written)
+        size += w.text.size();
+    QByteArray out;
+    out.reserve(size);
+    out += parts.front().header;
     std::vector<qint64> offsets(size_t(next), 0);
     QByteArray kids;
     qint64 pageCount = 0;
     for (size_t p = 0; p < parts.size(); ++p) {
-        for (const Object& object : parts[p].objects) {
-            const auto found = numbers[p].find(object.number);
-            if (found == numbers[p].end() || found->second == pagesNumber)
-                continue;
-            offsets[size_t(found->second)] = out.size();
-            out += QByteArray::number(found->second) + " 0 obj";
-            out += renumbered(object.body, numbers[p]);
-        }
+        const qsizetype base = out.size();
+        for (const auto& [number, start] : written[p].starts)
+            offsets[size_t(number)] = base + start;
+        out += written[p].text;
+        written[p].text = QByteArray();
         for (const qint64 kid : parts[p].kids) {
-            kids += QByteArray::number(numbers[p].at(kid)) + " 0 R\n";
+            kids += QByteArray::number(numbers[p][size_t(kid)]) + " 0 R\n";
             ++pageCount;
         }
     }
@@ -299,10 +382,9 @@ QByteArray joined(const std::vector<Part>& parts)
     out += "xref\n0 " + QByteArray::number(next) + " \n0000000000 65535 f \n";
     for (qint64 number = 1; number < next; ++number)
         out += xrefEntry(offsets[size_t(number)]);
-    out += "trailer\n<<\n/Size " + QByteArray::number(next) + " \n/Info " +
-           QByteArray::number(numbers.front().at(parts.front().info)) + " 0 R\n/Root " +
-           QByteArray::number(catalogueNumber) + " 0 R\n>>\nstartxref\n" + QByteArray::number(xrefAt) +
-           " \n%%EOF\n";
+    out += "trailer\n<<\n/Size " + QByteArray::number(next) + " \n/Info " + QByteArray::number(infoNumber) +
+           " 0 R\n/Root " + QByteArray::number(catalogueNumber) + " 0 R\n>>\nstartxref\n" +
+           QByteArray::number(xrefAt) + " \n%%EOF\n";
     return out;
 }
 
@@ -313,10 +395,8 @@ QByteArray merge(const std::vector<QByteArray>& parts, QString* error)
     try {
         if (parts.empty())
             throw Refused("nothing to join");
-        std::vector<Part> read;
-        read.reserve(parts.size());
-        for (const QByteArray& part : parts)
-            read.push_back(readPart(part));
+        std::vector<Part> read(parts.size());
+        inParallel(parts.size(), [&](size_t p) { read[p] = readPart(parts[p]); });
         return joined(read);
     } catch (const Refused& refused) {
         if (error)

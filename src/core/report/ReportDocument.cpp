@@ -1,6 +1,7 @@
 #include "ReportDocument.h"
 
 #include "store/Recordset.h"
+#include "store/RowStream.h"
 
 namespace Report {
 
@@ -8,8 +9,71 @@ ReportDocument::ReportDocument(Definition definition, RowSet rows)
     : m_definition(std::move(definition)), m_rows(std::move(rows))
 {}
 
+ReportDocument::ReportDocument(Definition definition, std::unique_ptr<RowStream> rows)
+    : m_definition(std::move(definition)), m_stream(std::move(rows))
+{}
+
+ReportDocument::~ReportDocument() = default;
+
+void ReportDocument::setRowsArrived(std::function<void()> arrived)
+{
+    if (m_stream)
+        m_stream->setArrived(std::move(arrived));
+}
+
+void ReportDocument::takeArrivedRows()
+{
+    if (!m_stream)
+        return;
+    const bool finished = m_stream->isFinished();
+    try {
+        m_stream->takeInto(m_rows);
+    } catch (const DbError&) {
+        stopReading();
+        throw;
+    }
+    if (finished)
+        endReading();
+}
+
+void ReportDocument::finishReading()
+{
+    if (!m_stream)
+        return;
+    try {
+        m_stream->takeAllInto(m_rows);
+    } catch (const DbError&) {
+        stopReading();
+        throw;
+    }
+    endReading();
+}
+
+void ReportDocument::endReading()
+{
+    m_stream.reset();
+    if (m_pagination)
+        m_pagination->setMoreRowsComing(false);
+}
+
+void ReportDocument::stopReading()
+{
+    if (!m_stream)
+        return;
+    m_stream.reset();
+    m_pagination.reset();
+    m_readCut = true;
+}
+
+bool ReportDocument::isWaitingForRows() const
+{
+    return m_pagination && m_pagination->isWaitingForRows();
+}
+
 void ReportDocument::setRows(RowSet rows)
 {
+    m_stream.reset();
+    m_readCut = false;
     m_pagination.reset(); // it reads the rows being replaced
     m_rows = std::move(rows);
     ++m_rowsVersion;
@@ -30,9 +94,10 @@ bool ReportDocument::isCurrent() const
 
 void ReportDocument::startLayout(const PaginateOptions& options)
 {
-    if (isCurrent())
+    if (isCurrent() || m_readCut)
         return;
     m_pagination = std::make_unique<Pagination>(m_definition, m_rows, options);
+    m_pagination->setMoreRowsComing(isReading());
 }
 
 bool ReportDocument::continueLayout(std::chrono::nanoseconds budget)
@@ -55,6 +120,9 @@ void ReportDocument::keepFinishedLayout()
 
 const Layout* ReportDocument::layout(const PaginateOptions& options)
 {
+    finishReading();
+    if (m_readCut)
+        return nullptr;
     if (isLaidOut() && !m_pagination)
         return &*m_layout;
     if (!isCurrent())

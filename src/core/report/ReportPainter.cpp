@@ -4,6 +4,7 @@
 #include "TextMetrics.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace Report {
@@ -52,6 +54,7 @@ public:
         m_fonts.reserve(layout.fonts.size());
         for (const Font& font : layout.fonts)
             m_fonts.push_back(qfont(font));
+        m_ascents.resize(m_fonts.size());
     }
 
     void paint(QPainter& painter, int pageIndex)
@@ -89,8 +92,14 @@ public:
     }
 
 private:
-    static void paintText(QPainter& painter, const Item& item)
+    void paintText(QPainter& painter, const Item& item)
     {
+        if (drawsAtBaseline(item)) {
+            // One line at the box's top left: drawn at its baseline, with no line to lay out.
+            painter.drawText(QPointF(item.rect.left(), item.rect.top() + ascent(painter, item.font)),
+                             item.text);
+            return;
+        }
         const int flags = alignmentFlags(item.alignment) | Qt::AlignTop | Qt::TextWordWrap;
         if (!item.clip) {
             painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
@@ -105,8 +114,36 @@ private:
         }
     }
 
+    // A text on one line at its box's left; an underline is left to the laid-out line, which
+    // draws it otherwise on screen.
+    bool drawsAtBaseline(const Item& item) const
+    {
+        return item.alignment == Alignment::Left && (item.fits || !item.clip) &&
+               !m_layout.fonts[item.font].underline && isPlainLine(item.text);
+    }
+
+    // Printable Latin-1 characters only: one run of the font's own glyphs, with no breaks,
+    // tabs or marks that a laid-out line would treat otherwise.
+    static bool isPlainLine(const QString& text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u <= 0xff && u != 0xad);
+        });
+    }
+
+    // The font's ascent as the painter's device has it: where a line's baseline sits below its top.
+    qreal ascent(const QPainter& painter, int font)
+    {
+        std::optional<qreal>& known = m_ascents[size_t(font)];
+        if (!known)
+            known = QFontMetricsF(painter.font()).ascent();
+        return *known;
+    }
+
     const Layout& m_layout;
     std::vector<QFont> m_fonts;
+    std::vector<std::optional<qreal>> m_ascents;
 };
 
 // The painter of a paged device, scaled from twips to the device's resolution.

@@ -23,7 +23,8 @@ TextMetrics::Measure& TextMetrics::measure(const Font& font)
         if (known == font)
             return *measure;
     }
-    auto measure = std::make_unique<Measure>(Measure{QFontMetricsF(qfont(font)), {}});
+    auto measure = std::make_unique<Measure>(Measure{QFontMetricsF(qfont(font)), 0, {}});
+    measure->lineHeight = int(std::ceil(measure->metrics.height()));
     for (int c = 0; c < 256; ++c)
         measure->advances[size_t(c)] = measure->metrics.horizontalAdvance(QChar(c));
     m_measures.emplace_back(font, std::move(measure));
@@ -32,7 +33,7 @@ TextMetrics::Measure& TextMetrics::measure(const Font& font)
 
 int TextMetrics::lineHeight(const Font& font)
 {
-    return int(std::ceil(measure(font).metrics.height()));
+    return measure(font).lineHeight;
 }
 
 std::optional<qreal> TextMetrics::quickWidth(const Measure& m, const QString& text)
@@ -52,7 +53,7 @@ std::optional<qreal> TextMetrics::quickWidth(const Measure& m, const QString& te
 bool TextMetrics::surelyFits(const Font& font, const QString& text, int width, int height)
 {
     const Measure& m = measure(font);
-    if (std::ceil(m.metrics.height()) > height)
+    if (m.lineHeight > height)
         return false;
     const std::optional<qreal> bound = quickWidth(m, text);
     return bound && *bound <= width;
@@ -61,7 +62,7 @@ bool TextMetrics::surelyFits(const Font& font, const QString& text, int width, i
 TextMetrics::Extent TextMetrics::extent(const Font& font, const QString& text, int width)
 {
     Measure& m = measure(font);
-    const int oneLine = int(std::ceil(m.metrics.height()));
+    const int oneLine = m.lineHeight;
     if (text.isEmpty())
         return {0, oneLine};
     // Most texts fit on one line.

@@ -42,6 +42,7 @@ private:
     struct Measure
     {
         QFontMetricsF metrics;
+        int lineHeight = 0;              // the height of one line, in whole twips, asked of the font once
         std::array<qreal, 256> advances; // of the Latin-1 characters, for a quick upper bound
     };
     Measure& measure(const Font& font);

@@ -1,12 +1,14 @@
 #include "DataEnvironment.h"
 
 #include "RowReader.h"
+#include "RowStream.h"
 
 #include <future>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
 #include <unordered_map>
 
 int RowSet::column(const QString& name) const
@@ -272,35 +274,206 @@ RowSet deTomekeep::bookDetails()
     return books;
 }
 
+namespace {
+
+int indexOf(const QStringList& columns, const QString& name)
+{
+    return RowSet{columns, {}, {}}.column(name);
+}
+
+// Gathers the classified books, ordered by description, into one row per description
+// (equal descriptions in any letter case form one group), with the group's books as its
+// child cmdReport3 and each book's report lines as that book's child cmdReport3Sub. A group
+// is handed on whole, once the next has begun or the books have ended.
+class TopicGroups final
+{
+public:
+    TopicGroups(QStringList columns, RowStream::Sink& sink)
+        : m_columns(std::move(columns)), m_sink(sink),
+          m_description(indexOf(m_columns, QStringLiteral("TopicDescription")))
+    {
+        m_sink.setColumns(QStringList{QStringLiteral("TopicDescription")});
+    }
+
+    // False once the sink wants no more.
+    bool add(QVector<QVariant> row, std::shared_ptr<const RowSet> lines)
+    {
+        static const QString linesName = QStringLiteral("cmdReport3Sub");
+        const QString text = row[m_description].toString();
+        if (!m_group || m_groupText.compare(text, Qt::CaseInsensitive) != 0) {
+            if (!handOn())
+                return false;
+            m_heading = QVector<QVariant>{row[m_description]};
+            m_group = std::make_shared<RowSet>();
+            m_group->columns = m_columns;
+            m_groupText = text;
+        }
+        m_group->children.emplace_back().add(linesName, std::move(lines));
+        m_group->rows.push_back(std::move(row));
+        return true;
+    }
+
+    bool finish() { return handOn(); }
+    int handedOn() const { return m_handedOn; }
+
+private:
+    bool handOn()
+    {
+        static const QString booksName = QStringLiteral("cmdReport3");
+        if (!m_group)
+            return true;
+        ChildSets children;
+        children.add(booksName, std::move(m_group));
+        m_group.reset();
+        ++m_handedOn;
+        return m_sink.add(std::move(m_heading), std::move(children));
+    }
+
+    const QStringList m_columns;
+    RowStream::Sink& m_sink;
+    const int m_description;
+    std::shared_ptr<RowSet> m_group;
+    QVector<QVariant> m_heading;
+    QString m_groupText;
+    int m_handedOn = 0;
+};
+
+// A book's report lines read one book at a time, while the lines of all books are read aside.
+class BookLines final
+{
+public:
+    explicit BookLines(const Connection& connection)
+        : m_reader(connection, QStringLiteral("SELECT * FROM `qryReport03` WHERE BookID = ?"), {0})
+    {}
+
+    std::shared_ptr<const RowSet> of(qlonglong bookId)
+    {
+        m_reader.rewind({bookId});
+        auto lines = std::make_shared<RowSet>();
+        lines->columns = m_reader.columnNames();
+        const int n = m_reader.columnCount();
+        while (m_reader.next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = m_reader.sharedValue(i);
+            lines->rows.push_back(std::move(row));
+        }
+        return lines;
+    }
+
+private:
+    RowReader m_reader;
+};
+
+// The topic listing's rows: the classified books in topic order, grouped, with their report
+// lines. The lines of all books are read whole on a stream of their own, while the books are
+// read on. With `firstGroupAtOnce` the first group's lines are read book by book and that
+// group goes out before the whole read starts (so the first pages show at once).
+void readTopics(const Connection& connection, RowStream::Sink& sink, bool firstGroupAtOnce)
+{
+    std::optional<RowStream> allLines;
+    const auto readAllLines = [&] {
+        allLines.emplace(connection.connectionString(),
+                         RowStream::statement(QStringLiteral("SELECT * FROM `qryReport03`")));
+    };
+    if (!firstGroupAtOnce)
+        readAllLines();
+    RowReader classified(connection, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
+    TopicGroups groups(classified.columnNames(), sink);
+    const int bookId = indexOf(classified.columnNames(), QStringLiteral("BookID"));
+    std::optional<Parts> linesByBook;
+    std::optional<BookLines> oneBook;
+    const auto takeAllLines = [&] {
+        RowSet lines;
+        allLines->takeAllInto(lines);
+        linesByBook.emplace(std::move(lines), QStringLiteral("BookID"));
+    };
+    const auto linesOf = [&](qlonglong id) -> std::shared_ptr<const RowSet> {
+        if (linesByBook)
+            return linesByBook->of(id);
+        if (!oneBook)
+            oneBook.emplace(connection);
+        return oneBook->of(id);
+    };
+    // The books read while the lines are being read, given their lines once these are in.
+    std::vector<QVector<QVariant>> waiting;
+    const auto addWaiting = [&] {
+        takeAllLines();
+        for (QVector<QVariant>& row : waiting) {
+            const qlonglong id = row[bookId].toLongLong();
+            if (!groups.add(std::move(row), linesOf(id)))
+                return false;
+        }
+        waiting.clear();
+        return true;
+    };
+    const int n = classified.columnCount();
+    while (classified.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = classified.sharedValue(i);
+        if (allLines && !linesByBook) {
+            waiting.push_back(std::move(row));
+            if (allLines->isFinished() && !addWaiting())
+                return;
+            continue;
+        }
+        const qlonglong id = row[bookId].toLongLong();
+        if (!groups.add(std::move(row), linesOf(id)))
+            return;
+        if (!allLines && groups.handedOn() > 0) {
+            oneBook.reset();
+            readAllLines();
+        }
+    }
+    // Read to its end even when no book needed it: a failing read fails the listing.
+    if (!allLines)
+        readAllLines();
+    if (!linesByBook && !addWaiting())
+        return;
+    groups.finish();
+}
+
+// Gathers what a read gives into one row set.
+class RowSetSink final : public RowStream::Sink
+{
+public:
+    explicit RowSetSink(RowSet& rows) : m_rows(rows) {}
+    void setColumns(const QStringList& columns) override { m_rows.columns = columns; }
+    bool add(QVector<QVariant> row, ChildSets children) override
+    {
+        m_rows.rows.push_back(std::move(row));
+        m_rows.children.push_back(std::move(children));
+        return true;
+    }
+
+private:
+    RowSet& m_rows;
+};
+
+} // namespace
+
 RowSet deTomekeep::byTopicDescription()
 {
-    static const QString books = QStringLiteral("cmdReport3");
-    static const QString lines = QStringLiteral("cmdReport3Sub");
-    Connection& connection = openConnection(QStringLiteral("Report1Conn"));
-    std::future<Parts> bookLines =
-        readPartsAside(connection.connectionString(), QStringLiteral("SELECT * FROM `qryReport03`"),
-                       QStringLiteral("BookID"));
-    RowSet classified = readAll(connection, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
-    const Parts linesByBook = bookLines.get();
-
     RowSet groups;
-    groups.columns = QStringList{QStringLiteral("TopicDescription")};
-    const int description = classified.column(QStringLiteral("TopicDescription"));
-    const int bookId = classified.column(QStringLiteral("BookID"));
-    // Rows come ordered by description; equal descriptions (any letter case) form one group.
-    std::shared_ptr<RowSet> group;
-    QString groupText;
-    for (auto& row : classified.rows) {
-        const QString text = row[description].toString();
-        if (!group || groupText.compare(text, Qt::CaseInsensitive) != 0) {
-            groups.rows.push_back(QVector<QVariant>{row[description]});
-            group = std::make_shared<RowSet>();
-            group->columns = classified.columns;
-            groups.children.emplace_back().add(books, group);
-            groupText = text;
-        }
-        group->children.emplace_back().add(lines, linesByBook.of(row[bookId].toLongLong()));
-        group->rows.push_back(std::move(row));
-    }
+    RowSetSink sink(groups);
+    readTopics(openConnection(QStringLiteral("Report1Conn")), sink, false);
     return groups;
+}
+
+std::unique_ptr<RowStream> deTomekeep::streamByTopicDescription() const
+{
+    return std::make_unique<RowStream>(
+        m_connectionStrings.value(QStringLiteral("Report1Conn")),
+        [](const Connection& connection, RowStream::Sink& sink) { readTopics(connection, sink, true); });
+}
+
+std::unique_ptr<RowStream> deTomekeep::streamCommand(const QString& name) const
+{
+    const auto it = m_commands.find(name);
+    if (it == m_commands.end())
+        throw DbError(DbError::Operation,
+                      QStringLiteral("The data environment has no command %1.").arg(name));
+    return std::make_unique<RowStream>(m_connectionStrings.value(it->second.connection),
+                                       RowStream::statement(it->second.source));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class RowStream;
 struct RowSet;
 
 // The named child row sets of one row. A child set may be shared by many rows: a publisher's
@@ -25,6 +26,7 @@ public:
     void add(const QString& name, std::shared_ptr<const RowSet> rows);
     // The child set of that name, null if none.
     const RowSet* find(const QString& name) const;
+    bool isEmpty() const { return m_sets.empty(); }
 
 private:
     std::vector<std::pair<QString, std::shared_ptr<const RowSet>>> m_sets;
@@ -74,6 +76,11 @@ public:
     // ByTopicDescription: one row per topic description, child cmdReport3 (the topic's
     // classified books), each with child cmdReport3Sub (that book's report lines).
     RowSet byTopicDescription();
+
+    // The same rows read on a thread and a connection of their own, handed over as they
+    // come (cmdReport1, cmdReport2, ByTopicDescription). Throws DbError for an unknown command.
+    std::unique_ptr<RowStream> streamCommand(const QString& name) const;
+    std::unique_ptr<RowStream> streamByTopicDescription() const;
 
 private:
     struct Command

@@ -80,13 +80,23 @@ void RowReader::bindAll(const QVariantList& boundValues)
     }
 }
 
-void RowReader::runAgain(const QVariantList& boundValues)
+void RowReader::rewind(const QVariantList& boundValues)
 {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     bindAll(boundValues);
+}
+
+void RowReader::runAgain(const QVariantList& boundValues)
+{
+    rewind(boundValues);
     while (next()) {
     }
+}
+
+qlonglong RowReader::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_database);
 }
 
 RowReader::~RowReader()

@@ -34,6 +34,11 @@ public:
     // Runs the statement again from its start with other bound values and steps it to its
     // end: one prepared write repeated for many rows. Throws DbError.
     void runAgain(const QVariantList& boundValues);
+    // Makes the statement ready to run again from its start with other bound values; next()
+    // then steps through its rows. Throws DbError.
+    void rewind(const QVariantList& boundValues);
+    // The key of the row the last insert on this connection wrote.
+    qlonglong lastInsertId() const;
 
     QVariant value(int column) const;
     // Like value(), but a column that keeps repeating its texts (conditions, covers, names)

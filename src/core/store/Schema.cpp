@@ -203,10 +203,48 @@ QStringList createStatements(int version)
     return s;
 }
 
+namespace {
+
+// The listings by author and by topic give the same rows in the same order as before, but
+// from the indexes on their first sort keys, so that their first rows come at once instead
+// of after a sort of all of them: the books with authors (author by author, each sorted on
+// by first name, title and number), then the books without one (in title order).
+QStringList listingsInIndexOrder()
+{
+    QStringList s;
+    s << QStringLiteral("DROP VIEW qryReport02");
+    s << QStringLiteral(
+        "CREATE VIEW qryReport02 AS"
+        " SELECT * FROM (SELECT"
+        "  tblAuthor.AuthorSurname || ifnull(', ' || nullif(trim(tblAuthor.AuthorFirstName), ''), '')"
+        "   || ': ' || r.BookDets1 AS BookDets1,"
+        "  r.BookDets2, r.BookDets3, r.BookPrice, r.Expr1"
+        "  FROM tblAuthor CROSS JOIN tblBookAuthor ON tblBookAuthor.AuthorID = tblAuthor.AuthorID"
+        "  CROSS JOIN qryReport01 r ON r.Expr1 = tblBookAuthor.BookID"
+        "  ORDER BY tblAuthor.AuthorSurname, tblAuthor.AuthorFirstName, r.BookDets1, r.Expr1)"
+        " UNION ALL"
+        " SELECT * FROM (SELECT '(no author): ' || r.BookDets1 AS BookDets1,"
+        "  r.BookDets2, r.BookDets3, r.BookPrice, r.Expr1"
+        "  FROM qryReport01 r LEFT JOIN tblBookAuthor ON tblBookAuthor.BookID = r.Expr1"
+        "  LEFT JOIN tblAuthor ON tblAuthor.AuthorID = tblBookAuthor.AuthorID"
+        "  WHERE tblAuthor.AuthorID IS NULL"
+        "  ORDER BY r.BookDets1, r.Expr1)");
+    s << QStringLiteral("DROP VIEW qryTopicDescForRep3");
+    s << QStringLiteral(
+        "CREATE VIEW qryTopicDescForRep3 AS SELECT tblTopic.TopicDescription, tblBookTopic.BookID"
+        " FROM tblTopic CROSS JOIN tblBookTopic ON tblBookTopic.TopicID = tblTopic.TopicID"
+        " JOIN tblBook ON tblBook.BookID = tblBookTopic.BookID"
+        " ORDER BY tblTopic.TopicDescription, tblBook.BookDescription, tblBook.BookID");
+    return s;
+}
+
+} // namespace
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> steps{
         {1, QStringLiteral("numbers the catalogue"), {}},
+        {2, QStringLiteral("listings in index order"), listingsInIndexOrder(), true},
     };
     return steps;
 }
@@ -236,23 +274,35 @@ void upgrade(Connection& connection)
     for (const Migration& step : migrations()) {
         if (step.version > found) {
             pending.push_back(&step);
-            changesShape = changesShape || !step.statements.isEmpty();
+            changesShape = changesShape || (!step.statements.isEmpty() && !step.speedOnly);
         }
     }
-    // Numbering alone changes nothing a reader relies on: a file that cannot be written
-    // (read-only media, a shared folder) still opens.
+    // Numbering, or a faster plan for the same rows, changes nothing a reader relies on: a
+    // file that cannot be written (read-only media, a shared folder) still opens as it is.
     if (!changesShape && !QFileInfo(connection.databasePath()).isWritable())
         return;
-    connection.inTransaction([&] {
-        // Another program may have upgraded the file since it was read.
-        if (versionOf(connection) != found)
-            return;
-        for (const Migration* step : pending) {
-            for (const QString& statement : step->statements)
-                connection.execute(statement);
-            connection.execute(versionStatement(step->version));
-        }
-    });
+    const auto takeSteps = [&] {
+        connection.inTransaction([&] {
+            // Another program may have upgraded the file since it was read.
+            if (versionOf(connection) != found)
+                return;
+            for (const Migration* step : pending) {
+                for (const QString& statement : step->statements)
+                    connection.execute(statement);
+                connection.execute(versionStatement(step->version));
+            }
+        });
+    };
+    if (changesShape) {
+        takeSteps();
+        return;
+    }
+    try {
+        takeSteps();
+    } catch (const DbError&) {
+        // Not written after all (its folder read-only, another program writing): it opens as
+        // it was, its rows the same.
+    }
 }
 
 void createCatalogue(const QString& path, const QString& catalogueName)

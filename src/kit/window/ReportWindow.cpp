@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "PdfFileDialog.h"
 #include "report/ReportPainter.h"
+#include "store/DbError.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -121,10 +122,16 @@ ReportWindow::ReportWindow(std::unique_ptr<Report::ReportDocument> document, QWi
     m_slices = new QTimer(this);
     m_slices->setInterval(0);
     connect(m_slices, &QTimer::timeout, this, &ReportWindow::layOutSlice);
+    // Rows still being read come in on the reading thread: they join the report on this one.
+    m_document->setRowsArrived(
+        [this] { QMetaObject::invokeMethod(this, &ReportWindow::takeArrivedRows, Qt::QueuedConnection); });
     updateControls();
 }
 
-ReportWindow::~ReportWindow() = default;
+ReportWindow::~ReportWindow()
+{
+    m_document->stopReading(); // its thread ends before the window it tells
+}
 
 void ReportWindow::buildToolBar()
 {
@@ -175,7 +182,7 @@ void ReportWindow::buildToolBar()
 
 const Report::Layout* ReportWindow::layout()
 {
-    if (m_document->isLaidOut() && !m_document->isLayingOut())
+    if (m_document->isLaidOut() && !isLayingOut())
         return m_document->lastLayout();
     // Needed whole now (to print, to export): the rest is laid out at once.
     m_slices->stop();
@@ -197,7 +204,13 @@ const Report::Layout* ReportWindow::layout()
         progress.setValue(int(std::min<qint64>(done, INT_MAX)));
         return !progress.wasCanceled();
     };
-    const Report::Layout* laidOut = m_document->layout(options);
+    const Report::Layout* laidOut = nullptr;
+    try {
+        laidOut = m_document->layout(options); // the rows still to come are waited for
+    } catch (const DbError& error) {
+        endWithReadError(error);
+        return nullptr;
+    }
     m_laidOutOnce = m_laidOutOnce || laidOut;
     showPage();
     return laidOut;
@@ -206,9 +219,37 @@ const Report::Layout* ReportWindow::layout()
 void ReportWindow::startLayout()
 {
     m_document->startLayout();
-    if (m_document->isLayingOut())
+    if (m_document->isLayingOut() && !m_document->isWaitingForRows())
         m_slices->start();
     showPage();
+}
+
+void ReportWindow::takeArrivedRows()
+{
+    if (!m_document->isReading())
+        return;
+    try {
+        m_document->takeArrivedRows();
+    } catch (const DbError& error) {
+        endWithReadError(error);
+        return;
+    }
+    // The layout waiting at the end of the rows read goes on.
+    if (m_document->isLayingOut() && !m_slices->isActive())
+        m_slices->start();
+    updateControls();
+}
+
+void ReportWindow::endWithReadError(const DbError& error)
+{
+    m_slices->stop();
+    m_document->stopReading();
+    m_document->stopLayout();
+    updateControls();
+    // The pages read so far are not the report: it ends here, as when it cannot be prepared.
+    MsgBox::show(this, tr("The listing could not be prepared.\r\n\r\n") + error.description, MsgBox::Ok,
+                 MsgBox::Exclamation, m_document->definition().caption);
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void ReportWindow::layOutSlice()
@@ -221,6 +262,8 @@ void ReportWindow::layOutSlice()
         emit layoutFinished();
         return;
     }
+    if (m_document->isWaitingForRows())
+        m_slices->stop(); // until more rows arrive
     if (readyBefore < m_page && m_document->pagesReady() >= m_page)
         showPage();
     else
@@ -229,9 +272,10 @@ void ReportWindow::layOutSlice()
 
 void ReportWindow::cancelLayout()
 {
-    if (!m_document->isLayingOut())
+    if (!isLayingOut())
         return;
     m_slices->stop();
+    m_document->stopReading();
     m_document->stopLayout();
     // The report ends here, as when its preparation is cancelled.
     QTimer::singleShot(0, this, &QWidget::close);
@@ -240,12 +284,12 @@ void ReportWindow::cancelLayout()
 int ReportWindow::pageCount() const
 {
     const Report::Layout* laidOut = m_document->lastLayout();
-    return laidOut && !m_document->isLayingOut() ? laidOut->pageCount() : 0;
+    return laidOut && !isLayingOut() ? laidOut->pageCount() : 0;
 }
 
 bool ReportWindow::isLayingOut() const
 {
-    return m_document->isLayingOut();
+    return m_document->isLayingOut() || m_document->isReading();
 }
 
 void ReportWindow::setCurrentPage(int page)
@@ -297,9 +341,11 @@ void ReportWindow::updateControls()
     m_layoutProgress->setVisible(counting);
     m_cancelLayout->setVisible(counting);
     if (counting) {
+        auto* progress = static_cast<QProgressBar*>(m_toolBar->widgetForAction(m_layoutProgress));
+        // While the rows are read their total is not known: the bar only shows that work goes on.
+        progress->setMaximum(m_document->isReading() ? 0 : 100);
         const qint64 total = std::max<qint64>(1, m_document->rowsTotal());
-        static_cast<QProgressBar*>(m_toolBar->widgetForAction(m_layoutProgress))
-            ->setValue(int(m_document->rowsDone() * 100 / total));
+        progress->setValue(int(m_document->rowsDone() * 100 / total));
     }
 }
 
@@ -353,6 +399,7 @@ void ReportWindow::changeEvent(QEvent* event)
 void ReportWindow::unload()
 {
     m_slices->stop();
+    m_document->stopReading();
     m_document->stopLayout();
     emit reportTerminated();
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+struct DbError;
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -33,8 +34,11 @@ public:
     // nullptr when the user cancelled it. The window itself lays its report out in slices
     // between events once it is shown, showing the first pages while the rest are counted.
     const Report::Layout* layout();
+    // True while the pages are being counted, or the rows read: the pages read so far show
+    // as they are laid out, and the count follows once the rows are all in. A read that fails
+    // tells its error and the report ends (its window closes).
     bool isLayingOut() const;
-    // Stops the layout under way; the report then ends (its window closes).
+    // Stops the layout (and the read) under way; the report then ends (its window closes).
     void cancelLayout();
 
     // The number of pages once known (0 while they are being counted).
@@ -72,6 +76,8 @@ private:
     void watchSubWindow();
     void startLayout();
     void layOutSlice();
+    void takeArrivedRows();
+    void endWithReadError(const DbError& error);
     void showPage();
     void updateControls();
     void applyZoomChoice(int index);

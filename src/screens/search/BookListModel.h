@@ -1,21 +1,21 @@
 #pragma once
 
+#include "BookListRead.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include <array>
 #include <vector>
-
-struct RowSet;
 
 // The rows of the book listing: one per book, seven texts each, held in memory and shown
 // through a sort order of their own (sorting moves no row, only the order they are shown in).
+// Texts many rows show alike (conditions, prices, authors) are held once.
 // The first column carries a check box; at most one row is ticked.
 class BookListModel final : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    static constexpr int columns = 7;
+    static constexpr int columns = BookListContents::columns;
     enum Column
     {
         Author,
@@ -27,16 +27,10 @@ public:
         Topic
     };
 
-    struct Row
-    {
-        qint64 bookId = 0;
-        std::array<QString, columns> texts;
-    };
-
     explicit BookListModel(QObject* parent = nullptr);
 
-    // Fills the rows from the hierarchical book details, in their order.
-    void load(const RowSet& bookDetails);
+    // Takes the rows as read, in their order.
+    void load(BookListContents contents);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -60,7 +54,13 @@ public:
     // keep their order.
     void sortByNumbers(const std::vector<double>& numbers, Qt::SortOrder order);
     // A column's texts in row order (not shown order).
-    const QString& rowText(int row, int column) const { return m_rows[row].texts[column]; }
+    const QString& rowText(int row, int column) const
+    {
+        const BookListContents::Row& at = m_contents.rows[size_t(row)];
+        return column == Title ? at.title : m_contents.texts[size_t(column)][size_t(at.text[size_t(column)])];
+    }
+    // The texts a column but the title shows, each once or a few times, in no order.
+    const std::vector<QString>& columnTexts(int column) const { return m_contents.texts[size_t(column)]; }
 
 signals:
     // The user ticked a row: the book it stands for is to be shown.
@@ -69,7 +69,7 @@ signals:
 private:
     template <typename Less> void sortShown(Less less, Qt::SortOrder order);
 
-    std::vector<Row> m_rows;
+    BookListContents m_contents;
     std::vector<int> m_shown; // shown position -> row
     qint64 m_tickedBook = -1;
 };

@@ -8,6 +8,7 @@
 #include "window/Help.h"
 #include "window/MessageBox.h"
 
+#include <QDataStream>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,12 +18,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,6 +51,114 @@ QIcon bookImage()
     return icon;
 }
 
+QString groupKey(qint64 group)
+{
+    return QLatin1Char('T') + QString::number(group);
+}
+
+QString bookKey(qint64 group, qint64 book)
+{
+    return QLatin1Char('T') + QString::number(group) + QLatin1Char('B') + QString::number(book);
+}
+
+// A group and the books beneath it copy as plain nodes that hold every value themselves.
+QTreeWidgetItem* copyWithChildren(const QTreeWidgetItem& node)
+{
+    auto* copy = new QTreeWidgetItem(node);
+    for (int i = 0; i < node.childCount(); ++i)
+        copy->addChild(node.child(i)->clone());
+    return copy;
+}
+
+class GroupNode final : public QTreeWidgetItem
+{
+public:
+    GroupNode(const QString& text, const QIcon& image, qint64 group)
+    {
+        setText(0, text);
+        setIcon(0, image);
+        setData(0, keyRole, groupKey(group));
+    }
+    QTreeWidgetItem* clone() const override { return copyWithChildren(*this); }
+};
+
+// A book beneath its group. A tree holds many thousands of them, so its image, key and book
+// number are given from the two numbers when asked instead of being stored on each node; a
+// value set on the node later is stored as on any other node.
+class BookNode final : public QTreeWidgetItem
+{
+public:
+    BookNode(const QString& title, const QIcon& image, qint64 group, qint64 book)
+        : m_image(image), m_group(group), m_book(book)
+    {
+        setText(0, title);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (m_given && column == 0) {
+            switch (role) {
+            case Qt::DecorationRole:
+                return m_image;
+            case keyRole:
+                return bookKey(m_group, m_book);
+            case tagRole:
+                return m_book;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (m_given && column == 0 && isGiven(role))
+            storeGivenValues();
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    QTreeWidgetItem* clone() const override
+    {
+        auto* copy = new QTreeWidgetItem(*this);
+        if (m_given)
+            storeGivenValuesOn(*copy);
+        return copy;
+    }
+
+    void write(QDataStream& out) const override
+    {
+        QTreeWidgetItem copy(*this);
+        if (m_given)
+            storeGivenValuesOn(copy);
+        copy.write(out);
+    }
+
+private:
+    static bool isGiven(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
+
+    void storeGivenValuesOn(QTreeWidgetItem& node) const
+    {
+        node.QTreeWidgetItem::setData(0, Qt::DecorationRole, m_image);
+        node.QTreeWidgetItem::setData(0, keyRole, bookKey(m_group, m_book));
+        node.QTreeWidgetItem::setData(0, tagRole, m_book);
+    }
+
+    // The values were there all along: storing them tells no one of a change.
+    void storeGivenValues()
+    {
+        m_given = false;
+        const QSignalBlocker quietTree(treeWidget());
+        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
+        storeGivenValuesOn(*this);
+    }
+
+    QIcon m_image;
+    qint64 m_group;
+    qint64 m_book;
+    bool m_given = true;
+};
+
 QString joined(const QSqlQuery& row, const QStringList& columns)
 {
     QStringList parts;
@@ -54,12 +169,108 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 
 } // namespace
 
+// The rows of a tree's statement, read on a thread of their own with a connection of their
+// own, and handed over in batches as they come: the window makes its controls while the file
+// opens, and its nodes while the rows are stepped.
+class BookTreeWindow::RowFeed final
+{
+public:
+    struct Row
+    {
+        qint64 group = 0;
+        qint64 book = 0;
+        QString groupText; // given where the group differs from the row before's
+        QString title;
+    };
+
+    RowFeed(const QString& connectionString, const QString& statement)
+        : m_reader([this, connectionString, statement] { read(connectionString, statement); })
+    {}
+
+    // Waits for the next batch; false once every row is taken. A read that failed throws its
+    // error here.
+    bool take(std::vector<Row>& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_batches.empty() || m_finished; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        if (m_batches.empty())
+            return false;
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        return true;
+    }
+
+private:
+    static constexpr size_t batchSize = 1024;
+
+    void read(const QString& connectionString, const QString& statement)
+    {
+        try {
+            Connection connection(connectionString);
+            connection.open();
+            RowReader rows(connection, statement);
+            std::vector<Row> batch;
+            batch.reserve(batchSize);
+            bool first = true;
+            qint64 lastGroup = 0;
+            while (rows.next()) {
+                Row row{rows.integer(0), rows.integer(2), {}, rows.isNull(3) ? QString() : rows.text(3)};
+                if (first || row.group != lastGroup)
+                    row.groupText = rows.value(1).toString();
+                first = false;
+                lastGroup = row.group;
+                batch.push_back(std::move(row));
+                if (batch.size() == batchSize) {
+                    hand(std::move(batch));
+                    batch = {};
+                    batch.reserve(batchSize);
+                }
+            }
+            if (!batch.empty())
+                hand(std::move(batch));
+            finish({});
+        } catch (...) {
+            finish(std::current_exception());
+        }
+    }
+
+    void hand(std::vector<Row>&& batch)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_batches.push_back(std::move(batch));
+        }
+        m_changed.notify_one();
+    }
+
+    void finish(std::exception_ptr failure)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::move(failure);
+            m_finished = true;
+        }
+        m_changed.notify_one();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<Row>> m_batches;
+    bool m_finished = false;
+    std::exception_ptr m_failure;
+    // Last: the thread starts once the rest is made, and is joined before the rest goes.
+    std::jthread m_reader;
+};
+
 BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
     : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
 {
+    RowFeed rows(CurrentCatalogue::instance().connectionString(), m_kind.treeQuery);
     createControls();
     layOutControls();
-    loadTree();
+    loadTree(rows);
 }
 
 QLineEdit* BookTreeWindow::addField(const QString& name)
@@ -163,41 +374,33 @@ void BookTreeWindow::layOutControls()
 // One query gives every (group, book) pair, ordered by the group's text and then by title.
 // Rows of one group number make one node, even where two groups share a text and their
 // books arrive interleaved by title.
-void BookTreeWindow::loadTree()
+void BookTreeWindow::loadTree(RowFeed& rows)
 {
     QList<QTreeWidgetItem*> groups;
     int links = 0;
     try {
-        Connection connection(CurrentCatalogue::instance().connectionString());
-        connection.open();
-        RowReader rows(connection, m_kind.treeQuery);
-        const QIcon groupIcon = treeImage(m_kind.groupImage);
+        const QIcon groupImage = treeImage(m_kind.groupImage);
         const QIcon bookIcon = bookImage();
-        QHash<qint64, int> groupOf;
-        std::vector<QList<QTreeWidgetItem*>> books;
-        while (rows.next()) {
-            ++links;
-            const qint64 group = rows.integer(0);
-            auto found = groupOf.constFind(group);
-            if (found == groupOf.constEnd()) {
-                auto* groupNode = new QTreeWidgetItem(QStringList(rows.value(1).toString()));
-                groupNode->setIcon(0, groupIcon);
-                groupNode->setData(0, keyRole, QStringLiteral("T%1").arg(group));
-                found = groupOf.insert(group, int(groups.size()));
-                groups.append(groupNode);
-                books.emplace_back();
+        QHash<qint64, QTreeWidgetItem*> groupOf;
+        QTreeWidgetItem* groupNode = nullptr;
+        qint64 lastGroup = 0;
+        std::vector<RowFeed::Row> batch;
+        while (rows.take(batch)) {
+            links += int(batch.size());
+            for (RowFeed::Row& row : batch) {
+                if (!groupNode || row.group != lastGroup) {
+                    lastGroup = row.group;
+                    groupNode = groupOf.value(row.group);
+                    if (!groupNode) {
+                        groupNode = new GroupNode(row.groupText, groupImage, row.group);
+                        groupOf.insert(row.group, groupNode);
+                        groups.append(groupNode);
+                    }
+                }
+                // Joined while the node is still in the cache: the group walks each new child.
+                groupNode->addChild(new BookNode(row.title, bookIcon, row.group, row.book));
             }
-            const qint64 book = rows.integer(2);
-            auto* bookNode = new QTreeWidgetItem(QStringList(rows.isNull(3) ? QString() : rows.text(3)));
-            bookNode->setIcon(0, bookIcon);
-            bookNode->setData(0, keyRole,
-                              QLatin1Char('T') + QString::number(group) + QLatin1Char('B') +
-                                  QString::number(book));
-            bookNode->setData(0, tagRole, book);
-            books[*found].append(bookNode);
         }
-        for (int i = 0; i < int(groups.size()); ++i)
-            groups[i]->addChildren(books[i]);
     } catch (const DbError& e) {
         qDeleteAll(groups);
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);

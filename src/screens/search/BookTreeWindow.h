@@ -55,9 +55,11 @@ public:
     QTreeWidget* tree() const { return m_tree; }
 
 private:
+    class RowFeed;
+
     void createControls();
     void layOutControls();
-    void loadTree();
+    void loadTree(RowFeed& rows);
     void nodeClicked(QTreeWidgetItem* node);
     bool showDetails(qint64 bookId);
     void expandClicked();

@@ -1,9 +1,11 @@
 #include "frmBookListing.h"
 
 #include "BookListModel.h"
+#include "BookListRead.h"
 #include "HitList.h"
+#include "WidestText.h"
 #include "store/CurrentCatalogue.h"
-#include "store/DataEnvironment.h"
+#include "store/DbError.h"
 #include "store/Money.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
@@ -12,17 +14,14 @@
 #include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
 #include <QStyle>
-#include <QThreadPool>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <memory>
-#include <unordered_set>
+#include <future>
 
 namespace {
 
@@ -81,6 +80,9 @@ private:
 frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
 {
+    // The rows are read while the window is built.
+    std::future<BookListContents> books =
+        std::async(std::launch::async, BookListRead::read, CurrentCatalogue::instance().connectionString());
 
     m_model = new BookListModel(this);
     m_lstBookList = new QTreeView(this);
@@ -116,17 +118,14 @@ frmBookListing::frmBookListing(QWidget* parent)
     connect(m_model, &BookListModel::bookTicked, this, &frmBookListing::lstBookList_ItemCheck);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
 
-    loadBooks();
+    loadBooks(books);
 }
 
-void frmBookListing::loadBooks()
+void frmBookListing::loadBooks(std::future<BookListContents>& read)
 {
-    RowSet books;
+    BookListContents books;
     try {
-        deTomekeep environment;
-        for (const QString& connection : deTomekeep::connectionNames())
-            environment.setConnectionString(connection, CurrentCatalogue::instance().connectionString());
-        books = environment.bookDetails();
+        books = read.get();
     } catch (const DbError& e) {
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, listTitle);
         return;
@@ -136,13 +135,9 @@ void frmBookListing::loadBooks()
                      listTitle);
         return;
     }
-    m_model->load(books);
+    m_model->load(std::move(books));
     ListViewAdjustColumnWidth(m_lstBookList, true);
     widenToColumns();
-    // The read rows are many small blocks (the list holds its own texts): they are let go on
-    // a worker thread, so the list shows without waiting for them.
-    QThreadPool::globalInstance()->start(
-        [rows = std::make_shared<RowSet>(std::move(books))]() mutable { rows.reset(); });
 }
 
 void frmBookListing::widenToColumns()
@@ -197,7 +192,6 @@ void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHead
     auto* model = qobject_cast<BookListModel*>(list->model());
     if (!model || model->rowCount() == 0)
         return;
-    const QFontMetrics metrics = list->fontMetrics();
     const QFontMetrics headerMetrics = list->header()->fontMetrics();
     const int margin = twipsToPixels(list, marginTwips);
     // The first column also holds the row's check box.
@@ -210,23 +204,9 @@ void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHead
         if (includeHeaders)
             width = headerMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()) +
                     margin;
-        // Many rows share a text (conditions, publishers, years): each is measured once. Rows
-        // mostly hold one shared copy of a text, so where it is held tells most repeats apart
-        // before its letters are compared.
-        std::unordered_set<const QChar*> seen;
-        QSet<QString> measured;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString& text = model->rowText(row, column);
-            if (!seen.insert(text.constData()).second)
-                continue;
-            if (measured.contains(text))
-                continue;
-            measured.insert(text);
-            const int textWidth =
-                metrics.horizontalAdvance(text) + margin + (column == BookListModel::Author ? checkBox : 0);
-            if (textWidth > width)
-                width = textWidth;
-        }
-        list->setColumnWidth(column, width);
+        // Many rows share a text (conditions, publishers, years): the model holds each once.
+        const int widestText = WidestText::advance(list->font(), model->columnTexts(column)) + margin +
+                               (column == BookListModel::Author ? checkBox : 0);
+        list->setColumnWidth(column, std::max(width, widestText));
     }
 }

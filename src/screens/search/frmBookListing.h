@@ -2,6 +2,9 @@
 
 #include "window/ChildWindow.h"
 
+#include <future>
+
+struct BookListContents;
 class BookListModel;
 class QPushButton;
 class QTreeView;
@@ -26,7 +29,7 @@ public:
     int sortOrder() const { return m_sortOrder; }
 
 private:
-    void loadBooks();
+    void loadBooks(std::future<BookListContents>& read);
     // Wide enough for every column, once they are sized to their texts.
     void widenToColumns();
     void lstBookList_ColumnClick(int column);

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 using namespace CatalogueReports;
 
 namespace {
@@ -132,6 +134,38 @@ void paintPlainly(const Report::Layout& layout, const QString& path)
     }
 }
 
+// The listing as the report window gets it: its rows read on their own thread, laid out a
+// few rows at a time as they arrive, the layout often waiting at the end of those read.
+const Report::Layout* layOutAsStreamed(Report::ReportDocument& document,
+                                       const Report::PaginateOptions& options)
+{
+    document.startLayout(options);
+    for (;;) {
+        document.takeArrivedRows();
+        // A budget this small lays out a few rows per slice.
+        if (document.continueLayout(std::chrono::nanoseconds(1)))
+            return document.lastLayout();
+        if (document.isWaitingForRows())
+            std::this_thread::yield();
+    }
+}
+
+// Each page's texts with their places.
+QStringList itemsOf(const Report::Page& page)
+{
+    QStringList items;
+    for (const Report::Item& item : page.items) {
+        items << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                     .arg(item.control)
+                     .arg(item.rect.x())
+                     .arg(item.rect.y())
+                     .arg(item.rect.width())
+                     .arg(item.rect.height())
+                     .arg(item.text);
+    }
+    return items;
+}
+
 void compareTexts(const QStringList& actual, const QStringList& expected)
 {
     QCOMPARE(actual.size(), expected.size());
@@ -165,6 +199,8 @@ private slots:
     void demoPagesAsPrintedBefore();
     void generatedPagesAsPaintedPlainly_data();
     void generatedPagesAsPaintedPlainly();
+    void streamedPagesAsReadWhole_data();
+    void streamedPagesAsReadWhole();
 
 private:
     std::unique_ptr<TestSupport::TempCatalogue> m_demo;
@@ -232,6 +268,40 @@ void tst_ReportPages::generatedPagesAsPaintedPlainly()
     const QString last = texts.value(texts.size() - 2).simplified();
     const QString count = QString::number(layout->pageCount());
     QVERIFY2(last.contains(count + " of " + count) || kind == Kind::Labels, qPrintable(last));
+}
+
+void tst_ReportPages::streamedPagesAsReadWhole_data()
+{
+    QTest::addColumn<Listing>("listing");
+    QTest::addColumn<bool>("demo");
+    for (const Listing listing : allListings) {
+        const QString name = info(listing).caption;
+        QTest::newRow(qPrintable("demo " + name)) << listing << true;
+        QTest::newRow(qPrintable("generated " + name)) << listing << false;
+    }
+}
+
+void tst_ReportPages::streamedPagesAsReadWhole()
+{
+    QFETCH(Listing, listing);
+    QFETCH(bool, demo);
+    const QString catalogue = demo ? m_demo->path() : m_generated.filePath("Tomekeep2000.mdb");
+    const QString connectionString = CurrentCatalogue::connectionStringFor(catalogue);
+    deTomekeep environment;
+    for (const QString& name : deTomekeep::connectionNames())
+        environment.setConnectionString(name, connectionString);
+    Report::PaginateOptions options;
+    options.date = printedOn;
+    auto whole = prepareListing(listing, environment, connectionString);
+    auto streamed = prepareStreamedListing(listing, environment, connectionString);
+    QVERIFY(streamed->isReading());
+    const Report::Layout* expected = whole->layout(options);
+    const Report::Layout* actual = layOutAsStreamed(*streamed, options);
+    QVERIFY(actual && expected);
+    QVERIFY(!streamed->isReading());
+    QCOMPARE(actual->pageCount(), expected->pageCount());
+    for (int page = 0; page < expected->pageCount(); ++page)
+        QCOMPARE(itemsOf(actual->pages[size_t(page)]), itemsOf(expected->pages[size_t(page)]));
 }
 
 QTEST_MAIN(tst_ReportPages)

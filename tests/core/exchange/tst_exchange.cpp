@@ -48,6 +48,13 @@ QStringList rowsOf(const Connection& connection, const QString& query)
     return rows;
 }
 
+// The catalogue's own indexes, each with its statement.
+QStringList indexesOf(const TempCatalogue& catalogue)
+{
+    return rowsOf(*catalogue.connect(),
+                  QStringLiteral("select name, sql from sqlite_master where type = 'index' order by name"));
+}
+
 BookImport::Source sourceOf(const QByteArray& text)
 {
     BookImport::Source source;
@@ -141,6 +148,8 @@ private slots:
     void findsNamesWithoutRegardToCaseOrCreatesThem();
     void skipsDuplicatesUnlessAsked();
     void cancelledImportWritesNothing();
+    void importKeepsTheIndexesWhole_data();
+    void importKeepsTheIndexesWhole();
 
     void commandLineExitCodes();
     void commandLineImportIsAllOrNothing();
@@ -525,13 +534,50 @@ void TestExchange::cancelledImportWritesNothing()
         ++calls;
         return done < 1000; // the user cancels near the end
     };
+    const QStringList indexes = indexesOf(catalogue);
     const BookImport::Result result = BookImport::run(*catalogue.connect(), plan, options);
     QVERIFY(result.cancelled);
     QVERIFY(calls >= 3);
+    QCOMPARE(indexesOf(catalogue), indexes);
     for (const char* table : {"tblBook", "tblAuthor", "tblTopic", "tblBookAuthor", "tblBookTopic"})
         QCOMPARE(
             catalogue.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(), 0);
     QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblPublisher")).toInt(), 1);
+}
+
+// A large import into a small catalogue builds the indexes after the rows; a small one into a
+// large catalogue keeps them up to date. Either way they come back as they were, holding every row.
+void TestExchange::importKeepsTheIndexesWhole_data()
+{
+    QTest::addColumn<int>("booksHeld");
+    QTest::addColumn<int>("booksImported");
+    QTest::newRow("into an empty catalogue") << 0 << 300;
+    QTest::newRow("more than it holds") << 40 << 300;
+    QTest::newRow("fewer than it holds") << 40 << 25;
+}
+
+void TestExchange::importKeepsTheIndexesWhole()
+{
+    QFETCH(int, booksHeld);
+    QFETCH(int, booksImported);
+    TempCatalogue catalogue;
+    for (int i = 0; i < booksHeld; ++i)
+        catalogue.addBook(QStringLiteral("Held %1").arg(i), 0, 1900 + i);
+    QByteArray text = "Title,Authors,Topics,Publisher\r\n";
+    for (int i = 0; i < booksImported; ++i)
+        text += "Book " + QByteArray::number(i * 7919 % 1000) + ",\"Author" + QByteArray::number(i % 13) +
+                ", Ann\",Topic " + QByteArray::number(i % 5) + "; Topic " + QByteArray::number(i % 3) +
+                ",Press " + QByteArray::number(i % 4) + "\r\n";
+    const QStringList indexes = indexesOf(catalogue);
+    QVERIFY(indexes.size() >= 5);
+    QCOMPARE(BookImport::run(*catalogue.connect(), planOf(catalogue, text)).imported, booksImported);
+    QCOMPARE(indexesOf(catalogue), indexes);
+    QCOMPARE(catalogue.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(catalogue
+                 .scalar(QStringLiteral("select count(*) from tblBook indexed by idxBookDescription"
+                                        " where BookDescription like 'Book %'"))
+                 .toInt(),
+             booksImported);
 }
 
 void TestExchange::commandLineExitCodes()

@@ -10,10 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace Report;
 
@@ -72,6 +77,80 @@ QStringList texts(const Page& page, const QString& control)
     return out;
 }
 
+// One text item on a page of its own, as the layout would place it.
+Layout oneTextPage(const QString& text, Alignment alignment, bool clip, bool fits, const Font& font)
+{
+    Layout layout;
+    layout.page = smallPage();
+    layout.fonts.push_back(font);
+    Item item;
+    item.alignment = alignment;
+    item.clip = clip;
+    item.fits = fits;
+    item.rect = QRect(1000, 1000, 2400, 480);
+    item.text = text;
+    Page page;
+    page.number = 1;
+    page.items.push_back(item);
+    layout.pages.push_back(page);
+    return layout;
+}
+
+// The item painted as the engine always did it: laid out in its box, wrapped at words, and
+// clipped unless it was measured to fit.
+void paintInItsBox(QPainter& painter, const Layout& layout)
+{
+    const Item& item = layout.pages.front().items.front();
+    painter.save();
+    QPen pen(Qt::black);
+    pen.setWidth(20);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(qfont(layout.fonts.front()));
+    const int align = item.alignment == Alignment::Center  ? Qt::AlignHCenter
+                      : item.alignment == Alignment::Right ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+    const int flags = align | Qt::AlignTop | Qt::TextWordWrap;
+    if (!item.clip) {
+        painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
+    } else if (item.fits) {
+        painter.drawText(item.rect, flags, item.text);
+    } else {
+        painter.save();
+        painter.setClipRect(item.rect, Qt::IntersectClip);
+        painter.drawText(item.rect, flags, item.text);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+// The page at a screen's resolution, painted by `paint` in twips.
+QImage screenImage(const Layout& layout, const std::function<void(QPainter&)>& paint)
+{
+    constexpr qreal scale = 96.0 / 1440;
+    QImage image(QSize(int(layout.page.paperWidth * scale), int(layout.page.paperHeight * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    paint(painter);
+    return image;
+}
+
+// A PDF file's bytes with its time of writing left out.
+QByteArray withoutDate(QByteArray pdf)
+{
+    static const QRegularExpression date("/CreationDate \\(D:[^)]*\\)");
+    return QString::fromLatin1(pdf).replace(date, "/CreationDate ()").toLatin1();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_ReportEngine final : public QObject
@@ -99,6 +178,8 @@ private slots:
     void stoppedPdfLeavesNoFileAndTheOldOneAsItWas();
     void joiningRefusesWhatItDoesNotKnow_data();
     void joiningRefusesWhatItDoesNotKnow();
+    void textPaintsAsLaidOutInItsBox_data();
+    void textPaintsAsLaidOutInItsBox();
 };
 
 void tst_ReportEngine::displayFormat_data()
@@ -505,6 +586,74 @@ void tst_ReportEngine::joiningRefusesWhatItDoesNotKnow()
     QString error;
     QVERIFY(PdfMerge::merge({part, part}, &error).isEmpty());
     QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void tst_ReportEngine::textPaintsAsLaidOutInItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Alignment>("alignment");
+    QTest::addColumn<bool>("clip");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<Font>("font");
+    const Font plain;
+    Font marked;
+    marked.bold = marked.italic = true;
+    marked.pointSize = 10;
+    Font underlined;
+    underlined.underline = true;
+    Font other;
+    other.family = "Courier New";
+    // Texts that are drawn at their baseline, then those that keep being laid out in the box.
+    QTest::newRow("plain, left") << "Book Number : " << Alignment::Left << true << true << plain;
+    QTest::newRow("Latin-1 letters") << "Café Müller, £5.00 ©" << Alignment::Left << true << true << plain;
+    QTest::newRow("bold italic") << "O'Brien's Books" << Alignment::Left << true << true << marked;
+    QTest::newRow("another family") << "1,234 pages" << Alignment::Left << true << true << other;
+    QTest::newRow("blanks at both ends") << "  two  blanks  " << Alignment::Left << true << true << plain;
+    QTest::newRow("date wider than its box") << "Wednesday, 18 December 2026 and more words past the box"
+                                             << Alignment::Left << false << false << plain;
+    QTest::newRow("underlined") << "Catalogue Labels" << Alignment::Left << true << true << underlined;
+    QTest::newRow("right") << "Page: " << Alignment::Right << true << true << plain;
+    QTest::newRow("centre") << "of" << Alignment::Center << true << true << plain;
+    QTest::newRow("does not fit") << "A title far too long for its box that wraps and is cut off below"
+                                  << Alignment::Left << true << false << plain;
+    QTest::newRow("Greek") << "Ελληνικά" << Alignment::Left << true << true << plain;
+    QTest::newRow("Hebrew") << "עברית" << Alignment::Left << true << true << plain;
+    QTest::newRow("tab") << "a\tb" << Alignment::Left << true << true << plain;
+    QTest::newRow("soft hyphen") << "cata\u00adlogue" << Alignment::Left << true << true << plain;
+    QTest::newRow("line separator") << "one\u2028two" << Alignment::Left << true << true << plain;
+}
+
+void tst_ReportEngine::textPaintsAsLaidOutInItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(Alignment, alignment);
+    QFETCH(bool, clip);
+    QFETCH(bool, fits);
+    QFETCH(Font, font);
+    const Layout layout = oneTextPage(text, alignment, clip, fits, font);
+
+    // On screen: the same pixels.
+    const QImage painted = screenImage(layout, [&](QPainter& painter) { paintPage(painter, layout, 0); });
+    const QImage inBox = screenImage(layout, [&](QPainter& painter) { paintInItsBox(painter, layout); });
+    QVERIFY(painted != screenImage(layout, [](QPainter&) {})); // something was painted
+    QVERIFY(painted == inBox);
+
+    // In a PDF file: the same bytes, so the same glyphs at the same places and the same text.
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("exported.pdf");
+    QVERIFY(exportPdf(layout, exported, "Text"));
+    const QString reference = dir.filePath("reference.pdf");
+    {
+        QPdfWriter writer(reference);
+        writer.setResolution(1440);
+        writer.setPageLayout(pageLayout(layout.page));
+        writer.setTitle("Text");
+        writer.setCreator("Tomekeep");
+        QPainter painter(&writer);
+        painter.scale(writer.logicalDpiX() / 1440.0, writer.logicalDpiY() / 1440.0); // as the export does
+        paintInItsBox(painter, layout);
+    }
+    QCOMPARE(withoutDate(fileBytes(exported)), withoutDate(fileBytes(reference)));
 }
 
 QTEST_MAIN(tst_ReportEngine)

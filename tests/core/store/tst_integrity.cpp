@@ -3,11 +3,14 @@
 #include "catalogue/CatalogueData.h"
 #include "catalogue/ReportExport.h"
 #include "catalogue/SearchStatement.h"
+#include "exchange/BookCsv.h"
+#include "exchange/CatalogueCsv.h"
 #include "store/CatalogueShape.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "store/DbError.h"
 #include "store/Recordset.h"
+#include "store/RowStream.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -152,8 +155,26 @@ void tst_integrity::readsAfterOpenAreWholeOrDamage_data()
         CatalogueReports::prepareListing(CatalogueReports::Listing::ByTopic, *environment,
                                          catalogue.connectionString());
     });
+    // Read on threads of their own and handed over as they come: the failure comes across.
+    QTest::newRow("listing as it is read") << Read([](Connection&, const TempCatalogue& catalogue) {
+        RowSet rows;
+        environmentOn(catalogue)->streamCommand(QStringLiteral("cmdReport1"))->takeAllInto(rows);
+    });
+    QTest::newRow("topic listing as it is read") << Read([](Connection&, const TempCatalogue& catalogue) {
+        RowSet rows;
+        environmentOn(catalogue)->streamByTopicDescription()->takeAllInto(rows);
+    });
     QTest::newRow("label table") << Read(
         [](Connection& connection, const TempCatalogue&) { CatalogueReports::fillLabelTable(connection); });
+    QTest::newRow("books as CSV") << Read([](Connection& connection, const TempCatalogue& catalogue) {
+        QString error;
+        BookCsv::write(connection, QDir(catalogue.folder()).filePath(QStringLiteral("books.csv")), &error);
+    });
+    QTest::newRow("whole catalogue as CSV") << Read([](Connection& connection,
+                                                       const TempCatalogue& catalogue) {
+        QString error;
+        CatalogueCsv::exportTo(connection, QDir(catalogue.folder()).filePath(QStringLiteral("csv")), &error);
+    });
 }
 
 // The file goes bad while the catalogue is open: no read passes off what it got as all.

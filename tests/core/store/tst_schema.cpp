@@ -1,11 +1,13 @@
 // The catalogue's version: written by every catalogue the program makes, checked at open, older
 // catalogues brought up to date step by step, newer ones refused.
 #include "TestSupport.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using TestSupport::TempCatalogue;
@@ -45,6 +47,52 @@ void createAtVersion(const QString& path, int version)
     }
     QSqlDatabase::removeDatabase("tst_schema_raw");
 }
+
+// Runs statements on the file without the program's connection (which upgrades); with `rows`,
+// the rows of the last one, each as its values joined by '|', a null as <null>.
+QStringList runRaw(const QString& path, const QStringList& statements)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tst_schema_raw");
+        db.setDatabaseName(path);
+        if (!db.open())
+            return {"cannot open"};
+        QSqlQuery query(db);
+        for (const QString& statement : statements) {
+            if (!query.exec(statement))
+                return {"failed: " + statement};
+        }
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << (query.isNull(i) ? QString("<null>") : query.value(i).toString());
+            rows << values.join(u'|');
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("tst_schema_raw");
+    return rows;
+}
+
+// Books with ties in every sort key, letters in both cases, nulls and empty names, books
+// without authors or topics, a topic without books and an author link left dangling.
+const QStringList orderFixture{
+    "DELETE FROM tblAuthor",
+    "INSERT INTO tblPublisher VALUES (1, 'UnKnown', NULL, NULL), (2, 'Hart', 'York', NULL)",
+    "INSERT INTO tblAuthor (AuthorID, AuthorFirstName, AuthorSurname) VALUES (1, 'Jane', 'Austen'),"
+    " (2, 'jane', 'austen'), (3, NULL, 'Bronte'), (4, 'Anne', 'Bronte'), (5, 'Zed', 'zola'),"
+    " (6, '', 'Eliot'), (7, ' Anne ', 'bronte'), (8, 'Charles', 'Dickens')",
+    "INSERT INTO tblBook (BookID, BookDescription, BookPublisherId, BookWhenPublished) VALUES"
+    " (1, 'Emma', 2, 1815), (2, 'emma', 1, 0), (3, 'Emma', 2, NULL), (4, 'Persuasion', 1, 1817),"
+    " (5, 'Zebra', 1, 0), (6, 'apple', 2, 0), (7, 'Middlemarch', 2, 1871), (8, 'Villette', 1, 1853),"
+    " (9, 'Orphan', 1, 0), (10, 'Agnes Grey', 2, 1847), (11, 'agnes grey', 2, 1847)",
+    "INSERT INTO tblBookAuthor VALUES (1, 1), (2, 2), (3, 1), (3, 3), (4, 1), (7, 6), (8, 3), (8, 4),"
+    " (9, 99), (10, 4), (10, 7), (11, 7), (11, 4), (6, 5)",
+    "INSERT INTO tblTopic (TopicID, TopicDescription) VALUES (1, 'History'), (2, 'history'), (3, 'Art'),"
+    " (4, 'Zoo'), (5, 'art')",
+    "INSERT INTO tblBookTopic VALUES (1, 1), (1, 3), (2, 2), (3, 1), (4, 2), (6, 3), (5, 1), (10, 5),"
+    " (11, 3), (10, 1), (7, 2), (1, 2), (3, 2)"};
 
 void writeVersion(const QString& path, int version)
 {
@@ -122,6 +170,46 @@ private slots:
         while (made.next())
             madeNames << made.value(0).toString();
         QCOMPARE(upgradedNames, madeNames);
+    }
+
+    // The listings read in index order give the very rows they gave before, in the same order.
+    void listingsInIndexOrderGiveTheRowsAsBefore_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("by author") << "qryReport02";
+        QTest::newRow("topics of the books") << "qryTopicDescForRep3";
+        QTest::newRow("by title") << "qryReport01";
+        QTest::newRow("book lines") << "qryReport03";
+    }
+    void listingsInIndexOrderGiveTheRowsAsBefore()
+    {
+        QFETCH(QString, view);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Tomekeep2000.mdb");
+        createAtVersion(path, 1);
+        QVERIFY(!runRaw(path, orderFixture).contains("failed"));
+        const QStringList before = runRaw(path, {"select * from " + view});
+        QVERIFY(before.size() >= 5);
+        {
+            Connection connection(CurrentCatalogue::connectionStringFor(path));
+            connection.open();
+        }
+        QCOMPARE(storedVersion(path), Schema::currentVersion);
+        QCOMPARE(runRaw(path, {"select * from " + view}), before);
+    }
+
+    // A file that cannot be written opens without the faster plans, at its own version.
+    void readOnlyCatalogueOpensWithoutTheFasterPlans()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Tomekeep2000.mdb");
+        createAtVersion(path, 1);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        if (QFileInfo(path).isWritable())
+            QSKIP("Files stay writable here (running as root).");
+        Connection connection(CurrentCatalogue::connectionStringFor(path));
+        connection.open();
+        QCOMPARE(Schema::versionOf(connection), 1);
     }
 
     // A catalogue of a newer program is refused, says why, and is left as it was.

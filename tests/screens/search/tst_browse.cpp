@@ -8,6 +8,7 @@
 #include "store/CurrentCatalogue.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +33,10 @@ private slots:
     void listingSortsByHeaderClicks();
     void listingSortsPriceByWholeUnits();
     void listingColumnWidths();
+    void listingColumnsAsWideAsTheirWidestText();
     void tickingRowShowsThatBook();
     void emptyListing();
+    void damagedListingShowsTheDamage();
     void realBookScreenShowsTheTickedBook();
     void commandsDisabledWhileOpen_data();
     void commandsDisabledWhileOpen();
@@ -225,6 +228,59 @@ void tst_browse::listingColumnWidths()
             list->header()->fontMetrics().horizontalAdvance(QStringLiteral("Published")));
 }
 
+// Each column but the title is as wide as its widest text measured whole, or its header: the
+// texts shown, not those of links to no book.
+void tst_browse::listingColumnsAsWideAsTheirWidestText()
+{
+    const TestSupport::TempCatalogue& file = m_catalogue->file;
+    file.exec(QStringLiteral("insert into tblPublisher (PublisherID, PublisherName) values (901, ?)"),
+              {QStringLiteral("WAVY TYPO AVAVAV Verlag")});
+    file.exec(QStringLiteral("insert into tblAuthor (AuthorID, AuthorSurname, AuthorFirstName) values "
+                             "(901, ?, ?), (902, ?, ?), (903, ?, ?)"),
+              {QStringLiteral("كتاب المكتبة"), QStringLiteral("tab\there"), QStringLiteral("日本語の本"),
+               QStringLiteral("line\nbreak"),
+               QStringLiteral("Nobody's Very Long Forgotten Surname Of Nothing"),
+               QStringLiteral("Ever Shown")});
+    const int arabic = file.addBook(QStringLiteral("Arabic"), 7.5, 1999);
+    const int japanese = file.addBook(QStringLiteral("Japanese"), 123456.7, 2001);
+    file.exec(QStringLiteral("update tblBook set BookPublisherId = 901, BookCondition = ? where BookID = ?"),
+              {QStringLiteral("Ffi ffl office"), arabic});
+    file.exec(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, 901), (?, 902)"),
+              {arabic, japanese});
+    {
+        auto connection = file.connect();
+        connection->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        connection->execute(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (999, 903)"));
+    }
+
+    frmBookListing* listing = openListing();
+    auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    QCOMPARE(model->rowCount(), 7);
+    const QFontMetrics metrics = list->fontMetrics();
+    const QFontMetrics headerMetrics = list->header()->fontMetrics();
+    const int margin = 200 * list->logicalDpiX() / 1440;
+    const int checkBox = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) +
+                         list->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, list);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (column == BookListModel::Title)
+            continue;
+        int widest = headerMetrics.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
+            QCOMPARE(text, model->text(row, column));
+            widest = std::max(widest, metrics.horizontalAdvance(text) + (column == 0 ? checkBox : 0));
+        }
+        QCOMPARE(list->columnWidth(column), widest + margin);
+    }
+    const int shown = model->shownRowOfKey(QStringLiteral("B%1").arg(arabic));
+    QCOMPARE(model->text(shown, BookListModel::Author), QStringLiteral("كتاب المكتبة, tab\there"));
+    QCOMPARE(model->text(shown, BookListModel::Publisher), QStringLiteral("WAVY TYPO AVAVAV Verlag"));
+    QCOMPARE(model->text(shown, BookListModel::Condition), QStringLiteral("Ffi ffl office"));
+    QCOMPARE(model->text(model->shownRowOfKey(QStringLiteral("B%1").arg(japanese)), BookListModel::Price),
+             QStringLiteral("£123,457"));
+}
+
 void tst_browse::tickingRowShowsThatBook()
 {
     m_desk->show(QStringLiteral("frmBookMaintenance"));
@@ -278,6 +334,37 @@ void tst_browse::emptyListing()
     frmBookListing* listing = openListing();
     QVERIFY(listing);
     QCOMPARE(answerer.texts(), QStringList{"There are no books to display"});
+    QCOMPARE(answerer.titles(), QStringList{"List Books"});
+    QCOMPARE(listing->findChild<QTreeView*>(QStringLiteral("lstBookList"))->model()->rowCount(), 0);
+}
+
+// The rows are read in other threads: a read that fails there is told here, with no rows.
+void tst_browse::damagedListingShowsTheDamage()
+{
+    TestSupport::TempCatalogue damaged;
+    {
+        auto connection = damaged.connect();
+        connection->inTransaction([&] {
+            for (int i = 0; i < 3000; ++i)
+                connection->execute(QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, "
+                                                   "BookNotes) values (?, 1, ?)"),
+                                    {QStringLiteral("Book %1").arg(i), QString(400, QLatin1Char('n'))});
+        });
+    }
+    {
+        // 16 KiB of the middle of the file zeroed, as a failing disk does.
+        QFile file(damaged.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+        QCOMPARE(file.write(QByteArray(16 * 1024, '\0')), qint64(16 * 1024));
+    }
+    m_desk.reset();
+    m_desk = std::make_unique<SearchDesk>(damaged.path());
+    ModalAnswerer answerer(1);
+    frmBookListing* listing = openListing();
+    QVERIFY(listing);
+    QCOMPARE(answerer.count(), 1);
+    QVERIFY2(answerer.text().contains(QStringLiteral("is damaged")), qPrintable(answerer.text()));
     QCOMPARE(answerer.titles(), QStringList{"List Books"});
     QCOMPARE(listing->findChild<QTreeView*>(QStringLiteral("lstBookList"))->model()->rowCount(), 0);
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DataEnvironment.h"
+#include "DbError.h"
+
+#include <functional>
+#include <memory>
+
+class Connection;
+
+// The rows of one row set read on a thread of their own, on a connection of their own, and
+// handed over as they come: a report can show its first pages while the rest are read.
+// Only the thread that made the stream takes its rows. Destroying the stream stops the read
+// (its statement is interrupted), waits for its thread and closes its connection.
+class RowStream final
+{
+public:
+    // Where the reading thread puts what it reads.
+    class Sink
+    {
+    public:
+        virtual void setColumns(const QStringList& columns) = 0;
+        // False once the stream is being stopped: the read ends there.
+        virtual bool add(QVector<QVariant> row, ChildSets children = {}) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
+    // Reads on the stream's connection into the sink; may throw DbError.
+    using Read = std::function<void(const Connection& connection, Sink& sink)>;
+
+    RowStream(const QString& connectionString, Read read);
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // Called on the reading thread whenever rows wait to be taken where none did, and once
+    // when the read ends; it must only pass the news on (post an event). Rows or an end
+    // already waiting are told at once.
+    void setArrived(std::function<void()> arrived);
+
+    // True once the read has ended: a takeInto() after this gets every row that is left.
+    bool isFinished() const;
+    // Appends the rows read since the last take to `rows` (setting its columns the first
+    // time). Throws DbError, once the rows before it are taken, when the read failed: the
+    // rows are then not all there.
+    void takeInto(RowSet& rows);
+    // Blocks until rows wait to be taken or the read has ended.
+    void wait() const;
+    // Takes every row to the end of the read, waiting for them. Throws DbError as takeInto().
+    void takeAllInto(RowSet& rows);
+
+    // Reads `statement` whole, row by row: a flat row set.
+    static Read statement(const QString& statement);
+
+private:
+    class Shared;
+    std::unique_ptr<Shared> m_shared;
+};

@@ -1,0 +1,273 @@
+#include "BookListRead.h"
+
+#include "BookListModel.h"
+#include "store/Connection.h"
+#include "store/Money.h"
+#include "store/RowReader.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <future>
+#include <unordered_map>
+
+namespace {
+
+const QString noAuthor = QStringLiteral("Book has no author assigned");
+const QString noTopic = QStringLiteral("Book has no topic assigned");
+
+// Texts kept once each; a row holds where its text sits.
+class TextTable final
+{
+public:
+    int indexOf(const QString& text)
+    {
+        const auto [it, added] = m_index.try_emplace(text, int(m_texts.size()));
+        if (added)
+            m_texts.push_back(text);
+        return it->second;
+    }
+    std::vector<QString> take() { return std::move(m_texts); }
+
+private:
+    std::unordered_map<QString, int> m_index;
+    std::vector<QString> m_texts;
+};
+
+// The book's own columns; the price, condition and year as their shown texts.
+struct Books
+{
+    struct Row
+    {
+        qint64 bookId = 0;
+        QString title;
+        int price = 0, condition = 0, year = 0;
+        qint64 publisherId = 0;
+    };
+    std::vector<Row> rows;
+    std::vector<QString> prices, conditions, years;
+};
+
+// One text for each book that has any: the first of its rows, as the statement gives them.
+struct FirstOfBook
+{
+    std::unordered_map<qint64, int> textOfBook;
+    std::vector<QString> texts;
+};
+
+// A price in whole units of the user's currency: "£1,235".
+class PriceTexts final
+{
+public:
+    int indexOf(const QVariant& price)
+    {
+        const double units = std::round(price.toDouble());
+        const auto [it, added] = m_index.try_emplace(units, int(m_texts.size()));
+        if (added)
+            m_texts.push_back(m_locale.toCurrencyString(units, m_symbol, 0));
+        return it->second;
+    }
+    std::vector<QString> take() { return std::move(m_texts); }
+
+private:
+    const QLocale m_locale = Money::moneyLocale();
+    const QString m_symbol = m_locale.currencySymbol();
+    std::unordered_map<double, int> m_index;
+    std::vector<QString> m_texts;
+};
+
+// A year as the list shows it: a missing year as 0.
+QString yearText(const QVariant& year)
+{
+    return year.isNull() ? QStringLiteral("0") : year.toString();
+}
+
+// Book, author and publisher numbers are whole numbers (INTEGER columns of strict tables):
+// they are read as such.
+Books readBooks(const Connection& connection)
+{
+    RowReader reader(connection,
+                     QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
+                                    "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
+    enum
+    {
+        condition,
+        description,
+        id,
+        price,
+        published,
+        publisherId
+    };
+    Books books;
+    PriceTexts prices;
+    TextTable conditions;
+    TextTable years;
+    while (reader.next()) {
+        Books::Row& row = books.rows.emplace_back();
+        row.bookId = reader.integer(id);
+        row.title = reader.value(description).toString();
+        row.price = prices.indexOf(reader.value(price));
+        row.condition = conditions.indexOf(reader.sharedValue(condition).toString());
+        row.year = years.indexOf(yearText(reader.value(published)));
+        row.publisherId = reader.integer(publisherId);
+    }
+    books.prices = prices.take();
+    books.conditions = conditions.take();
+    books.years = years.take();
+    return books;
+}
+
+// Reads `statement`'s first row of every book (column `bookId`), making its text with
+// `textOf` from the reader.
+template <typename TextOf>
+FirstOfBook readFirstOfBook(const Connection& connection, const QString& statement, int bookId, TextOf textOf)
+{
+    RowReader reader(connection, statement);
+    FirstOfBook first;
+    TextTable texts;
+    while (reader.next()) {
+        const auto [it, added] = first.textOfBook.try_emplace(reader.integer(bookId), 0);
+        if (added)
+            it->second = texts.indexOf(textOf(reader));
+    }
+    first.texts = texts.take();
+    return first;
+}
+
+FirstOfBook readAuthors(const Connection& connection)
+{
+    return readFirstOfBook(connection,
+                           QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, "
+                                          "tblBookAuthor.BookID FROM tblBookAuthor, tblAuthor WHERE "
+                                          "tblBookAuthor.AuthorID = tblAuthor.AuthorID"),
+                           2, [](RowReader& reader) {
+                               return reader.sharedValue(1).toString() + QStringLiteral(", ") +
+                                      reader.sharedValue(0).toString();
+                           });
+}
+
+FirstOfBook readTopics(const Connection& connection)
+{
+    return readFirstOfBook(
+        connection,
+        QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM "
+                       "tblTopic, tblBookTopic WHERE tblTopic.TopicID = tblBookTopic.TopicID"),
+        1, [](RowReader& reader) { return reader.sharedValue(0).toString(); });
+}
+
+// Publisher names by number; the first row of a number counts.
+std::unordered_map<qint64, QString> readPublishers(const Connection& connection)
+{
+    RowReader reader(connection, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher"));
+    std::unordered_map<qint64, QString> names;
+    while (reader.next()) {
+        const auto [it, added] = names.try_emplace(reader.integer(1));
+        if (added)
+            it->second = reader.value(0).toString();
+    }
+    return names;
+}
+
+// Runs `read` on a connection of its own in another thread.
+template <typename Read> auto readAside(const QString& connectionString, Read read)
+{
+    return std::async(std::launch::async, [connectionString, read] {
+        Connection connection(connectionString);
+        connection.open();
+        return read(connection);
+    });
+}
+
+// The texts of one column given by a joined read: only those some row shows are kept, with
+// `none` for the rows that have no text of their own.
+class JoinedColumn final
+{
+public:
+    JoinedColumn(const std::vector<QString>& texts, QString none) : m_texts(texts), m_none(std::move(none))
+    {
+        m_shownAt.assign(texts.size(), -1);
+    }
+
+    // Where text `index` of the read (-1: none) sits among the shown texts.
+    int shownAt(int index)
+    {
+        int& at = index < 0 ? m_noneAt : m_shownAt[size_t(index)];
+        if (at < 0) {
+            at = int(m_shown.size());
+            m_shown.push_back(index < 0 ? m_none : m_texts[size_t(index)]);
+        }
+        return at;
+    }
+    std::vector<QString> take() { return std::move(m_shown); }
+
+private:
+    const std::vector<QString>& m_texts;
+    const QString m_none;
+    std::vector<int> m_shownAt;
+    int m_noneAt = -1;
+    std::vector<QString> m_shown;
+};
+
+int textOfBook(const FirstOfBook& first, qint64 bookId)
+{
+    const auto it = first.textOfBook.find(bookId);
+    return it == first.textOfBook.end() ? -1 : it->second;
+}
+
+} // namespace
+
+namespace BookListRead {
+
+BookListContents read(const QString& connectionString)
+{
+    auto authorsRead = readAside(connectionString, readAuthors);
+    auto topicsRead = readAside(connectionString, readTopics);
+    auto publishersRead = readAside(connectionString, readPublishers);
+    Books books;
+    {
+        Connection connection(connectionString);
+        connection.open();
+        books = readBooks(connection);
+    }
+    const FirstOfBook authors = authorsRead.get();
+    const FirstOfBook topics = topicsRead.get();
+    const std::unordered_map<qint64, QString> publishers = publishersRead.get();
+
+    // A book whose publisher is missing shows an empty publisher.
+    std::vector<QString> publisherTexts;
+    std::unordered_map<qint64, int> publisherAt;
+    const auto publisherOf = [&](qint64 id) {
+        const auto [it, added] = publisherAt.try_emplace(id, 0);
+        if (added) {
+            const auto name = publishers.find(id);
+            it->second = int(publisherTexts.size());
+            publisherTexts.push_back(name == publishers.end() ? QString() : name->second);
+        }
+        return it->second;
+    };
+    JoinedColumn authorTexts(authors.texts, noAuthor);
+    JoinedColumn topicTexts(topics.texts, noTopic);
+
+    BookListContents contents;
+    contents.rows.reserve(books.rows.size());
+    for (Books::Row& book : books.rows) {
+        BookListContents::Row& row = contents.rows.emplace_back();
+        row.bookId = book.bookId;
+        row.title = std::move(book.title);
+        row.text[BookListModel::Author] = authorTexts.shownAt(textOfBook(authors, book.bookId));
+        row.text[BookListModel::Price] = book.price;
+        row.text[BookListModel::Condition] = book.condition;
+        row.text[BookListModel::Publisher] = publisherOf(book.publisherId);
+        row.text[BookListModel::Published] = book.year;
+        row.text[BookListModel::Topic] = topicTexts.shownAt(textOfBook(topics, book.bookId));
+    }
+    contents.texts[BookListModel::Author] = authorTexts.take();
+    contents.texts[BookListModel::Price] = std::move(books.prices);
+    contents.texts[BookListModel::Condition] = std::move(books.conditions);
+    contents.texts[BookListModel::Publisher] = std::move(publisherTexts);
+    contents.texts[BookListModel::Published] = std::move(books.years);
+    contents.texts[BookListModel::Topic] = topicTexts.take();
+    return contents;
+}
+
+} // namespace BookListRead

@@ -383,10 +383,13 @@ void readTopics(const Connection& connection, RowStream::Sink& sink, bool firstG
     const int bookId = indexOf(classified.columnNames(), QStringLiteral("BookID"));
     std::optional<Parts> linesByBook;
     std::optional<BookLines> oneBook;
+    // False when the read is stopped meanwhile.
     const auto takeAllLines = [&] {
         RowSet lines;
-        allLines->takeAllInto(lines);
+        if (!allLines->takeAllInto(lines, [&sink] { return sink.isStopping(); }))
+            return false;
         linesByBook.emplace(std::move(lines), QStringLiteral("BookID"));
+        return true;
     };
     const auto linesOf = [&](qlonglong id) -> std::shared_ptr<const RowSet> {
         if (linesByBook)
@@ -398,7 +401,8 @@ void readTopics(const Connection& connection, RowStream::Sink& sink, bool firstG
     // The books read while the lines are being read, given their lines once these are in.
     std::vector<QVector<QVariant>> waiting;
     const auto addWaiting = [&] {
-        takeAllLines();
+        if (!takeAllLines())
+            return false;
         for (QVector<QVariant>& row : waiting) {
             const qlonglong id = row[bookId].toLongLong();
             if (!groups.add(std::move(row), linesOf(id)))
@@ -440,6 +444,7 @@ class RowSetSink final : public RowStream::Sink
 public:
     explicit RowSetSink(RowSet& rows) : m_rows(rows) {}
     void setColumns(const QStringList& columns) override { m_rows.columns = columns; }
+    bool isStopping() const override { return false; }
     bool add(QVector<QVariant> row, ChildSets children) override
     {
         m_rows.rows.push_back(std::move(row));

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <iterator>
@@ -24,24 +25,19 @@ public:
         m_columns = columns;
     }
 
+    // Rows are handed over in batches: the taking thread is not woken, nor the lock shared,
+    // for every row.
     bool add(QVector<QVariant> row, ChildSets children) override
     {
-        std::function<void()> tell;
-        bool first = false;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return false;
-            first = m_rows.empty();
-            if (first)
-                tell = m_arrived;
-            m_rows.push_back(std::move(row));
-            m_children.push_back(std::move(children));
-        }
-        if (first)
-            m_changed.notify_all();
-        if (tell)
-            tell();
+        if (m_stopping)
+            return false;
+        m_batchRows.push_back(std::move(row));
+        m_batchChildren.push_back(std::move(children));
+        const auto now = std::chrono::steady_clock::now();
+        if (m_batchRows.size() == 1 && !m_handedOver)
+            handOver(now); // the first row at once: the first page waits for it
+        else if (m_batchRows.size() >= batchRows || now - m_lastHandOver >= batchTime)
+            handOver(now);
         return true;
     }
 
@@ -54,6 +50,7 @@ public:
             connection.useLargeCache(); // closed when the read ends
             const Interruptible interruptible(*this, connection.handle());
             read(connection, *this);
+            handOver(std::chrono::steady_clock::now());
         } catch (const DbError& error) {
             failure = error;
         } catch (const std::exception& error) {
@@ -62,11 +59,7 @@ public:
         finish(std::move(failure));
     }
 
-    bool isStopping() const override
-    {
-        std::lock_guard lock(m_mutex);
-        return m_stopping;
-    }
+    bool isStopping() const override { return m_stopping; }
 
     void stop()
     {
@@ -120,7 +113,7 @@ public:
             rows.rows = std::move(arrived);
             return;
         }
-        rows.rows.reserve(rows.rows.size() + arrived.size());
+        // No reserve for the few rows of each take: the vector's own growth keeps appending cheap.
         std::move(arrived.begin(), arrived.end(), std::back_inserter(rows.rows));
     }
 
@@ -137,6 +130,37 @@ public:
     }
 
 private:
+    static constexpr size_t batchRows = 512;
+    static constexpr std::chrono::milliseconds batchTime{10};
+
+    void handOver(std::chrono::steady_clock::time_point now)
+    {
+        m_lastHandOver = now;
+        if (m_batchRows.empty())
+            return;
+        m_handedOver = true;
+        std::function<void()> tell;
+        bool first = false;
+        {
+            std::lock_guard lock(m_mutex);
+            first = m_rows.empty();
+            if (first) {
+                m_rows.swap(m_batchRows);
+                m_children.swap(m_batchChildren);
+                tell = m_arrived;
+            } else {
+                std::move(m_batchRows.begin(), m_batchRows.end(), std::back_inserter(m_rows));
+                std::move(m_batchChildren.begin(), m_batchChildren.end(), std::back_inserter(m_children));
+            }
+        }
+        m_batchRows.clear();
+        m_batchChildren.clear();
+        if (first)
+            m_changed.notify_all();
+        if (tell)
+            tell();
+    }
+
     // The reading connection, open to a stop's interrupt while it lives.
     struct Interruptible
     {
@@ -179,7 +203,12 @@ private:
     std::function<void()> m_arrived;
     std::optional<DbError> m_failure;
     sqlite3* m_database = nullptr;
-    bool m_stopping = false;
+    std::atomic<bool> m_stopping = false;
+    // The reading thread's own: the batch not yet handed over.
+    std::vector<QVector<QVariant>> m_batchRows;
+    std::vector<ChildSets> m_batchChildren;
+    std::chrono::steady_clock::time_point m_lastHandOver;
+    bool m_handedOver = false;
     bool m_finished = false;
 
     friend class RowStream;

@@ -5,6 +5,7 @@
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "books/frmBookMaintenance.h"
+#include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "prompts/Prompts.h"
@@ -63,10 +64,13 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
         CatalogueFile::open(path);
         main->catalogueOpened();
     });
-    const double sqlite =
-        Bench::sqliteTime(path, QStringLiteral("select * from tblBook order by bookdescription")) +
-        Bench::sqliteTime(path, QStringLiteral("select BookID,bookdescription from tblbook order by "
-                                               "bookdescription"));
+    // What the timed open reads: the whole-file check of the catalogue, then the screen's
+    // books, its lookup list, the publisher list and the author lookup.
+    double sqlite = 0;
+    for (const QLatin1String statement :
+         {QLatin1String("PRAGMA quick_check"), ScreenStatements::books, ScreenStatements::bookLookup,
+          ScreenStatements::bookPublishers, ScreenStatements::authorLookup})
+        sqlite += Bench::sqliteTime(path, statement);
     report.add(QStringLiteral("book screen: open catalogue, hidden load"), n, load, sqlite, sqlite * 1.5);
 
     auto* books = qobject_cast<frmBookMaintenance*>(main->screen(QStringLiteral("frmBookMaintenance")));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -170,6 +171,77 @@ private slots:
         QVERIFY(m_publisher->selectedItem().has_value());
         m_publisher->setBoundText({});
         QCOMPARE(m_publisher->text(), QString());
+    }
+
+    // Rows read ahead are the rows a refresh reads, announced as a refresh announces them;
+    // a source changed meanwhile is read as it now is.
+    void readAheadRefreshesAsARefreshDoes_data()
+    {
+        QTest::addColumn<QString>("sourceAfterReadAhead");
+        QTest::newRow("same source") << QString();
+        QTest::newRow("source changed meanwhile") << "select * from tblBook order by BookPrice";
+        QTest::newRow("source that fails") << "select * from tblNoSuchTable";
+    }
+    void readAheadRefreshesAsARefreshDoes()
+    {
+        QFETCH(QString, sourceAfterReadAhead);
+        m_catalogue->addBook("emma", 3);
+        const auto rowsOf = [](const Recordset& rows) {
+            QStringList shown;
+            for (int row = 0; row < rows.recordCount(); ++row)
+                shown << rows.valueAt(row, rows.fieldIndex("BookDescription")).toString() + "#" +
+                             rows.valueAt(row, rows.fieldIndex("BookID")).toString();
+            return shown;
+        };
+        m_books->readAhead();
+        if (!sourceAfterReadAhead.isEmpty())
+            m_books->setRecordSource(sourceAfterReadAhead);
+        DataControl fresh("adoFresh", m_window.get());
+        fresh.setConnectionString(m_catalogue->connectionString());
+        fresh.setRecordSource(m_books->recordSource());
+        connect(&fresh, &DataControl::error, &fresh,
+                [](int, const QString&, bool* cancel) { *cancel = true; });
+        connect(m_books, &DataControl::error, m_books,
+                [](int, const QString&, bool* cancel) { *cancel = true; });
+        QSignalSpy freshMoves(&fresh, &DataControl::moveComplete);
+        QSignalSpy moves(m_books, &DataControl::moveComplete);
+        QSignalSpy freshResets(&fresh.recordset(), &Recordset::rowsReset);
+        QSignalSpy resets(&m_books->recordset(), &Recordset::rowsReset);
+        const bool freshOpened = fresh.refresh();
+        QCOMPARE(m_books->refresh(), freshOpened);
+        QCOMPARE(m_books->isOpen(), fresh.isOpen());
+        QCOMPARE(rowsOf(m_books->recordset()), rowsOf(fresh.recordset()));
+        QCOMPARE(moves.count(), freshMoves.count());
+        QCOMPARE(resets.count(), freshResets.count());
+        if (fresh.isOpen())
+            QCOMPARE(m_title->text(), fresh.recordset().value("BookDescription").toString());
+    }
+
+    // A title found in the list after the rows changed under it (an edit, a row taken out).
+    void listFindsTitlesAfterItsRowsChange()
+    {
+        DataControl titles("adoBookLkup", m_window.get());
+        titles.setConnectionString(m_catalogue->connectionString());
+        titles.setRecordSource("select BookID, BookDescription from tblBook order by BookDescription");
+        QVERIFY(titles.refresh());
+        DataCombo list(m_window.get());
+        list.setRowSource(&titles, "BookDescription", "BookID");
+        list.setText("MIDDLEMARCH");
+        QCOMPARE(list.currentIndex(), 1);
+        Recordset& rows = titles.recordset();
+        rows.moveLast();
+        rows.setValue("BookDescription", "Mill on the Floss");
+        list.setText("middlemarch");
+        QCOMPARE(list.currentIndex(), -1);
+        list.setText("Mill on the floss");
+        QCOMPARE(list.currentIndex(), 1);
+        rows.cancelUpdate();
+        rows.forgetRow(0);
+        list.reFill();
+        list.setText("Middlemarch");
+        QCOMPARE(list.currentIndex(), 0);
+        list.setText("Emma");
+        QCOMPARE(list.currentIndex(), -1);
     }
 
     void gridFollowsItsDataControlAndCountsSelectedRows()

@@ -1,5 +1,6 @@
 // The report preview window: activation before drawing, paging, zoom, PDF, the missing printer.
 #include "TestSupport.h"
+#include "store/CompactionEngine.h"
 #include "store/RowStream.h"
 #include "window/MessageBox.h"
 #include "window/ReportWindow.h"
@@ -483,12 +484,15 @@ void tst_ReportWindow::endingWhileReadingIsSafe()
     }
     QTRY_VERIFY(guard && guard->document().pagesReady() >= 3);
     QVERIFY(window->isLayingOut());
+    QVERIFY(CompactionEngine::isHeldElsewhere(m_catalogue->path())); // by the reading connection
     if (sub)
         sub->close();
     else
         window->findChild<QAction*>(how)->trigger();
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(terminated.count(), 1);
+    // Its thread has ended and closed its connection.
+    QVERIFY(!CompactionEngine::isHeldElsewhere(m_catalogue->path()));
     QTimer later;
     later.setSingleShot(true);
     QSignalSpy ran(&later, &QTimer::timeout);
@@ -513,6 +517,7 @@ void tst_ReportWindow::readFailingMidwayIsToldAndEndsTheReport()
     QCOMPARE(terminated.count(), 1);
     // Never a report of the rows before the failure.
     QCOMPARE(finished.count(), 0);
+    QVERIFY(!CompactionEngine::isHeldElsewhere(m_catalogue->path()));
 }
 
 QTEST_MAIN(tst_ReportWindow)

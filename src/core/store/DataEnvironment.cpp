@@ -314,6 +314,7 @@ public:
     }
 
     bool finish() { return handOn(); }
+    int handedOn() const { return m_handedOn; }
 
 private:
     bool handOn()
@@ -324,6 +325,7 @@ private:
         ChildSets children;
         children.add(booksName, std::move(m_group));
         m_group.reset();
+        ++m_handedOn;
         return m_sink.add(std::move(m_heading), std::move(children));
     }
 
@@ -333,6 +335,7 @@ private:
     std::shared_ptr<RowSet> m_group;
     QVector<QVariant> m_heading;
     QString m_groupText;
+    int m_handedOn = 0;
 };
 
 // A book's report lines read one book at a time, while the lines of all books are read aside.
@@ -363,45 +366,75 @@ private:
 };
 
 // The topic listing's rows: the classified books in topic order, grouped, with their report
-// lines. The lines of all books are read whole on a stream of their own; until they are in,
-// `lookUpMeanwhile` reads the lines of each book as it comes (so the first groups go out at
-// once), else the books wait for them.
-void readTopics(const Connection& connection, RowStream::Sink& sink, bool lookUpMeanwhile)
+// lines. The lines of all books are read whole on a stream of their own, while the books are
+// read on. With `firstGroupAtOnce` the first group's lines are read book by book and that
+// group goes out before the whole read starts (so the first pages show at once).
+void readTopics(const Connection& connection, RowStream::Sink& sink, bool firstGroupAtOnce)
 {
-    RowStream allLines(connection.connectionString(),
-                       RowStream::statement(QStringLiteral("SELECT * FROM `qryReport03`")));
+    std::optional<RowStream> allLines;
+    const auto readAllLines = [&] {
+        allLines.emplace(connection.connectionString(),
+                         RowStream::statement(QStringLiteral("SELECT * FROM `qryReport03`")));
+    };
+    if (!firstGroupAtOnce)
+        readAllLines();
     RowReader classified(connection, QStringLiteral("SELECT * FROM `qryTopicDescForRep3`"));
     TopicGroups groups(classified.columnNames(), sink);
     const int bookId = indexOf(classified.columnNames(), QStringLiteral("BookID"));
     std::optional<Parts> linesByBook;
     std::optional<BookLines> oneBook;
+    // False when the read is stopped meanwhile.
+    const auto takeAllLines = [&] {
+        RowSet lines;
+        if (!allLines->takeAllInto(lines, [&sink] { return sink.isStopping(); }))
+            return false;
+        linesByBook.emplace(std::move(lines), QStringLiteral("BookID"));
+        return true;
+    };
     const auto linesOf = [&](qlonglong id) -> std::shared_ptr<const RowSet> {
-        if (!linesByBook && (!lookUpMeanwhile || allLines.isFinished())) {
-            RowSet lines;
-            allLines.takeAllInto(lines);
-            linesByBook.emplace(std::move(lines), QStringLiteral("BookID"));
-            oneBook.reset();
-        }
         if (linesByBook)
             return linesByBook->of(id);
         if (!oneBook)
             oneBook.emplace(connection);
         return oneBook->of(id);
     };
+    // The books read while the lines are being read, given their lines once these are in.
+    std::vector<QVector<QVariant>> waiting;
+    const auto addWaiting = [&] {
+        if (!takeAllLines())
+            return false;
+        for (QVector<QVariant>& row : waiting) {
+            const qlonglong id = row[bookId].toLongLong();
+            if (!groups.add(std::move(row), linesOf(id)))
+                return false;
+        }
+        waiting.clear();
+        return true;
+    };
     const int n = classified.columnCount();
     while (classified.next()) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = classified.sharedValue(i);
+        if (allLines && !linesByBook) {
+            waiting.push_back(std::move(row));
+            if (allLines->isFinished() && !addWaiting())
+                return;
+            continue;
+        }
         const qlonglong id = row[bookId].toLongLong();
         if (!groups.add(std::move(row), linesOf(id)))
             return;
+        if (!allLines && groups.handedOn() > 0) {
+            oneBook.reset();
+            readAllLines();
+        }
     }
-    if (!linesByBook) {
-        // Unused, but read to its end all the same: a failing read fails the listing.
-        RowSet unused;
-        allLines.takeAllInto(unused);
-    }
+    // Read to its end even when no book needed it: a failing read fails the listing.
+    if (!allLines)
+        readAllLines();
+    if (!linesByBook && !addWaiting())
+        return;
     groups.finish();
 }
 
@@ -411,6 +444,7 @@ class RowSetSink final : public RowStream::Sink
 public:
     explicit RowSetSink(RowSet& rows) : m_rows(rows) {}
     void setColumns(const QStringList& columns) override { m_rows.columns = columns; }
+    bool isStopping() const override { return false; }
     bool add(QVector<QVariant> row, ChildSets children) override
     {
         m_rows.rows.push_back(std::move(row));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -82,6 +83,16 @@ int compareValues(const QVariant& a, const QVariant& b)
     return compareNoCase(textOf(a, left), textOf(b, right));
 }
 
+// The plan of a statement, one line a step, as EXPLAIN QUERY PLAN words it.
+QStringList planOf(const QString& statement, const Connection& connection)
+{
+    RowReader plan(connection, QStringLiteral("explain query plan ") + statement);
+    QStringList steps;
+    while (plan.next())
+        steps << plan.text(3);
+    return steps;
+}
+
 DbError noCurrentRecord()
 {
     return DbError(DbError::NoCurrentRecord,
@@ -90,42 +101,58 @@ DbError noCurrentRecord()
 
 } // namespace
 
+// "select * from T order by c" where SQLite walks an index of T for the order, giving rows of
+// the same c in the index's own order (its further columns, then rowid).
+std::optional<Recordset::IndexOrder> Recordset::indexOrderOf(const QString& statement,
+                                                             const Connection& connection)
+{
+    static const QRegularExpression wholeTableInOrder(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+`?(\\w+)`?\\s+order\\s+by\\s+`?(\\w+)`?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indexScan(QStringLiteral("^SCAN (?:TABLE )?(\\w+) USING INDEX (\\w+)$"));
+    static const QRegularExpression coveringScan(
+        QStringLiteral("^SCAN (?:TABLE )?(\\w+) USING COVERING INDEX (\\w+)$"));
+    const QRegularExpressionMatch source = wholeTableInOrder.match(statement);
+    if (!source.hasMatch())
+        return std::nullopt;
+    const QString table = source.captured(1);
+    const QStringList plan = planOf(statement, connection);
+    const QRegularExpressionMatch scan =
+        plan.size() == 1 ? indexScan.match(plan[0]) : QRegularExpressionMatch();
+    if (!scan.hasMatch() || scan.captured(1).compare(table, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    // The rowids alone, from the same index walked the same way.
+    IndexOrder order{table, QStringLiteral("select rowid from `%1` indexed by `%2` order by `%3`")
+                                .arg(table, scan.captured(2), source.captured(2))};
+    const QStringList rowidPlan = planOf(order.rowidsInOrder, connection);
+    const QRegularExpressionMatch covering =
+        rowidPlan.size() == 1 ? coveringScan.match(rowidPlan[0]) : QRegularExpressionMatch();
+    if (!covering.hasMatch() || covering.captured(2) != scan.captured(2))
+        return std::nullopt;
+    return order;
+}
+
 Recordset::Recordset(QObject* parent) : QObject(parent) {}
 
 Recordset::~Recordset() = default;
 
 void Recordset::open(const QString& source, Connection& connection)
 {
-    close();
-    m_source = source;
-    m_connection = &connection;
-    try {
-        load();
-    } catch (...) {
-        close();
-        throw;
-    }
-    setPosition(m_rows.empty() ? 0 : 0);
+    open(source, connection, [&] { return read(source, connection); });
 }
 
-void Recordset::openAsMirror(const QString& source, Connection& connection, const Recordset& rows,
-                             const QString& keyField)
+void Recordset::open(const QString& source, Connection& connection, const std::function<ReadRows()>& read)
 {
     close();
     m_source = source;
     m_connection = &connection;
     try {
-        // Prepared, not run: only the names of its fields are wanted.
-        m_names = RowReader(connection, statementOf(source)).columnNames();
-        for (int i = 0; i < m_names.size(); ++i)
-            m_index.insert(m_names[i].toLower(), i);
-        m_changesSinceRead = 0;
-        m_changesWhenOrdered = 0;
-        mirror(rows, keyField);
+        take(read());
     } catch (...) {
         close();
         throw;
     }
+    setPosition(0);
 }
 
 void Recordset::close()
@@ -142,24 +169,91 @@ void Recordset::close()
     emit rowsReset();
 }
 
+Recordset::ReadRows Recordset::read(const QString& source, const Connection& connection)
+{
+    const QString statement = statementOf(source);
+    if (const std::optional<IndexOrder> order = indexOrderOf(statement, connection)) {
+        try {
+            if (std::optional<ReadRows> rows = readInIndexOrder(*order, connection))
+                return std::move(*rows);
+        } catch (const DbError&) {
+            // Read as the statement gives the rows: a failure then is the statement's own.
+        }
+    }
+    RowReader reader(connection, statement);
+    ReadRows read;
+    read.m_names = reader.columnNames();
+    // Read whole before the rows change: a read that fails leaves no shortened set behind.
+    read.m_rows.reserve(1024);
+    while (reader.next())
+        read.m_rows.push_back(rowOf(reader, 0, reader.columnCount()));
+    return read;
+}
+
+Recordset::Row Recordset::rowOf(RowReader& reader, int firstColumn, int columns)
+{
+    Row row{0, {}};
+    row.values.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.values.append(reader.sharedValue(firstColumn + i));
+    return row;
+}
+
+std::optional<Recordset::ReadRows> Recordset::readInIndexOrder(const IndexOrder& order,
+                                                               const Connection& connection)
+{
+    // The table's rows in its own order, each with its rowid. Its first step starts the read
+    // transaction that the index's read below shares, so both see the same rows.
+    RowReader table(connection, QStringLiteral("select rowid, * from `%1`").arg(order.table));
+    bool more = table.next();
+    std::vector<qint64> rowids;
+    {
+        RowReader index(connection, order.rowidsInOrder);
+        while (index.next())
+            rowids.push_back(index.integer(0));
+    }
+    const int columns = table.columnCount() - 1;
+    ReadRows read;
+    read.m_names = table.columnNames().mid(1);
+    std::vector<qint64> storedRowids;
+    std::vector<Row> stored;
+    storedRowids.reserve(rowids.size());
+    stored.reserve(rowids.size());
+    for (; more; more = table.next()) {
+        storedRowids.push_back(table.integer(0));
+        stored.push_back(rowOf(table, 1, columns));
+    }
+    // A table is read in rowid order; anything else is not what this expects.
+    if (stored.size() != rowids.size() || !std::is_sorted(storedRowids.begin(), storedRowids.end()))
+        return std::nullopt;
+    read.m_rows.reserve(stored.size());
+    std::vector<bool> taken(stored.size());
+    for (const qint64 rowid : rowids) {
+        const auto found = std::lower_bound(storedRowids.begin(), storedRowids.end(), rowid);
+        const size_t at = size_t(found - storedRowids.begin());
+        if (found == storedRowids.end() || *found != rowid || taken[at])
+            return std::nullopt;
+        taken[at] = true;
+        read.m_rows.push_back(std::move(stored[at]));
+    }
+    return read;
+}
+
 void Recordset::load()
 {
-    RowReader reader(*m_connection, statementOf(m_source));
-    const int columns = reader.columnCount();
-    m_names = reader.columnNames();
+    take(read(m_source, *m_connection));
+}
+
+void Recordset::take(ReadRows rows)
+{
+    m_names = std::move(rows.m_names);
     m_index.clear();
-    for (int i = 0; i < columns; ++i)
+    for (int i = 0; i < m_names.size(); ++i)
         m_index.insert(m_names[i].toLower(), i);
-    // Read whole before the rows change: a read that fails leaves no shortened set behind.
-    std::vector<Row> rows;
-    rows.reserve(1024);
-    while (reader.next()) {
-        Row row{m_nextId++, QVector<QVariant>(columns)};
-        for (int i = 0; i < columns; ++i)
-            row.values[i] = reader.sharedValue(i);
-        rows.push_back(std::move(row));
-    }
-    m_rows = std::move(rows);
+    // Bookmarks grow with the rows in their order (see rowOfBookmark()).
+    for (Row& row : rows.m_rows)
+        row.id = m_nextId++;
+    m_rows = std::move(rows.m_rows);
     m_changesSinceRead = 0;
     m_changesWhenOrdered = 0;
     m_editMode = EditNone;

@@ -9,9 +9,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Connection;
+class RowReader;
 
 // Identifies one row of a recordset for as long as the recordset is not requeried.
 using Bookmark = qint64;
@@ -24,6 +26,13 @@ using Bookmark = qint64;
 class Recordset final : public QObject
 {
     Q_OBJECT
+
+    struct Row
+    {
+        Bookmark id;
+        QVector<QVariant> values;
+    };
+
 public:
     enum EditMode
     {
@@ -39,17 +48,32 @@ public:
         Delete
     };
 
+    // The rows of a source as read, before a recordset takes them (see read()).
+    class ReadRows
+    {
+    public:
+        int count() const { return int(m_rows.size()); }
+
+    private:
+        friend class Recordset;
+        QStringList m_names;
+        std::vector<Row> m_rows;
+    };
+
     explicit Recordset(QObject* parent = nullptr);
     ~Recordset() override;
+
+    // Reads the rows open() would read, touching nothing but `connection`: a large source can
+    // be read on a worker thread while the recordset's own thread goes on (the connection is
+    // used by no other thread meanwhile). Throws DbError.
+    static ReadRows read(const QString& source, const Connection& connection);
 
     // Opens the rows of `source` (a statement, or just a table or stored query name) on a
     // connection that must outlive the recordset. Throws DbError; the recordset is then closed.
     void open(const QString& source, Connection& connection);
-    // Opens the rows of `source` as the same rows as `rows` without reading them: a lookup
-    // list whose statement gives another recordset's rows in its order, each field taken
-    // from the field of that name (rows known by `keyField`). Throws DbError.
-    void openAsMirror(const QString& source, Connection& connection, const Recordset& rows,
-                      const QString& keyField);
+    // The same with the rows `read` gives (read(source, ...) on a connection to the same file,
+    // perhaps done on another thread meanwhile): emits what open() emits, also when it throws.
+    void open(const QString& source, Connection& connection, const std::function<ReadRows()>& read);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
     QString source() const { return m_source; }
@@ -125,10 +149,11 @@ signals:
     void rowChanged(int row);
 
 private:
-    struct Row
+    // A whole table read in the order of one of its indexes (see indexOrderOf()).
+    struct IndexOrder
     {
-        Bookmark id;
-        QVector<QVariant> values;
+        QString table;
+        QString rowidsInOrder; // the statement giving the table's rowids in that order
     };
     struct BaseColumn
     {
@@ -140,7 +165,11 @@ private:
     // The place in rows ordered by (orderField, keyField) where `row` belongs, once they are
     // in that order (sorted first if an edit moved a row out of it).
     size_t placeInOrder(const Row& row, int orderField, int keyField);
+    static std::optional<IndexOrder> indexOrderOf(const QString& statement, const Connection& connection);
+    static std::optional<ReadRows> readInIndexOrder(const IndexOrder& order, const Connection& connection);
+    static Row rowOf(RowReader& reader, int firstColumn, int columns);
     void load();
+    void take(ReadRows rows);
     void setPosition(int pos);
     void requireCurrentRow() const;
     void writePending();

@@ -7,6 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 namespace {
 
 // The store's error for SQLite's last failure on `database`, numbered as every statement's
@@ -137,7 +141,12 @@ QString RowReader::text(int column) const
 
 QVariant RowReader::value(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    return valueOfType(column, sqlite3_column_type(m_statement, column));
+}
+
+QVariant RowReader::valueOfType(int column, int type) const
+{
+    switch (type) {
     case SQLITE_INTEGER:
         return qlonglong(sqlite3_column_int64(m_statement, column));
     case SQLITE_FLOAT:
@@ -154,9 +163,46 @@ QVariant RowReader::value(int column) const
 
 QVariant RowReader::sharedValue(int column)
 {
-    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT || !m_shared[size_t(column)].active)
-        return value(column);
+    const int type = sqlite3_column_type(m_statement, column);
+    if (type != SQLITE_TEXT || !m_shared[size_t(column)].active)
+        return valueOfType(column, type);
     return sharedText(column);
+}
+
+const QString* RowReader::SharedTexts::find(std::string_view text, size_t hash) const
+{
+    if (places.empty())
+        return nullptr;
+    const size_t mask = places.size() - 1;
+    for (size_t i = hash & mask; places[i] != 0; i = (i + 1) & mask) {
+        const Entry& entry = entries[places[i] - 1];
+        if (entry.hash == hash && size_t(entry.size) == text.size() &&
+            std::memcmp(bytes.constData() + entry.offset, text.data(), text.size()) == 0)
+            return &entry.text;
+    }
+    return nullptr;
+}
+
+void RowReader::SharedTexts::insert(std::string_view text, size_t hash, const QString& shared)
+{
+    // Kept at most half full, so a look-up seldom passes more than a slot or two.
+    if ((entries.size() + 1) * 2 > places.size()) {
+        places.assign(std::max<size_t>(64, places.size() * 2), 0);
+        const size_t mask = places.size() - 1;
+        for (size_t e = 0; e < entries.size(); ++e) {
+            size_t i = entries[e].hash & mask;
+            while (places[i] != 0)
+                i = (i + 1) & mask;
+            places[i] = quint32(e + 1);
+        }
+    }
+    entries.push_back(Entry{hash, bytes.size(), int(text.size()), shared});
+    bytes.append(text.data(), qsizetype(text.size()));
+    const size_t mask = places.size() - 1;
+    size_t i = hash & mask;
+    while (places[i] != 0)
+        i = (i + 1) & mask;
+    places[i] = quint32(entries.size());
 }
 
 QVariant RowReader::sharedText(int column)
@@ -166,19 +212,18 @@ QVariant RowReader::sharedText(int column)
     SharedTexts& shared = m_shared[size_t(column)];
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     const int size = sqlite3_column_bytes(m_statement, column);
+    const std::string_view key(bytes, size_t(size));
+    const size_t hash = std::hash<std::string_view>{}(key);
     ++shared.rows;
-    const auto found = shared.texts.find(std::string_view(bytes, size_t(size)));
-    if (found != shared.texts.end())
-        return found->second;
+    if (const QString* found = shared.find(key, hash))
+        return *found;
     QString text = QString::fromUtf8(bytes, size);
-    if (shared.rows >= rowsBeforeJudging && shared.texts.size() * 10 > size_t(shared.rows) * 9) {
+    if (shared.rows >= rowsBeforeJudging && shared.entries.size() * 10 > size_t(shared.rows) * 9) {
         // Nearly every row differs (titles): sharing would only cost time.
+        shared = SharedTexts{};
         shared.active = false;
-        shared.texts = {};
-        shared.keys = {};
         return text;
     }
-    const QByteArray& key = shared.keys.emplace_back(bytes, size);
-    shared.texts.emplace(std::string_view(key.constData(), size_t(key.size())), text);
+    shared.insert(key, hash, text);
     return text;
 }

@@ -4,9 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <deque>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class Connection;
@@ -52,16 +50,30 @@ public:
 
 private:
     // The distinct texts of one column, while they repeat: a column where most rows differ
-    // (titles) stops sharing.
+    // (titles) stops sharing. An open-addressed table over one buffer of their bytes: a
+    // look-up touches a slot and the bytes, not a chain of nodes.
     struct SharedTexts
     {
+        struct Entry
+        {
+            size_t hash;
+            qsizetype offset; // in `bytes`
+            int size;
+            QString text;
+        };
         bool active = true;
         int rows = 0;
-        std::deque<QByteArray> keys; // the bytes the views of `texts` look at
-        std::unordered_map<std::string_view, QString> texts;
+        QByteArray bytes;
+        std::vector<Entry> entries;
+        std::vector<quint32> places; // an entry's index + 1; 0: empty. A power of two long.
+
+        const QString* find(std::string_view text, size_t hash) const;
+        void insert(std::string_view text, size_t hash, const QString& shared);
     };
 
     void bindAll(const QVariantList& boundValues);
+    // value() for a column whose SQLite type is known.
+    QVariant valueOfType(int column, int type) const;
     QVariant sharedText(int column);
 
     sqlite3* m_database = nullptr;

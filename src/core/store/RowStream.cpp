@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <iterator>
 #include <mutex>
@@ -50,6 +51,9 @@ public:
         try {
             Connection connection(connectionString);
             connection.open();
+            // A read in index order visits the books' pages out of order: a larger cache than
+            // SQLite's default keeps them while this connection lives (until the read ends).
+            sqlite3_exec(connection.handle(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
             const Interruptible interruptible(*this, connection.handle());
             read(connection, *this);
         } catch (const DbError& error) {
@@ -58,6 +62,12 @@ public:
             failure = DbError(DbError::Operation, QString::fromLocal8Bit(error.what()));
         }
         finish(std::move(failure));
+    }
+
+    bool isStopping() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stopping;
     }
 
     void stop()
@@ -120,6 +130,12 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_finished || !m_rows.empty(); });
+    }
+
+    void waitFor(std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, limit, [this] { return m_finished || !m_rows.empty(); });
     }
 
 private:
@@ -205,14 +221,22 @@ void RowStream::wait() const
     m_shared->wait();
 }
 
-void RowStream::takeAllInto(RowSet& rows)
+bool RowStream::takeAllInto(RowSet& rows, const std::function<bool()>& giveUp)
 {
+    // How often a wait that may be given up asks.
+    constexpr std::chrono::milliseconds askEvery{20};
     for (;;) {
         const bool finished = isFinished();
         takeInto(rows);
         if (finished)
-            return;
-        wait();
+            return true;
+        if (!giveUp) {
+            m_shared->wait();
+            continue;
+        }
+        if (giveUp())
+            return false;
+        m_shared->waitFor(askEvery);
     }
 }
 

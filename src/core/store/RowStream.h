@@ -22,6 +22,7 @@ public:
         virtual void setColumns(const QStringList& columns) = 0;
         // False once the stream is being stopped: the read ends there.
         virtual bool add(QVector<QVariant> row, ChildSets children = {}) = 0;
+        virtual bool isStopping() const = 0;
 
     protected:
         ~Sink() = default;
@@ -47,8 +48,9 @@ public:
     void takeInto(RowSet& rows);
     // Blocks until rows wait to be taken or the read has ended.
     void wait() const;
-    // Takes every row to the end of the read, waiting for them. Throws DbError as takeInto().
-    void takeAllInto(RowSet& rows);
+    // Takes every row to the end of the read, waiting for them; false when `giveUp`, asked
+    // now and then while it waits, says so first. Throws DbError as takeInto().
+    bool takeAllInto(RowSet& rows, const std::function<bool()>& giveUp = {});
 
     // Reads `statement` whole, row by row: a flat row set.
     static Read statement(const QString& statement);

@@ -25,6 +25,11 @@ void DataCombo::setRowSource(DataControl* rows, const QString& listField, const 
     m_rows = rows;
     m_listField = listField;
     m_boundColumn = boundColumn;
+    disconnect(m_rowsReset);
+    disconnect(m_rowChanged);
+    forgetTextSizes();
+    m_rowsReset = connect(&rows->recordset(), &Recordset::rowsReset, this, &DataCombo::forgetTextSizes);
+    m_rowChanged = connect(&rows->recordset(), &Recordset::rowChanged, this, &DataCombo::forgetTextSizes);
     m_model->setColumns({{listField, listField}});
     m_model->setRecordset(&rows->recordset());
     setModelColumn(0);
@@ -111,16 +116,24 @@ int DataCombo::rowOfText(const QString& text) const
     if (field < 0 || m_rows->recordset().recordCount() != count())
         return findText(text, Qt::MatchFixedString);
     const Recordset& rows = m_rows->recordset();
-    for (int row = 0; row < rows.recordCount(); ++row) {
-        const QVariant& value = rows.valueRef(row, field);
-        if (value.typeId() == QMetaType::QString) {
-            // Texts that match ignoring case are as long as each other.
-            const auto* shown = static_cast<const QString*>(value.constData());
-            if (shown->size() == text.size() && shown->compare(text, Qt::CaseInsensitive) == 0)
-                return row;
-        } else if (value.toString().compare(text, Qt::CaseInsensitive) == 0) {
-            return row;
+    if (m_textSizes.size() != size_t(rows.recordCount())) {
+        m_textSizes.resize(size_t(rows.recordCount()));
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            const QVariant& value = rows.valueRef(row, field);
+            m_textSizes[size_t(row)] = value.typeId() == QMetaType::QString
+                                           ? int(static_cast<const QString*>(value.constData())->size())
+                                           : -1;
         }
+    }
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        // Texts that match ignoring case are as long as each other.
+        const int size = m_textSizes[size_t(row)];
+        if (size >= 0 && size != text.size())
+            continue;
+        const QVariant& value = rows.valueRef(row, field);
+        const QString shown = size >= 0 ? *static_cast<const QString*>(value.constData()) : value.toString();
+        if (shown.compare(text, Qt::CaseInsensitive) == 0)
+            return row;
     }
     return -1;
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 class DataControl;
 class RecordsetModel;
@@ -51,6 +52,13 @@ private:
     void userPicked(int row);
     int rowOfBoundValue(const QVariant& value) const;
     int rowOfText(const QString& text) const;
+    void forgetTextSizes() { m_textSizes.clear(); }
+
+    // The length of each row's shown text (-1: not a text), kept while the rows stay as they
+    // are: a search for a text compares only the rows of its length.
+    mutable std::vector<int> m_textSizes;
+    QMetaObject::Connection m_rowsReset;
+    QMetaObject::Connection m_rowChanged;
 
     QPointer<DataControl> m_rows;
     QPointer<DataControl> m_source;

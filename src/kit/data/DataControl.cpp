@@ -54,6 +54,8 @@ DataControl::DataControl(const QString& name, QObject* parent)
 
 DataControl::~DataControl()
 {
+    if (m_readAhead.valid())
+        m_readAhead.wait();
     m_recordset.blockSignals(true);
     m_recordset.close();
 }
@@ -71,18 +73,44 @@ void DataControl::closeAndConnect()
 
 bool DataControl::refresh()
 {
-    return run([this] {
+    std::optional<std::future<Recordset::ReadRows>> ahead = takeReadAhead();
+    return run([&] {
         closeAndConnect();
-        m_recordset.open(m_recordSource, *m_connection);
+        if (ahead)
+            m_recordset.open(m_recordSource, *m_connection, [&] {
+                try {
+                    return ahead->get();
+                } catch (const DbError&) {
+                    // Read again here: what fails then is reported as this control's own.
+                    return Recordset::read(m_recordSource, *m_connection);
+                }
+            });
+        else
+            m_recordset.open(m_recordSource, *m_connection);
     });
 }
 
-bool DataControl::refreshAsMirrorOf(const DataControl& rows, const QString& keyField)
+void DataControl::readAhead()
 {
-    return run([&] {
-        closeAndConnect();
-        m_recordset.openAsMirror(m_recordSource, *m_connection, rows.recordset(), keyField);
-    });
+    takeReadAhead();
+    m_readAheadFor = m_connectionString + QChar(0) + m_recordSource;
+    m_readAhead =
+        std::async(std::launch::async, [connectionString = m_connectionString, source = m_recordSource] {
+            Connection connection(connectionString);
+            connection.open();
+            return Recordset::read(source, connection);
+        });
+}
+
+std::optional<std::future<Recordset::ReadRows>> DataControl::takeReadAhead()
+{
+    if (!m_readAhead.valid())
+        return std::nullopt;
+    std::future<Recordset::ReadRows> ahead = std::move(m_readAhead);
+    ahead.wait();
+    if (m_readAheadFor != m_connectionString + QChar(0) + m_recordSource)
+        return std::nullopt;
+    return ahead;
 }
 
 bool DataControl::run(const std::function<void()>& operation)

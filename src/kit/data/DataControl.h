@@ -7,7 +7,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -50,9 +52,11 @@ public:
     // Opens the recordset again on the connection string and record source; the first row
     // becomes current and every bound control shows it. False after a reported error.
     bool refresh();
-    // The same, for a record source whose rows are those of `rows` in their order: they are
-    // taken from it instead of being read (see Recordset::openAsMirror).
-    bool refreshAsMirrorOf(const DataControl& rows, const QString& keyField);
+    // Starts reading the record source's rows on a worker thread, on a connection of its own,
+    // for the next refresh() to take instead of reading them then (that refresh reports any
+    // error as its own read would). Controls that read ahead read side by side while a screen
+    // loads; nothing may write to the catalogue until they are refreshed.
+    void readAhead();
     bool isOpen() const { return m_recordset.isOpen(); }
 
     Recordset& recordset() { return m_recordset; }
@@ -80,6 +84,9 @@ signals:
 private:
     // Closes the recordset quietly and opens the connection on the current connection string.
     void closeAndConnect();
+    // The rows read ahead for the present source and connection string, once read; none when
+    // nothing was read ahead for them.
+    std::optional<std::future<Recordset::ReadRows>> takeReadAhead();
     struct Binding
     {
         QPointer<QWidget> widget;
@@ -96,4 +103,6 @@ private:
     Recordset m_recordset;
     std::vector<Binding> m_bindings;
     bool m_filling = false;
+    std::future<Recordset::ReadRows> m_readAhead;
+    QString m_readAheadFor; // the connection string and source it reads
 };

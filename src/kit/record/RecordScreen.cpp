@@ -252,6 +252,15 @@ void RecordScreen::lookupFollowsBrowse(std::optional<int> added, std::optional<i
     }
 }
 
+bool RecordScreen::lookupInStep() const
+{
+    const Recordset& browse = m_parts.browse->recordset();
+    const Recordset& lookup = m_parts.lookupRows->recordset();
+    return !m_texts.orderField.isEmpty() && browse.isOpen() && lookup.isOpen() &&
+           browse.changesSinceRead() == m_lookupInStepAt && browse.editMode() == Recordset::EditNone &&
+           browse.recordCount() == lookup.recordCount();
+}
+
 bool RecordScreen::lookupFollowsOneRow(std::optional<int> added, std::optional<int> deletedAt,
                                        const QVariant& deletedKey)
 {
@@ -367,11 +376,20 @@ void RecordScreen::lookupPicked()
     if (!picked)
         return;
     Recordset& lookupRows = m_parts.lookupRows->recordset();
+    // The list's row of the picked bookmark (see DataCombo::selectedItem()).
+    const int pickedRow = m_parts.lookup->currentIndex();
     moveBrowse([&](Recordset& rows) {
         rows.moveFirst();
-        lookupRows.setBookmark(*picked);
+        lookupRows.setAbsolutePosition(pickedRow + 1);
         const QVariant key = lookupRows.value(m_texts.keyField);
-        rows.find(QStringLiteral("%1 = %2").arg(m_texts.keyField).arg(key.toLongLong()));
+        // While both hold the same rows in the same order (each key once), the book in the
+        // picked place is the one a search for its key finds.
+        const int keyField = rows.fieldIndex(m_texts.keyField);
+        if (lookupInStep() && keyField >= 0 && pickedRow < rows.recordCount() &&
+            rows.valueAt(pickedRow, keyField) == key)
+            rows.setAbsolutePosition(pickedRow + 1);
+        else
+            rows.find(QStringLiteral("%1 = %2").arg(m_texts.keyField).arg(key.toLongLong()));
         // A title no longer in the browsing rows: stay on the first row.
         if (rows.isEOF())
             rows.moveFirst();

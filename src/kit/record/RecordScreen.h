@@ -161,6 +161,8 @@ protected:
                              const QVariant& deletedKey);
     bool lookupFollowsOneRow(std::optional<int> added, std::optional<int> deletedAt,
                              const QVariant& deletedKey);
+    // True while the lookup rows are the browsing rows in the same order (see orderField).
+    bool lookupInStep() const;
     // Screens whose lookup stops being the browsing rows (a filter) clear the order field.
     void setOrderField(const QString& field) { m_texts.orderField = field; }
 

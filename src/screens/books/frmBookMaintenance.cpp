@@ -679,27 +679,28 @@ void frmBookMaintenance::connectActions()
 void frmBookMaintenance::load()
 {
     const QString connection = CurrentCatalogue::instance().connectionString();
+    // Filtered mode is chosen once, here, from the hand-over flag of the search.
+    const bool filtered = CurrentCatalogue::instance().filterPending();
+    if (filtered) {
+        c->adoBookLkup->setRecordSource(ScreenStatements::hitListLookup);
+        c->adoBook->setRecordSource(ScreenStatements::hitListBooks);
+    }
+    // The large lists are read side by side, then taken in the order below.
+    for (DataControl* source : {c->adoAuthorLkup, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
+        source->setConnectionString(connection);
+        source->readAhead();
+    }
     for (DataControl* source :
          {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
         source->setConnectionString(connection);
-        if (source == c->adoBook || source == c->adoBookLkup) {
-            // Filtered mode is chosen once, here, from the hand-over flag of the search.
-            if (CurrentCatalogue::instance().filterPending())
-                continue;
-        }
-        // The lookup lists the books' own rows in the same title order: it takes them from
-        // the books instead of reading them again.
-        if (source == c->adoBookLkup && c->adoBook->isOpen())
-            source->refreshAsMirrorOf(*c->adoBook, QStringLiteral("BookID"));
-        else
-            source->refresh();
+        if (filtered && (source == c->adoBook || source == c->adoBookLkup))
+            continue;
+        source->refresh();
     }
-    if (CurrentCatalogue::instance().filterPending()) {
+    if (filtered) {
         CurrentCatalogue::instance().setFilterPending(false);
         m_filtered = true;
-        c->adoBookLkup->setRecordSource(ScreenStatements::hitListLookup);
         c->adoBookLkup->refresh();
-        c->adoBook->setRecordSource(ScreenStatements::hitListBooks);
         c->adoBook->refresh();
         c->stbContents->setPanelText(1, QStringLiteral("Filtered"));
         setAddAllowed(false);

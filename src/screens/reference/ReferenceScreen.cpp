@@ -67,6 +67,9 @@ RecordKit::RecordScreen::Parts ReferenceScreen::createDataControls()
     Parts parts;
     parts.browse = createDataControl(m_d.browseControl, m_d.browseSource, this);
     parts.lookupRows = createDataControl(m_d.lookupControl, m_d.lookupSource, this);
+    // Both are read side by side, then taken in the screen's order.
+    parts.browse->readAhead();
+    parts.lookupRows->readAhead();
     if (m_d.lookupLoadsFirst) {
         parts.lookupRows->refresh();
         parts.browse->refresh();

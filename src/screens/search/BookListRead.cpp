@@ -76,12 +76,29 @@ private:
     std::vector<QString> m_texts;
 };
 
-// A year as the list shows it: a missing year as 0.
-QString yearText(const QVariant& year)
+// Years as the list shows them: a missing year as 0. A year held as a whole number (nearly
+// all) is made into text once.
+class YearTexts final
 {
-    return year.isNull() ? QStringLiteral("0") : year.toString();
-}
+public:
+    int indexOf(const QVariant& year)
+    {
+        if (year.typeId() != QMetaType::LongLong)
+            return m_texts.indexOf(year.isNull() ? QStringLiteral("0") : year.toString());
+        const auto [it, added] = m_numbers.try_emplace(year.toLongLong(), 0);
+        if (added)
+            it->second = m_texts.indexOf(year.toString());
+        return it->second;
+    }
+    std::vector<QString> take() { return m_texts.take(); }
 
+private:
+    TextTable m_texts;
+    std::unordered_map<qlonglong, int> m_numbers;
+};
+
+// Book, author and publisher numbers are whole numbers (INTEGER columns of strict tables):
+// they are read as such.
 Books readBooks(const Connection& connection)
 {
     RowReader reader(connection,
@@ -99,15 +116,15 @@ Books readBooks(const Connection& connection)
     Books books;
     PriceTexts prices;
     TextTable conditions;
-    TextTable years;
+    YearTexts years;
     while (reader.next()) {
         Books::Row& row = books.rows.emplace_back();
-        row.bookId = reader.value(id).toLongLong();
+        row.bookId = reader.integer(id);
         row.title = reader.value(description).toString();
         row.price = prices.indexOf(reader.value(price));
         row.condition = conditions.indexOf(reader.sharedValue(condition).toString());
-        row.year = years.indexOf(yearText(reader.value(published)));
-        row.publisherId = reader.value(publisherId).toLongLong();
+        row.year = years.indexOf(reader.value(published));
+        row.publisherId = reader.integer(publisherId);
     }
     books.prices = prices.take();
     books.conditions = conditions.take();
@@ -124,7 +141,7 @@ FirstOfBook readFirstOfBook(const Connection& connection, const QString& stateme
     FirstOfBook first;
     TextTable texts;
     while (reader.next()) {
-        const auto [it, added] = first.textOfBook.try_emplace(reader.value(bookId).toLongLong(), 0);
+        const auto [it, added] = first.textOfBook.try_emplace(reader.integer(bookId), 0);
         if (added)
             it->second = texts.indexOf(textOf(reader));
     }
@@ -159,7 +176,7 @@ std::unordered_map<qint64, QString> readPublishers(const Connection& connection)
     RowReader reader(connection, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher"));
     std::unordered_map<qint64, QString> names;
     while (reader.next()) {
-        const auto [it, added] = names.try_emplace(reader.value(1).toLongLong());
+        const auto [it, added] = names.try_emplace(reader.integer(1));
         if (added)
             it->second = reader.value(0).toString();
     }

@@ -3,6 +3,8 @@
 #include "store/Recordset.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 using TestSupport::TempCatalogue;
@@ -244,6 +246,56 @@ private slots:
         m_books.moveFirst();
         QCOMPARE(moves.count(), 2);
         QCOMPARE(changes.count(), 2); // the first change and the update
+    }
+
+    // A whole table in the order of an index comes as the statement gives it: the same rows
+    // and values in the same order, titles equal but for case in their stored order.
+    void wholeTableInOrderReadsAsTheStatementGivesIt_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("deleteEvery"); // leaves gaps in the row numbers
+        QTest::addColumn<QString>("statement");
+        const QStringList ties{"emma", "Emma",  "EMMA", "\u00c9mile", "\u00e9mile", "Zed", "a",
+                               "B",    "Emma ", "Emma", "",           "b",          "A"};
+        const QString byTitle = "select * from tblBook order by bookdescription";
+        QTest::newRow("ties and case") << ties << 0 << byTitle;
+        QTest::newRow("gaps in the row numbers") << ties << 3 << byTitle;
+        QTest::newRow("every row deleted") << QStringList{"Emma", "Zed"} << 1 << byTitle;
+        QTest::newRow("bare table name") << ties << 0 << "tblBook";
+        QTest::newRow("column without an index") << ties << 2 << "select * from tblBook order by BookNotes";
+        QTest::newRow("other case of the names")
+            << ties << 0 << "SELECT * FROM tblbook ORDER BY BookDescription";
+    }
+    void wholeTableInOrderReadsAsTheStatementGivesIt()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(int, deleteEvery);
+        QFETCH(QString, statement);
+        m_catalogue->exec("delete from tblBook");
+        for (int i = 0; i < titles.size(); ++i) {
+            const int id = m_catalogue->addBook(titles[i], i);
+            m_catalogue->exec("update tblBook set BookNotes = ? where BookID = ?",
+                              {QString::number(i % 3), id});
+            if (deleteEvery > 0 && i % deleteEvery == 0)
+                m_catalogue->exec("delete from tblBook where BookID = ?", {id});
+        }
+        Recordset rows;
+        rows.open(statement, *m_connection);
+        QSqlQuery expected =
+            m_connection->select(statement == "tblBook" ? "select * from tblBook" : statement);
+        int row = 0;
+        for (; expected.next(); ++row) {
+            QVERIFY(row < rows.recordCount());
+            QCOMPARE(rows.fieldCount(), expected.record().count());
+            for (int field = 0; field < rows.fieldCount(); ++field) {
+                QCOMPARE(rows.fieldName(field), expected.record().fieldName(field));
+                QCOMPARE(rows.valueAt(row, field), expected.value(field));
+            }
+        }
+        QCOMPARE(rows.recordCount(), row);
+        // Bookmarks still find their rows.
+        for (int at = 0; at < rows.recordCount(); ++at)
+            QCOMPARE(rows.rowOfBookmark(rows.bookmarkAt(at)), at);
     }
 };
 

@@ -21,6 +21,8 @@ private slots:
     void everyTableAndQueryReadsAsTheQtDriverReadsIt();
     void boundValuesKeepTheirKinds();
     void repeatedTextsAreHeldOnce();
+    void sharedTextsReadBackExactly_data();
+    void sharedTextsReadBackExactly();
     void aStepThatFailsIsAnErrorNotTheEnd();
     void aRecordsetWhoseReadFailsStaysClosed();
 };
@@ -112,6 +114,42 @@ void tst_RowReader::repeatedTextsAreHeldOnce()
     QCOMPARE(row, 6000);
     for (size_t i = 5; i < covers.size(); ++i)
         QCOMPARE(covers[i].constData(), covers[i % 5].constData());
+}
+
+void tst_RowReader::sharedTextsReadBackExactly_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("rows");
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many << QStringLiteral("Name %1").arg(i);
+    QTest::newRow("many distinct texts, each repeated") << many << 9000;
+    QTest::newRow("case, blanks and other letters")
+        << QStringList{"a", "A", "", " ", "a ", "\u00e9", "\u00c9", "a\u0000b", "a\u0000c", "\U0001F600"}
+        << 5000;
+}
+
+void tst_RowReader::sharedTextsReadBackExactly()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, rows);
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    connection->execute("create table tblNames (name TEXT)");
+    connection->inTransaction([&] {
+        for (int i = 0; i < rows; ++i)
+            connection->execute("insert into tblNames values (?)", {texts[(i * 7) % texts.size()]});
+    });
+    RowReader reader(*connection, "select name from tblNames order by rowid");
+    std::vector<QString> read;
+    for (int row = 0; reader.next(); ++row) {
+        read.push_back(reader.sharedValue(0).toString());
+        QCOMPARE(read.back(), texts[(row * 7) % texts.size()]);
+    }
+    QCOMPARE(int(read.size()), rows);
+    // Equal texts are one text.
+    for (size_t i = size_t(texts.size()); i < read.size(); ++i)
+        QCOMPARE(read[i].constData(), read[i - size_t(texts.size())].constData());
 }
 
 void tst_RowReader::aStepThatFailsIsAnErrorNotTheEnd()

@@ -284,6 +284,51 @@ private slots:
         QCOMPARE(enabledNavigation(), QString("FP--"));
     }
 
+    // A pick of any row of the list shows that very book, also where titles repeat, after an
+    // add and after an edit; the list's text is then the first row of that title.
+    void pickShowsThePickedRow_data()
+    {
+        QTest::addColumn<QString>("before"); // "", "add" or "edit"
+        for (const char* before : {"", "add", "edit"}) {
+            for (const char* place : {"first", "middle", "last"})
+                QTest::addRow("%s%s%s", place, *before ? " after an " : "", before) << QString(before);
+        }
+    }
+    void pickShowsThePickedRow()
+    {
+        QFETCH(QString, before);
+        for (const char* name : {"emma", "Bleak House", "Emma", "EMMA", "Zuleika", "Emma", "\u00c9mile"})
+            m_catalogue->addBook(name);
+        openBooks();
+        if (before == "add") {
+            click("cmdAdd");
+            fillNewBook("Emma");
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdConfirmAdd");
+        } else if (before == "edit") {
+            // Still in its old place in the rows and the list, written to the catalogue.
+            pickTitle("Zuleika");
+            focusOn(w("txtDescription"));
+            w<QPlainTextEdit>("txtDescription")->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(w("txtDescription"), "A ");
+            click("cmdFirst");
+        }
+        auto* lookup = w<DataCombo>("dboBookLkup");
+        const Recordset& lookupRows = w<DataControl>("adoBookLkup")->recordset();
+        const int rows = lookup->count();
+        for (const int row : {0, rows / 2, rows - 1}) {
+            click("cmdFirst");
+            lookup->setCurrentIndex(row);
+            emit lookup->activated(row);
+            QCOMPARE(line("txtBookID")->text(), lookupRows.valueAt(row, 0).toString());
+            const Recordset& books = w<DataControl>("adoBook")->recordset();
+            QCOMPARE(status(2),
+                     QString("Book %1 of %2").arg(books.absolutePosition()).arg(books.recordCount()));
+            QCOMPARE(lookup->text(), title());
+            QCOMPARE(lookup->currentIndex(), lookup->findText(title(), Qt::MatchFixedString));
+        }
+    }
+
     void singleInstance()
     {
         m_catalogue->addBook("Emma");

@@ -242,6 +242,12 @@ private slots:
         QCOMPARE(list.currentIndex(), 0);
         list.setText("Emma");
         QCOMPARE(list.currentIndex(), -1);
+        rows.insertRowFrom(m_books->recordset(), 0, 0);
+        list.reFill();
+        list.setText("emma");
+        QCOMPARE(list.currentIndex(), 0);
+        list.setText("Middlemarch");
+        QCOMPARE(list.currentIndex(), 1);
     }
 
     void gridFollowsItsDataControlAndCountsSelectedRows()

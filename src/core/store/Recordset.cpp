@@ -704,9 +704,11 @@ void Recordset::insertRowFrom(const Recordset& source, int sourceRow, int at)
         const int from = source.fieldIndex(m_names[i]);
         row.values[i] = from < 0 ? QVariant() : source.m_rows[size_t(sourceRow)].values[from];
     }
-    m_rows.insert(m_rows.begin() + std::clamp(at, 0, rowCount()), std::move(row));
+    const int place = std::clamp(at, 0, rowCount());
+    m_rows.insert(m_rows.begin() + place, std::move(row));
     m_editMode = EditNone;
     m_currentDeleted = false;
+    emit rowInserted(place);
     emit rowsReset();
     setPosition(0);
 }
@@ -716,6 +718,7 @@ void Recordset::forgetRow(int at)
     m_rows.erase(m_rows.begin() + at);
     m_editMode = EditNone;
     m_currentDeleted = false;
+    emit rowRemoved(at);
     emit rowsReset();
     setPosition(0);
 }

@@ -147,6 +147,9 @@ signals:
     void willChangeRecord(Recordset::ChangeReason reason, int records);
     void rowsReset();
     void rowChanged(int row);
+    // Just before the rowsReset of insertRowFrom() and forgetRow(): the one row that changed.
+    void rowInserted(int row);
+    void rowRemoved(int row);
 
 private:
     // A whole table read in the order of one of its indexes (see indexOrderOf()).

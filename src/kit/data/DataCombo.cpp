@@ -25,11 +25,7 @@ void DataCombo::setRowSource(DataControl* rows, const QString& listField, const 
     m_rows = rows;
     m_listField = listField;
     m_boundColumn = boundColumn;
-    disconnect(m_rowsReset);
-    disconnect(m_rowChanged);
-    forgetTextSizes();
-    m_rowsReset = connect(&rows->recordset(), &Recordset::rowsReset, this, &DataCombo::forgetTextSizes);
-    m_rowChanged = connect(&rows->recordset(), &Recordset::rowChanged, this, &DataCombo::forgetTextSizes);
+    followTextSizes(rows->recordset());
     m_model->setColumns({{listField, listField}});
     m_model->setRecordset(&rows->recordset());
     setModelColumn(0);
@@ -108,6 +104,53 @@ void DataCombo::setText(const QString& text)
     setCurrentIndex(rowOfText(text));
 }
 
+void DataCombo::followTextSizes(const Recordset& rows)
+{
+    for (const QMetaObject::Connection& connection : m_textSizeConnections)
+        disconnect(connection);
+    m_textSizes.clear();
+    m_textSizeConnections = {
+        connect(&rows, &Recordset::rowsReset, this, &DataCombo::textSizesReset),
+        connect(&rows, &Recordset::rowChanged, this, [this] { m_textSizes.clear(); }),
+        connect(&rows, &Recordset::rowInserted, this, &DataCombo::textRowInserted),
+        connect(&rows, &Recordset::rowRemoved, this, &DataCombo::textRowRemoved),
+    };
+}
+
+void DataCombo::textSizesReset()
+{
+    if (!m_textSizesFollowed)
+        m_textSizes.clear();
+    m_textSizesFollowed = false;
+}
+
+void DataCombo::textRowInserted(int row)
+{
+    const int count = m_rows ? m_rows->recordset().recordCount() : 0;
+    m_textSizesFollowed = row >= 0 && row < count && m_textSizes.size() + 1 == size_t(count);
+    if (m_textSizesFollowed)
+        m_textSizes.insert(m_textSizes.begin() + row,
+                           textSizeOf(row, m_rows->recordset().fieldIndex(m_listField)));
+}
+
+void DataCombo::textRowRemoved(int row)
+{
+    const int count = m_rows ? m_rows->recordset().recordCount() : 0;
+    m_textSizesFollowed =
+        row >= 0 && size_t(row) < m_textSizes.size() && m_textSizes.size() == size_t(count) + 1;
+    if (m_textSizesFollowed)
+        m_textSizes.erase(m_textSizes.begin() + row);
+}
+
+int DataCombo::textSizeOf(int row, int field) const
+{
+    if (field < 0)
+        return -1;
+    const QVariant& value = m_rows->recordset().valueRef(row, field);
+    return value.typeId() == QMetaType::QString ? int(static_cast<const QString*>(value.constData())->size())
+                                                : -1;
+}
+
 int DataCombo::rowOfText(const QString& text) const
 {
     // The first row whose shown text matches ignoring case, as findText() finds it, read
@@ -118,12 +161,8 @@ int DataCombo::rowOfText(const QString& text) const
     const Recordset& rows = m_rows->recordset();
     if (m_textSizes.size() != size_t(rows.recordCount())) {
         m_textSizes.resize(size_t(rows.recordCount()));
-        for (int row = 0; row < rows.recordCount(); ++row) {
-            const QVariant& value = rows.valueRef(row, field);
-            m_textSizes[size_t(row)] = value.typeId() == QMetaType::QString
-                                           ? int(static_cast<const QString*>(value.constData())->size())
-                                           : -1;
-        }
+        for (int row = 0; row < rows.recordCount(); ++row)
+            m_textSizes[size_t(row)] = textSizeOf(row, field);
     }
     for (int row = 0; row < rows.recordCount(); ++row) {
         // Texts that match ignoring case are as long as each other.

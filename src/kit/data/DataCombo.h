@@ -52,13 +52,18 @@ private:
     void userPicked(int row);
     int rowOfBoundValue(const QVariant& value) const;
     int rowOfText(const QString& text) const;
-    void forgetTextSizes() { m_textSizes.clear(); }
+    int textSizeOf(int row, int field) const;
+    void followTextSizes(const Recordset& rows);
+    void textSizesReset();
+    void textRowInserted(int row);
+    void textRowRemoved(int row);
 
     // The length of each row's shown text (-1: not a text), kept while the rows stay as they
-    // are: a search for a text compares only the rows of its length.
+    // are, or follow a row added or taken out: a search for a text compares only the rows of
+    // its length.
     mutable std::vector<int> m_textSizes;
-    QMetaObject::Connection m_rowsReset;
-    QMetaObject::Connection m_rowChanged;
+    bool m_textSizesFollowed = false; // the coming rowsReset is that of a row they followed
+    std::vector<QMetaObject::Connection> m_textSizeConnections;
 
     QPointer<DataControl> m_rows;
     QPointer<DataControl> m_source;

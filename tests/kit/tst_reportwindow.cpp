@@ -113,6 +113,7 @@ private slots:
     void cancelledExportLeavesNoFile();
     void firstPagesShowWhileTheRowsAreRead();
     void layoutNeededWholeWaitsForTheRows();
+    void rowsAskedForAreAllThere();
     void endingWhileReadingIsSafe_data();
     void endingWhileReadingIsSafe();
     void readFailingMidwayIsToldAndEndsTheReport();
@@ -452,6 +453,16 @@ void tst_ReportWindow::layoutNeededWholeWaitsForTheRows()
     QVERIFY(!window.isLayingOut());
     QCOMPARE(layout->pageCount(), paginate(listing(), rows(count)).pageCount());
     QCOMPARE(window.pageCount(), layout->pageCount());
+}
+
+void tst_ReportWindow::rowsAskedForAreAllThere()
+{
+    constexpr int count = 5000;
+    ReportDocument document(listing(), std::make_unique<RowStream>(m_catalogue->connectionString(),
+                                                                   testRead(count, ReadEnd::Whole)));
+    QCOMPARE(document.rows().rows.size(), size_t(count));
+    QVERIFY(!document.isReading());
+    QCOMPARE(document.rows().rows.back(), rows(count).rows.back());
 }
 
 void tst_ReportWindow::endingWhileReadingIsSafe_data()

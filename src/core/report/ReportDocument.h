@@ -27,7 +27,14 @@ public:
 
     Definition& definition() { return m_definition; }
     const Definition& definition() const { return m_definition; }
+    // The rows read so far; from a document that may change, all of them (the rest of a read
+    // under way waited for, throwing DbError as finishReading()).
     const RowSet& rows() const { return m_rows; }
+    const RowSet& rows()
+    {
+        finishReading();
+        return m_rows;
+    }
     void setRows(RowSet rows);
 
     // While the rows are being read, a layout under way goes as far as the rows read and waits

@@ -169,6 +169,12 @@ sqlite3* Connection::handle() const
     return nullptr;
 }
 
+void Connection::useLargeCache() const
+{
+    QSqlQuery pragma(database());
+    pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+}
+
 void Connection::throwIfClosed() const
 {
     if (!isOpen())

@@ -52,6 +52,9 @@ public:
     // The SQLite connection underneath, for the large reads (RowReader); null while closed.
     sqlite3* handle() const;
     QString databasePath() const { return dataSourceOf(m_connectionString); }
+    // For a connection that reads whole listings, some in index order (visiting the books'
+    // pages out of order): a page cache large enough to keep them while it is open.
+    void useLargeCache() const;
 
     // Runs work inside one transaction: committed when it returns, rolled back if it throws.
     template <typename Work> void inTransaction(Work&& work)

@@ -169,6 +169,7 @@ Connection& deTomekeep::openConnection(const QString& name)
     if (!slot || !slot->isOpen()) {
         slot = std::make_unique<Connection>(m_connectionStrings.value(name));
         slot->open();
+        slot->useLargeCache();
     }
     return *slot;
 }

@@ -51,9 +51,7 @@ public:
         try {
             Connection connection(connectionString);
             connection.open();
-            // A read in index order visits the books' pages out of order: a larger cache than
-            // SQLite's default keeps them while this connection lives (until the read ends).
-            sqlite3_exec(connection.handle(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+            connection.useLargeCache(); // closed when the read ends
             const Interruptible interruptible(*this, connection.handle());
             read(connection, *this);
         } catch (const DbError& error) {

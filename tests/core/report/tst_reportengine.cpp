@@ -577,6 +577,12 @@ void tst_ReportEngine::joiningRefusesWhatItDoesNotKnow_data()
                       "xref\n0 3\n0000000000 65535 f \n0000000009 00000 n \n0000000074 00000 n \n"
                       "trailer\n<< /Size 3 /Root 1 0 R /Info 1 0 R >>\nstartxref\n126\n%%EOF\n")
         << "catalogue";
+    QTest::newRow("object past the table")
+        << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                      "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+                      "xref\n0 3\n0000000000 65535 f \n0000000009 00000 n \n0000009999 00000 n \n"
+                      "trailer\n<< /Size 3 /Root 1 0 R /Info 1 0 R >>\nstartxref\n110\n%%EOF\n")
+        << "object 2 is not where the table says";
 }
 
 void tst_ReportEngine::joiningRefusesWhatItDoesNotKnow()

@@ -13,6 +13,7 @@
 #include "store/CurrentCatalogue.h"
 #include "store/SqlDialect.h"
 
+#include <QCoreApplication>
 #include <QTreeView>
 
 #include <sqlite3.h>
@@ -81,6 +82,10 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
 {
     CurrentCatalogue::instance().setPath(context.catalogPath);
     std::unique_ptr<frmBookListing> listing;
+    // Windows the earlier actions closed are deleted on the next pass of the event loop: let
+    // that happen now, or their memory, given back while the listing loads, counts against it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     const double before = Bench::residentMb();
     const double load = Bench::bestOf(3, [&] {
         listing.reset();

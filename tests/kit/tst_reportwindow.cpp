@@ -271,8 +271,27 @@ void tst_ReportWindow::printWithoutPrinterOffersPdf()
     QVERIFY(!QFileInfo::exists(path));
 }
 
+namespace {
+
 // Enough rows that laying them out takes many slices of the event loop.
 constexpr int manyRows = 400000;
+
+// While the page count is not known: the window is still laying out, shows the first page
+// without a total, keeps back what needs the whole report, and turns to the pages laid out.
+void checkWhileTheCountIsNotKnown(ReportWindow& window)
+{
+    QVERIFY(window.isLayingOut());
+    QCOMPARE(window.pageCount(), 0);
+    QCOMPARE(window.findChild<QLabel*>("lblPage")->text(), QString("Page 1"));
+    QVERIFY(!window.findChild<QAction*>("actPrint")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actExportPdf")->isEnabled());
+    QVERIFY(!window.findChild<QAction*>("actLastPage")->isEnabled());
+    QVERIFY(window.findChild<QAction*>("actCancelLayout")->isVisible());
+    window.findChild<QAction*>("actNextPage")->trigger();
+    QCOMPARE(window.currentPage(), 2);
+}
+
+} // namespace
 
 void tst_ReportWindow::firstPagesShowWhileTheRestAreCounted()
 {
@@ -281,21 +300,15 @@ void tst_ReportWindow::firstPagesShowWhileTheRestAreCounted()
     QSignalSpy finished(&window, &ReportWindow::layoutFinished);
     window.show();
     QTRY_VERIFY(window.document().pagesReady() >= 2);
-    QVERIFY(window.isLayingOut());
-    QCOMPARE(window.pageCount(), 0); // not known yet
+    checkWhileTheCountIsNotKnown(window);
+    if (QTest::currentTestFailed())
+        return;
     auto* label = window.findChild<QLabel*>("lblPage");
-    QCOMPARE(label->text(), QString("Page 1"));
-    QVERIFY(!window.findChild<QAction*>("actPrint")->isEnabled());
-    QVERIFY(!window.findChild<QAction*>("actExportPdf")->isEnabled());
-    QVERIFY(!window.findChild<QAction*>("actLastPage")->isEnabled());
-    QVERIFY(window.findChild<QAction*>("actCancelLayout")->isVisible());
-    // The pages laid out so far can be turned to.
-    window.findChild<QAction*>("actNextPage")->trigger();
-    QCOMPARE(window.currentPage(), 2);
     QCOMPARE(label->text(), QString("Page 2"));
 
     QVERIFY(finished.wait(60000));
-    const int expected = paginate(listing(), rows(manyRows)).pageCount();
+    const Layout whole = paginate(listing(), rows(manyRows));
+    const int expected = whole.pageCount();
     QCOMPARE(window.pageCount(), expected);
     QCOMPARE(label->text(), QString("Page 2 of %1").arg(expected));
     QVERIFY(window.findChild<QAction*>("actPrint")->isEnabled());
@@ -303,7 +316,7 @@ void tst_ReportWindow::firstPagesShowWhileTheRestAreCounted()
     QVERIFY(!window.findChild<QAction*>("actCancelLayout")->isVisible());
     // Every page now knows the total.
     const Layout* layout = window.layout();
-    QCOMPARE(layout->pages[1].text(), paginate(listing(), rows(manyRows)).pages[1].text());
+    QCOMPARE(layout->pages[1].text(), whole.pages[1].text());
 }
 
 void tst_ReportWindow::layoutNeededWholeIsFinishedAtOnce()
@@ -412,16 +425,10 @@ void tst_ReportWindow::firstPagesShowWhileTheRowsAreRead()
     const auto openGate = qScopeGuard([&gate] { *gate = true; });
     // The rows read so far are laid out, and the layout waits for the rest.
     QTRY_VERIFY(window.document().pagesReady() >= 2 && window.document().isWaitingForRows());
-    QVERIFY(window.isLayingOut());
-    QCOMPARE(window.pageCount(), 0);
+    checkWhileTheCountIsNotKnown(window);
+    if (QTest::currentTestFailed())
+        return;
     auto* label = window.findChild<QLabel*>("lblPage");
-    QCOMPARE(label->text(), QString("Page 1"));
-    QVERIFY(!window.findChild<QAction*>("actPrint")->isEnabled());
-    QVERIFY(!window.findChild<QAction*>("actExportPdf")->isEnabled());
-    QVERIFY(!window.findChild<QAction*>("actLastPage")->isEnabled());
-    QVERIFY(window.findChild<QAction*>("actCancelLayout")->isVisible());
-    window.findChild<QAction*>("actNextPage")->trigger();
-    QCOMPARE(window.currentPage(), 2);
     QCOMPARE(finished.count(), 0);
 
     // The rest arrive: the count follows, and the pages are those of the rows read whole.

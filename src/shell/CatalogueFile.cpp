@@ -13,15 +13,20 @@ bool hasCatalogueName(const QString& path)
     return path.endsWith(QLatin1String(CurrentCatalogue::catalogueFileName), Qt::CaseSensitive);
 }
 
-void open(const QString& path)
+void open(const QString& path, const BeginReads& beginReads)
 {
-    {
-        // Checked before anything changes: a file that is not a catalogue must leave the
-        // program with no catalogue open, not with a path and no connection.
-        Connection probe(CurrentCatalogue::connectionStringFor(path));
-        probe.open();
-        CatalogueShape::checkWhole(probe);
-    }
+    // Checked before anything changes: a file that is not a catalogue must leave the program
+    // with no catalogue open, not with a path and no connection. Its shape is checked as the
+    // probe opens; the reads begun then run beside the whole-file check, and go with the
+    // probe if it fails.
+    const QString connectionString = CurrentCatalogue::connectionStringFor(path);
+    auto probe = std::make_unique<Connection>(connectionString);
+    probe->open();
+    auto reads = std::make_unique<BegunReads>(std::move(probe));
+    if (beginReads)
+        beginReads(*reads, connectionString);
+    CatalogueShape::checkWhole(reads->watcher());
+
     CurrentCatalogue& current = CurrentCatalogue::instance();
     current.setPath(path);
     try {
@@ -31,6 +36,8 @@ void open(const QString& path)
         throw;
     }
     current.setReportMoneyFormat(CurrentCatalogue::reportMoneyFormatFor(QLocale()));
+    if (!reads->isEmpty())
+        current.keepBegunReads(std::move(reads));
 }
 
 QString catalogueName()

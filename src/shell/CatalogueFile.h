@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class BegunReads;
+
 // Opening and closing the current catalogue, without any window: the open screen, Close
 // Catalogue and compaction build on these.
 namespace CatalogueFile {
@@ -13,7 +17,11 @@ bool hasCatalogueName(const QString& path);
 // is missing or is not a catalogue throws DbError and leaves no catalogue open. Then the
 // path is set, the shared connection opened and the report money format built from the
 // default locale.
-void open(const QString& path);
+// `beginReads` is called once the file's shape is known good, before the whole-file check:
+// what it begins (for the screens to take, on `connectionString`) is kept with the open
+// catalogue, or dropped when the open fails.
+using BeginReads = std::function<void(BegunReads& reads, const QString& connectionString)>;
+void open(const QString& path, const BeginReads& beginReads = {});
 
 // The catalogue's name: the first field of the first row of tblCatalogueControl, read on the
 // shared connection; empty when it is null or the table has no row.

@@ -21,12 +21,16 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
 
 MDIForm1* g_mainWindow = nullptr;
+
+// How long the reads begun at an open wait for the screens to take them.
+constexpr int begunReadsKeptMs = 30000;
 
 // ImageList1, in its order: buttons 2 and 9 name their image by its 1-based index.
 const QStringList& imageKeys()
@@ -811,6 +815,16 @@ void MDIForm1::catalogueOpened()
 {
     loadScreen(QStringLiteral("frmBookMaintenance"));
     showCatalogueName(CatalogueFile::catalogueName());
+    // What no screen took of the reads begun at the open goes after a while: the list's rows
+    // alone hold tens of megabytes of a large catalogue.
+    if (!m_begunReadsExpiry) {
+        m_begunReadsExpiry = new QTimer(this);
+        m_begunReadsExpiry->setSingleShot(true);
+        m_begunReadsExpiry->setInterval(begunReadsKeptMs);
+        connect(m_begunReadsExpiry, &QTimer::timeout, this,
+                [] { CurrentCatalogue::instance().dropBegunReads(); });
+    }
+    m_begunReadsExpiry->start();
 }
 
 void MDIForm1::openAtStart(const QString& path)

@@ -15,6 +15,7 @@ class ChildWindow;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class deTomekeep;
@@ -147,4 +148,5 @@ private:
     QPointer<ChildWindow> m_lastActivated;
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
+    QTimer* m_begunReadsExpiry = nullptr;
 };

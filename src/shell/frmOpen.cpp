@@ -6,7 +6,9 @@
 #include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
 #include "ProgramFiles.h"
+#include "books/frmBookMaintenance.h"
 #include "jet/JetFile.h"
+#include "search/frmBookListing.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
@@ -28,6 +30,14 @@
 namespace {
 
 const QString openErrorTitle = QStringLiteral("Database Open Error");
+
+// The book screen that follows an open, and the list a user asks for next, read their rows
+// while the file is checked and the open's messages wait.
+void beginScreenReads(BegunReads& reads, const QString& connectionString)
+{
+    frmBookMaintenance::beginReads(reads, connectionString);
+    frmBookListing::beginRead(reads, connectionString);
+}
 
 } // namespace
 
@@ -161,7 +171,7 @@ bool frmOpen::openCatalogue(QWidget* parent, QString& path)
         path = converted;
     }
     try {
-        CatalogueFile::open(path);
+        CatalogueFile::open(path, beginScreenReads);
     } catch (const DbError& error) {
         const QString reason = error.number == DbError::InvalidFormat
                                    ? QStringLiteral("The file is not a Tomekeep catalogue:")

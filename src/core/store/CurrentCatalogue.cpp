@@ -54,6 +54,7 @@ void CurrentCatalogue::openSharedConnection()
 
 void CurrentCatalogue::closeSharedConnection()
 {
+    m_begunReads.reset();
     m_shared.reset();
 }
 

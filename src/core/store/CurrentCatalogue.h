@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BegunReads.h"
 #include "Connection.h"
 
 #include <QLocale>
@@ -9,7 +10,8 @@
 
 // The process-wide state of the open catalogue: its path (empty while none is open), the
 // shared connection kept open with it, the money format of the reports, and the hand-over
-// flag by which the search and browse screens ask the book screen for the hit list.
+// flag by which the search and browse screens ask the book screen for the hit list, and the
+// reads begun while it was opened that no screen has taken yet.
 // It lives as long as the application object (QCoreApplication), which must exist.
 class CurrentCatalogue final
 {
@@ -30,7 +32,23 @@ public:
     // The shared connection, or null while none is open. Opening throws DbError.
     Connection* sharedConnection() const { return m_shared.get(); }
     void openSharedConnection();
+    // Closing it lets go of the reads begun at the open, too.
     void closeSharedConnection();
+
+    // Keeps the reads begun while the catalogue was opened for the screens that take them.
+    void keepBegunReads(std::unique_ptr<BegunReads> reads) { m_begunReads = std::move(reads); }
+    void dropBegunReads() { m_begunReads.reset(); }
+    // The read begun at the open under `key`, while nothing has been committed since; the
+    // reads and their watching connection go once none is left.
+    template <typename T> std::optional<std::future<T>> takeBegunRead(const QString& key)
+    {
+        if (!m_begunReads)
+            return std::nullopt;
+        std::optional<std::future<T>> read = m_begunReads->take<T>(key);
+        if (m_begunReads->isEmpty())
+            m_begunReads.reset();
+        return read;
+    }
 
     QString reportMoneyFormat() const { return m_reportMoneyFormat; }
     void setReportMoneyFormat(const QString& format) { m_reportMoneyFormat = format; }
@@ -50,6 +68,7 @@ public:
 private:
     QString m_path;
     std::unique_ptr<Connection> m_shared;
+    std::unique_ptr<BegunReads> m_begunReads;
     QString m_reportMoneyFormat;
     bool m_filterPending = false;
 };

@@ -1,5 +1,6 @@
 #include "DataControl.h"
 
+#include "store/CurrentCatalogue.h"
 #include "store/Money.h"
 #include "window/MessageBox.h"
 
@@ -93,13 +94,30 @@ bool DataControl::refresh()
 void DataControl::readAhead()
 {
     takeReadAhead();
-    m_readAheadFor = m_connectionString + QChar(0) + m_recordSource;
-    m_readAhead =
-        std::async(std::launch::async, [connectionString = m_connectionString, source = m_recordSource] {
-            Connection connection(connectionString);
-            connection.open();
-            return Recordset::read(source, connection);
-        });
+    m_readAheadFor = readKey(m_connectionString, m_recordSource);
+    std::optional<std::future<Recordset::ReadRows>> begun =
+        CurrentCatalogue::instance().takeBegunRead<Recordset::ReadRows>(m_readAheadFor);
+    m_readAhead = begun ? std::move(*begun) : readOnOwnConnection(m_connectionString, m_recordSource);
+}
+
+void DataControl::beginRead(BegunReads& reads, const QString& connectionString, const QString& source)
+{
+    reads.begin(readKey(connectionString, source), readOnOwnConnection(connectionString, source));
+}
+
+QString DataControl::readKey(const QString& connectionString, const QString& source)
+{
+    return connectionString + QChar(0) + source;
+}
+
+std::future<Recordset::ReadRows> DataControl::readOnOwnConnection(const QString& connectionString,
+                                                                  const QString& source)
+{
+    return std::async(std::launch::async, [connectionString, source] {
+        Connection connection(connectionString);
+        connection.open();
+        return Recordset::read(source, connection);
+    });
 }
 
 std::optional<std::future<Recordset::ReadRows>> DataControl::takeReadAhead()
@@ -108,7 +126,7 @@ std::optional<std::future<Recordset::ReadRows>> DataControl::takeReadAhead()
         return std::nullopt;
     std::future<Recordset::ReadRows> ahead = std::move(m_readAhead);
     ahead.wait();
-    if (m_readAheadFor != m_connectionString + QChar(0) + m_recordSource)
+    if (m_readAheadFor != readKey(m_connectionString, m_recordSource))
         return std::nullopt;
     return ahead;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BegunReads.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 
@@ -55,8 +56,12 @@ public:
     // Starts reading the record source's rows on a worker thread, on a connection of its own,
     // for the next refresh() to take instead of reading them then (that refresh reports any
     // error as its own read would). Controls that read ahead read side by side while a screen
-    // loads; nothing may write to the catalogue until they are refreshed.
+    // loads; nothing may write to the catalogue until they are refreshed. A read of the same
+    // rows begun while the catalogue was opened, and still current, is taken instead.
     void readAhead();
+    // Begins, among the reads of a catalogue being opened, the read that readAhead() of a
+    // control over `source` on `connectionString` takes.
+    static void beginRead(BegunReads& reads, const QString& connectionString, const QString& source);
     bool isOpen() const { return m_recordset.isOpen(); }
 
     Recordset& recordset() { return m_recordset; }
@@ -87,6 +92,9 @@ private:
     // The rows read ahead for the present source and connection string, once read; none when
     // nothing was read ahead for them.
     std::optional<std::future<Recordset::ReadRows>> takeReadAhead();
+    static QString readKey(const QString& connectionString, const QString& source);
+    static std::future<Recordset::ReadRows> readOnOwnConnection(const QString& connectionString,
+                                                                const QString& source);
     struct Binding
     {
         QPointer<QWidget> widget;

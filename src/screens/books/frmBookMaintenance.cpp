@@ -676,6 +676,13 @@ void frmBookMaintenance::connectActions()
     Help::connectHelpButton(c->cmdHelp, helpContextId());
 }
 
+void frmBookMaintenance::beginReads(BegunReads& reads, const QString& connectionString)
+{
+    for (const QLatin1String source : {ScreenStatements::authorLookup, ScreenStatements::books,
+                                       ScreenStatements::bookLookup, ScreenStatements::bookPublishers})
+        DataControl::beginRead(reads, connectionString, source);
+}
+
 void frmBookMaintenance::load()
 {
     const QString connection = CurrentCatalogue::instance().connectionString();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class BegunReads;
 class DataCombo;
 class DataControl;
 class DataGrid;
@@ -34,6 +35,11 @@ public:
     std::optional<qint64> currentBookId() const;
     const LinkSide& topicLinks() const { return m_topics; }
     const LinkSide& authorLinks() const { return m_authors; }
+
+    // Begins, while a catalogue is opened, the large reads the screen's load takes (the
+    // books, their lookup, the author lookup and the publishers, as an unfiltered screen reads
+    // them).
+    static void beginReads(BegunReads& reads, const QString& connectionString);
 
     // Re-reads the publishers (the publisher screen calls it when it closes).
     Q_INVOKABLE void refreshPublishers();

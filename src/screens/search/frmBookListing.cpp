@@ -80,9 +80,8 @@ private:
 frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
 {
-    // The rows are read while the window is built.
-    std::future<BookListContents> books =
-        std::async(std::launch::async, BookListRead::read, CurrentCatalogue::instance().connectionString());
+    // The rows are read while the window is built, unless they were read as the catalogue opened.
+    std::future<BookListContents> books = readRows(CurrentCatalogue::instance().connectionString());
 
     m_model = new BookListModel(this);
     m_lstBookList = new QTreeView(this);
@@ -119,6 +118,25 @@ frmBookListing::frmBookListing(QWidget* parent)
     connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
 
     loadBooks(books);
+}
+
+void frmBookListing::beginRead(BegunReads& reads, const QString& connectionString)
+{
+    reads.begin(begunReadKey(connectionString),
+                std::async(std::launch::async, BookListRead::read, connectionString));
+}
+
+QString frmBookListing::begunReadKey(const QString& connectionString)
+{
+    return QStringLiteral("frmBookListing") + QChar(0) + connectionString;
+}
+
+std::future<BookListContents> frmBookListing::readRows(const QString& connectionString)
+{
+    if (std::optional<std::future<BookListContents>> begun =
+            CurrentCatalogue::instance().takeBegunRead<BookListContents>(begunReadKey(connectionString)))
+        return std::move(*begun);
+    return std::async(std::launch::async, BookListRead::read, connectionString);
 }
 
 void frmBookListing::loadBooks(std::future<BookListContents>& read)

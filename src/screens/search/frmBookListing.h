@@ -4,6 +4,7 @@
 
 #include <future>
 
+class BegunReads;
 struct BookListContents;
 class BookListModel;
 class QPushButton;
@@ -18,6 +19,10 @@ class frmBookListing final : public ChildWindow
 public:
     explicit frmBookListing(QWidget* parent = nullptr);
 
+    // Begins, while a catalogue is opened, the read of the list's rows that the window takes
+    // when it opens, if nothing has been committed to the catalogue in between.
+    static void beginRead(BegunReads& reads, const QString& connectionString);
+
     // Sorts `list` by a column holding numbers or dates (`column` counts from 1; `order` 0
     // ascending, 1 descending). Prices compare by the whole units they show.
     static void ListViewSortOnNonStringField(QTreeView* list, int column, int order, bool isDate);
@@ -29,6 +34,8 @@ public:
     int sortOrder() const { return m_sortOrder; }
 
 private:
+    static QString begunReadKey(const QString& connectionString);
+    static std::future<BookListContents> readRows(const QString& connectionString);
     void loadBooks(std::future<BookListContents>& read);
     // Wide enough for every column, once they are sized to their texts.
     void widenToColumns();

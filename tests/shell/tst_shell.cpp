@@ -459,7 +459,7 @@ void tst_shell::pathBoxBlocksTyping()
 void tst_shell::openRefused_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("content"); // "catalogue", "text" or "" (no file)
+    QTest::addColumn<QString>("content"); // "catalogue", "damaged", "text" or "" (no file)
     QTest::addColumn<QString>("message");
     QTest::newRow("other name") << "other.mdb"
                                 << "catalogue" << incorrectName;
@@ -477,6 +477,10 @@ void tst_shell::openRefused_data()
     QTest::newRow("empty database") << "Tomekeep2000.mdb"
                                     << "empty"
                                     << "The file is not a Tomekeep catalogue:";
+    // Its shape is sound, so the screens' reads begin before the whole-file check fails.
+    QTest::newRow("damaged") << "Tomekeep2000.mdb"
+                             << "damaged"
+                             << "The catalogue could not be opened:";
 }
 
 void tst_shell::openRefused()
@@ -487,6 +491,11 @@ void tst_shell::openRefused()
     const QString path = m_dir->filePath(fileName);
     if (content == QLatin1String("catalogue")) {
         makeTestCatalogue(*m_dir, fileName);
+    } else if (content == QLatin1String("damaged")) {
+        const TestSupport::TempCatalogue damaged;
+        TestSupport::fillBooks(damaged, 3000);
+        TestSupport::damageMiddle(damaged.path());
+        QVERIFY(QFile::copy(damaged.path(), path));
     } else if (content == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (content == QLatin1String("text") || content == QLatin1String("empty")) {

@@ -129,6 +129,27 @@ int TempCatalogue::addPublisher(const QString& name, const QString& place) const
         {name, place.isEmpty() ? QVariant() : QVariant(place)});
 }
 
+void fillBooks(const TempCatalogue& catalogue, int count)
+{
+    auto connection = catalogue.connect();
+    connection->inTransaction([&] {
+        for (int i = 0; i < count; ++i)
+            connection->execute(
+                QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookNotes)"
+                               " values (?, 1, ?)"),
+                {QStringLiteral("Book %1").arg(i, 5, 10, QLatin1Char('0')), QString(400, QLatin1Char('n'))});
+    });
+}
+
+void damageMiddle(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 middle = (file.size() / 2) / 4096 * 4096;
+    QVERIFY(file.seek(middle));
+    QCOMPARE(file.write(QByteArray(16 * 1024, '\0')), qint64(16 * 1024));
+}
+
 QByteArray fileChecksum(const QString& path)
 {
     QFile file(path);

@@ -111,6 +111,11 @@ void pressMessageBoxButton(QMessageBox* box, int answer);
 // another folder lets the dialog change its folder later and resolve the name against it.)
 void acceptFileDialog(QFileDialog* dialog, const QString& path);
 
+// Adds `count` books with long notes, so that the file spans hundreds of pages.
+void fillBooks(const TempCatalogue& catalogue, int count);
+// Zeroes 16 KiB in the middle of the file, as a failing disk or a cut copy does.
+void damageMiddle(const QString& path);
+
 // The SHA-256 of a file's bytes (of nothing when it cannot be read): proves a file unchanged.
 QByteArray fileChecksum(const QString& path);
 

@@ -23,32 +23,11 @@
 
 #include <functional>
 
+using TestSupport::damageMiddle;
+using TestSupport::fillBooks;
 using TestSupport::TempCatalogue;
 
 namespace {
-
-// Enough books with long notes that the file spans hundreds of pages.
-void fillBooks(const TempCatalogue& catalogue, int count)
-{
-    auto connection = catalogue.connect();
-    connection->inTransaction([&] {
-        for (int i = 0; i < count; ++i)
-            connection->execute(
-                QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookNotes)"
-                               " values (?, 1, ?)"),
-                {QStringLiteral("Book %1").arg(i, 5, 10, QLatin1Char('0')), QString(400, QLatin1Char('n'))});
-    });
-}
-
-// Zeroes 16 KiB in the middle of the file, as a failing disk or a cut copy does.
-void damageMiddle(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    const qint64 middle = (file.size() / 2) / 4096 * 4096;
-    QVERIFY(file.seek(middle));
-    QCOMPARE(file.write(QByteArray(16 * 1024, '\0')), qint64(16 * 1024));
-}
 
 // Statements run on the file without the program's own checks.
 void changeOutsideTheProgram(const QString& path, const QStringList& statements)

@@ -1,0 +1,230 @@
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+
+#include "CatalogueFile.h"
+#include "MDIForm1.h"
+#include "books/frmBookMaintenance.h"
+#include "data/DataCombo.h"
+#include "prompts/Prompts.h"
+#include "search/BookListModel.h"
+#include "store/CurrentCatalogue.h"
+#include "window/ChildWindow.h"
+#include "window/MessageBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeView>
+
+#include <utility>
+
+// The book screen and the book list read their rows while a catalogue is opened; what they
+// show must still be the catalogue as it is when they open.
+class tst_openreads final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::initEnvironment();
+        Prompts::setAll(false);
+    }
+    void init();
+    void cleanup();
+
+    void listShowsTheCatalogueAsItIsWhenOpened_data();
+    void listShowsTheCatalogueAsItIsWhenOpened();
+    void bookScreenShowsAChangeMadeBeforeItLoads();
+    void compactionRightAfterTheOpenFindsTheFileFree();
+
+private:
+    enum class Change
+    {
+        None,
+        AddedThroughBookScreen,
+        AddedByAnotherConnection,
+        DeletedByAnotherConnection,
+        RenamedByAnotherConnection,
+    };
+
+    void openThroughScreen();
+    QWidget* bookScreen() const { return m_main->screen(QStringLiteral("frmBookMaintenance")); }
+    void addThroughBookScreen(const QString& title);
+    void make(Change change);
+    QStringList listedTitles();
+    QStringList storedTitles() const;
+
+    std::unique_ptr<TestSupport::TempCatalogue> m_catalogue;
+    std::unique_ptr<MDIForm1> m_main;
+    std::unique_ptr<DialogAnswerer> m_answerer;
+};
+
+void tst_openreads::init()
+{
+    m_catalogue = std::make_unique<TestSupport::TempCatalogue>();
+    for (const char* title : {"Middlemarch", "Emma", "Persuasion"})
+        m_catalogue->addBook(QLatin1String(title), 3);
+    m_main = std::make_unique<MDIForm1>();
+    m_main->resize(1100, 800);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_answerer = std::make_unique<DialogAnswerer>();
+}
+
+void tst_openreads::cleanup()
+{
+    for (ChildWindow* screen : m_main->screens())
+        screen->closeWithoutAsking();
+    m_answerer.reset();
+    m_main.reset();
+    CatalogueFile::close();
+    m_catalogue.reset();
+}
+
+void tst_openreads::openThroughScreen()
+{
+    m_main->menuEntry(QStringLiteral("mnuOpen"))->trigger();
+    ChildWindow* open = m_main->screen(QStringLiteral("frmOpen"));
+    QVERIFY(open);
+    open->findChild<QLineEdit*>(QStringLiteral("txtDataBase"))->setText(m_catalogue->path());
+    open->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click();
+    QCOMPARE(m_answerer->texts(), QStringList{QStringLiteral("Tomekeep Sucessfully opened")});
+    m_answerer->clear();
+}
+
+void tst_openreads::addThroughBookScreen(const QString& title)
+{
+    m_main->showScreen(QStringLiteral("frmBookMaintenance"));
+    QWidget* books = bookScreen();
+    auto child = [books](const char* name) { return TestSupport::requiredChild(books, QLatin1String(name)); };
+    QTest::mouseClick(qobject_cast<QPushButton*>(child("cmdAdd")), Qt::LeftButton);
+    for (const auto& [name, text] :
+         {std::pair{"txtDescription", title}, std::pair{"txtPrice", QStringLiteral("12.5")},
+          std::pair{"txtPages", QStringLiteral("320")}}) {
+        child(name)->setFocus();
+        QTest::keyClicks(child(name), text);
+    }
+    qobject_cast<QComboBox*>(child("cboCover"))->setCurrentText(QStringLiteral("Boxed"));
+    qobject_cast<QComboBox*>(child("cboCondition"))->setCurrentText(QStringLiteral("Good"));
+    auto* publisher = qobject_cast<DataCombo*>(child("cboPublisher"));
+    publisher->setCurrentIndex(0);
+    emit publisher->activated(0);
+    QTest::mouseClick(qobject_cast<QPushButton*>(child("cmdConfirmAdd")), Qt::LeftButton);
+    QCOMPARE(m_answerer->texts(),
+             QStringList{QStringLiteral("New Book Sucessfully added, now allocate topic(s) and author(s)")});
+    m_answerer->clear();
+}
+
+void tst_openreads::make(Change change)
+{
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::AddedThroughBookScreen:
+        addThroughBookScreen(QStringLiteral("Kim"));
+        break;
+    case Change::AddedByAnotherConnection:
+        m_catalogue->addBook(QStringLiteral("Kim"));
+        break;
+    case Change::DeletedByAnotherConnection:
+        m_catalogue->exec(QStringLiteral("delete from tblBook where BookDescription = 'Emma'"));
+        break;
+    case Change::RenamedByAnotherConnection:
+        m_catalogue->exec(QStringLiteral("update tblBook set BookDescription = 'Sanditon' where "
+                                         "BookDescription = 'Persuasion'"));
+        break;
+    }
+}
+
+QStringList tst_openreads::listedTitles()
+{
+    m_main->menuEntry(QStringLiteral("mnuBookList"))->trigger();
+    ChildWindow* listing = m_main->screen(QStringLiteral("frmBookListing"));
+    if (!listing)
+        return {QStringLiteral("no listing")};
+    auto* model = qobject_cast<BookListModel*>(
+        TestSupport::requiredChild<QTreeView>(listing, QStringLiteral("lstBookList"))->model());
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->rowText(row, BookListModel::Title);
+    return titles;
+}
+
+QStringList tst_openreads::storedTitles() const
+{
+    auto connection = m_catalogue->connect();
+    QSqlQuery rows =
+        connection->select(QStringLiteral("select BookDescription from tblBook order by BookID"));
+    QStringList titles;
+    while (rows.next())
+        titles << rows.value(0).toString();
+    return titles;
+}
+
+void tst_openreads::listShowsTheCatalogueAsItIsWhenOpened_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("books");
+    QTest::newRow("nothing changed") << Change::None << 3;
+    QTest::newRow("added through the book screen") << Change::AddedThroughBookScreen << 4;
+    QTest::newRow("added by another connection") << Change::AddedByAnotherConnection << 4;
+    QTest::newRow("deleted by another connection") << Change::DeletedByAnotherConnection << 2;
+    QTest::newRow("renamed by another connection") << Change::RenamedByAnotherConnection << 3;
+}
+
+void tst_openreads::listShowsTheCatalogueAsItIsWhenOpened()
+{
+    QFETCH(Change, change);
+    QFETCH(int, books);
+    openThroughScreen();
+    QVERIFY(bookScreen());
+    make(change);
+    const QStringList stored = storedTitles();
+    QCOMPARE(stored.size(), books);
+    QCOMPARE(listedTitles(), stored);
+    QVERIFY(m_answerer->texts().isEmpty());
+}
+
+// A commit made after the reads began and before the book screen takes them (here while
+// the open's message waits for OK) is shown by the book screen.
+void tst_openreads::bookScreenShowsAChangeMadeBeforeItLoads()
+{
+    m_answerer.reset();
+    bool added = false;
+    TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
+        if (!std::exchange(added, true))
+            m_catalogue->addBook(QStringLiteral("Kim"));
+        TestSupport::pressMessageBoxButton(qobject_cast<QMessageBox*>(modal), MsgBox::OK);
+    });
+    m_main->menuEntry(QStringLiteral("mnuOpen"))->trigger();
+    ChildWindow* open = m_main->screen(QStringLiteral("frmOpen"));
+    open->findChild<QLineEdit*>(QStringLiteral("txtDataBase"))->setText(m_catalogue->path());
+    open->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click();
+    auto* books = qobject_cast<frmBookMaintenance*>(bookScreen());
+    QVERIFY(books);
+    QVERIFY(added);
+    QVERIFY(TestSupport::requiredChild<DataCombo>(books, QStringLiteral("dboBookLkup"))
+                ->findText(QStringLiteral("Kim")) >= 0);
+}
+
+// The list's read, not taken yet, holds the file open; compaction lets it go with the
+// shared connection, so the file is free for it.
+void tst_openreads::compactionRightAfterTheOpenFindsTheFileFree()
+{
+    openThroughScreen();
+    m_answerer.reset();
+    TestSupport::ModalAnswerer answerer([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        TestSupport::pressMessageBoxButton(box, box->button(QMessageBox::Yes) ? MsgBox::Yes : MsgBox::OK);
+    });
+    m_main->menuEntry(QStringLiteral("mnuFileCompactDatabase"))->trigger();
+    QCOMPARE(answerer.texts().value(1),
+             QStringLiteral("Database Successfully re-organised\r\n") + m_catalogue->path());
+    QCOMPARE(listedTitles(), storedTitles());
+}
+
+QTEST_MAIN(tst_openreads)
+#include "tst_openreads.moc"

@@ -2,9 +2,14 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "RowReader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
 
 namespace CatalogueShape {
 namespace {
@@ -42,6 +47,82 @@ DbError notACatalogue(const Connection& connection, const QString& what)
                                                .arg(connection.databasePath(), what));
 }
 
+// The schema as the file stores it: every row of sqlite_master, each value with its length (a
+// null apart from an empty text), so two schemas give the same text exactly when they are
+// the same.
+QString storedSchema(const Connection& connection)
+{
+    RowReader rows(connection, QStringLiteral("select type, name, tbl_name, sql from sqlite_master"));
+    QString schema;
+    while (rows.next()) {
+        for (int column = 0; column < 4; ++column) {
+            if (rows.isNull(column)) {
+                schema += u'-';
+                continue;
+            }
+            const QString value = rows.text(column);
+            schema += QString::number(value.size()) + u':' + value;
+        }
+    }
+    return schema;
+}
+
+// Schemas whose shape this process has found whole. The shape follows from the schema text
+// alone (table_info reads nothing but the schema, and a stored query's columns come from the
+// tables it names there), so a file whose text has passed needs no second check. Keyed on
+// the text, never the path: a file replaced under the same path (a restore, a compaction,
+// another program's change) is checked afresh. Process-wide, as every connection checks the
+// same few catalogues; guarded, as worker threads open connections of their own.
+class CheckedSchemas final
+{
+public:
+    bool contains(const QString& schema)
+    {
+        const std::lock_guard lock(m_mutex);
+        return holds(schema);
+    }
+
+    void add(const QString& schema)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (holds(schema))
+            return;
+        if (m_schemas.size() == kept)
+            m_schemas.pop_front();
+        m_schemas.push_back(schema);
+    }
+
+private:
+    bool holds(const QString& schema) const
+    {
+        return std::find(m_schemas.cbegin(), m_schemas.cend(), schema) != m_schemas.cend();
+    }
+
+    // A session opens a handful of catalogues; more than this are checked again in turn.
+    static constexpr size_t kept = 8;
+    std::mutex m_mutex;
+    std::deque<QString> m_schemas;
+};
+
+CheckedSchemas& checkedSchemas()
+{
+    static CheckedSchemas schemas;
+    return schemas;
+}
+
+void checkEachTable(const Connection& connection)
+{
+    for (const Table& table : tables()) {
+        const QStringList present = columnsOf(connection, table.name);
+        if (present.isEmpty())
+            throw notACatalogue(connection, QStringLiteral("the table %1").arg(table.name));
+        for (const QString& column : table.columns) {
+            if (!present.contains(column.toLower()))
+                throw notACatalogue(connection, QStringLiteral("the column %1.%2").arg(table.name, column));
+        }
+    }
+}
+
 } // namespace
 
 const QList<Table>& tables()
@@ -73,17 +154,18 @@ const QList<Table>& tables()
     return all;
 }
 
-void checkShape(const Connection& connection)
+void checkShape(Connection& connection)
 {
-    for (const Table& table : tables()) {
-        const QStringList present = columnsOf(connection, table.name);
-        if (present.isEmpty())
-            throw notACatalogue(connection, QStringLiteral("the table %1").arg(table.name));
-        for (const QString& column : table.columns) {
-            if (!present.contains(column.toLower()))
-                throw notACatalogue(connection, QStringLiteral("the column %1.%2").arg(table.name, column));
-        }
-    }
+    if (checkedSchemas().contains(storedSchema(connection)))
+        return;
+    // In one read, so the schema remembered is the one checked, whatever another program does
+    // to the file meanwhile.
+    QString schema;
+    connection.inTransaction([&] {
+        schema = storedSchema(connection);
+        checkEachTable(connection);
+    });
+    checkedSchemas().add(schema);
 }
 
 void checkWhole(const Connection& connection)

@@ -21,8 +21,9 @@ struct Table
 const QList<Table>& tables();
 
 // Throws DbError::InvalidFormat ("... is not a Tomekeep catalogue: the column tblBook.BookPrice
-// is missing.") for the first table, stored query or column of tables() the file lacks.
-void checkShape(const Connection& connection);
+// is missing.") for the first table, stored query or column of tables() the file lacks. A
+// schema that has passed once in this process is not checked again.
+void checkShape(Connection& connection);
 
 // PRAGMA quick_check over the whole file: throws DbError::Damaged when it finds a fault.
 void checkWhole(const Connection& connection);

@@ -76,6 +76,8 @@ private slots:
     void readsAfterOpenAreWholeOrDamage();
     void missingColumnIsRefusedAtOpen_data();
     void missingColumnIsRefusedAtOpen();
+    void shapeChangedSinceAnEarlierOpenIsRefused_data();
+    void shapeChangedSinceAnEarlierOpenIsRefused();
     void lockedCatalogueIsInUse();
     void pathsAreTakenAsGiven_data();
     void pathsAreTakenAsGiven();
@@ -175,7 +177,10 @@ void tst_integrity::readsAfterOpenAreWholeOrDamage()
     }
 }
 
-void tst_integrity::missingColumnIsRefusedAtOpen_data()
+namespace {
+
+// Changes that take from a catalogue what the program reads, with the refusal each gives.
+void addShapeChanges()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("missing");
@@ -188,6 +193,13 @@ void tst_integrity::missingColumnIsRefusedAtOpen_data()
                                   << "the column tblAuthor.AuthorNotes";
     QTest::newRow("stored query") << "drop view qryReport01"
                                   << "the table qryReport01";
+}
+
+} // namespace
+
+void tst_integrity::missingColumnIsRefusedAtOpen_data()
+{
+    addShapeChanges();
 }
 
 void tst_integrity::missingColumnIsRefusedAtOpen()
@@ -206,6 +218,51 @@ void tst_integrity::missingColumnIsRefusedAtOpen()
                                         .arg(catalogue.path(), missing));
     }
     QVERIFY(!connection.isOpen());
+}
+
+void tst_integrity::shapeChangedSinceAnEarlierOpenIsRefused_data()
+{
+    addShapeChanges();
+    // A stored query reading a table the file lacks fails as SQLite reads its columns.
+    QTest::newRow("stored query of no table")
+        << "drop view qryReport01;create view qryReport01 as select * from tblNowhere" << QString();
+}
+
+// A shape that passed is not checked again, but the same file changed afterwards (by another
+// program, or replaced by another file) is checked afresh, and a refusal is given every time.
+void tst_integrity::shapeChangedSinceAnEarlierOpenIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, missing);
+    const TempCatalogue catalogue;
+    const TempCatalogue twin;
+    for (const TempCatalogue* whole : {&catalogue, &catalogue, &twin}) {
+        Connection connection(whole->connectionString());
+        connection.open();
+        QVERIFY(connection.isOpen());
+    }
+    changeOutsideTheProgram(catalogue.path(), change.split(u';'));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Connection connection(catalogue.connectionString());
+        try {
+            connection.open();
+            QFAIL("a catalogue changed since it was last opened was taken as it was");
+        } catch (const DbError& error) {
+            if (missing.isEmpty()) {
+                QCOMPARE(error.number, int(DbError::Operation));
+                QVERIFY2(error.description.contains(QStringLiteral("no such table: main.tblNowhere")),
+                         qPrintable(error.description));
+            } else {
+                QCOMPARE(error.number, int(DbError::InvalidFormat));
+                QCOMPARE(error.description, QStringLiteral("'%1' is not a Tomekeep catalogue: %2 is missing.")
+                                                .arg(catalogue.path(), missing));
+            }
+        }
+        QVERIFY(!connection.isOpen());
+    }
+    Connection unchanged(twin.connectionString());
+    unchanged.open();
+    QVERIFY(unchanged.isOpen());
 }
 
 void tst_integrity::lockedCatalogueIsInUse()

@@ -3,6 +3,8 @@
 #include "ReportDefinitions.h"
 #include "ScreenStatements.h"
 #include "store/Connection.h"
+#include "store/ConnectionPool.h"
+#include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "store/RowReader.h"
 #include "store/RowStream.h"
@@ -66,9 +68,9 @@ void setFrontPage(Report::Definition& definition, const QVector<QVariant>& row)
 
 QVector<QVariant> readCatalogueControl(const QString& connectionString)
 {
-    Connection connection(connectionString);
-    connection.open();
-    QSqlQuery query = connection.select(QStringLiteral("select * from tblCatalogueControl"));
+    const PooledConnection connection(CurrentCatalogue::readConnectionsFor(connectionString),
+                                      connectionString);
+    QSqlQuery query = connection->select(QStringLiteral("select * from tblCatalogueControl"));
     QVector<QVariant> row;
     if (query.next()) {
         const int count = query.record().count();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class ConnectionPool;
+class PooledConnection;
 class RowStream;
 struct RowSet;
 
@@ -93,6 +95,6 @@ private:
     RowSet readRows(const QString& connection, const QString& statement);
 
     QHash<QString, QString> m_connectionStrings;
-    std::map<QString, std::unique_ptr<Connection>> m_connections;
+    std::map<QString, std::unique_ptr<PooledConnection>> m_connections;
     std::map<QString, Command> m_commands;
 };

@@ -122,8 +122,9 @@ frmBookListing::frmBookListing(QWidget* parent)
 
 void frmBookListing::beginRead(BegunReads& reads, const QString& connectionString)
 {
+    // Begun before the catalogue is the current one: its connections are its own.
     reads.begin(begunReadKey(connectionString),
-                std::async(std::launch::async, BookListRead::read, connectionString));
+                std::async(std::launch::async, BookListRead::read, connectionString, nullptr));
 }
 
 QString frmBookListing::begunReadKey(const QString& connectionString)
@@ -136,7 +137,8 @@ std::future<BookListContents> frmBookListing::readRows(const QString& connection
     if (std::optional<std::future<BookListContents>> begun =
             CurrentCatalogue::instance().takeBegunRead<BookListContents>(begunReadKey(connectionString)))
         return std::move(*begun);
-    return std::async(std::launch::async, BookListRead::read, connectionString);
+    return std::async(std::launch::async, BookListRead::read, connectionString,
+                      CurrentCatalogue::readConnectionsFor(connectionString));
 }
 
 void frmBookListing::loadBooks(std::future<BookListContents>& read)

@@ -71,6 +71,8 @@ public:
     Recordset& command(const QString& name);
     // Replaces a flat command's source and opens its rows again (the single label).
     void setCommandSource(const QString& name, const QString& source);
+    // The named connection, opened on first use and kept; throws DbError.
+    Connection& openConnection(const QString& name);
 
     // Hierarchical commands, read with one query per row set and joined in memory.
     // BookDetails: books by BookID, each with AuthorDetails, TopicDetails, PublisherDetails.
@@ -91,7 +93,6 @@ private:
         QString source;
         std::unique_ptr<Recordset> rows;
     };
-    Connection& openConnection(const QString& name);
     RowSet readRows(const QString& connection, const QString& statement);
 
     QHash<QString, QString> m_connectionStrings;

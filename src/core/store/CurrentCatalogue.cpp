@@ -61,6 +61,16 @@ void CurrentCatalogue::closeSharedConnection()
     m_shared.reset();
 }
 
+void CurrentCatalogue::keepBegunReads(std::unique_ptr<BegunReads> reads)
+{
+    const std::shared_ptr<ConnectionPool> given = reads ? reads->readConnections() : nullptr;
+    if (m_shared && given && given->connectionString() == m_shared->connectionString()) {
+        closeReadConnections();
+        m_readConnections = given;
+    }
+    m_begunReads = std::move(reads);
+}
+
 void CurrentCatalogue::closeReadConnections()
 {
     if (m_readConnections)

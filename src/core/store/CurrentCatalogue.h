@@ -40,8 +40,9 @@ public:
     // on the application's thread; without an application object there is none.
     static std::shared_ptr<ConnectionPool> readConnectionsFor(const QString& connectionString);
 
-    // Keeps the reads begun while the catalogue was opened for the screens that take them.
-    void keepBegunReads(std::unique_ptr<BegunReads> reads) { m_begunReads = std::move(reads); }
+    // Keeps the reads begun while the catalogue was opened for the screens that take them;
+    // the connections they give back serve the catalogue's later reads.
+    void keepBegunReads(std::unique_ptr<BegunReads> reads);
     void dropBegunReads() { m_begunReads.reset(); }
     // The read begun at the open under `key`, while nothing has been committed since; the
     // reads and their watching connection go once none is left.

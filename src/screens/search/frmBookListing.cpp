@@ -122,9 +122,8 @@ frmBookListing::frmBookListing(QWidget* parent)
 
 void frmBookListing::beginRead(BegunReads& reads, const QString& connectionString)
 {
-    // Begun before the catalogue is the current one: its connections are its own.
-    reads.begin(begunReadKey(connectionString),
-                std::async(std::launch::async, BookListRead::read, connectionString, nullptr));
+    reads.begin(begunReadKey(connectionString), std::async(std::launch::async, BookListRead::read,
+                                                           connectionString, reads.readConnections()));
 }
 
 QString frmBookListing::begunReadKey(const QString& connectionString)

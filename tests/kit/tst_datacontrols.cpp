@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -215,6 +216,41 @@ private slots:
         QCOMPARE(resets.count(), freshResets.count());
         if (fresh.isOpen())
             QCOMPARE(m_title->text(), fresh.recordset().value("BookDescription").toString());
+    }
+
+    // A control whose first refresh takes rows read ahead goes on with the connection they were
+    // read on, from its own thread: an edit is written through it and a refresh sees a book
+    // added meanwhile. A read ahead it does not take leaves it to connect itself.
+    void firstRefreshAfterReadAheadWorksOnItsThread_data()
+    {
+        QTest::addColumn<QString>("sourceAfterReadAhead");
+        QTest::newRow("rows taken") << QString();
+        QTest::newRow("source changed meanwhile") << "select * from tblBook order by BookPrice desc";
+    }
+    void firstRefreshAfterReadAheadWorksOnItsThread()
+    {
+        QFETCH(QString, sourceAfterReadAhead);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        DataControl books("adoAhead", m_window.get());
+        books.setConnectionString(m_catalogue->connectionString());
+        books.setRecordSource("select * from tblBook order by bookdescription");
+        books.readAhead();
+        if (!sourceAfterReadAhead.isEmpty())
+            books.setRecordSource(sourceAfterReadAhead);
+        QVERIFY(books.refresh());
+        Recordset& rows = books.recordset();
+        QCOMPARE(rows.recordCount(), 2);
+        QCOMPARE(rows.value("BookDescription").toString(), "Emma");
+        QVERIFY(books.run([&] {
+            rows.setValue("BookDescription", "Emma: A Novel");
+            rows.moveNext();
+        }));
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma: A Novel'")
+                     .toInt(),
+                 1);
+        m_catalogue->addBook("Persuasion");
+        QVERIFY(books.refresh());
+        QCOMPARE(rows.recordCount(), 3);
     }
 
     // A title found in the list after the rows changed under it (an edit, a row taken out).

@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QThread>
 #include <QWidget>
 
 namespace DisplayFormats {
@@ -61,31 +64,36 @@ DataControl::~DataControl()
     m_recordset.close();
 }
 
-void DataControl::closeAndConnect()
+void DataControl::closeAndConnect(std::unique_ptr<Connection> offered)
 {
     m_recordset.blockSignals(true);
     m_recordset.close();
     m_recordset.blockSignals(false);
-    if (m_connection->connectionString() != m_connectionString || !m_connection->isOpen()) {
-        m_connection->setConnectionString(m_connectionString);
-        m_connection->open();
+    if (m_connection->connectionString() == m_connectionString && m_connection->isOpen())
+        return;
+    if (offered) {
+        m_connection = std::move(offered);
+        return;
     }
+    m_connection->setConnectionString(m_connectionString);
+    m_connection->open();
 }
 
 bool DataControl::refresh()
 {
-    std::optional<std::future<Recordset::ReadRows>> ahead = takeReadAhead();
+    std::optional<std::future<ReadAhead>> ahead = takeReadAhead();
     return run([&] {
-        closeAndConnect();
-        if (ahead)
-            m_recordset.open(m_recordSource, *m_connection, [&] {
-                try {
-                    return ahead->get();
-                } catch (const DbError&) {
-                    // Read again here: what fails then is reported as this control's own.
-                    return Recordset::read(m_recordSource, *m_connection);
-                }
-            });
+        std::optional<ReadAhead> read;
+        if (ahead) {
+            try {
+                read = ahead->get();
+            } catch (const DbError&) {
+                // Read again here: what fails then is reported as this control's own.
+            }
+        }
+        closeAndConnect(read ? std::move(read->connection) : nullptr);
+        if (read)
+            m_recordset.open(m_recordSource, *m_connection, [&] { return std::move(read->rows); });
         else
             m_recordset.open(m_recordSource, *m_connection);
     });
@@ -95,8 +103,8 @@ void DataControl::readAhead()
 {
     takeReadAhead();
     m_readAheadFor = readKey(m_connectionString, m_recordSource);
-    std::optional<std::future<Recordset::ReadRows>> begun =
-        CurrentCatalogue::instance().takeBegunRead<Recordset::ReadRows>(m_readAheadFor);
+    std::optional<std::future<ReadAhead>> begun =
+        CurrentCatalogue::instance().takeBegunRead<ReadAhead>(m_readAheadFor);
     m_readAhead = begun ? std::move(*begun) : readOnOwnConnection(m_connectionString, m_recordSource);
 }
 
@@ -110,21 +118,28 @@ QString DataControl::readKey(const QString& connectionString, const QString& sou
     return connectionString + QChar(0) + source;
 }
 
-std::future<Recordset::ReadRows> DataControl::readOnOwnConnection(const QString& connectionString,
-                                                                  const QString& source)
+std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QString& connectionString,
+                                                                     const QString& source)
 {
-    return std::async(std::launch::async, [connectionString, source] {
-        Connection connection(connectionString);
-        connection.open();
-        return Recordset::read(source, connection);
+    QThread* const taker = QThread::currentThread();
+    return std::async(std::launch::async, [connectionString, source, taker] {
+        auto connection = std::make_unique<Connection>(connectionString);
+        connection->open();
+        ReadAhead read{nullptr, Recordset::read(source, *connection)};
+        QSqlDatabase database = connection->database();
+        // The pages the read cached are not kept for the life of the screen.
+        QSqlQuery(database).exec(QStringLiteral("PRAGMA shrink_memory"));
+        database.driver()->moveToThread(taker);
+        read.connection = std::move(connection);
+        return read;
     });
 }
 
-std::optional<std::future<Recordset::ReadRows>> DataControl::takeReadAhead()
+std::optional<std::future<DataControl::ReadAhead>> DataControl::takeReadAhead()
 {
     if (!m_readAhead.valid())
         return std::nullopt;
-    std::future<Recordset::ReadRows> ahead = std::move(m_readAhead);
+    std::future<ReadAhead> ahead = std::move(m_readAhead);
     ahead.wait();
     if (m_readAheadFor != readKey(m_connectionString, m_recordSource))
         return std::nullopt;

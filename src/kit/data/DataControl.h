@@ -87,14 +87,22 @@ signals:
     void error(int number, const QString& description, bool* cancelDisplay);
 
 private:
-    // Closes the recordset quietly and opens the connection on the current connection string.
-    void closeAndConnect();
+    // Rows read on a worker thread with the connection they were read on, which then belongs
+    // to the thread that began the read: a control not yet connected takes it rather than
+    // opening one more connection to the same file.
+    struct ReadAhead
+    {
+        std::unique_ptr<Connection> connection;
+        Recordset::ReadRows rows;
+    };
+    // Closes the recordset quietly and connects on the current connection string: to `offered`
+    // (open on that string) when the control has no such connection open yet.
+    void closeAndConnect(std::unique_ptr<Connection> offered = {});
     // The rows read ahead for the present source and connection string, once read; none when
     // nothing was read ahead for them.
-    std::optional<std::future<Recordset::ReadRows>> takeReadAhead();
+    std::optional<std::future<ReadAhead>> takeReadAhead();
     static QString readKey(const QString& connectionString, const QString& source);
-    static std::future<Recordset::ReadRows> readOnOwnConnection(const QString& connectionString,
-                                                                const QString& source);
+    static std::future<ReadAhead> readOnOwnConnection(const QString& connectionString, const QString& source);
     struct Binding
     {
         QPointer<QWidget> widget;
@@ -111,6 +119,6 @@ private:
     Recordset m_recordset;
     std::vector<Binding> m_bindings;
     bool m_filling = false;
-    std::future<Recordset::ReadRows> m_readAhead;
+    std::future<ReadAhead> m_readAhead;
     QString m_readAheadFor; // the connection string and source it reads
 };

@@ -187,6 +187,8 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
         });
     }
     createDataControls();
+    // The reads run on their own connections while the controls are made.
+    const bool filtered = beginLoad();
     createControls();
     layOut();
     setTabOrder();
@@ -223,7 +225,7 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
     texts.orderField = QStringLiteral("BookDescription");
     setUpRecord(texts, parts);
     connectActions();
-    load();
+    load(filtered);
 }
 
 frmBookMaintenance::~frmBookMaintenance() = default;
@@ -240,8 +242,8 @@ void frmBookMaintenance::createDataControls()
     };
     c->adoAuthorLkup = make("adoAuthorLkup", ScreenStatements::authorLookup);
     // The link sources start empty: the first book's move fills them.
-    c->adoAuthor = make("adoAuthor", m_authors.listStatement + QStringLiteral("0"));
-    c->adoTopic = make("adoTopic", m_topics.listStatement + QStringLiteral("0"));
+    c->adoAuthor = make("adoAuthor", noBookLinks(m_authors));
+    c->adoTopic = make("adoTopic", noBookLinks(m_topics));
     c->adoBook = make("adoBook", ScreenStatements::books);
     c->adoBookLkup = make("adoBookLkup", ScreenStatements::bookLookup);
     c->adoPublisher = make("adoPublisher", ScreenStatements::bookPublishers);
@@ -678,12 +680,19 @@ void frmBookMaintenance::connectActions()
 
 void frmBookMaintenance::beginReads(BegunReads& reads, const QString& connectionString)
 {
-    for (const QLatin1String source : {ScreenStatements::authorLookup, ScreenStatements::books,
-                                       ScreenStatements::bookLookup, ScreenStatements::bookPublishers})
+    for (const QString& source :
+         {QString(ScreenStatements::authorLookup), noBookLinks(BookLinks::authorSide()),
+          noBookLinks(BookLinks::topicSide()), QString(ScreenStatements::books),
+          QString(ScreenStatements::bookLookup), QString(ScreenStatements::bookPublishers)})
         DataControl::beginRead(reads, connectionString, source);
 }
 
-void frmBookMaintenance::load()
+QString frmBookMaintenance::noBookLinks(const LinkSide& side)
+{
+    return side.listStatement + QStringLiteral("0");
+}
+
+bool frmBookMaintenance::beginLoad()
 {
     const QString connection = CurrentCatalogue::instance().connectionString();
     // Filtered mode is chosen once, here, from the hand-over flag of the search.
@@ -692,14 +701,20 @@ void frmBookMaintenance::load()
         c->adoBookLkup->setRecordSource(ScreenStatements::hitListLookup);
         c->adoBook->setRecordSource(ScreenStatements::hitListBooks);
     }
-    // The large lists are read side by side, then taken in the order below.
-    for (DataControl* source : {c->adoAuthorLkup, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
-        source->setConnectionString(connection);
-        source->readAhead();
-    }
+    // Every source is read side by side, then taken in load()'s order; each read opens the
+    // connection its control then keeps.
     for (DataControl* source :
          {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
         source->setConnectionString(connection);
+        source->readAhead();
+    }
+    return filtered;
+}
+
+void frmBookMaintenance::load(bool filtered)
+{
+    for (DataControl* source :
+         {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
         if (filtered && (source == c->adoBook || source == c->adoBookLkup))
             continue;
         source->refresh();

@@ -680,11 +680,11 @@ void frmBookMaintenance::connectActions()
 
 void frmBookMaintenance::beginReads(BegunReads& reads, const QString& connectionString)
 {
-    for (const QString& source :
-         {QString(ScreenStatements::authorLookup), noBookLinks(BookLinks::authorSide()),
-          noBookLinks(BookLinks::topicSide()), QString(ScreenStatements::books),
-          QString(ScreenStatements::bookLookup), QString(ScreenStatements::bookPublishers)})
-        DataControl::beginRead(reads, connectionString, source);
+    DataControl::beginRead(reads, connectionString, ScreenStatements::books);
+    DataControl::beginReadsTogether(reads, connectionString,
+                                    {ScreenStatements::authorLookup, noBookLinks(BookLinks::authorSide()),
+                                     noBookLinks(BookLinks::topicSide()), ScreenStatements::bookLookup,
+                                     ScreenStatements::bookPublishers});
 }
 
 QString frmBookMaintenance::noBookLinks(const LinkSide& side)
@@ -701,13 +701,16 @@ bool frmBookMaintenance::beginLoad()
         c->adoBookLkup->setRecordSource(ScreenStatements::hitListLookup);
         c->adoBook->setRecordSource(ScreenStatements::hitListBooks);
     }
-    // Every source is read side by side, then taken in load()'s order; each read opens the
-    // connection its control then keeps.
-    for (DataControl* source :
-         {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
+    // The books, by far the largest read, beside the lists the screen only reads, which share
+    // one connection; load() takes them in its order. Each read opens the connection its
+    // controls then keep.
+    const std::vector<DataControl*> lists{c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBookLkup,
+                                          c->adoPublisher};
+    for (DataControl* source : lists)
         source->setConnectionString(connection);
-        source->readAhead();
-    }
+    c->adoBook->setConnectionString(connection);
+    c->adoBook->readAhead();
+    DataControl::readAheadTogether(lists);
     return filtered;
 }
 

@@ -13,7 +13,6 @@
 #include "store/CurrentCatalogue.h"
 #include "store/SqlDialect.h"
 
-#include <QCoreApplication>
 #include <QTreeView>
 
 #include <sqlite3.h>
@@ -82,11 +81,6 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
 {
     CurrentCatalogue::instance().setPath(context.catalogPath);
     std::unique_ptr<frmBookListing> listing;
-    // Windows the earlier actions closed are deleted on the next pass of the event loop: let
-    // that happen now, or their memory, given back while the listing loads, counts against it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    const double before = Bench::residentMb();
     const double load = Bench::bestOf(3, [&] {
         listing.reset();
         listing = std::make_unique<frmBookListing>();
@@ -106,8 +100,14 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
     const double read = Bench::bestOf(3, [&] { BookListRead::read(connectionString); });
     report.add(QStringLiteral("listing: read rows"), context.books, read, sqlite, sqlite * 1.5);
     report.add(QStringLiteral("listing: load, window and rows"), context.books, load, sqlite);
-    report.addMeasure(QStringLiteral("listing: memory held"), context.books, Bench::residentMb() - before,
-                      QStringLiteral("MB"));
+    // What the listing holds is what closing it gives back. A difference of resident sizes from
+    // before the load also counted whatever earlier actions left to be freed meanwhile (it read
+    // below zero after a full run), and moved with what the allocator kept.
+    const double withListing = Bench::heapInUseMb();
+    listing.reset();
+    const double held = withListing - Bench::heapInUseMb();
+    report.addMeasure(QStringLiteral("listing: memory held"), context.books, held, QStringLiteral("MB"));
+    listing = std::make_unique<frmBookListing>();
 
     auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
     auto* model = qobject_cast<BookListModel*>(list->model());

@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 
 #include "catalogue/CatalogueGenerator.h"
+#include "store/Connection.h"
 #include "store/Schema.h"
 
 #include <QApplication>
@@ -183,6 +184,8 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // As the program starts.
+    Connection::configureEngine();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QTemporaryDir settings;

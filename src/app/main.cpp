@@ -2,6 +2,7 @@
 #include "MDIForm1.h"
 #include "ProgramFiles.h"
 #include "TestSteps.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ QStringList argumentsOf(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    Connection::configureEngine();
     // Help, the version, and exports, imports and backups for scripts: no main window, no
     // display needed.
     const CommandLine::Request request = CommandLine::parse(argumentsOf(argc, argv));

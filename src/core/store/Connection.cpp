@@ -45,6 +45,11 @@ DbError openError(const QSqlError& error, const QString& path)
 
 } // namespace
 
+void Connection::configureEngine()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 Connection::Connection() : m_name(nextConnectionName()) {}
 
 Connection::Connection(const QString& connectionString) : Connection()

@@ -26,6 +26,12 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Settings of the SQLite library for the whole process, made at start before any file is
+    // opened or any thread started (later they cannot be made, and nothing changes). SQLite's
+    // count of the memory it uses is left off: nothing here reads it, and keeping it took a
+    // lock on every allocation that connections opening side by side fought over.
+    static void configureEngine();
+
     void setConnectionString(const QString& connectionString);
     QString connectionString() const { return m_connectionString; }
 

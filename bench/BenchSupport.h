@@ -80,6 +80,10 @@ double sqliteTime(const QString& path, const QString& sql, int runs = 3);
 // of resident sizes reads 0 once earlier work has grown the heap: the free pages are handed
 // back to the system first (malloc_trim), and what stays resident is what is held.
 double residentMb();
+// The heap in use (every block handed out by malloc and not yet freed, in all arenas), in
+// megabytes. Unlike the resident size it does not move with what the allocator keeps or gives
+// back, so the difference made by freeing one object is exactly what that object held.
+double heapInUseMb();
 // Starts a new peak of resident memory from the present size (Linux clear_refs).
 void resetPeakResident();
 // The peak resident size since the last reset.

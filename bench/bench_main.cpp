@@ -139,6 +139,12 @@ double residentMb()
     return -1;
 }
 
+double heapInUseMb()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
 void resetPeakResident()
 {
     malloc_trim(0);

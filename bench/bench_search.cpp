@@ -13,7 +13,6 @@
 #include "store/CurrentCatalogue.h"
 #include "store/SqlDialect.h"
 
-#include <QCoreApplication>
 #include <QTreeView>
 
 #include <sqlite3.h>
@@ -26,6 +25,25 @@ double target(const Bench::Context& context, double ms)
 {
     return context.books == targetSize ? ms : -1;
 }
+
+// The catalogue open as the program has it while its windows are used: the current one, with
+// its shared connection and the connections its reads borrow.
+class OpenCatalogue final
+{
+public:
+    explicit OpenCatalogue(const QString& path)
+    {
+        CurrentCatalogue::instance().setPath(path);
+        CurrentCatalogue::instance().openSharedConnection();
+    }
+    ~OpenCatalogue()
+    {
+        CurrentCatalogue::instance().closeSharedConnection();
+        CurrentCatalogue::instance().setPath({});
+    }
+    OpenCatalogue(const OpenCatalogue&) = delete;
+    OpenCatalogue& operator=(const OpenCatalogue&) = delete;
+};
 
 // SQLite's own time to replace the hit list: both statements in one transaction.
 double sqliteFillTime(const QString& path, const QString& insert)
@@ -80,13 +98,8 @@ void benchSearches(const Bench::Context& context, Bench::Report& report)
 
 void benchListing(const Bench::Context& context, Bench::Report& report)
 {
-    CurrentCatalogue::instance().setPath(context.catalogPath);
+    const OpenCatalogue open(context.catalogPath);
     std::unique_ptr<frmBookListing> listing;
-    // Windows the earlier actions closed are deleted on the next pass of the event loop: let
-    // that happen now, or their memory, given back while the listing loads, counts against it.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    const double before = Bench::residentMb();
     const double load = Bench::bestOf(3, [&] {
         listing.reset();
         listing = std::make_unique<frmBookListing>();
@@ -103,11 +116,20 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
           "SELECT PublisherName, PublisherID FROM tblPublisher"})
         sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
     const QString connectionString = CurrentCatalogue::connectionStringFor(context.catalogPath);
-    const double read = Bench::bestOf(3, [&] { BookListRead::read(connectionString); });
+    // As the listing window reads them.
+    const double read = Bench::bestOf(3, [&] {
+        BookListRead::read(connectionString, CurrentCatalogue::readConnectionsFor(connectionString));
+    });
     report.add(QStringLiteral("listing: read rows"), context.books, read, sqlite, sqlite * 1.5);
     report.add(QStringLiteral("listing: load, window and rows"), context.books, load, sqlite);
-    report.addMeasure(QStringLiteral("listing: memory held"), context.books, Bench::residentMb() - before,
-                      QStringLiteral("MB"));
+    // What the listing holds is what closing it gives back. A difference of resident sizes from
+    // before the load also counted whatever earlier actions left to be freed meanwhile (it read
+    // below zero after a full run), and moved with what the allocator kept.
+    const double withListing = Bench::heapInUseMb();
+    listing.reset();
+    const double held = withListing - Bench::heapInUseMb();
+    report.addMeasure(QStringLiteral("listing: memory held"), context.books, held, QStringLiteral("MB"));
+    listing = std::make_unique<frmBookListing>();
 
     auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
     auto* model = qobject_cast<BookListModel*>(list->model());
@@ -123,13 +145,12 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
     });
     report.add(QStringLiteral("listing: sort by price"), context.books, byPrice, -1, target(context, 200));
     listing.reset();
-    CurrentCatalogue::instance().setPath({});
 }
 
 template <typename Tree>
 void benchTree(const Bench::Context& context, Bench::Report& report, const QString& action)
 {
-    CurrentCatalogue::instance().setPath(context.catalogPath);
+    const OpenCatalogue open(context.catalogPath);
     // Only the opening is timed: each window is closed before the next clock starts.
     double load = 1e300;
     for (int run = 0; run < 3; ++run) {
@@ -139,7 +160,6 @@ void benchTree(const Bench::Context& context, Bench::Report& report, const QStri
     const double sqlite =
         Bench::sqliteTime(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery));
     report.add(action, context.books, load, sqlite, sqlite * 1.5);
-    CurrentCatalogue::instance().setPath({});
 }
 
 void benchBrowse(const Bench::Context& context, Bench::Report& report)

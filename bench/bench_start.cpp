@@ -63,22 +63,23 @@ void benchStart(const Bench::Context& context, Bench::Report& report)
     Bench::MessageCloser closer;
     std::unique_ptr<MDIForm1> main;
 
-    // An empty start, for the memory the main window holds without a catalogue.
-    double before = Bench::residentMb();
+    // What a start holds is what closing it all gives back (the heap, which does not move with
+    // what the allocator keeps, nor with what earlier actions free meanwhile). An empty start
+    // gives the main window's own share, without a catalogue.
     main = std::make_unique<MDIForm1>();
     main->show();
     QApplication::processEvents();
-    const double emptyStart = Bench::residentMb() - before;
+    double withAll = Bench::heapInUseMb();
     closeAll(main);
+    const double emptyStart = withAll - Bench::heapInUseMb();
 
-    double held = 0;
     const double ms = Bench::bestOf(3, [&] {
         closeAll(main);
-        before = Bench::residentMb();
         main = startOpenAndList(path);
     });
-    held = Bench::residentMb() - before;
+    withAll = Bench::heapInUseMb();
     closeAll(main);
+    const double held = withAll - Bench::heapInUseMb();
 
     double sqlite = 0;
     for (const char* statement : statementsRead)

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -215,6 +216,84 @@ private slots:
         QCOMPARE(resets.count(), freshResets.count());
         if (fresh.isOpen())
             QCOMPARE(m_title->text(), fresh.recordset().value("BookDescription").toString());
+    }
+
+    // A control whose first refresh takes rows read ahead goes on with the connection they were
+    // read on, from its own thread: an edit is written through it and a refresh sees a book
+    // added meanwhile. A read ahead it does not take leaves it to connect itself.
+    void firstRefreshAfterReadAheadWorksOnItsThread_data()
+    {
+        QTest::addColumn<QString>("sourceAfterReadAhead");
+        QTest::newRow("rows taken") << QString();
+        QTest::newRow("source changed meanwhile") << "select * from tblBook order by BookPrice desc";
+    }
+    void firstRefreshAfterReadAheadWorksOnItsThread()
+    {
+        QFETCH(QString, sourceAfterReadAhead);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        DataControl books("adoAhead", m_window.get());
+        books.setConnectionString(m_catalogue->connectionString());
+        books.setRecordSource("select * from tblBook order by bookdescription");
+        books.readAhead();
+        if (!sourceAfterReadAhead.isEmpty())
+            books.setRecordSource(sourceAfterReadAhead);
+        QVERIFY(books.refresh());
+        Recordset& rows = books.recordset();
+        QCOMPARE(rows.recordCount(), 2);
+        QCOMPARE(rows.value("BookDescription").toString(), "Emma");
+        QVERIFY(books.run([&] {
+            rows.setValue("BookDescription", "Emma: A Novel");
+            rows.moveNext();
+        }));
+        QCOMPARE(m_catalogue->scalar("select count(*) from tblBook where BookDescription = 'Emma: A Novel'")
+                     .toInt(),
+                 1);
+        m_catalogue->addBook("Persuasion");
+        QVERIFY(books.refresh());
+        QCOMPARE(rows.recordCount(), 3);
+    }
+
+    // Controls read ahead together each take their own rows; one whose source fails reports
+    // as its own read would, the others open. The connection they share stays theirs when one
+    // of them moves to another catalogue.
+    void controlsReadAheadTogetherKeepTheirOwnRows()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const QList<std::pair<const char*, const char*>> sources{
+            {"adoTitles", "select BookID, BookDescription from tblBook order by BookDescription"},
+            {"adoNothing", "select * from tblNoSuchTable"},
+            {"adoPublishers", "select * from tblPublisher order by PublisherName"}};
+        std::vector<DataControl*> controls;
+        for (const auto& [name, source] : sources) {
+            auto* control = new DataControl(name, m_window.get());
+            control->setConnectionString(m_catalogue->connectionString());
+            control->setRecordSource(source);
+            connect(control, &DataControl::error, control,
+                    [](int, const QString&, bool* cancel) { *cancel = true; });
+            controls.push_back(control);
+        }
+        DataControl::readAheadTogether(controls);
+        QVERIFY(controls[0]->refresh());
+        QVERIFY(!controls[1]->refresh());
+        QVERIFY(!controls[1]->isOpen());
+        QVERIFY(controls[2]->refresh());
+        QCOMPARE(controls[0]->recordset().recordCount(), 2);
+        QCOMPARE(controls[0]->recordset().value("BookDescription").toString(), "Emma");
+        QCOMPARE(controls[2]->recordset().recordCount(),
+                 m_catalogue->scalar("select count(*) from tblPublisher").toInt());
+
+        TempCatalogue other;
+        other.addBook("Persuasion");
+        controls[0]->setConnectionString(other.connectionString());
+        QVERIFY(controls[0]->refresh());
+        QCOMPARE(controls[0]->recordset().value("BookDescription").toString(), "Persuasion");
+        m_catalogue->addPublisher("Chatto");
+        QVERIFY(controls[2]->refresh());
+        QCOMPARE(controls[2]->recordset().recordCount(),
+                 m_catalogue->scalar("select count(*) from tblPublisher").toInt());
+        QVERIFY(controls[0]->run([&] { controls[0]->recordset().requery(); }));
+        QCOMPARE(controls[0]->recordset().recordCount(), 1);
+        QCOMPARE(controls[0]->recordset().value("BookDescription").toString(), "Persuasion");
     }
 
     // A title found in the list after the rows changed under it (an edit, a row taken out).

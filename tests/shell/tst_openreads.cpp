@@ -7,6 +7,7 @@
 #include "data/DataCombo.h"
 #include "prompts/Prompts.h"
 #include "search/BookListModel.h"
+#include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
@@ -39,6 +40,7 @@ private slots:
     void listShowsTheCatalogueAsItIsWhenOpened();
     void bookScreenShowsAChangeMadeBeforeItLoads();
     void compactionRightAfterTheOpenFindsTheFileFree();
+    void laterReadsBorrowTheConnectionsOfTheOpensReads();
 
 private:
     enum class Change
@@ -224,6 +226,24 @@ void tst_openreads::compactionRightAfterTheOpenFindsTheFileFree()
     QCOMPARE(answerer.texts().value(1),
              QStringLiteral("Database Successfully re-organised\r\n") + m_catalogue->path());
     QCOMPARE(listedTitles(), storedTitles());
+}
+
+// The list's read begun at the open gives its connections to the open catalogue; the reads
+// after it borrow them and still see what was committed since.
+void tst_openreads::laterReadsBorrowTheConnectionsOfTheOpensReads()
+{
+    openThroughScreen();
+    const std::shared_ptr<ConnectionPool> pool =
+        CurrentCatalogue::readConnectionsFor(m_catalogue->connectionString());
+    QVERIFY(pool);
+    // The list reads four statements side by side.
+    QTRY_COMPARE(pool->idleCount(), 4);
+    make(Change::AddedByAnotherConnection);
+    QCOMPARE(listedTitles(), storedTitles());
+    QCOMPARE(pool->idleCount(), 4);
+    CurrentCatalogue::instance().closeSharedConnection();
+    QCOMPARE(pool->idleCount(), 0);
+    QVERIFY(!CurrentCatalogue::readConnectionsFor(m_catalogue->connectionString()));
 }
 
 QTEST_MAIN(tst_openreads)

@@ -3,6 +3,8 @@
 #include "ReportDefinitions.h"
 #include "ScreenStatements.h"
 #include "store/Connection.h"
+#include "store/ConnectionPool.h"
+#include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "store/RowReader.h"
 #include "store/RowStream.h"
@@ -66,8 +68,13 @@ void setFrontPage(Report::Definition& definition, const QVector<QVariant>& row)
 
 QVector<QVariant> readCatalogueControl(const QString& connectionString)
 {
-    Connection connection(connectionString);
-    connection.open();
+    const PooledConnection connection(CurrentCatalogue::readConnectionsFor(connectionString),
+                                      connectionString);
+    return readCatalogueControl(*connection);
+}
+
+QVector<QVariant> readCatalogueControl(const Connection& connection)
+{
     QSqlQuery query = connection.select(QStringLiteral("select * from tblCatalogueControl"));
     QVector<QVariant> row;
     if (query.next()) {
@@ -85,7 +92,12 @@ std::unique_ptr<Report::ReportDocument> prepareListing(Listing listing, deTomeke
     Report::Definition definition = definitionOf(listing);
     RowSet rows = listing == Listing::ByTopic ? environment.byTopicDescription()
                                               : Report::rowSetOf(environment.command(definition.dataMember));
-    setFrontPage(definition, readCatalogueControl(connectionString));
+    // Every listing reads on Report1Conn: the front page of the same file is read there too,
+    // not on a connection opened for one row.
+    const Connection& rowsConnection = environment.openConnection(QStringLiteral("Report1Conn"));
+    setFrontPage(definition, rowsConnection.connectionString() == connectionString
+                                 ? readCatalogueControl(rowsConnection)
+                                 : readCatalogueControl(connectionString));
     return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
 }
 

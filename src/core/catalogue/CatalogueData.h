@@ -45,6 +45,8 @@ void setFrontPage(Report::Definition& definition, const QVector<QVariant>& contr
 // The first row of tblCatalogueControl, read on a connection of its own; empty when the
 // table has no row. Throws DbError.
 QVector<QVariant> readCatalogueControl(const QString& connectionString);
+// The same row read on `connection`.
+QVector<QVariant> readCatalogueControl(const Connection& connection);
 
 // Runs the listing's command on `environment` and fills its front page. Throws DbError.
 std::unique_ptr<Report::ReportDocument> prepareListing(Listing listing, deTomekeep& environment,

@@ -6,6 +6,8 @@ BegunReads::Read::~Read() = default;
 
 BegunReads::BegunReads(std::unique_ptr<Connection> watcher) : m_watcher(std::move(watcher))
 {
+    if (m_watcher)
+        m_readConnections = std::make_shared<ConnectionPool>(m_watcher->connectionString());
     m_version = dataVersion();
 }
 

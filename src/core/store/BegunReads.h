@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "ConnectionPool.h"
 
 #include <QString>
 
@@ -26,6 +27,9 @@ public:
     BegunReads& operator=(const BegunReads&) = delete;
 
     const Connection& watcher() const { return *m_watcher; }
+    // For the reads begun here to give their connections back to: the catalogue's later reads
+    // borrow them once it is open (CurrentCatalogue::keepBegunReads).
+    const std::shared_ptr<ConnectionPool>& readConnections() const { return m_readConnections; }
 
     template <typename T> void begin(const QString& key, std::future<T> read)
     {
@@ -70,6 +74,7 @@ private:
     bool stillCurrent() const;
 
     std::unique_ptr<Connection> m_watcher;
+    std::shared_ptr<ConnectionPool> m_readConnections;
     qint64 m_version = -1;
     std::map<QString, std::unique_ptr<Read>> m_reads;
 };

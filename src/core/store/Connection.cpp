@@ -9,6 +9,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -131,6 +134,8 @@ void Connection::open()
         }
         Schema::upgrade(*this);
         CatalogueShape::checkShape(*this);
+        m_driver = database().driver();
+        m_openedAs = versions();
     } catch (...) {
         close();
         throw;
@@ -142,6 +147,11 @@ void Connection::close()
     m_lock.reset();
     if (!QSqlDatabase::contains(m_name))
         return;
+    // A suspended connection is closed by the thread that closes it.
+    if (m_driver && !m_driver->thread())
+        m_driver->moveToThread(QThread::currentThread());
+    m_driver = nullptr;
+    m_usualCacheSize = 0;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();
@@ -172,7 +182,57 @@ sqlite3* Connection::handle() const
 void Connection::useLargeCache() const
 {
     QSqlQuery pragma(database());
+    if (m_usualCacheSize == 0 && pragma.exec(QStringLiteral("PRAGMA cache_size")) && pragma.next())
+        m_usualCacheSize = pragma.value(0).toInt();
     pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+}
+
+bool Connection::isIdle() const
+{
+    sqlite3* db = handle();
+    return db && sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr);
+}
+
+void Connection::suspend()
+{
+    if (m_usualCacheSize != 0) {
+        QSqlQuery pragma(database());
+        pragma.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_usualCacheSize));
+        m_usualCacheSize = 0;
+    }
+    if (sqlite3* db = handle())
+        sqlite3_db_release_memory(db);
+    m_driver->moveToThread(nullptr);
+}
+
+bool Connection::resume()
+{
+    if (!m_driver || m_driver->thread())
+        return false;
+    m_driver->moveToThread(QThread::currentThread());
+    sqlite3* db = handle();
+    int moved = 1;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+        return false;
+    return m_openedAs.schema >= 0 && versions() == m_openedAs;
+}
+
+Connection::Versions Connection::versions() const
+{
+    Versions found;
+    sqlite3* db = handle();
+    sqlite3_stmt* statement = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "select * from pragma_schema_version, pragma_user_version", -1,
+                                  &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return found;
+    }
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        found.schema = sqlite3_column_int64(statement, 0);
+        found.user = sqlite3_column_int64(statement, 1);
+    }
+    sqlite3_finalize(statement);
+    return found;
 }
 
 void Connection::throwIfClosed() const

@@ -9,6 +9,7 @@
 #include <memory>
 
 class FileLock;
+class QSqlDriver;
 class QSqlError;
 class QSqlQuery;
 struct sqlite3;
@@ -56,6 +57,19 @@ public:
     // pages out of order): a page cache large enough to keep them while it is open.
     void useLargeCache() const;
 
+    // For a pool that lends the connection to one read after another, each perhaps on another
+    // thread. Idle: open, with no statement unfinished and no transaction begun.
+    bool isIdle() const;
+    // Called on the thread that used it last, once idle: that thread lets go of it (no thread
+    // may use it until resume()), its pages read are dropped and a large cache is made the
+    // default again, so an idle connection holds little and reads afresh from the file.
+    void suspend();
+    // Takes a suspended connection into the calling thread. False when it is no longer fit for
+    // reuse: the file it has open was moved or replaced, its shape or version changed since the
+    // checks of its open, or these cannot be told; it is then to be closed, and a new
+    // connection's open tells why.
+    bool resume();
+
     // Runs work inside one transaction: committed when it returns, rolled back if it throws.
     template <typename Work> void inTransaction(Work&& work)
     {
@@ -88,8 +102,22 @@ private:
     // Prepares, binds and runs one statement; a failure is numbered and thrown.
     QSqlQuery run(const QString& statement, const QVariantList& boundValues) const;
 
+    // The file's schema and user versions, as the checks of the open left them.
+    struct Versions
+    {
+        qint64 schema = -1;
+        qint64 user = -1;
+        bool operator==(const Versions&) const = default;
+    };
+    Versions versions() const;
+
     QString m_connectionString;
     QString m_name;
+    // Qt's driver of the open connection; its thread is the one that may use the connection.
+    QSqlDriver* m_driver = nullptr;
+    Versions m_openedAs;
+    // The cache size before useLargeCache(), 0 while it has not been made large.
+    mutable int m_usualCacheSize = 0;
     // Held while open: compaction and restore need the file to themselves.
     std::unique_ptr<FileLock> m_lock;
     mutable int m_lastErrorNumber = 0;

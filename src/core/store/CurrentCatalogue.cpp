@@ -49,13 +49,43 @@ void CurrentCatalogue::openSharedConnection()
 {
     auto connection = std::make_unique<Connection>(connectionString());
     connection->open();
+    closeReadConnections();
     m_shared = std::move(connection);
+    m_readConnections = std::make_shared<ConnectionPool>(m_shared->connectionString());
 }
 
 void CurrentCatalogue::closeSharedConnection()
 {
     m_begunReads.reset();
+    closeReadConnections();
     m_shared.reset();
+}
+
+void CurrentCatalogue::keepBegunReads(std::unique_ptr<BegunReads> reads)
+{
+    const std::shared_ptr<ConnectionPool> given = reads ? reads->readConnections() : nullptr;
+    if (m_shared && given && given->connectionString() == m_shared->connectionString()) {
+        closeReadConnections();
+        m_readConnections = given;
+    }
+    m_begunReads = std::move(reads);
+}
+
+void CurrentCatalogue::closeReadConnections()
+{
+    if (m_readConnections)
+        m_readConnections->close();
+    m_readConnections.reset();
+}
+
+std::shared_ptr<ConnectionPool> CurrentCatalogue::readConnectionsFor(const QString& connectionString)
+{
+    if (!QCoreApplication::instance())
+        return nullptr;
+    const std::shared_ptr<ConnectionPool>& pool = instance().m_readConnections;
+    if (!pool || pool->connectionString() != connectionString)
+        return nullptr;
+    return pool;
 }
 
 QString CurrentCatalogue::reportMoneyFormatFor(const QLocale& locale)

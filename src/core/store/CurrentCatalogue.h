@@ -2,6 +2,7 @@
 
 #include "BegunReads.h"
 #include "Connection.h"
+#include "ConnectionPool.h"
 
 #include <QLocale>
 #include <QString>
@@ -32,11 +33,16 @@ public:
     // The shared connection, or null while none is open. Opening throws DbError.
     Connection* sharedConnection() const { return m_shared.get(); }
     void openSharedConnection();
-    // Closing it lets go of the reads begun at the open, too.
+    // Closing it lets go of the reads begun at the open, too, and closes the read connections.
     void closeSharedConnection();
+    // The connections the reads of the open catalogue borrow, while the shared connection is
+    // open and `connectionString` is the catalogue's; else null (a read opens its own). Asked
+    // on the application's thread; without an application object there is none.
+    static std::shared_ptr<ConnectionPool> readConnectionsFor(const QString& connectionString);
 
-    // Keeps the reads begun while the catalogue was opened for the screens that take them.
-    void keepBegunReads(std::unique_ptr<BegunReads> reads) { m_begunReads = std::move(reads); }
+    // Keeps the reads begun while the catalogue was opened for the screens that take them;
+    // the connections they give back serve the catalogue's later reads.
+    void keepBegunReads(std::unique_ptr<BegunReads> reads);
     void dropBegunReads() { m_begunReads.reset(); }
     // The read begun at the open under `key`, while nothing has been committed since; the
     // reads and their watching connection go once none is left.
@@ -66,8 +72,11 @@ public:
     static constexpr const char* catalogueFileName = "Tomekeep2000.mdb";
 
 private:
+    void closeReadConnections();
+
     QString m_path;
     std::unique_ptr<Connection> m_shared;
+    std::shared_ptr<ConnectionPool> m_readConnections;
     std::unique_ptr<BegunReads> m_begunReads;
     QString m_reportMoneyFormat;
     bool m_filterPending = false;

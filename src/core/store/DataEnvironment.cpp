@@ -1,12 +1,13 @@
 #include "DataEnvironment.h"
 
+#include "ConnectionPool.h"
+#include "CurrentCatalogue.h"
 #include "RowReader.h"
 #include "RowStream.h"
 
-#include <future>
-
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <future>
 
 #include <optional>
 #include <unordered_map>
@@ -157,7 +158,7 @@ void deTomekeep::closeConnections()
 bool deTomekeep::hasOpenConnection() const
 {
     for (const auto& [name, connection] : m_connections) {
-        if (connection->isOpen())
+        if ((*connection)->isOpen())
             return true;
     }
     return false;
@@ -166,12 +167,14 @@ bool deTomekeep::hasOpenConnection() const
 Connection& deTomekeep::openConnection(const QString& name)
 {
     auto& slot = m_connections[name];
-    if (!slot || !slot->isOpen()) {
-        slot = std::make_unique<Connection>(m_connectionStrings.value(name));
-        slot->open();
-        slot->useLargeCache();
+    if (!slot || !(*slot)->isOpen()) {
+        slot.reset();
+        const QString connectionString = m_connectionStrings.value(name);
+        slot = std::make_unique<PooledConnection>(CurrentCatalogue::readConnectionsFor(connectionString),
+                                                  connectionString);
+        (*slot)->useLargeCache();
     }
-    return *slot;
+    return **slot;
 }
 
 Recordset& deTomekeep::command(const QString& name)
@@ -219,13 +222,12 @@ RowSet readAll(const Connection& connection, const QString& statement)
 
 // Reads the rows of `statement` split by `key`, on a connection of its own in another thread,
 // while this thread reads on: the reads of one hierarchical command go side by side.
-std::future<Parts> readPartsAside(const QString& connectionString, const QString& statement,
-                                  const QString& key)
+std::future<Parts> readPartsAside(const QString& connectionString, std::shared_ptr<ConnectionPool> pool,
+                                  const QString& statement, const QString& key)
 {
-    return std::async(std::launch::async, [connectionString, statement, key] {
-        Connection connection(connectionString);
-        connection.open();
-        return Parts(readAll(connection, statement), key);
+    return std::async(std::launch::async, [connectionString, pool = std::move(pool), statement, key] {
+        const PooledConnection connection(pool, connectionString);
+        return Parts(readAll(*connection, statement), key);
     });
 }
 
@@ -243,13 +245,15 @@ RowSet deTomekeep::bookDetails()
     static const QString publisherDetails = QStringLiteral("PublisherDetails");
     const QString conn = QStringLiteral("Tomekeep");
     Connection& connection = openConnection(conn);
+    const std::shared_ptr<ConnectionPool> pool =
+        CurrentCatalogue::readConnectionsFor(connection.connectionString());
     std::future<Parts> authors = readPartsAside(
-        connection.connectionString(),
+        connection.connectionString(), pool,
         QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
                        "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"),
         QStringLiteral("BookID"));
     std::future<Parts> topics = readPartsAside(
-        connection.connectionString(),
+        connection.connectionString(), pool,
         QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
                        "WHERE tblTopic.TopicID = tblBookTopic.TopicID"),
         QStringLiteral("BookID"));
@@ -370,12 +374,13 @@ private:
 // lines. The lines of all books are read whole on a stream of their own, while the books are
 // read on. With `firstGroupAtOnce` the first group's lines are read book by book and that
 // group goes out before the whole read starts (so the first pages show at once).
-void readTopics(const Connection& connection, RowStream::Sink& sink, bool firstGroupAtOnce)
+void readTopics(const Connection& connection, const std::shared_ptr<ConnectionPool>& pool,
+                RowStream::Sink& sink, bool firstGroupAtOnce)
 {
     std::optional<RowStream> allLines;
     const auto readAllLines = [&] {
         allLines.emplace(connection.connectionString(),
-                         RowStream::statement(QStringLiteral("SELECT * FROM `qryReport03`")));
+                         RowStream::statement(QStringLiteral("SELECT * FROM `qryReport03`")), pool);
     };
     if (!firstGroupAtOnce)
         readAllLines();
@@ -463,15 +468,21 @@ RowSet deTomekeep::byTopicDescription()
 {
     RowSet groups;
     RowSetSink sink(groups);
-    readTopics(openConnection(QStringLiteral("Report1Conn")), sink, false);
+    const Connection& connection = openConnection(QStringLiteral("Report1Conn"));
+    readTopics(connection, CurrentCatalogue::readConnectionsFor(connection.connectionString()), sink, false);
     return groups;
 }
 
 std::unique_ptr<RowStream> deTomekeep::streamByTopicDescription() const
 {
+    const QString connectionString = m_connectionStrings.value(QStringLiteral("Report1Conn"));
+    std::shared_ptr<ConnectionPool> pool = CurrentCatalogue::readConnectionsFor(connectionString);
     return std::make_unique<RowStream>(
-        m_connectionStrings.value(QStringLiteral("Report1Conn")),
-        [](const Connection& connection, RowStream::Sink& sink) { readTopics(connection, sink, true); });
+        connectionString,
+        [pool](const Connection& connection, RowStream::Sink& sink) {
+            readTopics(connection, pool, sink, true);
+        },
+        pool);
 }
 
 std::unique_ptr<RowStream> deTomekeep::streamCommand(const QString& name) const
@@ -480,6 +491,7 @@ std::unique_ptr<RowStream> deTomekeep::streamCommand(const QString& name) const
     if (it == m_commands.end())
         throw DbError(DbError::Operation,
                       QStringLiteral("The data environment has no command %1.").arg(name));
-    return std::make_unique<RowStream>(m_connectionStrings.value(it->second.connection),
-                                       RowStream::statement(it->second.source));
+    const QString connectionString = m_connectionStrings.value(it->second.connection);
+    return std::make_unique<RowStream>(connectionString, RowStream::statement(it->second.source),
+                                       CurrentCatalogue::readConnectionsFor(connectionString));
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class ConnectionPool;
+class PooledConnection;
 class RowStream;
 struct RowSet;
 
@@ -69,6 +71,8 @@ public:
     Recordset& command(const QString& name);
     // Replaces a flat command's source and opens its rows again (the single label).
     void setCommandSource(const QString& name, const QString& source);
+    // The named connection, opened on first use and kept; throws DbError.
+    Connection& openConnection(const QString& name);
 
     // Hierarchical commands, read with one query per row set and joined in memory.
     // BookDetails: books by BookID, each with AuthorDetails, TopicDetails, PublisherDetails.
@@ -89,10 +93,9 @@ private:
         QString source;
         std::unique_ptr<Recordset> rows;
     };
-    Connection& openConnection(const QString& name);
     RowSet readRows(const QString& connection, const QString& statement);
 
     QHash<QString, QString> m_connectionStrings;
-    std::map<QString, std::unique_ptr<Connection>> m_connections;
+    std::map<QString, std::unique_ptr<PooledConnection>> m_connections;
     std::map<QString, Command> m_commands;
 };

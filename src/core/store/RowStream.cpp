@@ -1,6 +1,7 @@
 #include "RowStream.h"
 
 #include "Connection.h"
+#include "ConnectionPool.h"
 #include "RowReader.h"
 
 #include <sqlite3.h>
@@ -41,15 +42,14 @@ public:
         return true;
     }
 
-    void run(const QString& connectionString, const Read& read)
+    void run(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool, const Read& read)
     {
         std::optional<DbError> failure;
         try {
-            Connection connection(connectionString);
-            connection.open();
-            connection.useLargeCache(); // closed when the read ends
-            const Interruptible interruptible(*this, connection.handle());
-            read(connection, *this);
+            const PooledConnection connection(pool, connectionString);
+            connection->useLargeCache(); // the usual size again when the read ends
+            const Interruptible interruptible(*this, connection->handle());
+            read(*connection, *this);
             handOver(std::chrono::steady_clock::now());
         } catch (const DbError& error) {
             failure = error;
@@ -215,11 +215,11 @@ private:
     std::thread m_thread;
 };
 
-RowStream::RowStream(const QString& connectionString, Read read) : m_shared(std::make_unique<Shared>())
+RowStream::RowStream(const QString& connectionString, Read read, std::shared_ptr<ConnectionPool> pool)
+    : m_shared(std::make_unique<Shared>())
 {
-    m_shared->m_thread = std::thread([shared = m_shared.get(), connectionString, read = std::move(read)] {
-        shared->run(connectionString, read);
-    });
+    m_shared->m_thread = std::thread([shared = m_shared.get(), connectionString, read = std::move(read),
+                                      pool = std::move(pool)] { shared->run(connectionString, pool, read); });
 }
 
 RowStream::~RowStream()

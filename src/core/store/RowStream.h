@@ -7,6 +7,7 @@
 #include <memory>
 
 class Connection;
+class ConnectionPool;
 
 // The rows of one row set read on a thread of their own, on a connection of their own, and
 // handed over as they come: a report can show its first pages while the rest are read.
@@ -30,7 +31,8 @@ public:
     // Reads on the stream's connection into the sink; may throw DbError.
     using Read = std::function<void(const Connection& connection, Sink& sink)>;
 
-    RowStream(const QString& connectionString, Read read);
+    // The connection is borrowed from `pool` when it serves `connectionString`.
+    RowStream(const QString& connectionString, Read read, std::shared_ptr<ConnectionPool> pool = nullptr);
     ~RowStream();
     RowStream(const RowStream&) = delete;
     RowStream& operator=(const RowStream&) = delete;

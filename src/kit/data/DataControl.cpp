@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QThread>
 #include <QWidget>
 
 namespace DisplayFormats {
@@ -35,7 +38,7 @@ QString currency(const QVariant& value)
 } // namespace DisplayFormats
 
 DataControl::DataControl(const QString& name, QObject* parent)
-    : QObject(parent), m_connection(std::make_unique<Connection>())
+    : QObject(parent), m_connection(std::make_shared<Connection>())
 {
     setObjectName(name);
     m_recordset.setParent(nullptr);
@@ -61,31 +64,39 @@ DataControl::~DataControl()
     m_recordset.close();
 }
 
-void DataControl::closeAndConnect()
+void DataControl::closeAndConnect(std::shared_ptr<Connection> offered)
 {
     m_recordset.blockSignals(true);
     m_recordset.close();
     m_recordset.blockSignals(false);
-    if (m_connection->connectionString() != m_connectionString || !m_connection->isOpen()) {
-        m_connection->setConnectionString(m_connectionString);
-        m_connection->open();
+    if (m_connection->connectionString() == m_connectionString && m_connection->isOpen())
+        return;
+    if (offered) {
+        m_connection = std::move(offered);
+        return;
     }
+    // A connection shared with other controls stays as they use it.
+    if (m_connection.use_count() > 1)
+        m_connection = std::make_shared<Connection>();
+    m_connection->setConnectionString(m_connectionString);
+    m_connection->open();
 }
 
 bool DataControl::refresh()
 {
-    std::optional<std::future<Recordset::ReadRows>> ahead = takeReadAhead();
+    std::optional<std::future<ReadAhead>> ahead = takeReadAhead();
     return run([&] {
-        closeAndConnect();
-        if (ahead)
-            m_recordset.open(m_recordSource, *m_connection, [&] {
-                try {
-                    return ahead->get();
-                } catch (const DbError&) {
-                    // Read again here: what fails then is reported as this control's own.
-                    return Recordset::read(m_recordSource, *m_connection);
-                }
-            });
+        std::optional<ReadAhead> read;
+        if (ahead) {
+            try {
+                read = ahead->get();
+            } catch (const DbError&) {
+                // Read again here: what fails then is reported as this control's own.
+            }
+        }
+        closeAndConnect(read ? std::move(read->connection) : nullptr);
+        if (read)
+            m_recordset.open(m_recordSource, *m_connection, [&] { return std::move(read->rows); });
         else
             m_recordset.open(m_recordSource, *m_connection);
     });
@@ -95,8 +106,8 @@ void DataControl::readAhead()
 {
     takeReadAhead();
     m_readAheadFor = readKey(m_connectionString, m_recordSource);
-    std::optional<std::future<Recordset::ReadRows>> begun =
-        CurrentCatalogue::instance().takeBegunRead<Recordset::ReadRows>(m_readAheadFor);
+    std::optional<std::future<ReadAhead>> begun =
+        CurrentCatalogue::instance().takeBegunRead<ReadAhead>(m_readAheadFor);
     m_readAhead = begun ? std::move(*begun) : readOnOwnConnection(m_connectionString, m_recordSource);
 }
 
@@ -105,26 +116,130 @@ void DataControl::beginRead(BegunReads& reads, const QString& connectionString, 
     reads.begin(readKey(connectionString, source), readOnOwnConnection(connectionString, source));
 }
 
+void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
+{
+    if (controls.empty())
+        return;
+    const QString connectionString = controls.front()->m_connectionString;
+    std::vector<DataControl*> unbegun;
+    QStringList sources;
+    for (DataControl* control : controls) {
+        if (control->m_connectionString != connectionString) {
+            control->readAhead();
+            continue;
+        }
+        control->takeReadAhead();
+        control->m_readAheadFor = readKey(connectionString, control->m_recordSource);
+        std::optional<std::future<ReadAhead>> begun =
+            CurrentCatalogue::instance().takeBegunRead<ReadAhead>(control->m_readAheadFor);
+        if (begun) {
+            control->m_readAhead = std::move(*begun);
+        } else {
+            unbegun.push_back(control);
+            sources << control->m_recordSource;
+        }
+    }
+    if (unbegun.empty())
+        return;
+    std::vector<std::future<ReadAhead>> reads = readInTurn(connectionString, sources);
+    for (std::size_t i = 0; i < unbegun.size(); ++i)
+        unbegun[i]->m_readAhead = std::move(reads[i]);
+}
+
+void DataControl::beginReadsTogether(BegunReads& reads, const QString& connectionString,
+                                     const QStringList& sources)
+{
+    std::vector<std::future<ReadAhead>> begun = readInTurn(connectionString, sources);
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        reads.begin(readKey(connectionString, sources[i]), std::move(begun[std::size_t(i)]));
+}
+
 QString DataControl::readKey(const QString& connectionString, const QString& source)
 {
     return connectionString + QChar(0) + source;
 }
 
-std::future<Recordset::ReadRows> DataControl::readOnOwnConnection(const QString& connectionString,
-                                                                  const QString& source)
+namespace {
+
+// Hands a connection a worker read on to the thread that began the read; the pages the read
+// cached are not kept for the life of the screen.
+void handOver(const Connection& connection, QThread* taker)
 {
-    return std::async(std::launch::async, [connectionString, source] {
-        Connection connection(connectionString);
-        connection.open();
-        return Recordset::read(source, connection);
+    QSqlDatabase database = connection.database();
+    QSqlQuery(database).exec(QStringLiteral("PRAGMA shrink_memory"));
+    database.driver()->moveToThread(taker);
+}
+
+} // namespace
+
+std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QString& connectionString,
+                                                                     const QString& source)
+{
+    QThread* const taker = QThread::currentThread();
+    return std::async(std::launch::async, [connectionString, source, taker] {
+        auto connection = std::make_shared<Connection>(connectionString);
+        connection->open();
+        ReadAhead read{nullptr, Recordset::read(source, *connection)};
+        handOver(*connection, taker);
+        read.connection = std::move(connection);
+        return read;
     });
 }
 
-std::optional<std::future<Recordset::ReadRows>> DataControl::takeReadAhead()
+std::vector<std::future<DataControl::ReadAhead>> DataControl::readInTurn(const QString& connectionString,
+                                                                         const QStringList& sources)
+{
+    // What one read gave: its rows, or what it threw.
+    struct Outcome
+    {
+        std::optional<ReadAhead> read;
+        std::exception_ptr failure;
+    };
+    using Outcomes = std::shared_ptr<std::vector<Outcome>>;
+    QThread* const taker = QThread::currentThread();
+    // The thread's future is shared by the sources' futures; the last of them to go waits for
+    // the thread, as a future of std::async does.
+    const std::shared_future<Outcomes> all =
+        std::async(std::launch::async, [connectionString, sources, taker] {
+            auto outcomes = std::make_shared<std::vector<Outcome>>(std::size_t(sources.size()));
+            try {
+                auto connection = std::make_shared<Connection>(connectionString);
+                connection->open();
+                bool anyRead = false;
+                for (qsizetype i = 0; i < sources.size(); ++i) {
+                    Outcome& outcome = (*outcomes)[std::size_t(i)];
+                    try {
+                        outcome.read = ReadAhead{connection, Recordset::read(sources[i], *connection)};
+                        anyRead = true;
+                    } catch (...) {
+                        outcome.failure = std::current_exception();
+                    }
+                }
+                if (anyRead)
+                    handOver(*connection, taker);
+            } catch (...) {
+                for (Outcome& outcome : *outcomes)
+                    outcome.failure = std::current_exception();
+            }
+            return outcomes;
+        }).share();
+    std::vector<std::future<ReadAhead>> reads;
+    for (std::size_t i = 0; i < std::size_t(sources.size()); ++i) {
+        reads.push_back(std::async(std::launch::deferred, [all, i] {
+            Outcome& outcome = all.get()->at(i);
+            if (outcome.failure)
+                std::rethrow_exception(outcome.failure);
+            return std::move(*outcome.read);
+        }));
+    }
+    return reads;
+}
+
+std::optional<std::future<DataControl::ReadAhead>> DataControl::takeReadAhead()
 {
     if (!m_readAhead.valid())
         return std::nullopt;
-    std::future<Recordset::ReadRows> ahead = std::move(m_readAhead);
+    std::future<ReadAhead> ahead = std::move(m_readAhead);
     ahead.wait();
     if (m_readAheadFor != readKey(m_connectionString, m_recordSource))
         return std::nullopt;

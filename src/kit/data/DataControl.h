@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <future>
@@ -62,6 +63,14 @@ public:
     // Begins, among the reads of a catalogue being opened, the read that readAhead() of a
     // control over `source` on `connectionString` takes.
     static void beginRead(BegunReads& reads, const QString& connectionString, const QString& source);
+    // readAhead() for controls that only read (lists and lookups) on one connection string: their
+    // sources are read in turn on one worker thread and one connection, which the controls then
+    // share. Small reads are quicker so than each on a thread and a connection of its own.
+    static void readAheadTogether(const std::vector<DataControl*>& controls);
+    // Begins, among the reads of a catalogue being opened, the reads readAheadTogether() of
+    // controls over `sources` on `connectionString` takes.
+    static void beginReadsTogether(BegunReads& reads, const QString& connectionString,
+                                   const QStringList& sources);
     bool isOpen() const { return m_recordset.isOpen(); }
 
     Recordset& recordset() { return m_recordset; }
@@ -87,14 +96,25 @@ signals:
     void error(int number, const QString& description, bool* cancelDisplay);
 
 private:
-    // Closes the recordset quietly and opens the connection on the current connection string.
-    void closeAndConnect();
+    // Rows read on a worker thread with the connection they were read on, which then belongs
+    // to the thread that began the read: a control not yet connected takes it rather than
+    // opening one more connection to the same file.
+    struct ReadAhead
+    {
+        std::shared_ptr<Connection> connection;
+        Recordset::ReadRows rows;
+    };
+    // Closes the recordset quietly and connects on the current connection string: to `offered`
+    // (open on that string) when the control has no such connection open yet.
+    void closeAndConnect(std::shared_ptr<Connection> offered = {});
     // The rows read ahead for the present source and connection string, once read; none when
     // nothing was read ahead for them.
-    std::optional<std::future<Recordset::ReadRows>> takeReadAhead();
+    std::optional<std::future<ReadAhead>> takeReadAhead();
     static QString readKey(const QString& connectionString, const QString& source);
-    static std::future<Recordset::ReadRows> readOnOwnConnection(const QString& connectionString,
-                                                                const QString& source);
+    static std::future<ReadAhead> readOnOwnConnection(const QString& connectionString, const QString& source);
+    // One future a source, each ready once all are read (in turn, on one connection).
+    static std::vector<std::future<ReadAhead>> readInTurn(const QString& connectionString,
+                                                          const QStringList& sources);
     struct Binding
     {
         QPointer<QWidget> widget;
@@ -107,10 +127,11 @@ private:
 
     QString m_connectionString;
     QString m_recordSource;
-    std::unique_ptr<Connection> m_connection;
+    // Shared with the other controls it was read ahead together with, if any.
+    std::shared_ptr<Connection> m_connection;
     Recordset m_recordset;
     std::vector<Binding> m_bindings;
     bool m_filling = false;
-    std::future<Recordset::ReadRows> m_readAhead;
+    std::future<ReadAhead> m_readAhead;
     QString m_readAheadFor; // the connection string and source it reads
 };

@@ -187,6 +187,8 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
         });
     }
     createDataControls();
+    // The reads run on their own connections while the controls are made.
+    const bool filtered = beginLoad();
     createControls();
     layOut();
     setTabOrder();
@@ -223,7 +225,7 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
     texts.orderField = QStringLiteral("BookDescription");
     setUpRecord(texts, parts);
     connectActions();
-    load();
+    load(filtered);
 }
 
 frmBookMaintenance::~frmBookMaintenance() = default;
@@ -240,8 +242,8 @@ void frmBookMaintenance::createDataControls()
     };
     c->adoAuthorLkup = make("adoAuthorLkup", ScreenStatements::authorLookup);
     // The link sources start empty: the first book's move fills them.
-    c->adoAuthor = make("adoAuthor", m_authors.listStatement + QStringLiteral("0"));
-    c->adoTopic = make("adoTopic", m_topics.listStatement + QStringLiteral("0"));
+    c->adoAuthor = make("adoAuthor", noBookLinks(m_authors));
+    c->adoTopic = make("adoTopic", noBookLinks(m_topics));
     c->adoBook = make("adoBook", ScreenStatements::books);
     c->adoBookLkup = make("adoBookLkup", ScreenStatements::bookLookup);
     c->adoPublisher = make("adoPublisher", ScreenStatements::bookPublishers);
@@ -678,12 +680,19 @@ void frmBookMaintenance::connectActions()
 
 void frmBookMaintenance::beginReads(BegunReads& reads, const QString& connectionString)
 {
-    for (const QLatin1String source : {ScreenStatements::authorLookup, ScreenStatements::books,
-                                       ScreenStatements::bookLookup, ScreenStatements::bookPublishers})
-        DataControl::beginRead(reads, connectionString, source);
+    DataControl::beginRead(reads, connectionString, ScreenStatements::books);
+    DataControl::beginReadsTogether(reads, connectionString,
+                                    {ScreenStatements::authorLookup, noBookLinks(BookLinks::authorSide()),
+                                     noBookLinks(BookLinks::topicSide()), ScreenStatements::bookLookup,
+                                     ScreenStatements::bookPublishers});
 }
 
-void frmBookMaintenance::load()
+QString frmBookMaintenance::noBookLinks(const LinkSide& side)
+{
+    return side.listStatement + QStringLiteral("0");
+}
+
+bool frmBookMaintenance::beginLoad()
 {
     const QString connection = CurrentCatalogue::instance().connectionString();
     // Filtered mode is chosen once, here, from the hand-over flag of the search.
@@ -692,14 +701,23 @@ void frmBookMaintenance::load()
         c->adoBookLkup->setRecordSource(ScreenStatements::hitListLookup);
         c->adoBook->setRecordSource(ScreenStatements::hitListBooks);
     }
-    // The large lists are read side by side, then taken in the order below.
-    for (DataControl* source : {c->adoAuthorLkup, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
+    // The books, by far the largest read, beside the lists the screen only reads, which share
+    // one connection; load() takes them in its order. Each read opens the connection its
+    // controls then keep.
+    const std::vector<DataControl*> lists{c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBookLkup,
+                                          c->adoPublisher};
+    for (DataControl* source : lists)
         source->setConnectionString(connection);
-        source->readAhead();
-    }
+    c->adoBook->setConnectionString(connection);
+    c->adoBook->readAhead();
+    DataControl::readAheadTogether(lists);
+    return filtered;
+}
+
+void frmBookMaintenance::load(bool filtered)
+{
     for (DataControl* source :
          {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
-        source->setConnectionString(connection);
         if (filtered && (source == c->adoBook || source == c->adoBookLkup))
             continue;
         source->refresh();

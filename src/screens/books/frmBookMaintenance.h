@@ -36,9 +36,9 @@ public:
     const LinkSide& topicLinks() const { return m_topics; }
     const LinkSide& authorLinks() const { return m_authors; }
 
-    // Begins, while a catalogue is opened, the large reads the screen's load takes (the
-    // books, their lookup, the author lookup and the publishers, as an unfiltered screen reads
-    // them).
+    // Begins, while a catalogue is opened, the reads the screen's load takes (the books, their
+    // lookup, the author lookup, the publishers and the empty link lists, as an unfiltered
+    // screen reads them).
     static void beginReads(BegunReads& reads, const QString& connectionString);
 
     // Re-reads the publishers (the publisher screen calls it when it closes).
@@ -66,7 +66,11 @@ private:
     void bindFields();
     void addMandatoryFields();
     void connectActions();
-    void load();
+    // The statement of a link source before any book is current: no rows.
+    static QString noBookLinks(const LinkSide& side);
+    // Begins the reads of load() and tells whether the screen shows the search's hit list.
+    bool beginLoad();
+    void load(bool filtered);
 
     void reloadLinks();
     void topicWillChangeRecord();

@@ -2,6 +2,7 @@
 
 #include "BookListModel.h"
 #include "store/Connection.h"
+#include "store/ConnectionPool.h"
 #include "store/Money.h"
 #include "store/RowReader.h"
 
@@ -184,12 +185,12 @@ std::unordered_map<qint64, QString> readPublishers(const Connection& connection)
 }
 
 // Runs `read` on a connection of its own in another thread.
-template <typename Read> auto readAside(const QString& connectionString, Read read)
+template <typename Read>
+auto readAside(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool, Read read)
 {
-    return std::async(std::launch::async, [connectionString, read] {
-        Connection connection(connectionString);
-        connection.open();
-        return read(connection);
+    return std::async(std::launch::async, [connectionString, pool, read] {
+        const PooledConnection connection(pool, connectionString);
+        return read(*connection);
     });
 }
 
@@ -233,16 +234,15 @@ int textOfBook(const FirstOfBook& first, qint64 bookId)
 
 namespace BookListRead {
 
-BookListContents read(const QString& connectionString)
+BookListContents read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool)
 {
-    auto authorsRead = readAside(connectionString, readAuthors);
-    auto topicsRead = readAside(connectionString, readTopics);
-    auto publishersRead = readAside(connectionString, readPublishers);
+    auto authorsRead = readAside(connectionString, pool, readAuthors);
+    auto topicsRead = readAside(connectionString, pool, readTopics);
+    auto publishersRead = readAside(connectionString, pool, readPublishers);
     Books books;
     {
-        Connection connection(connectionString);
-        connection.open();
-        books = readBooks(connection);
+        const PooledConnection connection(pool, connectionString);
+        books = readBooks(*connection);
     }
     const FirstOfBook authors = authorsRead.get();
     const FirstOfBook topics = topicsRead.get();

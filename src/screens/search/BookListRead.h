@@ -3,7 +3,10 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
+
+class ConnectionPool;
 
 // The texts of the book listing, as read from the catalogue: one row per book in book-number
 // order, and for every column but the title the texts its rows show, each held once.
@@ -26,7 +29,8 @@ struct BookListContents
 namespace BookListRead {
 
 // Reads every book with its first author, first topic and publisher: the four statements run
-// side by side, each on a connection of its own. Throws DbError.
-BookListContents read(const QString& connectionString);
+// side by side, each on a connection of its own, borrowed from `pool` when it serves the
+// catalogue (null: opened for the read). Throws DbError.
+BookListContents read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool);
 
 } // namespace BookListRead

@@ -2,6 +2,7 @@
 
 #include "HitList.h"
 #include "store/Connection.h"
+#include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
 #include "store/RowReader.h"
 #include "window/ButtonColours.h"
@@ -183,8 +184,10 @@ public:
         QString title;
     };
 
-    RowFeed(const QString& connectionString, const QString& statement)
-        : m_reader([this, connectionString, statement] { read(connectionString, statement); })
+    RowFeed(const QString& connectionString, std::shared_ptr<ConnectionPool> pool, const QString& statement)
+        : m_reader([this, connectionString, pool = std::move(pool), statement] {
+              read(connectionString, pool, statement);
+          })
     {}
 
     // Waits for the next batch; false once every row is taken. A read that failed throws its
@@ -205,12 +208,12 @@ public:
 private:
     static constexpr size_t batchSize = 1024;
 
-    void read(const QString& connectionString, const QString& statement)
+    void read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
+              const QString& statement)
     {
         try {
-            Connection connection(connectionString);
-            connection.open();
-            RowReader rows(connection, statement);
+            const PooledConnection connection(pool, connectionString);
+            RowReader rows(*connection, statement);
             std::vector<Row> batch;
             batch.reserve(batchSize);
             bool first = true;
@@ -267,7 +270,8 @@ private:
 BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
     : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
 {
-    RowFeed rows(CurrentCatalogue::instance().connectionString(), m_kind.treeQuery);
+    const QString connectionString = CurrentCatalogue::instance().connectionString();
+    RowFeed rows(connectionString, CurrentCatalogue::readConnectionsFor(connectionString), m_kind.treeQuery);
     createControls();
     layOutControls();
     loadTree(rows);
@@ -443,14 +447,15 @@ void BookTreeWindow::nodeClicked(QTreeWidgetItem* node)
 bool BookTreeWindow::showDetails(qint64 bookId)
 {
     try {
-        Connection connection(CurrentCatalogue::instance().connectionString());
-        connection.open();
-        QSqlQuery details = connection.select(m_kind.detailsQuery + QString::number(bookId));
+        const QString connectionString = CurrentCatalogue::instance().connectionString();
+        const PooledConnection connection(CurrentCatalogue::readConnectionsFor(connectionString),
+                                          connectionString);
+        QSqlQuery details = connection->select(m_kind.detailsQuery + QString::number(bookId));
         // No row: the book went since the tree was read; the panel shows nothing of it.
         const bool found = details.next();
         for (const auto& [box, columns] : m_kind.firstFields)
             setFieldText(box, found ? joined(details, columns) : QString());
-        QSqlQuery second = connection.select(m_kind.secondQuery + QString::number(bookId));
+        QSqlQuery second = connection->select(m_kind.secondQuery + QString::number(bookId));
         setFieldText(m_kind.secondBox,
                      second.next() ? joined(second, m_kind.secondColumns) : m_kind.secondEmpty);
     } catch (const DbError& e) {

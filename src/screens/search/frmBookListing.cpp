@@ -122,8 +122,8 @@ frmBookListing::frmBookListing(QWidget* parent)
 
 void frmBookListing::beginRead(BegunReads& reads, const QString& connectionString)
 {
-    reads.begin(begunReadKey(connectionString),
-                std::async(std::launch::async, BookListRead::read, connectionString));
+    reads.begin(begunReadKey(connectionString), std::async(std::launch::async, BookListRead::read,
+                                                           connectionString, reads.readConnections()));
 }
 
 QString frmBookListing::begunReadKey(const QString& connectionString)
@@ -136,7 +136,8 @@ std::future<BookListContents> frmBookListing::readRows(const QString& connection
     if (std::optional<std::future<BookListContents>> begun =
             CurrentCatalogue::instance().takeBegunRead<BookListContents>(begunReadKey(connectionString)))
         return std::move(*begun);
-    return std::async(std::launch::async, BookListRead::read, connectionString);
+    return std::async(std::launch::async, BookListRead::read, connectionString,
+                      CurrentCatalogue::readConnectionsFor(connectionString));
 }
 
 void frmBookListing::loadBooks(std::future<BookListContents>& read)

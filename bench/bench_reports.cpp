@@ -2,9 +2,11 @@
 // PDF export beside the plainly painted floor; the label fill, the labels' pagination and export.
 #include "BenchSupport.h"
 
+#include "CatalogueFile.h"
 #include "catalogue/CatalogueData.h"
 #include "report/ReportPainter.h"
 #include "report/TextMetrics.h"
+#include "search/frmBookListing.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -18,11 +20,29 @@
 #include <QFile>
 #include <QPainter>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
 
 using namespace CatalogueReports;
+
+// The catalogue as the program has it open when its Reports menu is used: opened as the open
+// screen opens it, with the list's read begun then (and let go, as no list took it), whose
+// connections the catalogue's reads borrow.
+class OpenCatalogue final
+{
+public:
+    explicit OpenCatalogue(const QString& path)
+    {
+        CatalogueFile::open(path, frmBookListing::beginRead);
+        CurrentCatalogue::instance().dropBegunReads();
+    }
+    ~OpenCatalogue() { CatalogueFile::close(); }
+    OpenCatalogue(const OpenCatalogue&) = delete;
+    OpenCatalogue& operator=(const OpenCatalogue&) = delete;
+};
 
 std::unique_ptr<deTomekeep> environmentOn(const QString& connectionString)
 {
@@ -150,6 +170,7 @@ void benchExport(const QString& name, const Bench::Context& context, Bench::Repo
 
 void benchReports(const Bench::Context& context, Bench::Report& report)
 {
+    std::optional<OpenCatalogue> open(context.catalogPath);
     const QString connectionString = CurrentCatalogue::connectionStringFor(context.catalogPath);
     const bool target = context.books == 32767;
     CurrentCatalogue::instance().setReportMoneyFormat(CurrentCatalogue::reportMoneyFormatFor(QLocale()));
@@ -213,6 +234,8 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         benchExport(name, context, report, *window->layout(), window->windowTitle());
     }
 
+    // The label fill writes: it works on a copy, not on the open catalogue.
+    open.reset();
     const QString copy = context.freshCopy(QStringLiteral("labels"));
     Connection connection(CurrentCatalogue::connectionStringFor(copy));
     connection.open();

@@ -6,8 +6,10 @@
 #include "window/MessageBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -172,6 +174,42 @@ private slots:
         QVERIFY(m_publisher->selectedItem().has_value());
         m_publisher->setBoundText({});
         QCOMPARE(m_publisher->text(), QString());
+    }
+
+    // The drop-down's list is made when first needed, dropped down or searched by a key: it
+    // lists the rows, uniform in height, and a click on a row picks it; rows read again
+    // afterwards still show the bound publisher, not the list's first.
+    void dropDownListIsMadeWhenFirstNeeded_data()
+    {
+        QTest::addColumn<bool>("typedFirst");
+        QTest::newRow("dropped down first") << false;
+        QTest::newRow("typed in first") << true;
+    }
+    void dropDownListIsMadeWhenFirstNeeded()
+    {
+        QFETCH(bool, typedFirst);
+        m_publisher->setFocus();
+        if (typedFirst) {
+            QTest::keyClicks(m_publisher, "M");
+            QCOMPARE(m_publisher->currentText(), "Macmillan");
+        }
+        static_cast<QComboBox*>(m_publisher)->showPopup();
+        auto* list = qobject_cast<QListView*>(m_publisher->view());
+        QVERIFY(list);
+        QVERIFY(list->uniformItemSizes());
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->model()->rowCount(), m_publishers->recordset().recordCount());
+        const int row = m_publisher->findText("Macmillan");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(m_publisher->boundText(), QString::number(m_macmillan));
+
+        m_catalogue->addPublisher("Aardvark");
+        QVERIFY(m_publishers->refresh());
+        QCOMPARE(m_publisher->findText("Aardvark"), 0);
+        QCOMPARE(m_publisher->currentText(), "Macmillan");
+        QCOMPARE(m_publisher->boundText(), QString::number(m_macmillan));
     }
 
     // Rows read ahead are the rows a refresh reads, announced as a refresh announces them;

@@ -12,12 +12,21 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_model(new Recordset
     // Large lists: never measure every row for the width, and keep rows uniform in the popup.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(20);
-    auto* list = new QListView(this);
-    list->setUniformItemSizes(true);
-    setView(list);
     setMaxVisibleItems(20);
     setModel(m_model);
     connect(this, &QComboBox::activated, this, &DataCombo::userPicked);
+}
+
+void DataCombo::makeListView()
+{
+    if (m_listViewMade)
+        return;
+    m_listViewMade = true;
+    auto* list = new QListView(this);
+    list->setUniformItemSizes(true);
+    // Given the model first, the list leaves the box's own hold on the model as it was.
+    list->setModel(model());
+    setView(list);
 }
 
 void DataCombo::setRowSource(DataControl* rows, const QString& listField, const QString& boundColumn)
@@ -27,8 +36,9 @@ void DataCombo::setRowSource(DataControl* rows, const QString& listField, const 
     m_boundColumn = boundColumn;
     followTextSizes(rows->recordset());
     m_model->setColumns({{listField, listField}});
+    // The list shows the model's one column, the box's first (a column set on the box would
+    // make its drop-down's list before it is needed).
     m_model->setRecordset(&rows->recordset());
-    setModelColumn(0);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showBoundValue(); });
     showBoundValue();
 }
@@ -222,13 +232,22 @@ void DataCombo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    makeListView();
     QComboBox::keyPressEvent(event);
+}
+
+void DataCombo::inputMethodEvent(QInputMethodEvent* event)
+{
+    makeListView();
+    QComboBox::inputMethodEvent(event);
 }
 
 void DataCombo::showPopup()
 {
-    if (!m_locked)
-        QComboBox::showPopup();
+    if (m_locked)
+        return;
+    makeListView();
+    QComboBox::showPopup();
 }
 
 void DataCombo::wheelEvent(QWheelEvent* event)

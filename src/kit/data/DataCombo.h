@@ -44,10 +44,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void showPopup() override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The drop-down's list, made when first needed (the drop-down shown, or a key typed that
+    // searches it): a screen's lists are made with it, most never dropped down.
+    void makeListView();
     void showBoundValue();
     void userPicked(int row);
     int rowOfBoundValue(const QVariant& value) const;
@@ -74,4 +78,5 @@ private:
     QString m_text;
     bool m_locked = false;
     bool m_showing = false;
+    bool m_listViewMade = false;
 };

@@ -61,8 +61,8 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
         main->closeAllChildren();
         CatalogueFile::close();
         QApplication::processEvents();
-        CatalogueFile::open(path);
-        main->catalogueOpened();
+        // As a user's open: its checks, and the reads it begins while the file is checked.
+        main->openAtStart(path);
     });
     // What the timed open reads: the whole-file check of the catalogue, then the screen's
     // books, its lookup list, the publisher list and the author lookup.

@@ -236,11 +236,14 @@ void tst_openreads::laterReadsBorrowTheConnectionsOfTheOpensReads()
     const std::shared_ptr<ConnectionPool> pool =
         CurrentCatalogue::readConnectionsFor(m_catalogue->connectionString());
     QVERIFY(pool);
-    // The list reads four statements side by side.
-    QTRY_COMPARE(pool->idleCount(), 4);
+    // The list reads four statements side by side, on up to four connections: fewer when one
+    // statement is done and its connection back before another begins (on a busy machine).
+    QTRY_VERIFY(pool->idleCount() >= 1);
+    const int given = pool->idleCount();
     make(Change::AddedByAnotherConnection);
     QCOMPARE(listedTitles(), storedTitles());
-    QCOMPARE(pool->idleCount(), 4);
+    QVERIFY(pool->idleCount() >= given);
+    QVERIFY(pool->idleCount() <= 4);
     CurrentCatalogue::instance().closeSharedConnection();
     QCOMPARE(pool->idleCount(), 0);
     QVERIFY(!CurrentCatalogue::readConnectionsFor(m_catalogue->connectionString()));

@@ -205,9 +205,15 @@ void Connection::suspend()
         pragma.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_usualCacheSize));
         m_usualCacheSize = 0;
     }
+    handTo(nullptr);
+}
+
+void Connection::handTo(QThread* thread)
+{
     if (sqlite3* db = handle())
         sqlite3_db_release_memory(db);
-    m_driver->moveToThread(nullptr);
+    if (m_driver)
+        m_driver->moveToThread(thread);
 }
 
 bool Connection::resume()

@@ -10,6 +10,7 @@
 
 class FileLock;
 class QSqlDriver;
+class QThread;
 class QSqlError;
 class QSqlQuery;
 struct sqlite3;
@@ -66,6 +67,10 @@ public:
     // For a pool that lends the connection to one read after another, each perhaps on another
     // thread. Idle: open, with no statement unfinished and no transaction begun.
     bool isIdle() const;
+    // Called on the thread that used it last: `thread` alone uses the connection from now on
+    // (Qt lets a connection serve only the thread its driver belongs to), and the pages it
+    // cached are let go, so a connection kept long holds little.
+    void handTo(QThread* thread);
     // Called on the thread that used it last, once idle: that thread lets go of it (no thread
     // may use it until resume()), its pages read are dropped and a large cache is made the
     // default again, so an idle connection holds little and reads afresh from the file.

@@ -7,8 +7,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <future>
 
+#include <future>
 #include <optional>
 #include <unordered_map>
 

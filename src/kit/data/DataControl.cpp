@@ -8,8 +8,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSqlDriver>
-#include <QSqlQuery>
 #include <QThread>
 #include <QWidget>
 
@@ -104,11 +102,20 @@ bool DataControl::refresh()
 
 void DataControl::readAhead()
 {
+    if (!takeBegunRead())
+        m_readAhead = readOnOwnConnection(m_connectionString, m_recordSource);
+}
+
+bool DataControl::takeBegunRead()
+{
     takeReadAhead();
     m_readAheadFor = readKey(m_connectionString, m_recordSource);
     std::optional<std::future<ReadAhead>> begun =
         CurrentCatalogue::instance().takeBegunRead<ReadAhead>(m_readAheadFor);
-    m_readAhead = begun ? std::move(*begun) : readOnOwnConnection(m_connectionString, m_recordSource);
+    if (!begun)
+        return false;
+    m_readAhead = std::move(*begun);
+    return true;
 }
 
 void DataControl::beginRead(BegunReads& reads, const QString& connectionString, const QString& source)
@@ -128,13 +135,7 @@ void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
             control->readAhead();
             continue;
         }
-        control->takeReadAhead();
-        control->m_readAheadFor = readKey(connectionString, control->m_recordSource);
-        std::optional<std::future<ReadAhead>> begun =
-            CurrentCatalogue::instance().takeBegunRead<ReadAhead>(control->m_readAheadFor);
-        if (begun) {
-            control->m_readAhead = std::move(*begun);
-        } else {
+        if (!control->takeBegunRead()) {
             unbegun.push_back(control);
             sources << control->m_recordSource;
         }
@@ -159,19 +160,6 @@ QString DataControl::readKey(const QString& connectionString, const QString& sou
     return connectionString + QChar(0) + source;
 }
 
-namespace {
-
-// Hands a connection a worker read on to the thread that began the read; the pages the read
-// cached are not kept for the life of the screen.
-void handOver(const Connection& connection, QThread* taker)
-{
-    QSqlDatabase database = connection.database();
-    QSqlQuery(database).exec(QStringLiteral("PRAGMA shrink_memory"));
-    database.driver()->moveToThread(taker);
-}
-
-} // namespace
-
 std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QString& connectionString,
                                                                      const QString& source)
 {
@@ -180,7 +168,7 @@ std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QStri
         auto connection = std::make_shared<Connection>(connectionString);
         connection->open();
         ReadAhead read{nullptr, Recordset::read(source, *connection)};
-        handOver(*connection, taker);
+        connection->handTo(taker);
         read.connection = std::move(connection);
         return read;
     });
@@ -216,7 +204,7 @@ std::vector<std::future<DataControl::ReadAhead>> DataControl::readInTurn(const Q
                     }
                 }
                 if (anyRead)
-                    handOver(*connection, taker);
+                    connection->handTo(taker);
             } catch (...) {
                 for (Outcome& outcome : *outcomes)
                     outcome.failure = std::current_exception();

@@ -110,6 +110,9 @@ private:
     // The rows read ahead for the present source and connection string, once read; none when
     // nothing was read ahead for them.
     std::optional<std::future<ReadAhead>> takeReadAhead();
+    // Sets the control to read ahead its present source, and takes the read begun for it at the
+    // catalogue's open if there is one still current; false when it must be read afresh.
+    bool takeBegunRead();
     static QString readKey(const QString& connectionString, const QString& source);
     static std::future<ReadAhead> readOnOwnConnection(const QString& connectionString, const QString& source);
     // One future a source, each ready once all are read (in turn, on one connection).

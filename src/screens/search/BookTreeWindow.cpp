@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,8 +48,9 @@ QIcon treeImage(const QString& key)
 QIcon bookImage()
 {
     QIcon icon = treeImage(QStringLiteral("Book"));
+    const QIcon open = treeImage(QStringLiteral("OpenBook"));
     for (const QSize size : {QSize(16, 16), QSize(32, 32)})
-        icon.addPixmap(QIcon(QStringLiteral(":/icons/OpenBook.png")).pixmap(size), QIcon::Selected);
+        icon.addPixmap(open.pixmap(size), QIcon::Selected);
     return icon;
 }
 
@@ -62,42 +64,121 @@ QString bookKey(qint64 group, qint64 book)
     return QLatin1Char('T') + QString::number(group) + QLatin1Char('B') + QString::number(book);
 }
 
-// A group and the books beneath it copy as plain nodes that hold every value themselves.
-QTreeWidgetItem* copyWithChildren(const QTreeWidgetItem& node)
+bool isText(int role)
 {
-    auto* copy = new QTreeWidgetItem(node);
-    for (int i = 0; i < node.childCount(); ++i)
-        copy->addChild(node.child(i)->clone());
-    return copy;
+    return role == Qt::DisplayRole || role == Qt::EditRole;
 }
 
-class GroupNode final : public QTreeWidgetItem
+// A tree holds many thousands of nodes, and a value stored on a node costs it lists of its own:
+// a node of a tree gives its text from what it was made with instead, and starts from the
+// window's blank node, sharing its one empty column. Setting the text stores it first, so from
+// then on the node holds it as a plain node does; copies and written nodes are plain nodes that
+// hold every value themselves.
+class GivenNode : public QTreeWidgetItem
 {
 public:
-    GroupNode(const QString& text, const QIcon& image, qint64 group)
+    QVariant data(int column, int role) const override
     {
-        setText(0, text);
-        setIcon(0, image);
-        setData(0, keyRole, groupKey(group));
+        if (m_textGiven && column == 0 && isText(role))
+            return m_text;
+        return QTreeWidgetItem::data(column, role);
     }
-    QTreeWidgetItem* clone() const override { return copyWithChildren(*this); }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (m_textGiven && column == 0 && isText(role)) {
+            m_textGiven = false;
+            storeQuietly([this] { storeTextOn(*this); });
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    // A node read from a stream holds what it read.
+    void read(QDataStream& in) override
+    {
+        forgetGiven();
+        QTreeWidgetItem::read(in);
+    }
+
+    void write(QDataStream& out) const override
+    {
+        QTreeWidgetItem copy(*this);
+        storeGivenOn(copy);
+        copy.write(out);
+    }
+
+protected:
+    GivenNode(const QTreeWidgetItem& blank, QString text) : QTreeWidgetItem(blank), m_text(std::move(text)) {}
+
+    // A plain node with every value of this one, without its children.
+    QTreeWidgetItem* plainCopy() const
+    {
+        auto* copy = new QTreeWidgetItem(*this);
+        storeGivenOn(*copy);
+        return copy;
+    }
+
+    // Stores the values this node still gives on `node` (itself or a copy of it).
+    virtual void storeGivenOn(QTreeWidgetItem& node) const
+    {
+        if (m_textGiven)
+            storeTextOn(node);
+    }
+
+    virtual void forgetGiven() { m_textGiven = false; }
+
+    // The values were there all along: storing them tells no one of a change.
+    template <typename Store> void storeQuietly(Store&& store)
+    {
+        const QSignalBlocker quietTree(treeWidget());
+        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
+        store();
+    }
+
+private:
+    void storeTextOn(QTreeWidgetItem& node) const
+    {
+        node.QTreeWidgetItem::setData(0, Qt::DisplayRole, m_text);
+    }
+
+    QString m_text;
+    bool m_textGiven = true;
 };
 
-// A book beneath its group. A tree holds many thousands of them, so its image, key and book
-// number are given from the two numbers when asked instead of being stored on each node; a
-// value set on the node later is stored as on any other node.
-class BookNode final : public QTreeWidgetItem
+// A group. Its image and key are stored as made: the model hands on the stored values of a
+// node whole (itemData), and reads its text through data().
+class GroupNode final : public GivenNode
 {
 public:
-    BookNode(const QString& title, const QIcon& image, qint64 group, qint64 book)
-        : m_image(image), m_group(group), m_book(book)
+    GroupNode(const QTreeWidgetItem& blank, QString text, const QIcon& image, qint64 group)
+        : GivenNode(blank, std::move(text))
     {
-        setText(0, title);
+        QTreeWidgetItem::setData(0, Qt::DecorationRole, image);
+        QTreeWidgetItem::setData(0, keyRole, groupKey(group));
     }
+
+    // The books beneath copy with it.
+    QTreeWidgetItem* clone() const override
+    {
+        QTreeWidgetItem* copy = plainCopy();
+        for (int i = 0; i < childCount(); ++i)
+            copy->addChild(child(i)->clone());
+        return copy;
+    }
+};
+
+// A book beneath its group. Its image, key and book number are given from the two numbers too,
+// until one of them is set: then all three are stored, as on any other node.
+class BookNode final : public GivenNode
+{
+public:
+    BookNode(const QTreeWidgetItem& blank, QString title, const QIcon& image, qint64 group, qint64 book)
+        : GivenNode(blank, std::move(title)), m_image(image), m_group(group), m_book(book)
+    {}
 
     QVariant data(int column, int role) const override
     {
-        if (m_given && column == 0) {
+        if (m_restGiven && column == 0) {
             switch (role) {
             case Qt::DecorationRole:
                 return m_image;
@@ -109,55 +190,47 @@ public:
                 break;
             }
         }
-        return QTreeWidgetItem::data(column, role);
+        return GivenNode::data(column, role);
     }
 
     void setData(int column, int role, const QVariant& value) override
     {
-        if (m_given && column == 0 && isGiven(role))
-            storeGivenValues();
-        QTreeWidgetItem::setData(column, role, value);
+        if (m_restGiven && column == 0 && isRest(role)) {
+            m_restGiven = false;
+            storeQuietly([this] { storeRestOn(*this); });
+        }
+        GivenNode::setData(column, role, value);
     }
 
-    QTreeWidgetItem* clone() const override
-    {
-        auto* copy = new QTreeWidgetItem(*this);
-        if (m_given)
-            storeGivenValuesOn(*copy);
-        return copy;
-    }
-
-    void write(QDataStream& out) const override
-    {
-        QTreeWidgetItem copy(*this);
-        if (m_given)
-            storeGivenValuesOn(copy);
-        copy.write(out);
-    }
+    QTreeWidgetItem* clone() const override { return plainCopy(); }
 
 private:
-    static bool isGiven(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
+    static bool isRest(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
 
-    void storeGivenValuesOn(QTreeWidgetItem& node) const
+    void storeGivenOn(QTreeWidgetItem& node) const override
+    {
+        GivenNode::storeGivenOn(node);
+        if (m_restGiven)
+            storeRestOn(node);
+    }
+
+    void forgetGiven() override
+    {
+        GivenNode::forgetGiven();
+        m_restGiven = false;
+    }
+
+    void storeRestOn(QTreeWidgetItem& node) const
     {
         node.QTreeWidgetItem::setData(0, Qt::DecorationRole, m_image);
         node.QTreeWidgetItem::setData(0, keyRole, bookKey(m_group, m_book));
         node.QTreeWidgetItem::setData(0, tagRole, m_book);
     }
 
-    // The values were there all along: storing them tells no one of a change.
-    void storeGivenValues()
-    {
-        m_given = false;
-        const QSignalBlocker quietTree(treeWidget());
-        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
-        storeGivenValuesOn(*this);
-    }
-
     QIcon m_image;
     qint64 m_group;
     qint64 m_book;
-    bool m_given = true;
+    bool m_restGiven = true;
 };
 
 QString joined(const QSqlQuery& row, const QStringList& columns)
@@ -385,6 +458,9 @@ void BookTreeWindow::loadTree(RowFeed& rows)
     try {
         const QIcon groupImage = treeImage(m_kind.groupImage);
         const QIcon bookIcon = bookImage();
+        // The one column every node starts with, shared by them all until a value is set on one.
+        QTreeWidgetItem blank;
+        blank.setData(0, Qt::DisplayRole, QVariant());
         QHash<qint64, QTreeWidgetItem*> groupOf;
         QTreeWidgetItem* groupNode = nullptr;
         qint64 lastGroup = 0;
@@ -396,13 +472,13 @@ void BookTreeWindow::loadTree(RowFeed& rows)
                     lastGroup = row.group;
                     groupNode = groupOf.value(row.group);
                     if (!groupNode) {
-                        groupNode = new GroupNode(row.groupText, groupImage, row.group);
+                        groupNode = new GroupNode(blank, std::move(row.groupText), groupImage, row.group);
                         groupOf.insert(row.group, groupNode);
                         groups.append(groupNode);
                     }
                 }
                 // Joined while the node is still in the cache: the group walks each new child.
-                groupNode->addChild(new BookNode(row.title, bookIcon, row.group, row.book));
+                groupNode->addChild(new BookNode(blank, std::move(row.title), bookIcon, row.group, row.book));
             }
         }
     } catch (const DbError& e) {

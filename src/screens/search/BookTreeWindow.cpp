@@ -26,13 +26,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -244,8 +245,9 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 } // namespace
 
 // The rows of a tree's statement, read on a thread of their own with a connection of their
-// own, and handed over in batches as they come: the window makes its controls while the file
-// opens, and its nodes while the rows are stepped.
+// own: the window makes its controls while the statement runs, and each row's nodes while the
+// rows after it are stepped. The reading thread fills chunks of rows and counts the rows ready;
+// the window takes each row once it is counted, and frees each chunk it has emptied.
 class BookTreeWindow::RowFeed final
 {
 public:
@@ -258,84 +260,143 @@ public:
     };
 
     RowFeed(const QString& connectionString, std::shared_ptr<ConnectionPool> pool, const QString& statement)
-        : m_reader([this, connectionString, pool = std::move(pool), statement] {
-              read(connectionString, pool, statement);
+        : m_first(std::make_unique<Chunk>()),
+          m_reader([this, first = m_first.get(), connectionString, pool = std::move(pool), statement] {
+              read(first, connectionString, pool, statement);
           })
     {}
 
-    // Waits for the next batch; false once every row is taken. A read that failed throws its
-    // error here.
-    bool take(std::vector<Row>& batch)
+    ~RowFeed()
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_batches.empty() || m_finished; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        if (m_batches.empty())
-            return false;
-        batch = std::move(m_batches.front());
-        m_batches.pop_front();
-        return true;
+        m_reader.join();
+        // One by one: a long chain of chunks left by a failed read is not freed by recursion.
+        while (m_first)
+            m_first = std::move(m_first->next);
+    }
+
+    RowFeed(const RowFeed&) = delete;
+    RowFeed& operator=(const RowFeed&) = delete;
+
+    // Gives each row to `take`, in order, as it comes. A read that failed throws its error here.
+    template <typename Take> void takeEach(Take&& take)
+    {
+        size_t taken = 0;
+        size_t place = 0; // in the first chunk
+        for (size_t ready = waitBeyond(taken); ready > taken; ready = waitBeyond(taken)) {
+            for (; taken < ready; ++taken) {
+                if (place == chunkRows) {
+                    m_first = std::move(m_first->next);
+                    place = 0;
+                }
+                take(m_first->rows[place++]);
+            }
+        }
     }
 
 private:
-    static constexpr size_t batchSize = 1024;
+    static constexpr size_t chunkRows = 512;
+    // Rows are counted ready a few at a time.
+    static constexpr size_t countEvery = 64;
+    // Once rows come, the next ones are a few microseconds away: the window looks again for
+    // this long before it sleeps, rather than be woken for each few.
+    static constexpr std::chrono::microseconds lookAgainFor{200};
 
-    void read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
+    struct Chunk
+    {
+        std::array<Row, chunkRows> rows;
+        std::unique_ptr<Chunk> next; // set by the reading thread before a row in it is counted
+    };
+
+    void read(Chunk* chunk, const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
               const QString& statement)
     {
         try {
             const PooledConnection connection(pool, connectionString);
             RowReader rows(*connection, statement);
-            std::vector<Row> batch;
-            batch.reserve(batchSize);
-            bool first = true;
+            size_t count = 0;
+            size_t place = 0;
             qint64 lastGroup = 0;
             while (rows.next()) {
-                Row row{rows.integer(0), rows.integer(2), {}, rows.isNull(3) ? QString() : rows.text(3)};
-                if (first || row.group != lastGroup)
-                    row.groupText = rows.value(1).toString();
-                first = false;
-                lastGroup = row.group;
-                batch.push_back(std::move(row));
-                if (batch.size() == batchSize) {
-                    hand(std::move(batch));
-                    batch = {};
-                    batch.reserve(batchSize);
+                if (place == chunkRows) {
+                    chunk->next = std::make_unique<Chunk>();
+                    chunk = chunk->next.get();
+                    place = 0;
                 }
+                Row& row = chunk->rows[place++];
+                row.group = rows.integer(0);
+                row.book = rows.integer(2);
+                if (count == 0 || row.group != lastGroup)
+                    row.groupText = rows.value(1).toString();
+                row.title = rows.text(3); // a null title reads as a null text
+                lastGroup = row.group;
+                if (++count % countEvery == 0)
+                    countReady(count);
             }
-            if (!batch.empty())
-                hand(std::move(batch));
+            countReady(count);
             finish({});
         } catch (...) {
             finish(std::current_exception());
         }
     }
 
-    void hand(std::vector<Row>&& batch)
+    void countReady(size_t count)
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_batches.push_back(std::move(batch));
-        }
-        m_changed.notify_one();
+        m_ready.store(count);
+        if (m_sleeping.load())
+            wake();
     }
 
     void finish(std::exception_ptr failure)
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_failure = std::move(failure);
-            m_finished = true;
-        }
-        m_changed.notify_one();
+        m_failure = std::move(failure);
+        m_finished.store(true);
+        wake();
     }
 
+    void wake()
+    {
+        // Taken and let go: the window is either not yet waiting, or waiting and woken.
+        {
+            const std::lock_guard lock(m_mutex);
+        }
+        m_woken.notify_one();
+    }
+
+    // The count of rows ready once it is beyond `taken`, or `taken` when every row is taken.
+    size_t waitBeyond(size_t taken)
+    {
+        const auto lookUntil = std::chrono::steady_clock::now() + lookAgainFor;
+        for (;;) {
+            if (m_finished.load()) {
+                if (m_failure)
+                    std::rethrow_exception(m_failure);
+                return m_ready.load();
+            }
+            if (const size_t ready = m_ready.load(); ready > taken)
+                return ready;
+            // Before the first row the statement may run for long: no looking again then.
+            if (taken == 0 || std::chrono::steady_clock::now() >= lookUntil)
+                sleepBeyond(taken);
+            else
+                std::this_thread::yield();
+        }
+    }
+
+    void sleepBeyond(size_t taken)
+    {
+        std::unique_lock lock(m_mutex);
+        m_sleeping.store(true);
+        m_woken.wait(lock, [&] { return m_finished.load() || m_ready.load() > taken; });
+        m_sleeping.store(false);
+    }
+
+    std::unique_ptr<Chunk> m_first; // the chunk the window takes from, and those after it
+    std::atomic<size_t> m_ready = 0;
+    std::atomic<bool> m_finished = false;
+    std::exception_ptr m_failure; // set before m_finished
+    std::atomic<bool> m_sleeping = false;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::vector<Row>> m_batches;
-    bool m_finished = false;
-    std::exception_ptr m_failure;
+    std::condition_variable m_woken;
     // Last: the thread starts once the rest is made, and is joined before the rest goes.
     std::jthread m_reader;
 };
@@ -464,23 +525,20 @@ void BookTreeWindow::loadTree(RowFeed& rows)
         QHash<qint64, QTreeWidgetItem*> groupOf;
         QTreeWidgetItem* groupNode = nullptr;
         qint64 lastGroup = 0;
-        std::vector<RowFeed::Row> batch;
-        while (rows.take(batch)) {
-            links += int(batch.size());
-            for (RowFeed::Row& row : batch) {
-                if (!groupNode || row.group != lastGroup) {
-                    lastGroup = row.group;
-                    groupNode = groupOf.value(row.group);
-                    if (!groupNode) {
-                        groupNode = new GroupNode(blank, std::move(row.groupText), groupImage, row.group);
-                        groupOf.insert(row.group, groupNode);
-                        groups.append(groupNode);
-                    }
+        rows.takeEach([&](RowFeed::Row& row) {
+            ++links;
+            if (!groupNode || row.group != lastGroup) {
+                lastGroup = row.group;
+                groupNode = groupOf.value(row.group);
+                if (!groupNode) {
+                    groupNode = new GroupNode(blank, std::move(row.groupText), groupImage, row.group);
+                    groupOf.insert(row.group, groupNode);
+                    groups.append(groupNode);
                 }
-                // Joined while the node is still in the cache: the group walks each new child.
-                groupNode->addChild(new BookNode(blank, std::move(row.title), bookIcon, row.group, row.book));
             }
-        }
+            // Joined while the node is still in the cache: the group walks each new child.
+            groupNode->addChild(new BookNode(blank, std::move(row.title), bookIcon, row.group, row.book));
+        });
     } catch (const DbError& e) {
         qDeleteAll(groups);
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);

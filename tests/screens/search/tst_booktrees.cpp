@@ -151,6 +151,7 @@ private:
         InterleavedSameText,
         EmptyAndRepeatedTitles,
         ManyBooksOneGroup,
+        RowsBeyondAFewHundred,
     };
     void apply(Twist twist);
     void link(const char* table, const char* column, int book, int group);
@@ -222,6 +223,35 @@ void tst_booktrees::apply(Twist twist)
             author(book, i % 2 == 0 ? m_catalogue->obrian : m_catalogue->austen);
         }
         break;
+    case RowsBeyondAFewHundred: {
+        // The rows come from the reading thread in runs of some hundreds: groups and their books
+        // go on across several.
+        const int groups = 7;
+        QList<int> topics;
+        QList<int> authors;
+        for (int g = 0; g < groups; ++g) {
+            topics << file.addTopic(QStringLiteral("Run %1").arg(g));
+            authors << file.addAuthor(QStringLiteral("First%1").arg(g), QStringLiteral("Run"));
+        }
+        const auto connection = file.connect();
+        connection->inTransaction([&] {
+            for (int i = 0; i < 1500; ++i) {
+                const int book = 10000 + i;
+                connection->execute(
+                    QStringLiteral("insert into tblBook (BookID, BookDescription, BookPublisherId, "
+                                   "BookCover, BookCondition, BookPrice, BookWhenPublished, "
+                                   "BookPagesText) values (?, ?, 1, 'Soft Back', 'Good', 0, 0, 100)"),
+                    {book, QStringLiteral("Part %1").arg(1499 - i, 4, 10, QLatin1Char('0'))});
+                connection->execute(
+                    QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"),
+                    {book, topics[i % groups]});
+                connection->execute(
+                    QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)"),
+                    {book, authors[(i / 3) % groups]});
+            }
+        });
+        break;
+    }
     }
 }
 
@@ -233,7 +263,8 @@ void tst_booktrees::treeFollowsItsStatement_data()
                                                   {"texts differing in case", TextsDifferingInCase},
                                                   {"groups of one text interleaved", InterleavedSameText},
                                                   {"empty and repeated titles", EmptyAndRepeatedTitles},
-                                                  {"many books in one group", ManyBooksOneGroup}};
+                                                  {"many books in one group", ManyBooksOneGroup},
+                                                  {"rows beyond a few hundred", RowsBeyondAFewHundred}};
     for (const char* windowName : {"frmTopicBook", "frmAuthorBook"}) {
         for (const auto& [name, twist] : twists)
             QTest::addRow("%s, %s", windowName, name) << QString::fromLatin1(windowName) << int(twist);

@@ -183,8 +183,10 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
                     {Listing::ByAuthor, "by author", "select * from `qryReport02`"},
                     {Listing::ByTopic, "by topic", "select * from `qryTopicDescForRep3`"}};
     // At the smaller sizes one read is mostly noise (a cold page cache, a thread scheduled
-    // late): the read and SQLite's statement are each timed as the best of as many runs.
-    constexpr int readRuns = 5;
+    // late): the read and SQLite's statement are each timed as the best of as many runs, taken
+    // in turn so that both meet the shared machine at the same moments. A read of a few
+    // milliseconds is shorter than a busy moment of the machine: more of them are taken.
+    const int readRuns = context.books <= 10000 ? 15 : 5;
     for (const auto& l : listings) {
         std::unique_ptr<Report::ReportDocument> document;
         const auto prepareOnce = [&] {
@@ -199,18 +201,29 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         const double readPeak = Bench::peakResidentMb() - before;
         const double held = Bench::residentMb() - before;
         double prepare = firstPrepare;
-        for (int run = 1; run < readRuns; ++run) {
-            document.reset(); // freed outside the time, as a user's report is made fresh
-            prepare = std::min(prepare, Bench::bestOf(1, prepareOnce));
+        double sqlite = 0;
+        {
+            Bench::SqliteRead rowsRead(context.catalogPath, QLatin1String(l.query));
+            // The topic listing reads its books' lines as well.
+            std::optional<Bench::SqliteRead> linesRead;
+            if (l.listing == Listing::ByTopic)
+                linesRead.emplace(context.catalogPath, QStringLiteral("select * from `qryReport03`"));
+            double sqliteRows = 1e300;
+            double sqliteLines = linesRead ? 1e300 : 0;
+            for (int run = 0; run < readRuns; ++run) {
+                if (run > 0) {
+                    document.reset(); // freed outside the time, as a user's report is made fresh
+                    prepare = std::min(prepare, Bench::bestOf(1, prepareOnce));
+                }
+                sqliteRows = std::min(sqliteRows, rowsRead.time());
+                if (linesRead)
+                    sqliteLines = std::min(sqliteLines, linesRead->time());
+            }
+            sqlite = sqliteRows + sqliteLines;
         }
         const double layOut =
             Bench::bestOf(1, [&] { Report::paginate(document->definition(), document->rows()).pageCount(); });
         const QString name = QLatin1String("listing ") + QLatin1String(l.name);
-        // The topic listing reads its books' lines as well.
-        double sqlite = Bench::sqliteTime(context.catalogPath, QLatin1String(l.query), readRuns);
-        if (l.listing == Listing::ByTopic)
-            sqlite += Bench::sqliteTime(context.catalogPath, QStringLiteral("select * from `qryReport03`"),
-                                        readRuns);
         report.add(name + QStringLiteral(": read rows and front page"), context.books, prepare, sqlite,
                    sqlite * 1.5);
         report.addMeasure(name + QStringLiteral(": read rows, peak memory"), context.books, readPeak,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
@@ -8,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+struct sqlite3;
 
 // The benchmark: every subsystem registers its actions; the main program runs them on
 // generated catalogues of each size and prints each time beside SQLite's own time.
@@ -75,6 +78,25 @@ template <typename Work> double bestOf(int runs, Work&& work)
 // SQLite's own time to run `sql` on the file and step through every row, reading each
 // column (through the C library, without Qt): the baseline the program is held to.
 double sqliteTime(const QString& path, const QString& sql, int runs = 3);
+
+// The same read on a connection of its own kept open between runs, timed one run at a time:
+// runs taken in turn with the program's meet the shared machine at the same moments.
+class SqliteRead final
+{
+public:
+    SqliteRead(const QString& path, const QString& sql);
+    ~SqliteRead();
+    SqliteRead(const SqliteRead&) = delete;
+    SqliteRead& operator=(const SqliteRead&) = delete;
+
+    // One run in milliseconds (prepared, stepped through, finalized); -1 when the file does
+    // not open.
+    double time();
+
+private:
+    sqlite3* m_db = nullptr;
+    QByteArray m_sql;
+};
 
 // Memory, in megabytes. Freed heap pages stay resident and are reused, so a plain difference
 // of resident sizes reads 0 once earlier work has grown the heap: the free pages are handed

@@ -57,13 +57,17 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
 
     auto main = std::make_unique<MDIForm1>();
     main->show();
-    const double load = Bench::bestOf(3, [&] {
+    double load = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        // Each open starts from a closed catalogue and no screens; the last run's teardown is
+        // no part of the open.
         main->closeAllChildren();
         CatalogueFile::close();
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // As a user's open: its checks, and the reads it begins while the file is checked.
-        main->openAtStart(path);
-    });
+        load = std::min(load, Bench::bestOf(1, [&] { main->openAtStart(path); }));
+    }
     // What the timed open reads: the whole-file check of the catalogue, then the screen's
     // books, its lookup list, the publisher list and the author lookup.
     double sqlite = 0;

@@ -98,17 +98,26 @@ bool Report::anyTargetMissed() const
 
 volatile size_t benchSink = 0;
 
-double sqliteTime(const QString& path, const QString& sql, int runs)
+SqliteRead::SqliteRead(const QString& path, const QString& sql) : m_sql(sql.toUtf8())
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
     }
-    const QByteArray text = sql.toUtf8();
-    const double best = bestOf(runs, [&] {
+}
+
+SqliteRead::~SqliteRead()
+{
+    sqlite3_close(m_db);
+}
+
+double SqliteRead::time()
+{
+    if (!m_db)
+        return -1;
+    return bestOf(1, [&] {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, m_sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
             return;
         const int columns = sqlite3_column_count(statement);
         size_t bytes = 0;
@@ -123,7 +132,14 @@ double sqliteTime(const QString& path, const QString& sql, int runs)
         sqlite3_finalize(statement);
         benchSink = bytes; // keeps the reads from being optimised away
     });
-    sqlite3_close(db);
+}
+
+double sqliteTime(const QString& path, const QString& sql, int runs)
+{
+    SqliteRead read(path, sql);
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, read.time());
     return best;
 }
 

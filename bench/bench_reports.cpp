@@ -182,25 +182,48 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
     } listings[] = {{Listing::ByTitle, "by title", "select * from `qryReport01`"},
                     {Listing::ByAuthor, "by author", "select * from `qryReport02`"},
                     {Listing::ByTopic, "by topic", "select * from `qryTopicDescForRep3`"}};
+    // At the smaller sizes one read is mostly noise (a cold page cache, a thread scheduled
+    // late): the read and SQLite's statement are each timed as the best of as many runs, taken
+    // in turn so that both meet the shared machine at the same moments. A read of a few
+    // milliseconds is shorter than a busy moment of the machine: more of them are taken.
+    const int readRuns = context.books <= 10000 ? 15 : 5;
     for (const auto& l : listings) {
-        const double before = Bench::residentMb();
-        Bench::resetPeakResident();
         std::unique_ptr<Report::ReportDocument> document;
-        const double prepare = Bench::bestOf(1, [&] {
+        const auto prepareOnce = [&] {
             auto environment = environmentOn(connectionString);
             document = prepareListing(l.listing, *environment, connectionString);
             applyMoneyFormat(document->definition(), CurrentCatalogue::instance().reportMoneyFormat());
-        });
+        };
+        // The memory is that of the first read, taken on its own.
+        const double before = Bench::residentMb();
+        Bench::resetPeakResident();
+        const double firstPrepare = Bench::bestOf(1, prepareOnce);
         const double readPeak = Bench::peakResidentMb() - before;
         const double held = Bench::residentMb() - before;
+        double prepare = firstPrepare;
+        double sqlite = 0;
+        {
+            Bench::SqliteRead rowsRead(context.catalogPath, QLatin1String(l.query));
+            // The topic listing reads its books' lines as well.
+            std::optional<Bench::SqliteRead> linesRead;
+            if (l.listing == Listing::ByTopic)
+                linesRead.emplace(context.catalogPath, QStringLiteral("select * from `qryReport03`"));
+            double sqliteRows = 1e300;
+            double sqliteLines = linesRead ? 1e300 : 0;
+            for (int run = 0; run < readRuns; ++run) {
+                if (run > 0) {
+                    document.reset(); // freed outside the time, as a user's report is made fresh
+                    prepare = std::min(prepare, Bench::bestOf(1, prepareOnce));
+                }
+                sqliteRows = std::min(sqliteRows, rowsRead.time());
+                if (linesRead)
+                    sqliteLines = std::min(sqliteLines, linesRead->time());
+            }
+            sqlite = sqliteRows + sqliteLines;
+        }
         const double layOut =
             Bench::bestOf(1, [&] { Report::paginate(document->definition(), document->rows()).pageCount(); });
         const QString name = QLatin1String("listing ") + QLatin1String(l.name);
-        // The topic listing reads its books' lines as well.
-        double sqlite = Bench::sqliteTime(context.catalogPath, QLatin1String(l.query), 1);
-        if (l.listing == Listing::ByTopic)
-            sqlite +=
-                Bench::sqliteTime(context.catalogPath, QStringLiteral("select * from `qryReport03`"), 1);
         report.add(name + QStringLiteral(": read rows and front page"), context.books, prepare, sqlite,
                    sqlite * 1.5);
         report.addMeasure(name + QStringLiteral(": read rows, peak memory"), context.books, readPeak,
@@ -214,7 +237,7 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         report.add(name + QStringLiteral(": first page on screen, rows read"), context.books, shown.firstPage,
                    -1, 150);
         report.add(name + QStringLiteral(": first page on screen, after reading whole"), context.books,
-                   prepare + shown.firstPage);
+                   firstPrepare + shown.firstPage);
         report.add(name + QStringLiteral(": every page counted in the window"), context.books,
                    shown.allCounted);
         // As the Reports menu opens it: the rows read on their own thread while the pages show.

@@ -19,9 +19,12 @@ bool hasCatalogueName(const QString& path);
 // default locale.
 // `beginReads` is called once the file's shape is known good, before the whole-file check:
 // what it begins (for the screens to take, on `connectionString`) is kept with the open
-// catalogue, or dropped when the open fails.
+// catalogue, or dropped when the open fails. The whole-file check runs on another thread;
+// `whileChecking` runs meanwhile on this one (the screens' controls are made then), and the
+// open's outcome follows it.
 using BeginReads = std::function<void(BegunReads& reads, const QString& connectionString)>;
-void open(const QString& path, const BeginReads& beginReads = {});
+void open(const QString& path, const BeginReads& beginReads = {},
+          const std::function<void()>& whileChecking = {});
 
 // The catalogue's name: the first field of the first row of tblCatalogueControl, read on the
 // shared connection; empty when it is null or the table has no row.

@@ -2,6 +2,7 @@
 #include "ReportCommands.h"
 
 #include "CatalogueFile.h"
+#include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueData.h"
 #include "frmOpen.h"
 #include "store/CurrentCatalogue.h"
@@ -28,6 +29,8 @@
 namespace {
 
 MDIForm1* g_mainWindow = nullptr;
+
+const QString bookScreenName = QStringLiteral("frmBookMaintenance");
 
 // How long the reads begun at an open wait for the screens to take them.
 constexpr int begunReadsKeptMs = 30000;
@@ -117,6 +120,7 @@ MDIForm1::~MDIForm1()
     // it are told to stop signalling here, then go while this window is still whole (their
     // unload may still look it up).
     disconnect(m_mdiArea, nullptr, this, nullptr);
+    m_preparedBookScreen.reset();
     for (const QPointer<ChildWindow>& window : std::as_const(m_loadOrder)) {
         if (window)
             disconnect(window, nullptr, this, nullptr);
@@ -420,6 +424,8 @@ const ScreenTable::Screen* MDIForm1::screenForButtonMenu(const QString& key) con
 
 void MDIForm1::setScreenFactory(const QString& windowName, ScreenTable::Factory factory)
 {
+    if (windowName == bookScreenName)
+        m_bookScreenPreparable = false;
     for (ScreenTable::Screen& entry : m_screenTable) {
         if (entry.description.windowName == windowName) {
             entry.factory = std::move(factory);
@@ -813,7 +819,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 
 void MDIForm1::catalogueOpened()
 {
-    loadScreen(QStringLiteral("frmBookMaintenance"));
+    loadBookScreen();
     showCatalogueName(CatalogueFile::catalogueName());
     // What no screen took of the reads begun at the open goes after a while: the list's rows
     // alone hold tens of megabytes of a large catalogue.
@@ -825,6 +831,28 @@ void MDIForm1::catalogueOpened()
                 [] { CurrentCatalogue::instance().dropBegunReads(); });
     }
     m_begunReadsExpiry->start();
+}
+
+void MDIForm1::prepareBookScreen()
+{
+    if (m_bookScreenPreparable && !screen(bookScreenName))
+        m_preparedBookScreen = frmBookMaintenance::controlsOnly();
+}
+
+void MDIForm1::dropPreparedBookScreen()
+{
+    m_preparedBookScreen.reset();
+}
+
+void MDIForm1::loadBookScreen()
+{
+    std::unique_ptr<frmBookMaintenance> prepared = std::move(m_preparedBookScreen);
+    if (!prepared || screen(bookScreenName)) {
+        loadScreen(bookScreenName);
+        return;
+    }
+    prepared->loadRows();
+    addChild(std::move(prepared), false);
 }
 
 void MDIForm1::openAtStart(const QString& path)

@@ -19,6 +19,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class deTomekeep;
+class frmBookMaintenance;
 
 // The main window: a multiple-document frame with the menu bar and the toolbar from which every
 // screen opens. It guards the screen commands with the open-catalogue check, keeps each screen
@@ -77,6 +78,10 @@ public:
     // Called once the current catalogue is open: loads the book screen hidden and shows the
     // catalogue's name in the caption.
     void catalogueOpened();
+    // The book screen's controls, made while a catalogue is opened and checked, for the
+    // catalogueOpened() that follows to load; dropped when the open fails.
+    void prepareBookScreen();
+    void dropPreparedBookScreen();
     // The catalogue named on the command line: Open's checks and messages, without its
     // success message.
     void openAtStart(const QString& path);
@@ -99,6 +104,8 @@ private:
     void drawNow(QMdiSubWindow* frame);
     FramePlacement::Frame placementFrame(const QMdiSubWindow* frame) const;
     int cascadeStep(const QMdiSubWindow* frame) const;
+    // The book screen loaded hidden: the prepared one when there is one, else as any screen.
+    void loadBookScreen();
     void createMenus();
     void addExchangeEntries(QMenu* file);
     void addScreenEntries(QWidget* parent);
@@ -149,4 +156,7 @@ private:
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
     QTimer* m_begunReadsExpiry = nullptr;
+    std::unique_ptr<frmBookMaintenance> m_preparedBookScreen;
+    // False once a test or plug-in has replaced the book screen's factory.
+    bool m_bookScreenPreparable = true;
 };

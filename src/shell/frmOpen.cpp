@@ -170,9 +170,16 @@ bool frmOpen::openCatalogue(QWidget* parent, QString& path)
             return false;
         path = converted;
     }
+    MDIForm1* const main = MDIForm1::instance();
     try {
-        CatalogueFile::open(path, beginScreenReads);
+        // The book screen that follows the open makes its controls while the file is checked.
+        CatalogueFile::open(path, beginScreenReads, [main] {
+            if (main)
+                main->prepareBookScreen();
+        });
     } catch (const DbError& error) {
+        if (main)
+            main->dropPreparedBookScreen();
         const QString reason = error.number == DbError::InvalidFormat
                                    ? QStringLiteral("The file is not a Tomekeep catalogue:")
                                    : QStringLiteral("The catalogue could not be opened:");

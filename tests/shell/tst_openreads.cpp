@@ -5,6 +5,7 @@
 #include "MDIForm1.h"
 #include "books/frmBookMaintenance.h"
 #include "data/DataCombo.h"
+#include "data/DataControl.h"
 #include "prompts/Prompts.h"
 #include "search/BookListModel.h"
 #include "store/ConnectionPool.h"
@@ -12,6 +13,7 @@
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +41,9 @@ private slots:
     void listShowsTheCatalogueAsItIsWhenOpened_data();
     void listShowsTheCatalogueAsItIsWhenOpened();
     void bookScreenShowsAChangeMadeBeforeItLoads();
+    void bookScreenReadsNothingWhileTheOpensMessageWaits();
+    void damagedCatalogueLeavesNoBookScreen_data();
+    void damagedCatalogueLeavesNoBookScreen();
     void compactionRightAfterTheOpenFindsTheFileFree();
     void laterReadsBorrowTheConnectionsOfTheOpensReads();
 
@@ -53,6 +58,7 @@ private:
     };
 
     void openThroughScreen();
+    void clickOpen(const QString& path);
     QWidget* bookScreen() const { return m_main->screen(QStringLiteral("frmBookMaintenance")); }
     void addThroughBookScreen(const QString& title);
     void make(Change change);
@@ -86,13 +92,33 @@ void tst_openreads::cleanup()
     m_catalogue.reset();
 }
 
-void tst_openreads::openThroughScreen()
+namespace {
+
+// Every book screen, in the frame or not (one made for an open that has not loaded yet).
+QList<frmBookMaintenance*> bookScreensAnywhere()
+{
+    QList<frmBookMaintenance*> found;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* books = qobject_cast<frmBookMaintenance*>(widget))
+            found << books;
+    }
+    return found;
+}
+
+} // namespace
+
+void tst_openreads::clickOpen(const QString& path)
 {
     m_main->menuEntry(QStringLiteral("mnuOpen"))->trigger();
     ChildWindow* open = m_main->screen(QStringLiteral("frmOpen"));
     QVERIFY(open);
-    open->findChild<QLineEdit*>(QStringLiteral("txtDataBase"))->setText(m_catalogue->path());
+    open->findChild<QLineEdit*>(QStringLiteral("txtDataBase"))->setText(path);
     open->findChild<QPushButton*>(QStringLiteral("cmdOpen"))->click();
+}
+
+void tst_openreads::openThroughScreen()
+{
+    clickOpen(m_catalogue->path());
     QCOMPARE(m_answerer->texts(), QStringList{QStringLiteral("Tomekeep Sucessfully opened")});
     m_answerer->clear();
 }
@@ -210,6 +236,78 @@ void tst_openreads::bookScreenShowsAChangeMadeBeforeItLoads()
     QVERIFY(added);
     QVERIFY(TestSupport::requiredChild<DataCombo>(books, QStringLiteral("dboBookLkup"))
                 ->findText(QStringLiteral("Kim")) >= 0);
+}
+
+// The book screen's controls may be made while the file is checked, but nothing of the
+// catalogue reaches them before the open's message has been answered.
+void tst_openreads::bookScreenReadsNothingWhileTheOpensMessageWaits()
+{
+    m_answerer.reset();
+    QStringList seen;
+    TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
+        if (bookScreen())
+            seen << QStringLiteral("a loaded book screen");
+        for (frmBookMaintenance* books : bookScreensAnywhere()) {
+            if (books->isVisible())
+                seen << QStringLiteral("a book screen shown");
+            if (books->findChild<DataControl*>(QStringLiteral("adoBook"))->isOpen())
+                seen << QStringLiteral("the books read");
+            if (TestSupport::requiredChild<DataCombo>(books, QStringLiteral("dboBookLkup"))->count() > 0)
+                seen << QStringLiteral("the titles listed");
+        }
+        TestSupport::pressMessageBoxButton(qobject_cast<QMessageBox*>(modal), MsgBox::OK);
+    });
+    clickOpen(m_catalogue->path());
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Tomekeep Sucessfully opened")});
+    QCOMPARE(seen, QStringList());
+    auto* books = qobject_cast<frmBookMaintenance*>(bookScreen());
+    QVERIFY(books);
+    QVERIFY(!books->isVisible());
+    QCOMPARE(TestSupport::requiredChild<DataCombo>(books, QStringLiteral("dboBookLkup"))->count(), 3);
+    QCOMPARE(bookScreensAnywhere(), QList<frmBookMaintenance*>{books});
+}
+
+void tst_openreads::damagedCatalogueLeavesNoBookScreen_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("through the open screen") << false;
+    QTest::newRow("named at start") << true;
+}
+
+// The whole-file check fails after the shape check has passed, while the book screen's
+// controls are being made: the open is refused as before and leaves no book screen at all;
+// the next open loads its own.
+void tst_openreads::damagedCatalogueLeavesNoBookScreen()
+{
+    QFETCH(bool, atStart);
+    TestSupport::fillBooks(*m_catalogue, 3000);
+    TestSupport::damageMiddle(m_catalogue->path());
+    if (atStart)
+        m_main->openAtStart(m_catalogue->path());
+    else
+        clickOpen(m_catalogue->path());
+    QCOMPARE(m_answerer->shown().size(), 1);
+    QVERIFY2(
+        m_answerer->texts().constFirst().startsWith(QStringLiteral("The catalogue could not be opened:")),
+        qPrintable(m_answerer->texts().constFirst()));
+    QCOMPARE(m_answerer->shown().constFirst().title, QStringLiteral("Database Open Error"));
+    QVERIFY(!CurrentCatalogue::instance().isOpen());
+    QVERIFY(!bookScreen());
+    QCOMPARE(bookScreensAnywhere(), QList<frmBookMaintenance*>());
+
+    m_answerer->clear();
+    const TestSupport::TempCatalogue sound;
+    sound.addBook(QStringLiteral("Emma"));
+    m_main->openAtStart(sound.path());
+    QCOMPARE(m_answerer->texts(), QStringList());
+    auto* books = qobject_cast<frmBookMaintenance*>(bookScreen());
+    QVERIFY(books);
+    QCOMPARE(TestSupport::requiredChild<DataCombo>(books, QStringLiteral("dboBookLkup"))->itemText(0),
+             QStringLiteral("Emma"));
+    QCOMPARE(bookScreensAnywhere(), QList<frmBookMaintenance*>{books});
+    for (ChildWindow* screen : m_main->screens())
+        screen->closeWithoutAsking();
+    CatalogueFile::close();
 }
 
 // The list's read, not taken yet, holds the file open; compaction lets it go with the

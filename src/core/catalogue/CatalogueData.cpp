@@ -91,7 +91,7 @@ std::unique_ptr<Report::ReportDocument> prepareListing(Listing listing, deTomeke
 {
     Report::Definition definition = definitionOf(listing);
     RowSet rows = listing == Listing::ByTopic ? environment.byTopicDescription()
-                                              : Report::rowSetOf(environment.command(definition.dataMember));
+                                              : environment.commandRows(definition.dataMember);
     // Every listing reads on Report1Conn: the front page of the same file is read there too,
     // not on a connection opened for one row.
     const Connection& rowsConnection = environment.openConnection(QStringLiteral("Report1Conn"));

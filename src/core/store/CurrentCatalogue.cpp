@@ -49,8 +49,13 @@ void CurrentCatalogue::openSharedConnection()
 {
     auto connection = std::make_unique<Connection>(connectionString());
     connection->open();
+    useSharedConnection(std::move(connection));
+}
+
+void CurrentCatalogue::useSharedConnection(std::unique_ptr<Connection> opened)
+{
     closeReadConnections();
-    m_shared = std::move(connection);
+    m_shared = std::move(opened);
     m_readConnections = std::make_shared<ConnectionPool>(m_shared->connectionString());
 }
 

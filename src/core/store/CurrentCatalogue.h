@@ -33,6 +33,8 @@ public:
     // The shared connection, or null while none is open. Opening throws DbError.
     Connection* sharedConnection() const { return m_shared.get(); }
     void openSharedConnection();
+    // Makes `opened`, open on this catalogue's connection string, the shared connection.
+    void useSharedConnection(std::unique_ptr<Connection> opened);
     // Closing it lets go of the reads begun at the open, too, and closes the read connections.
     void closeSharedConnection();
     // The connections the reads of the open catalogue borrow, while the shared connection is

@@ -107,6 +107,11 @@ private:
     std::unordered_map<qlonglong, int> m_partOf;
 };
 
+DbError unknownCommand(const QString& name)
+{
+    return DbError(DbError::Operation, QStringLiteral("The data environment has no command %1.").arg(name));
+}
+
 } // namespace
 
 deTomekeep::deTomekeep()
@@ -181,8 +186,7 @@ Recordset& deTomekeep::command(const QString& name)
 {
     const auto it = m_commands.find(name);
     if (it == m_commands.end())
-        throw DbError(DbError::Operation,
-                      QStringLiteral("The data environment has no command %1.").arg(name));
+        throw unknownCommand(name);
     Command& command = it->second;
     if (!command.rows) {
         auto rows = std::make_unique<Recordset>();
@@ -196,8 +200,7 @@ void deTomekeep::setCommandSource(const QString& name, const QString& source)
 {
     const auto it = m_commands.find(name);
     if (it == m_commands.end())
-        throw DbError(DbError::Operation,
-                      QStringLiteral("The data environment has no command %1.").arg(name));
+        throw unknownCommand(name);
     it->second.source = source;
     it->second.rows.reset();
     command(name);
@@ -236,6 +239,14 @@ std::future<Parts> readPartsAside(const QString& connectionString, std::shared_p
 RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
 {
     return readAll(openConnection(connection), statement);
+}
+
+RowSet deTomekeep::commandRows(const QString& name)
+{
+    const auto it = m_commands.find(name);
+    if (it == m_commands.end())
+        throw unknownCommand(name);
+    return readRows(it->second.connection, it->second.source);
 }
 
 RowSet deTomekeep::bookDetails()
@@ -489,8 +500,7 @@ std::unique_ptr<RowStream> deTomekeep::streamCommand(const QString& name) const
 {
     const auto it = m_commands.find(name);
     if (it == m_commands.end())
-        throw DbError(DbError::Operation,
-                      QStringLiteral("The data environment has no command %1.").arg(name));
+        throw unknownCommand(name);
     const QString connectionString = m_connectionStrings.value(it->second.connection);
     return std::make_unique<RowStream>(connectionString, RowStream::statement(it->second.source),
                                        CurrentCatalogue::readConnectionsFor(connectionString));

@@ -69,6 +69,10 @@ public:
     // Flat commands: cmdReport1, cmdReport2 (Report1Conn), cmdLabels (LablesConn),
     // cmdOneLabel (LabelConn). The recordset is opened on first use; throws DbError.
     Recordset& command(const QString& name);
+    // A flat command's rows read whole into a row set, straight from its statement on its
+    // connection, as a stream reads them: no recordset is opened for rows that are only
+    // printed. Throws DbError.
+    RowSet commandRows(const QString& name);
     // Replaces a flat command's source and opens its rows again (the single label).
     void setCommandSource(const QString& name, const QString& source);
     // The named connection, opened on first use and kept; throws DbError.

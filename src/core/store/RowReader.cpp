@@ -123,50 +123,64 @@ bool RowReader::next()
     throw errorOf(m_database, m_sql, m_path);
 }
 
+// The values of the row are read through the row's own cells: the connection's lock is taken
+// once for a cell, not again for its type, its bytes and their length. A reader's connection
+// serves one thread at a time, so the cells do not need the lock while they are read.
+sqlite3_value* RowReader::cell(int column) const
+{
+    return sqlite3_column_value(m_statement, column);
+}
+
 bool RowReader::isNull(int column) const
 {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    return sqlite3_value_type(cell(column)) == SQLITE_NULL;
 }
 
 qlonglong RowReader::integer(int column) const
 {
-    return sqlite3_column_int64(m_statement, column);
+    return sqlite3_value_int64(cell(column));
 }
 
 QString RowReader::text(int column) const
 {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+    return textOf(cell(column));
+}
+
+QString RowReader::textOf(sqlite3_value* cell)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    return QString::fromUtf8(bytes, sqlite3_value_bytes(cell));
 }
 
 QVariant RowReader::value(int column) const
 {
-    return valueOfType(column, sqlite3_column_type(m_statement, column));
+    sqlite3_value* const value = cell(column);
+    return valueOf(value, sqlite3_value_type(value));
 }
 
-QVariant RowReader::valueOfType(int column, int type) const
+QVariant RowReader::valueOf(sqlite3_value* cell, int type)
 {
     switch (type) {
     case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(m_statement, column));
+        return qlonglong(sqlite3_value_int64(cell));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_statement, column);
+        return sqlite3_value_double(cell);
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
-                          sqlite3_column_bytes(m_statement, column));
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(cell)), sqlite3_value_bytes(cell));
     default:
-        return text(column);
+        return textOf(cell);
     }
 }
 
 QVariant RowReader::sharedValue(int column)
 {
-    const int type = sqlite3_column_type(m_statement, column);
+    sqlite3_value* const value = cell(column);
+    const int type = sqlite3_value_type(value);
     if (type != SQLITE_TEXT || !m_shared[size_t(column)].active)
-        return valueOfType(column, type);
-    return sharedText(column);
+        return valueOf(value, type);
+    return sharedText(m_shared[size_t(column)], value);
 }
 
 const QString* RowReader::SharedTexts::find(std::string_view text, size_t hash) const
@@ -205,13 +219,12 @@ void RowReader::SharedTexts::insert(std::string_view text, size_t hash, const QS
     places[i] = quint32(entries.size());
 }
 
-QVariant RowReader::sharedText(int column)
+QVariant RowReader::sharedText(SharedTexts& shared, sqlite3_value* cell)
 {
     // Checked from this many rows on: by then a column that repeats has shown it.
     constexpr int rowsBeforeJudging = 4096;
-    SharedTexts& shared = m_shared[size_t(column)];
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    const int size = sqlite3_column_bytes(m_statement, column);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+    const int size = sqlite3_value_bytes(cell);
     const std::string_view key(bytes, size_t(size));
     const size_t hash = std::hash<std::string_view>{}(key);
     ++shared.rows;

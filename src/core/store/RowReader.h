@@ -10,6 +10,7 @@
 class Connection;
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // Reads the rows of one statement straight from the catalogue's SQLite connection: the large
 // reads (listings, trees, labels, static recordsets) make each value once, with no row cache
@@ -72,9 +73,11 @@ private:
     };
 
     void bindAll(const QVariantList& boundValues);
-    // value() for a column whose SQLite type is known.
-    QVariant valueOfType(int column, int type) const;
-    QVariant sharedText(int column);
+    sqlite3_value* cell(int column) const;
+    // value() for a cell whose SQLite type is known.
+    static QVariant valueOf(sqlite3_value* cell, int type);
+    static QString textOf(sqlite3_value* cell);
+    static QVariant sharedText(SharedTexts& shared, sqlite3_value* cell);
 
     sqlite3* m_database = nullptr;
     sqlite3_stmt* m_statement = nullptr;

@@ -172,13 +172,41 @@ struct frmBookMaintenance::Frame
     int column;
 };
 
-frmBookMaintenance::frmBookMaintenance(QWidget* parent)
+frmBookMaintenance::frmBookMaintenance(Bare, QWidget* parent)
     : RecordScreen(QStringLiteral("frmBookMaintenance"), bookTitle, parent),
       m_controls(std::make_unique<Controls>()), m_topics(BookLinks::topicSide()),
       m_authors(BookLinks::authorSide())
 {
     c = m_controls.get();
     setFixedBorder(true);
+}
+
+frmBookMaintenance::frmBookMaintenance(QWidget* parent) : frmBookMaintenance(Bare{}, parent)
+{
+    followPublishers();
+    createDataControls();
+    // The reads run on their own connections while the controls are made.
+    const bool filtered = beginLoad();
+    buildControls();
+    load(filtered);
+}
+
+std::unique_ptr<frmBookMaintenance> frmBookMaintenance::controlsOnly()
+{
+    std::unique_ptr<frmBookMaintenance> screen(new frmBookMaintenance(Bare{}, nullptr));
+    screen->createDataControls();
+    screen->buildControls();
+    return screen;
+}
+
+void frmBookMaintenance::loadRows()
+{
+    followPublishers();
+    load(beginLoad());
+}
+
+void frmBookMaintenance::followPublishers()
+{
     if (ScreenHost* host = ScreenHost::instance()) {
         connect(&host->events(), &ScreenEvents::publishersChanged, this, [this] {
             // Closing everything may have closed this screen first.
@@ -186,9 +214,10 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
                 refreshPublishers();
         });
     }
-    createDataControls();
-    // The reads run on their own connections while the controls are made.
-    const bool filtered = beginLoad();
+}
+
+void frmBookMaintenance::buildControls()
+{
     createControls();
     layOut();
     setTabOrder();
@@ -225,7 +254,6 @@ frmBookMaintenance::frmBookMaintenance(QWidget* parent)
     texts.orderField = QStringLiteral("BookDescription");
     setUpRecord(texts, parts);
     connectActions();
-    load(filtered);
 }
 
 frmBookMaintenance::~frmBookMaintenance() = default;

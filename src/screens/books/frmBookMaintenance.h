@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,13 @@ public:
     explicit frmBookMaintenance(QWidget* parent = nullptr);
     ~frmBookMaintenance() override;
 
+    // The screen's controls alone, made while a catalogue is opened and checked: nothing is
+    // read, and nothing is shown from the catalogue, until loadRows().
+    static std::unique_ptr<frmBookMaintenance> controlsOnly();
+    // The load of a screen made by controlsOnly(), as the constructor loads: the rows (taking
+    // the reads begun at the open), the bound fields and the first book's links.
+    void loadRows();
+
     bool isFiltered() const { return m_filtered; }
     // The current book's number from txtBookID; none while there is no saved current book.
     std::optional<qint64> currentBookId() const;
@@ -52,13 +60,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Bare
+    {
+    };
+    // The screen with its members alone: neither data controls, controls nor rows.
+    frmBookMaintenance(Bare, QWidget* parent);
+
     struct Controls;
     struct Field;
     struct Frame;
     static const std::vector<Field>& fields();
     static const std::vector<Frame>& frames();
     QWidget* createField(const Field& field);
+    void followPublishers();
     void createDataControls();
+    // The controls, their layout, tab order, checks and actions: everything but the rows.
+    void buildControls();
     void createControls();
     QLayout* layOutFields();
     void layOut();

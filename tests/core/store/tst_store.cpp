@@ -1,8 +1,11 @@
 // The catalogue store: relationships, keys, types, case rules and the classic dialect.
 #include "TestSupport.h"
+#include "catalogue/CatalogueGenerator.h"
 #include "catalogue/ScreenStatements.h"
+#include "report/ReportDocument.h"
 #include "store/DataEnvironment.h"
 #include "store/Money.h"
+#include "store/Recordset.h"
 #include "store/SqlDialect.h"
 
 #include "store/CurrentCatalogue.h"
@@ -311,6 +314,41 @@ private slots:
         QCOMPARE(books.child(1, "PublisherDetails")->value(0, "PublisherName").toString(),
                  QStringLiteral("UnKnown"));
         QCOMPARE(books.value(1, "BookID").toInt(), lonely);
+    }
+
+    void commandRowsAreTheRowsItsRecordsetReads_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("listing by title") << "cmdReport1";
+        QTest::newRow("listing by author") << "cmdReport2";
+    }
+
+    void commandRowsAreTheRowsItsRecordsetReads()
+    {
+        QFETCH(QString, command);
+        TempCatalogue catalogue;
+        auto connection = catalogue.connect();
+        CatalogueGenerator::Size size{200};
+        size.topicsPerBook = 3;
+        CatalogueGenerator::generate(*connection, size);
+        deTomekeep environment;
+        for (const QString& name : deTomekeep::connectionNames())
+            environment.setConnectionString(name, catalogue.connectionString());
+        const RowSet read = environment.commandRows(command);
+        const RowSet expected = Report::rowSetOf(environment.command(command));
+        QVERIFY(expected.rows.size() >= 200);
+        QCOMPARE(read.columns, expected.columns);
+        QCOMPARE(read.rows.size(), expected.rows.size());
+        QVERIFY(read.children.empty());
+        for (size_t r = 0; r < expected.rows.size(); ++r) {
+            QCOMPARE(read.rows[r].size(), expected.rows[r].size());
+            for (int c = 0; c < expected.rows[r].size(); ++c) {
+                QCOMPARE(read.rows[r][c].metaType(), expected.rows[r][c].metaType());
+                QCOMPARE(read.rows[r][c].isNull(), expected.rows[r][c].isNull());
+                QCOMPARE(read.rows[r][c], expected.rows[r][c]);
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, environment.commandRows(QStringLiteral("cmdReport9")));
     }
 
     void topicGroupsHoldEachClassifiedBookLine()

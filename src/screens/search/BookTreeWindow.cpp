@@ -297,9 +297,10 @@ private:
     static constexpr size_t chunkRows = 512;
     // Rows are counted ready a few at a time.
     static constexpr size_t countEvery = 64;
-    // Once rows come, the next ones are a few microseconds away: the window looks again for
-    // this long before it sleeps, rather than be woken for each few.
-    static constexpr std::chrono::microseconds lookAgainFor{200};
+    // The window looks again for rows for this long before it sleeps: waking a sleeping thread
+    // takes tens of microseconds, about as long as the rows that come meanwhile take to make,
+    // and the rows of a small catalogue come soon after the controls are made.
+    static constexpr std::chrono::microseconds lookAgainFor{2000};
 
     struct Chunk
     {
@@ -374,8 +375,7 @@ private:
             }
             if (const size_t ready = m_ready.load(); ready > taken)
                 return ready;
-            // Before the first row the statement may run for long: no looking again then.
-            if (taken == 0 || std::chrono::steady_clock::now() >= lookUntil)
+            if (std::chrono::steady_clock::now() >= lookUntil)
                 sleepBeyond(taken);
             else
                 std::this_thread::yield();

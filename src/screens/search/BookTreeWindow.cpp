@@ -26,12 +26,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -47,8 +49,9 @@ QIcon treeImage(const QString& key)
 QIcon bookImage()
 {
     QIcon icon = treeImage(QStringLiteral("Book"));
+    const QIcon open = treeImage(QStringLiteral("OpenBook"));
     for (const QSize size : {QSize(16, 16), QSize(32, 32)})
-        icon.addPixmap(QIcon(QStringLiteral(":/icons/OpenBook.png")).pixmap(size), QIcon::Selected);
+        icon.addPixmap(open.pixmap(size), QIcon::Selected);
     return icon;
 }
 
@@ -62,42 +65,121 @@ QString bookKey(qint64 group, qint64 book)
     return QLatin1Char('T') + QString::number(group) + QLatin1Char('B') + QString::number(book);
 }
 
-// A group and the books beneath it copy as plain nodes that hold every value themselves.
-QTreeWidgetItem* copyWithChildren(const QTreeWidgetItem& node)
+bool isText(int role)
 {
-    auto* copy = new QTreeWidgetItem(node);
-    for (int i = 0; i < node.childCount(); ++i)
-        copy->addChild(node.child(i)->clone());
-    return copy;
+    return role == Qt::DisplayRole || role == Qt::EditRole;
 }
 
-class GroupNode final : public QTreeWidgetItem
+// A tree holds many thousands of nodes, and a value stored on a node costs it lists of its own:
+// a node of a tree gives its text from what it was made with instead, and starts from the
+// window's blank node, sharing its one empty column. Setting the text stores it first, so from
+// then on the node holds it as a plain node does; copies and written nodes are plain nodes that
+// hold every value themselves.
+class GivenNode : public QTreeWidgetItem
 {
 public:
-    GroupNode(const QString& text, const QIcon& image, qint64 group)
+    QVariant data(int column, int role) const override
     {
-        setText(0, text);
-        setIcon(0, image);
-        setData(0, keyRole, groupKey(group));
+        if (m_textGiven && column == 0 && isText(role))
+            return m_text;
+        return QTreeWidgetItem::data(column, role);
     }
-    QTreeWidgetItem* clone() const override { return copyWithChildren(*this); }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (m_textGiven && column == 0 && isText(role)) {
+            m_textGiven = false;
+            storeQuietly([this] { storeTextOn(*this); });
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    // A node read from a stream holds what it read.
+    void read(QDataStream& in) override
+    {
+        forgetGiven();
+        QTreeWidgetItem::read(in);
+    }
+
+    void write(QDataStream& out) const override
+    {
+        QTreeWidgetItem copy(*this);
+        storeGivenOn(copy);
+        copy.write(out);
+    }
+
+protected:
+    GivenNode(const QTreeWidgetItem& blank, QString text) : QTreeWidgetItem(blank), m_text(std::move(text)) {}
+
+    // A plain node with every value of this one, without its children.
+    QTreeWidgetItem* plainCopy() const
+    {
+        auto* copy = new QTreeWidgetItem(*this);
+        storeGivenOn(*copy);
+        return copy;
+    }
+
+    // Stores the values this node still gives on `node` (itself or a copy of it).
+    virtual void storeGivenOn(QTreeWidgetItem& node) const
+    {
+        if (m_textGiven)
+            storeTextOn(node);
+    }
+
+    virtual void forgetGiven() { m_textGiven = false; }
+
+    // The values were there all along: storing them tells no one of a change.
+    template <typename Store> void storeQuietly(Store&& store)
+    {
+        const QSignalBlocker quietTree(treeWidget());
+        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
+        store();
+    }
+
+private:
+    void storeTextOn(QTreeWidgetItem& node) const
+    {
+        node.QTreeWidgetItem::setData(0, Qt::DisplayRole, m_text);
+    }
+
+    QString m_text;
+    bool m_textGiven = true;
 };
 
-// A book beneath its group. A tree holds many thousands of them, so its image, key and book
-// number are given from the two numbers when asked instead of being stored on each node; a
-// value set on the node later is stored as on any other node.
-class BookNode final : public QTreeWidgetItem
+// A group. Its image and key are stored as made: the model hands on the stored values of a
+// node whole (itemData), and reads its text through data().
+class GroupNode final : public GivenNode
 {
 public:
-    BookNode(const QString& title, const QIcon& image, qint64 group, qint64 book)
-        : m_image(image), m_group(group), m_book(book)
+    GroupNode(const QTreeWidgetItem& blank, QString text, const QIcon& image, qint64 group)
+        : GivenNode(blank, std::move(text))
     {
-        setText(0, title);
+        QTreeWidgetItem::setData(0, Qt::DecorationRole, image);
+        QTreeWidgetItem::setData(0, keyRole, groupKey(group));
     }
+
+    // The books beneath copy with it.
+    QTreeWidgetItem* clone() const override
+    {
+        QTreeWidgetItem* copy = plainCopy();
+        for (int i = 0; i < childCount(); ++i)
+            copy->addChild(child(i)->clone());
+        return copy;
+    }
+};
+
+// A book beneath its group. Its image, key and book number are given from the two numbers too,
+// until one of them is set: then all three are stored, as on any other node.
+class BookNode final : public GivenNode
+{
+public:
+    BookNode(const QTreeWidgetItem& blank, QString title, const QIcon& image, qint64 group, qint64 book)
+        : GivenNode(blank, std::move(title)), m_image(image), m_group(group), m_book(book)
+    {}
 
     QVariant data(int column, int role) const override
     {
-        if (m_given && column == 0) {
+        if (m_restGiven && column == 0) {
             switch (role) {
             case Qt::DecorationRole:
                 return m_image;
@@ -109,55 +191,47 @@ public:
                 break;
             }
         }
-        return QTreeWidgetItem::data(column, role);
+        return GivenNode::data(column, role);
     }
 
     void setData(int column, int role, const QVariant& value) override
     {
-        if (m_given && column == 0 && isGiven(role))
-            storeGivenValues();
-        QTreeWidgetItem::setData(column, role, value);
+        if (m_restGiven && column == 0 && isRest(role)) {
+            m_restGiven = false;
+            storeQuietly([this] { storeRestOn(*this); });
+        }
+        GivenNode::setData(column, role, value);
     }
 
-    QTreeWidgetItem* clone() const override
-    {
-        auto* copy = new QTreeWidgetItem(*this);
-        if (m_given)
-            storeGivenValuesOn(*copy);
-        return copy;
-    }
-
-    void write(QDataStream& out) const override
-    {
-        QTreeWidgetItem copy(*this);
-        if (m_given)
-            storeGivenValuesOn(copy);
-        copy.write(out);
-    }
+    QTreeWidgetItem* clone() const override { return plainCopy(); }
 
 private:
-    static bool isGiven(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
+    static bool isRest(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
 
-    void storeGivenValuesOn(QTreeWidgetItem& node) const
+    void storeGivenOn(QTreeWidgetItem& node) const override
+    {
+        GivenNode::storeGivenOn(node);
+        if (m_restGiven)
+            storeRestOn(node);
+    }
+
+    void forgetGiven() override
+    {
+        GivenNode::forgetGiven();
+        m_restGiven = false;
+    }
+
+    void storeRestOn(QTreeWidgetItem& node) const
     {
         node.QTreeWidgetItem::setData(0, Qt::DecorationRole, m_image);
         node.QTreeWidgetItem::setData(0, keyRole, bookKey(m_group, m_book));
         node.QTreeWidgetItem::setData(0, tagRole, m_book);
     }
 
-    // The values were there all along: storing them tells no one of a change.
-    void storeGivenValues()
-    {
-        m_given = false;
-        const QSignalBlocker quietTree(treeWidget());
-        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
-        storeGivenValuesOn(*this);
-    }
-
     QIcon m_image;
     qint64 m_group;
     qint64 m_book;
-    bool m_given = true;
+    bool m_restGiven = true;
 };
 
 QString joined(const QSqlQuery& row, const QStringList& columns)
@@ -171,8 +245,9 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 } // namespace
 
 // The rows of a tree's statement, read on a thread of their own with a connection of their
-// own, and handed over in batches as they come: the window makes its controls while the file
-// opens, and its nodes while the rows are stepped.
+// own: the window makes its controls while the statement runs, and each row's nodes while the
+// rows after it are stepped. The reading thread fills chunks of rows and counts the rows ready;
+// the window takes each row once it is counted, and frees each chunk it has emptied.
 class BookTreeWindow::RowFeed final
 {
 public:
@@ -185,84 +260,143 @@ public:
     };
 
     RowFeed(const QString& connectionString, std::shared_ptr<ConnectionPool> pool, const QString& statement)
-        : m_reader([this, connectionString, pool = std::move(pool), statement] {
-              read(connectionString, pool, statement);
+        : m_first(std::make_unique<Chunk>()),
+          m_reader([this, first = m_first.get(), connectionString, pool = std::move(pool), statement] {
+              read(first, connectionString, pool, statement);
           })
     {}
 
-    // Waits for the next batch; false once every row is taken. A read that failed throws its
-    // error here.
-    bool take(std::vector<Row>& batch)
+    ~RowFeed()
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_batches.empty() || m_finished; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        if (m_batches.empty())
-            return false;
-        batch = std::move(m_batches.front());
-        m_batches.pop_front();
-        return true;
+        m_reader.join();
+        // One by one: a long chain of chunks left by a failed read is not freed by recursion.
+        while (m_first)
+            m_first = std::move(m_first->next);
+    }
+
+    RowFeed(const RowFeed&) = delete;
+    RowFeed& operator=(const RowFeed&) = delete;
+
+    // Gives each row to `take`, in order, as it comes. A read that failed throws its error here.
+    template <typename Take> void takeEach(Take&& take)
+    {
+        size_t taken = 0;
+        size_t place = 0; // in the first chunk
+        for (size_t ready = waitBeyond(taken); ready > taken; ready = waitBeyond(taken)) {
+            for (; taken < ready; ++taken) {
+                if (place == chunkRows) {
+                    m_first = std::move(m_first->next);
+                    place = 0;
+                }
+                take(m_first->rows[place++]);
+            }
+        }
     }
 
 private:
-    static constexpr size_t batchSize = 1024;
+    static constexpr size_t chunkRows = 512;
+    // Rows are counted ready a few at a time.
+    static constexpr size_t countEvery = 64;
+    // Once rows come, the next ones are a few microseconds away: the window looks again for
+    // this long before it sleeps, rather than be woken for each few.
+    static constexpr std::chrono::microseconds lookAgainFor{200};
 
-    void read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
+    struct Chunk
+    {
+        std::array<Row, chunkRows> rows;
+        std::unique_ptr<Chunk> next; // set by the reading thread before a row in it is counted
+    };
+
+    void read(Chunk* chunk, const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
               const QString& statement)
     {
         try {
             const PooledConnection connection(pool, connectionString);
             RowReader rows(*connection, statement);
-            std::vector<Row> batch;
-            batch.reserve(batchSize);
-            bool first = true;
+            size_t count = 0;
+            size_t place = 0;
             qint64 lastGroup = 0;
             while (rows.next()) {
-                Row row{rows.integer(0), rows.integer(2), {}, rows.isNull(3) ? QString() : rows.text(3)};
-                if (first || row.group != lastGroup)
-                    row.groupText = rows.value(1).toString();
-                first = false;
-                lastGroup = row.group;
-                batch.push_back(std::move(row));
-                if (batch.size() == batchSize) {
-                    hand(std::move(batch));
-                    batch = {};
-                    batch.reserve(batchSize);
+                if (place == chunkRows) {
+                    chunk->next = std::make_unique<Chunk>();
+                    chunk = chunk->next.get();
+                    place = 0;
                 }
+                Row& row = chunk->rows[place++];
+                row.group = rows.integer(0);
+                row.book = rows.integer(2);
+                if (count == 0 || row.group != lastGroup)
+                    row.groupText = rows.value(1).toString();
+                row.title = rows.text(3); // a null title reads as a null text
+                lastGroup = row.group;
+                if (++count % countEvery == 0)
+                    countReady(count);
             }
-            if (!batch.empty())
-                hand(std::move(batch));
+            countReady(count);
             finish({});
         } catch (...) {
             finish(std::current_exception());
         }
     }
 
-    void hand(std::vector<Row>&& batch)
+    void countReady(size_t count)
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_batches.push_back(std::move(batch));
-        }
-        m_changed.notify_one();
+        m_ready.store(count);
+        if (m_sleeping.load())
+            wake();
     }
 
     void finish(std::exception_ptr failure)
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_failure = std::move(failure);
-            m_finished = true;
-        }
-        m_changed.notify_one();
+        m_failure = std::move(failure);
+        m_finished.store(true);
+        wake();
     }
 
+    void wake()
+    {
+        // Taken and let go: the window is either not yet waiting, or waiting and woken.
+        {
+            const std::lock_guard lock(m_mutex);
+        }
+        m_woken.notify_one();
+    }
+
+    // The count of rows ready once it is beyond `taken`, or `taken` when every row is taken.
+    size_t waitBeyond(size_t taken)
+    {
+        const auto lookUntil = std::chrono::steady_clock::now() + lookAgainFor;
+        for (;;) {
+            if (m_finished.load()) {
+                if (m_failure)
+                    std::rethrow_exception(m_failure);
+                return m_ready.load();
+            }
+            if (const size_t ready = m_ready.load(); ready > taken)
+                return ready;
+            // Before the first row the statement may run for long: no looking again then.
+            if (taken == 0 || std::chrono::steady_clock::now() >= lookUntil)
+                sleepBeyond(taken);
+            else
+                std::this_thread::yield();
+        }
+    }
+
+    void sleepBeyond(size_t taken)
+    {
+        std::unique_lock lock(m_mutex);
+        m_sleeping.store(true);
+        m_woken.wait(lock, [&] { return m_finished.load() || m_ready.load() > taken; });
+        m_sleeping.store(false);
+    }
+
+    std::unique_ptr<Chunk> m_first; // the chunk the window takes from, and those after it
+    std::atomic<size_t> m_ready = 0;
+    std::atomic<bool> m_finished = false;
+    std::exception_ptr m_failure; // set before m_finished
+    std::atomic<bool> m_sleeping = false;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::vector<Row>> m_batches;
-    bool m_finished = false;
-    std::exception_ptr m_failure;
+    std::condition_variable m_woken;
     // Last: the thread starts once the rest is made, and is joined before the rest goes.
     std::jthread m_reader;
 };
@@ -385,26 +519,26 @@ void BookTreeWindow::loadTree(RowFeed& rows)
     try {
         const QIcon groupImage = treeImage(m_kind.groupImage);
         const QIcon bookIcon = bookImage();
+        // The one column every node starts with, shared by them all until a value is set on one.
+        QTreeWidgetItem blank;
+        blank.setData(0, Qt::DisplayRole, QVariant());
         QHash<qint64, QTreeWidgetItem*> groupOf;
         QTreeWidgetItem* groupNode = nullptr;
         qint64 lastGroup = 0;
-        std::vector<RowFeed::Row> batch;
-        while (rows.take(batch)) {
-            links += int(batch.size());
-            for (RowFeed::Row& row : batch) {
-                if (!groupNode || row.group != lastGroup) {
-                    lastGroup = row.group;
-                    groupNode = groupOf.value(row.group);
-                    if (!groupNode) {
-                        groupNode = new GroupNode(row.groupText, groupImage, row.group);
-                        groupOf.insert(row.group, groupNode);
-                        groups.append(groupNode);
-                    }
+        rows.takeEach([&](RowFeed::Row& row) {
+            ++links;
+            if (!groupNode || row.group != lastGroup) {
+                lastGroup = row.group;
+                groupNode = groupOf.value(row.group);
+                if (!groupNode) {
+                    groupNode = new GroupNode(blank, std::move(row.groupText), groupImage, row.group);
+                    groupOf.insert(row.group, groupNode);
+                    groups.append(groupNode);
                 }
-                // Joined while the node is still in the cache: the group walks each new child.
-                groupNode->addChild(new BookNode(row.title, bookIcon, row.group, row.book));
             }
-        }
+            // Joined while the node is still in the cache: the group walks each new child.
+            groupNode->addChild(new BookNode(blank, std::move(row.title), bookIcon, row.group, row.book));
+        });
     } catch (const DbError& e) {
         qDeleteAll(groups);
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);

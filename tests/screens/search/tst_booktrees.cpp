@@ -75,6 +75,37 @@ QList<Node> shownNodes(const QTreeWidget* tree)
     return groups;
 }
 
+// Every value of a node that a user of it can read, images as the pictures they show.
+QMap<QString, QVariant> valuesOf(const QTreeWidgetItem& node)
+{
+    const QIcon image = node.icon(0);
+    return {{QStringLiteral("text"), node.data(0, Qt::DisplayRole)},
+            {QStringLiteral("edit"), node.data(0, Qt::EditRole)},
+            {QStringLiteral("image"), image.pixmap(16).toImage()},
+            {QStringLiteral("open image"), image.pixmap(16, QIcon::Selected).toImage()},
+            {QStringLiteral("key"), node.data(0, keyRole)},
+            {QStringLiteral("tag"), node.data(0, tagRole)},
+            {QStringLiteral("tip"), node.data(0, Qt::ToolTipRole)},
+            {QStringLiteral("second"), node.data(1, Qt::DisplayRole)},
+            {QStringLiteral("columns"), node.columnCount()}};
+}
+
+QByteArray written(const QTreeWidgetItem& node)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << node;
+    return bytes;
+}
+
+QMap<QString, QVariant> valuesRead(const QByteArray& bytes)
+{
+    QTreeWidgetItem read;
+    QDataStream in(bytes);
+    in >> read;
+    return valuesOf(read);
+}
+
 std::unique_ptr<BookTreeWindow> openTree(const QString& windowName)
 {
     if (windowName == QStringLiteral("frmTopicBook"))
@@ -105,6 +136,9 @@ private slots:
     void nodeValuesReadAlike();
     void changedBookNodeKeepsItsOtherValues();
     void copiedNodesKeepTheirValues();
+    void setValueKeepsTheOthers_data();
+    void setValueKeepsTheOthers();
+    void nodeReadFromAStreamHoldsWhatItRead();
     void failedReadShowsItsMessage_data();
     void failedReadShowsItsMessage();
 
@@ -117,6 +151,7 @@ private:
         InterleavedSameText,
         EmptyAndRepeatedTitles,
         ManyBooksOneGroup,
+        RowsBeyondAFewHundred,
     };
     void apply(Twist twist);
     void link(const char* table, const char* column, int book, int group);
@@ -188,6 +223,35 @@ void tst_booktrees::apply(Twist twist)
             author(book, i % 2 == 0 ? m_catalogue->obrian : m_catalogue->austen);
         }
         break;
+    case RowsBeyondAFewHundred: {
+        // The rows come from the reading thread in runs of some hundreds: groups and their books
+        // go on across several.
+        const int groups = 7;
+        QList<int> topics;
+        QList<int> authors;
+        for (int g = 0; g < groups; ++g) {
+            topics << file.addTopic(QStringLiteral("Run %1").arg(g));
+            authors << file.addAuthor(QStringLiteral("First%1").arg(g), QStringLiteral("Run"));
+        }
+        const auto connection = file.connect();
+        connection->inTransaction([&] {
+            for (int i = 0; i < 1500; ++i) {
+                const int book = 10000 + i;
+                connection->execute(
+                    QStringLiteral("insert into tblBook (BookID, BookDescription, BookPublisherId, "
+                                   "BookCover, BookCondition, BookPrice, BookWhenPublished, "
+                                   "BookPagesText) values (?, ?, 1, 'Soft Back', 'Good', 0, 0, 100)"),
+                    {book, QStringLiteral("Part %1").arg(1499 - i, 4, 10, QLatin1Char('0'))});
+                connection->execute(
+                    QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"),
+                    {book, topics[i % groups]});
+                connection->execute(
+                    QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)"),
+                    {book, authors[(i / 3) % groups]});
+            }
+        });
+        break;
+    }
     }
 }
 
@@ -199,7 +263,8 @@ void tst_booktrees::treeFollowsItsStatement_data()
                                                   {"texts differing in case", TextsDifferingInCase},
                                                   {"groups of one text interleaved", InterleavedSameText},
                                                   {"empty and repeated titles", EmptyAndRepeatedTitles},
-                                                  {"many books in one group", ManyBooksOneGroup}};
+                                                  {"many books in one group", ManyBooksOneGroup},
+                                                  {"rows beyond a few hundred", RowsBeyondAFewHundred}};
     for (const char* windowName : {"frmTopicBook", "frmAuthorBook"}) {
         for (const auto& [name, twist] : twists)
             QTest::addRow("%s, %s", windowName, name) << QString::fromLatin1(windowName) << int(twist);
@@ -254,6 +319,11 @@ void tst_booktrees::nodeValuesReadAlike()
         QCOMPARE(group->type(), int(QTreeWidgetItem::Type));
         QCOMPARE(group->columnCount(), 1);
         QCOMPARE(group->icon(0).cacheKey(), groupImage.cacheKey());
+        // The model's whole copy of a group's values, as a drag would carry them.
+        const QMap<int, QVariant> held = model->itemData(tree->indexFromItem(group));
+        QCOMPARE(held.value(Qt::DisplayRole), group->data(0, Qt::DisplayRole));
+        QCOMPARE(held.value(keyRole), group->data(0, keyRole));
+        QCOMPARE(qvariant_cast<QIcon>(held.value(Qt::DecorationRole)).cacheKey(), groupImage.cacheKey());
         for (int j = 0; j < group->childCount(); ++j) {
             QTreeWidgetItem* book = group->child(j);
             const QModelIndex index = tree->indexFromItem(book);
@@ -338,6 +408,84 @@ void tst_booktrees::copiedNodesKeepTheirValues()
     for (const int role : {int(Qt::DisplayRole), keyRole, tagRole})
         QCOMPARE(read.data(0, role), group->child(1)->data(0, role));
     QVERIFY(!read.icon(0).isNull());
+}
+
+void tst_booktrees::setValueKeepsTheOthers_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("changes"); // what the node shows that the value changes
+    const QIcon other(QStringLiteral(":/icons/Topicb.png"));
+    for (const bool group : {true, false}) {
+        const char* node = group ? "group" : "book";
+        QTest::addRow("%s text", node) << group << 0 << int(Qt::DisplayRole)
+                                       << QVariant(QStringLiteral("Renamed")) << QStringList{"text", "edit"};
+        QTest::addRow("%s edit", node) << group << 0 << int(Qt::EditRole)
+                                       << QVariant(QStringLiteral("Edited")) << QStringList{"text", "edit"};
+        QTest::addRow("%s image", node)
+            << group << 0 << int(Qt::DecorationRole) << QVariant(other) << QStringList{"image", "open image"};
+        QTest::addRow("%s key", node)
+            << group << 0 << keyRole << QVariant(QStringLiteral("changed")) << QStringList{"key"};
+        QTest::addRow("%s tag", node) << group << 0 << tagRole << QVariant(qint64(42)) << QStringList{"tag"};
+        QTest::addRow("%s tip", node)
+            << group << 0 << int(Qt::ToolTipRole) << QVariant(QStringLiteral("tip")) << QStringList{"tip"};
+        QTest::addRow("%s second column", node)
+            << group << 1 << int(Qt::DisplayRole) << QVariant(QStringLiteral("second"))
+            << QStringList{"second", "columns"};
+    }
+}
+
+// Whatever value is set on a node of either kind, it alone changes, it is told of once, and a
+// clone or a written copy holds every value the node then shows; setting it again tells no one.
+void tst_booktrees::setValueKeepsTheOthers()
+{
+    QFETCH(bool, group);
+    QFETCH(int, column);
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, changes);
+    auto window = openTree(QStringLiteral("frmAuthorBook"));
+    QTreeWidget* tree = window->tree();
+    QTreeWidgetItem* node = group ? tree->topLevelItem(0) : tree->topLevelItem(0)->child(0);
+    QMap<QString, QVariant> expected = valuesOf(*node);
+    QSignalSpy changed(tree, &QTreeWidget::itemChanged);
+
+    node->setData(column, role, value);
+    QCOMPARE(changed.count(), 1);
+    QTreeWidgetItem plain;
+    plain.setData(column, role, value);
+    for (const QString& shown : changes)
+        expected[shown] = valuesOf(plain).value(shown);
+    QCOMPARE(valuesOf(*node), expected);
+
+    if (role != Qt::DecorationRole) {
+        node->setData(column, role, value);
+        QCOMPARE(changed.count(), 1);
+    }
+    const std::unique_ptr<QTreeWidgetItem> copy(node->clone());
+    QCOMPARE(valuesOf(*copy), expected);
+    QCOMPARE(copy->childCount(), node->childCount());
+    QCOMPARE(valuesRead(written(*node)), expected);
+    QCOMPARE(written(*copy), written(*node));
+}
+
+// A node of the tree that reads a written node holds what it read, not what it was made with.
+void tst_booktrees::nodeReadFromAStreamHoldsWhatItRead()
+{
+    auto window = openTree(QStringLiteral("frmTopicBook"));
+    QTreeWidget* tree = window->tree();
+    QTreeWidgetItem plain;
+    plain.setText(0, QStringLiteral("Plain"));
+    plain.setData(0, keyRole, QStringLiteral("T9B9"));
+    plain.setData(0, tagRole, qint64(9));
+    const QByteArray bytes = written(plain);
+    for (QTreeWidgetItem* node : {tree->topLevelItem(0), tree->topLevelItem(0)->child(0)}) {
+        QDataStream in(bytes);
+        in >> *node;
+        QCOMPARE(valuesOf(*node), valuesOf(plain));
+    }
 }
 
 void tst_booktrees::failedReadShowsItsMessage_data()

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -155,6 +156,54 @@ private:
             QCOMPARE(lookup->itemText(row), lookupRows->recordset().valueAt(row, 1).toString());
     }
 
+    // What a user or a test can see of a screen: each child's class, name, visibility, state
+    // and text, each data control's rows and position, the status texts and the tab order.
+    static QStringList describe(const frmBookMaintenance& screen)
+    {
+        QStringList seen;
+        for (const QObject* child : screen.findChildren<QObject*>()) {
+            QString line = QLatin1String(child->metaObject()->className()) + u' ' + child->objectName();
+            if (const auto* control = qobject_cast<const DataControl*>(child)) {
+                const Recordset& rows = control->recordset();
+                line += QStringLiteral(" rows %1 at %2")
+                            .arg(rows.isOpen() ? rows.recordCount() : -1)
+                            .arg(rows.isOpen() ? rows.absolutePosition() : -1);
+            }
+            const auto* widget = qobject_cast<const QWidget*>(child);
+            if (!widget) {
+                seen << line;
+                continue;
+            }
+            line += QStringLiteral(" hidden %1 enabled %2 tip '%3'")
+                        .arg(widget->isHidden())
+                        .arg(widget->isEnabled())
+                        .arg(widget->toolTip());
+            // The clock's panels move with the time; the status texts are taken below.
+            if (qobject_cast<const RecordKit::RecordStatusBar*>(widget->parentWidget()))
+                continue;
+            if (const auto* box = qobject_cast<const QLineEdit*>(widget))
+                line += u' ' + box->text();
+            else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+                line +=
+                    u' ' + button->text() + (button->isChecked() ? QStringLiteral(" checked") : QString());
+            else if (const auto* label = qobject_cast<const QLabel*>(widget))
+                line += u' ' + label->text();
+            else if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget))
+                line += u' ' + text->toPlainText();
+            else if (const auto* list = qobject_cast<const QComboBox*>(widget))
+                line += QStringLiteral(" %1 of %2").arg(list->currentText()).arg(list->count());
+            seen << line;
+        }
+        const auto* status = screen.findChild<RecordKit::RecordStatusBar*>(QStringLiteral("stbContents"));
+        seen << status->panelText(1) << status->panelText(2);
+        QString tabs;
+        for (const QWidget* next = screen.nextInFocusChain(); next && next != &screen;
+             next = next->nextInFocusChain())
+            tabs += next->objectName() + u' ';
+        seen << tabs;
+        return seen;
+    }
+
 private slots:
     void initTestCase() { TestSupport::initEnvironment(); }
     void init()
@@ -192,6 +241,36 @@ private slots:
         QCOMPARE(RecordKit::backColour(w("txtDescription")), QColor(255, 255, 0));
         QCOMPARE(RecordKit::backColour(w("cboPublisher")), QColor(255, 255, 0));
         QCOMPARE(status(1), QString("Ready"));
+    }
+
+    // The screen an open makes ahead of its rows, once loaded, is the screen the constructor
+    // makes.
+    void screenMadeAheadOfItsRowsIsTheSame_data()
+    {
+        QTest::addColumn<int>("books");
+        QTest::addColumn<bool>("hitList");
+        QTest::newRow("no books") << 0 << false;
+        QTest::newRow("three books") << 3 << false;
+        QTest::newRow("the hit list") << 3 << true;
+    }
+    void screenMadeAheadOfItsRowsIsTheSame()
+    {
+        QFETCH(int, books);
+        QFETCH(bool, hitList);
+        if (books > 0)
+            threeBooks();
+        if (hitList)
+            m_catalogue->exec("insert into tblCriteriaHits (BookID) values (?)", {m_emma});
+        CatalogueFile::open(m_catalogue->path());
+        CurrentCatalogue::instance().setFilterPending(hitList);
+        const frmBookMaintenance direct;
+        CurrentCatalogue::instance().setFilterPending(hitList);
+        const std::unique_ptr<frmBookMaintenance> ahead = frmBookMaintenance::controlsOnly();
+        QVERIFY(!ahead->findChild<DataControl*>("adoBook")->isOpen());
+        ahead->loadRows();
+        QVERIFY(!CurrentCatalogue::instance().filterPending());
+        QCOMPARE(ahead->isFiltered(), hitList);
+        QCOMPARE(describe(*ahead), describe(direct));
     }
 
     void navigationFollowsPosition()

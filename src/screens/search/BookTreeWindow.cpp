@@ -28,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -55,14 +56,21 @@ QIcon bookImage()
     return icon;
 }
 
+// A node's key is "T<group>" or "T<group>B<book>", written in one piece: a tree makes thousands.
 QString groupKey(qint64 group)
 {
-    return QLatin1Char('T') + QString::number(group);
+    std::array<char, 24> text{'T'};
+    const char* end = std::to_chars(text.data() + 1, text.data() + text.size(), group).ptr;
+    return QString::fromLatin1(text.data(), end - text.data());
 }
 
 QString bookKey(qint64 group, qint64 book)
 {
-    return QLatin1Char('T') + QString::number(group) + QLatin1Char('B') + QString::number(book);
+    std::array<char, 48> text{'T'};
+    char* end = std::to_chars(text.data() + 1, text.data() + text.size() / 2, group).ptr;
+    *end = 'B';
+    end = std::to_chars(end + 1, text.data() + text.size(), book).ptr;
+    return QString::fromLatin1(text.data(), end - text.data());
 }
 
 bool isText(int role)
@@ -147,15 +155,22 @@ private:
 };
 
 // A group. Its image and key are stored as made: the model hands on the stored values of a
-// node whole (itemData), and reads its text through data().
+// node whole (itemData), and reads its text through data(). It starts from the window's blank
+// group, which holds the image and an empty key, so that making one only sets its own key.
 class GroupNode final : public GivenNode
 {
 public:
-    GroupNode(const QTreeWidgetItem& blank, QString text, const QIcon& image, qint64 group)
-        : GivenNode(blank, std::move(text))
+    GroupNode(const QTreeWidgetItem& blankGroup, QString text, qint64 group)
+        : GivenNode(blankGroup, std::move(text))
     {
-        QTreeWidgetItem::setData(0, Qt::DecorationRole, image);
         QTreeWidgetItem::setData(0, keyRole, groupKey(group));
+    }
+
+    // The blank group of a window: its stored values in the order a group holds them.
+    static void makeBlank(QTreeWidgetItem& blankGroup, const QIcon& image)
+    {
+        blankGroup.setData(0, Qt::DecorationRole, image);
+        blankGroup.setData(0, keyRole, QString());
     }
 
     // The books beneath copy with it.
@@ -517,11 +532,12 @@ void BookTreeWindow::loadTree(RowFeed& rows)
     QList<QTreeWidgetItem*> groups;
     int links = 0;
     try {
-        const QIcon groupImage = treeImage(m_kind.groupImage);
         const QIcon bookIcon = bookImage();
         // The one column every node starts with, shared by them all until a value is set on one.
         QTreeWidgetItem blank;
         blank.setData(0, Qt::DisplayRole, QVariant());
+        QTreeWidgetItem blankGroup(blank);
+        GroupNode::makeBlank(blankGroup, treeImage(m_kind.groupImage));
         QHash<qint64, QTreeWidgetItem*> groupOf;
         QTreeWidgetItem* groupNode = nullptr;
         qint64 lastGroup = 0;
@@ -531,7 +547,7 @@ void BookTreeWindow::loadTree(RowFeed& rows)
                 lastGroup = row.group;
                 groupNode = groupOf.value(row.group);
                 if (!groupNode) {
-                    groupNode = new GroupNode(blank, std::move(row.groupText), groupImage, row.group);
+                    groupNode = new GroupNode(blankGroup, std::move(row.groupText), row.group);
                     groupOf.insert(row.group, groupNode);
                     groups.append(groupNode);
                 }

@@ -275,9 +275,8 @@ public:
     };
 
     RowFeed(const QString& connectionString, std::shared_ptr<ConnectionPool> pool, const QString& statement)
-        : m_first(std::make_unique<Chunk>()),
-          m_reader([this, first = m_first.get(), connectionString, pool = std::move(pool), statement] {
-              read(first, connectionString, pool, statement);
+        : m_reader([this, connectionString, pool = std::move(pool), statement] {
+              read(connectionString, pool, statement);
           })
     {}
 
@@ -292,8 +291,9 @@ public:
     RowFeed(const RowFeed&) = delete;
     RowFeed& operator=(const RowFeed&) = delete;
 
-    // Gives each row to `take`, in order, as it comes. A read that failed throws its error here.
-    template <typename Take> void takeEach(Take&& take)
+    // Gives each row to `take`, in order, as it comes, and calls `whileWaiting` each time every
+    // row read so far is taken. A read that failed throws its error here.
+    template <typename Take, typename WhileWaiting> void takeEach(Take&& take, WhileWaiting&& whileWaiting)
     {
         size_t taken = 0;
         size_t place = 0; // in the first chunk
@@ -305,6 +305,8 @@ public:
                 }
                 take(m_first->rows[place++]);
             }
+            if (!m_finished.load() && m_ready.load() == taken)
+                whileWaiting();
         }
     }
 
@@ -323,10 +325,13 @@ private:
         std::unique_ptr<Chunk> next; // set by the reading thread before a row in it is counted
     };
 
-    void read(Chunk* chunk, const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
+    void read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
               const QString& statement)
     {
         try {
+            // Made here rather than before the thread starts, which it would hold up.
+            m_first = std::make_unique<Chunk>();
+            Chunk* chunk = m_first.get();
             const PooledConnection connection(pool, connectionString);
             RowReader rows(*connection, statement);
             size_t count = 0;
@@ -405,7 +410,9 @@ private:
         m_sleeping.store(false);
     }
 
-    std::unique_ptr<Chunk> m_first; // the chunk the window takes from, and those after it
+    // The chunk the window takes from, and those after it: set by the reading thread before a
+    // row is counted, and the window's from then on.
+    std::unique_ptr<Chunk> m_first;
     std::atomic<size_t> m_ready = 0;
     std::atomic<bool> m_finished = false;
     std::exception_ptr m_failure; // set before m_finished
@@ -524,12 +531,74 @@ void BookTreeWindow::layOutControls()
     resize(860, 480);
 }
 
+namespace {
+
+// The groups of a tree as they are made, in the order the rows first name them. The rows come
+// ordered by group text, so a group is done once a group of another text follows it (groups of
+// one text take their books interleaved by title). The groups done go into the tree while the
+// window waits for rows, rather than all at its end; should a book still come for one of them
+// (a text the statement's order takes as one that this does not), it joins its group there.
+class MadeGroups final
+{
+public:
+    explicit MadeGroups(QTreeWidget& tree) : m_tree(tree) {}
+
+    void append(QTreeWidgetItem* group)
+    {
+        if (!m_groups.isEmpty())
+            m_nodesDone += 1 + m_groups.last()->childCount();
+        m_groups.append(group);
+    }
+
+    // Puts the groups done in the tree once there are enough for the model's telling of them.
+    void addDone()
+    {
+        if (m_nodesDone < nodesWorthAdding)
+            return;
+        const QString lastText = m_groups.last()->text(0);
+        qsizetype done = m_groups.size() - 1;
+        while (done > m_added && m_groups[done - 1]->text(0).compare(lastText, Qt::CaseInsensitive) == 0)
+            --done;
+        if (done == m_added)
+            return;
+        m_tree.addTopLevelItems(m_groups.mid(m_added, done - m_added));
+        m_added = done;
+        m_nodesDone = 0;
+    }
+
+    void addAll()
+    {
+        m_tree.addTopLevelItems(m_groups.mid(m_added));
+        m_added = m_groups.size();
+    }
+
+    // Leaves the tree empty.
+    void discard()
+    {
+        if (m_added > 0)
+            m_tree.clear();
+        qDeleteAll(m_groups.cbegin() + m_added, m_groups.cend());
+        m_groups.clear();
+        m_added = 0;
+    }
+
+private:
+    static constexpr int nodesWorthAdding = 256;
+
+    QTreeWidget& m_tree;
+    QList<QTreeWidgetItem*> m_groups;
+    qsizetype m_added = 0;
+    int m_nodesDone = 0; // in the groups done and not yet added
+};
+
+} // namespace
+
 // One query gives every (group, book) pair, ordered by the group's text and then by title.
 // Rows of one group number make one node, even where two groups share a text and their
 // books arrive interleaved by title.
 void BookTreeWindow::loadTree(RowFeed& rows)
 {
-    QList<QTreeWidgetItem*> groups;
+    MadeGroups groups(*m_tree);
     int links = 0;
     try {
         const QIcon bookIcon = bookImage();
@@ -541,22 +610,24 @@ void BookTreeWindow::loadTree(RowFeed& rows)
         QHash<qint64, QTreeWidgetItem*> groupOf;
         QTreeWidgetItem* groupNode = nullptr;
         qint64 lastGroup = 0;
-        rows.takeEach([&](RowFeed::Row& row) {
-            ++links;
-            if (!groupNode || row.group != lastGroup) {
-                lastGroup = row.group;
-                groupNode = groupOf.value(row.group);
-                if (!groupNode) {
-                    groupNode = new GroupNode(blankGroup, std::move(row.groupText), row.group);
-                    groupOf.insert(row.group, groupNode);
-                    groups.append(groupNode);
+        rows.takeEach(
+            [&](RowFeed::Row& row) {
+                ++links;
+                if (!groupNode || row.group != lastGroup) {
+                    lastGroup = row.group;
+                    groupNode = groupOf.value(row.group);
+                    if (!groupNode) {
+                        groupNode = new GroupNode(blankGroup, std::move(row.groupText), row.group);
+                        groupOf.insert(row.group, groupNode);
+                        groups.append(groupNode);
+                    }
                 }
-            }
-            // Joined while the node is still in the cache: the group walks each new child.
-            groupNode->addChild(new BookNode(blank, std::move(row.title), bookIcon, row.group, row.book));
-        });
+                // Joined while the node is still in the cache: the group walks each new child.
+                groupNode->addChild(new BookNode(blank, std::move(row.title), bookIcon, row.group, row.book));
+            },
+            [&] { groups.addDone(); });
     } catch (const DbError& e) {
-        qDeleteAll(groups);
+        groups.discard();
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, m_kind.emptyTitle);
         m_cmdEdit->setEnabled(false);
         return;
@@ -567,7 +638,7 @@ void BookTreeWindow::loadTree(RowFeed& rows)
         return;
     }
     m_total->setText(QStringLiteral("Total: %1 entries.").arg(links));
-    m_tree->addTopLevelItems(groups);
+    groups.addAll();
 }
 
 QWidget* BookTreeWindow::field(const QString& name) const

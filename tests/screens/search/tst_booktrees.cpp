@@ -225,13 +225,14 @@ void tst_booktrees::apply(Twist twist)
         break;
     case RowsBeyondAFewHundred: {
         // The rows come from the reading thread in runs of some hundreds: groups and their books
-        // go on across several.
+        // go on across several, and the books of two pairs of groups sharing a text interleave
+        // through all of them.
         const int groups = 7;
         QList<int> topics;
         QList<int> authors;
         for (int g = 0; g < groups; ++g) {
-            topics << file.addTopic(QStringLiteral("Run %1").arg(g));
-            authors << file.addAuthor(QStringLiteral("First%1").arg(g), QStringLiteral("Run"));
+            topics << file.addTopic(QStringLiteral("Run %1").arg(g % 5));
+            authors << file.addAuthor(QStringLiteral("First%1").arg(g % 5), QStringLiteral("Run"));
         }
         const auto connection = file.connect();
         connection->inTransaction([&] {

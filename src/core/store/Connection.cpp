@@ -205,13 +205,31 @@ void Connection::suspend()
         pragma.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_usualCacheSize));
         m_usualCacheSize = 0;
     }
-    handTo(nullptr);
+    // SQLite checks at the start of each read whether the file changed since, and then drops
+    // what it holds, so pages kept for the next read can never be stale.
+    releaseCacheAbove(keptCacheBytes);
+    moveDriverTo(nullptr);
 }
 
 void Connection::handTo(QThread* thread)
 {
-    if (sqlite3* db = handle())
+    releaseCacheAbove(0);
+    moveDriverTo(thread);
+}
+
+void Connection::releaseCacheAbove(int bytes) const
+{
+    sqlite3* db = handle();
+    if (!db)
+        return;
+    int used = 0;
+    int highest = 0;
+    if (sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK || used > bytes)
         sqlite3_db_release_memory(db);
+}
+
+void Connection::moveDriverTo(QThread* thread)
+{
     if (m_driver)
         m_driver->moveToThread(thread);
 }

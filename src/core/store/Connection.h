@@ -72,8 +72,9 @@ public:
     // cached are let go, so a connection kept long holds little.
     void handTo(QThread* thread);
     // Called on the thread that used it last, once idle: that thread lets go of it (no thread
-    // may use it until resume()), its pages read are dropped and a large cache is made the
-    // default again, so an idle connection holds little and reads afresh from the file.
+    // may use it until resume()) and a large cache is made the default again. The pages it
+    // read are kept when they are few (a small catalogue's next read then need not fetch them
+    // again), else dropped, so an idle connection holds little.
     void suspend();
     // Takes a suspended connection into the calling thread. False when it is no longer fit for
     // reuse: the file it has open was moved or replaced, its shape or version changed since the
@@ -121,6 +122,13 @@ private:
         bool operator==(const Versions&) const = default;
     };
     Versions versions() const;
+    // Lets go of the pages cached when they take more than `bytes`.
+    void releaseCacheAbove(int bytes) const;
+    void moveDriverTo(QThread* thread);
+
+    // The most an idle connection keeps cached: the pages of a catalogue of a few thousand
+    // books, a small part of what a large catalogue's reads touch.
+    static constexpr int keptCacheBytes = 1024 * 1024;
 
     QString m_connectionString;
     QString m_name;

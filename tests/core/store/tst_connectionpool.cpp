@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -27,6 +29,22 @@ int bookCount(const Connection& connection)
 {
     QSqlQuery count = connection.select(QStringLiteral("select count(*) from tblBook"));
     return count.next() ? count.value(0).toInt() : -1;
+}
+
+QString titleOf(const Connection& connection, int book)
+{
+    QSqlQuery title =
+        connection.select(QStringLiteral("select BookDescription from tblBook where BookID = ?"), {book});
+    return title.next() ? title.value(0).toString() : QString();
+}
+
+// The bytes of pages the connection holds cached.
+int cacheUsed(const Connection& connection)
+{
+    int used = 0;
+    int highest = 0;
+    sqlite3_db_status(connection.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
 }
 
 bool isFree(const QString& path)
@@ -54,6 +72,9 @@ private slots:
 
     void givenBackConnectionIsLentAgainAndSeesLaterCommits();
     void lentConnectionServesOneThreadAtATime();
+    void keptPagesShowWhatOthersChangedBetweenReads();
+    void pagesKeptBetweenReadsAreFew_data();
+    void pagesKeptBetweenReadsAreFew();
     void connectionLeftInTransactionIsNotKept();
     void largeCacheIsNotKept();
     void changedFileIsNotReused_data();
@@ -109,6 +130,66 @@ void tst_connectionpool::lentConnectionServesOneThreadAtATime()
     QCOMPARE(borrowed(next), elsewhere);
     QCOMPARE(bookCount(*next), 1);
     QCOMPARE(bookCount(**main), 1);
+}
+
+void tst_connectionpool::keptPagesShowWhatOthersChangedBetweenReads()
+{
+    const TempCatalogue catalogue;
+    const int book = catalogue.addBook(QStringLiteral("Emma"));
+    auto pool = std::make_shared<ConnectionPool>(catalogue.connectionString());
+    const Connection* first = nullptr;
+    {
+        const PooledConnection connection(pool, catalogue.connectionString());
+        first = borrowed(connection);
+        QCOMPARE(titleOf(*connection, book), QStringLiteral("Emma"));
+    }
+    // The same page changed in place, the count of rows and the file's versions unchanged.
+    catalogue.exec(QStringLiteral("update tblBook set BookDescription = 'Persuasion' where BookID = ?"),
+                   {book});
+    const PooledConnection again(pool, catalogue.connectionString());
+    QCOMPARE(borrowed(again), first);
+    QCOMPARE(titleOf(*again, book), QStringLiteral("Persuasion"));
+}
+
+void tst_connectionpool::pagesKeptBetweenReadsAreFew_data()
+{
+    QTest::addColumn<int>("books");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("small catalogue") << 3 << true;
+    // Its titles alone fill more pages than a connection's usual cache holds.
+    QTest::newRow("large catalogue") << 6000 << false;
+}
+
+// An idle connection keeps a small catalogue's pages for the next read, and gives a large
+// one's back.
+void tst_connectionpool::pagesKeptBetweenReadsAreFew()
+{
+    QFETCH(int, books);
+    QFETCH(bool, kept);
+    const TempCatalogue catalogue;
+    catalogue.exec(
+        QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookCover, BookCondition,"
+                       " BookPrice, BookWhenPublished, BookPagesText)"
+                       " with recursive n(i) as (select 1 union all select i + 1 from n where i < ?)"
+                       " select printf('%0400d', i), 1, 'Soft Back', 'Good', 1, 2000, 100 from n"),
+        {books});
+    auto pool = std::make_shared<ConnectionPool>(catalogue.connectionString());
+    int usedByRead = 0;
+    {
+        const PooledConnection connection(pool, catalogue.connectionString());
+        QSqlQuery titles = connection->select(QStringLiteral("select BookDescription from tblBook"));
+        int read = 0;
+        while (titles.next())
+            ++read;
+        QCOMPARE(read, books);
+        usedByRead = cacheUsed(*connection);
+    }
+    const PooledConnection again(pool, catalogue.connectionString());
+    QCOMPARE(pool->idleCount(), 0);
+    if (kept)
+        QVERIFY2(cacheUsed(*again) >= usedByRead, "a small catalogue's pages were let go");
+    else
+        QVERIFY2(cacheUsed(*again) < usedByRead / 4, "a large catalogue's pages were kept");
 }
 
 void tst_connectionpool::connectionLeftInTransactionIsNotKept()

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -50,6 +51,18 @@ int cacheUsed(const Connection& connection)
 bool isFree(const QString& path)
 {
     return FileLock::tryLock(path, FileLock::Exclusive) != nullptr;
+}
+
+// The process's open descriptors of the file: a connection that failed to close keeps one.
+int descriptorsOn(const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& descriptor :
+         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        count += QFile::symLinkTarget(descriptors.filePath(descriptor)) == file ? 1 : 0;
+    return count;
 }
 
 // The connection a borrower got, for telling whether two borrowers shared one.
@@ -281,6 +294,7 @@ void tst_connectionpool::closedPoolLeavesFileFreeOnceReadsEnd()
     }
     auto lent = std::make_unique<PooledConnection>(pool, catalogue.connectionString());
     QCOMPARE(pool->idleCount(), 0);
+    QVERIFY(descriptorsOn(catalogue.path()) > 0);
     {
         const PooledConnection idle(pool, catalogue.connectionString());
     }
@@ -290,12 +304,14 @@ void tst_connectionpool::closedPoolLeavesFileFreeOnceReadsEnd()
     QVERIFY(!isFree(catalogue.path()));
     lent.reset();
     QVERIFY(isFree(catalogue.path()));
+    QCOMPARE(descriptorsOn(catalogue.path()), 0);
     // A closed pool lends nothing: a read then has a connection of its own.
     {
         const PooledConnection own(pool, catalogue.connectionString());
     }
     QCOMPARE(pool->idleCount(), 0);
     QVERIFY(isFree(catalogue.path()));
+    QCOMPARE(descriptorsOn(catalogue.path()), 0);
 }
 
 void tst_connectionpool::closingCatalogueClosesItsReadConnections()

@@ -1,15 +1,15 @@
 #include "BookTreeWindow.h"
 
+#include "BookTreeNodes.h"
 #include "HitList.h"
+#include "TreeRowFeed.h"
 #include "store/Connection.h"
 #include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
-#include "store/RowReader.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 
-#include <QDataStream>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,235 +19,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <array>
-#include <atomic>
-#include <charconv>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
+using namespace BookTree;
+
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
-
-constexpr int keyRole = Qt::UserRole;
-constexpr int tagRole = Qt::UserRole + 1;
-
-QIcon treeImage(const QString& key)
-{
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(key));
-}
-
-// A book shows its open image while it is selected.
-QIcon bookImage()
-{
-    QIcon icon = treeImage(QStringLiteral("Book"));
-    const QIcon open = treeImage(QStringLiteral("OpenBook"));
-    for (const QSize size : {QSize(16, 16), QSize(32, 32)})
-        icon.addPixmap(open.pixmap(size), QIcon::Selected);
-    return icon;
-}
-
-// A node's key is "T<group>" or "T<group>B<book>", written in one piece: a tree makes thousands.
-QString groupKey(qint64 group)
-{
-    std::array<char, 24> text{'T'};
-    const char* end = std::to_chars(text.data() + 1, text.data() + text.size(), group).ptr;
-    return QString::fromLatin1(text.data(), end - text.data());
-}
-
-QString bookKey(qint64 group, qint64 book)
-{
-    std::array<char, 48> text{'T'};
-    char* end = std::to_chars(text.data() + 1, text.data() + text.size() / 2, group).ptr;
-    *end = 'B';
-    end = std::to_chars(end + 1, text.data() + text.size(), book).ptr;
-    return QString::fromLatin1(text.data(), end - text.data());
-}
-
-bool isText(int role)
-{
-    return role == Qt::DisplayRole || role == Qt::EditRole;
-}
-
-// A tree holds many thousands of nodes, and a value stored on a node costs it lists of its own:
-// a node of a tree gives its text from what it was made with instead, and starts from the
-// window's blank node, sharing its one empty column. Setting the text stores it first, so from
-// then on the node holds it as a plain node does; copies and written nodes are plain nodes that
-// hold every value themselves.
-class GivenNode : public QTreeWidgetItem
-{
-public:
-    QVariant data(int column, int role) const override
-    {
-        if (m_textGiven && column == 0 && isText(role))
-            return m_text;
-        return QTreeWidgetItem::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant& value) override
-    {
-        if (m_textGiven && column == 0 && isText(role)) {
-            m_textGiven = false;
-            storeQuietly([this] { storeTextOn(*this); });
-        }
-        QTreeWidgetItem::setData(column, role, value);
-    }
-
-    // A node read from a stream holds what it read.
-    void read(QDataStream& in) override
-    {
-        forgetGiven();
-        QTreeWidgetItem::read(in);
-    }
-
-    void write(QDataStream& out) const override
-    {
-        QTreeWidgetItem copy(*this);
-        storeGivenOn(copy);
-        copy.write(out);
-    }
-
-protected:
-    GivenNode(const QTreeWidgetItem& blank, QString text) : QTreeWidgetItem(blank), m_text(std::move(text)) {}
-
-    // A plain node with every value of this one, without its children.
-    QTreeWidgetItem* plainCopy() const
-    {
-        auto* copy = new QTreeWidgetItem(*this);
-        storeGivenOn(*copy);
-        return copy;
-    }
-
-    // Stores the values this node still gives on `node` (itself or a copy of it).
-    virtual void storeGivenOn(QTreeWidgetItem& node) const
-    {
-        if (m_textGiven)
-            storeTextOn(node);
-    }
-
-    virtual void forgetGiven() { m_textGiven = false; }
-
-    // The values were there all along: storing them tells no one of a change.
-    template <typename Store> void storeQuietly(Store&& store)
-    {
-        const QSignalBlocker quietTree(treeWidget());
-        const QSignalBlocker quietModel(treeWidget() ? treeWidget()->model() : nullptr);
-        store();
-    }
-
-private:
-    void storeTextOn(QTreeWidgetItem& node) const
-    {
-        node.QTreeWidgetItem::setData(0, Qt::DisplayRole, m_text);
-    }
-
-    QString m_text;
-    bool m_textGiven = true;
-};
-
-// A group. Its image and key are stored as made: the model hands on the stored values of a
-// node whole (itemData), and reads its text through data(). It starts from the window's blank
-// group, which holds the image and an empty key, so that making one only sets its own key.
-class GroupNode final : public GivenNode
-{
-public:
-    GroupNode(const QTreeWidgetItem& blankGroup, QString text, qint64 group)
-        : GivenNode(blankGroup, std::move(text))
-    {
-        QTreeWidgetItem::setData(0, keyRole, groupKey(group));
-    }
-
-    // The blank group of a window: its stored values in the order a group holds them.
-    static void makeBlank(QTreeWidgetItem& blankGroup, const QIcon& image)
-    {
-        blankGroup.setData(0, Qt::DecorationRole, image);
-        blankGroup.setData(0, keyRole, QString());
-    }
-
-    // The books beneath copy with it.
-    QTreeWidgetItem* clone() const override
-    {
-        QTreeWidgetItem* copy = plainCopy();
-        for (int i = 0; i < childCount(); ++i)
-            copy->addChild(child(i)->clone());
-        return copy;
-    }
-};
-
-// A book beneath its group. Its image, key and book number are given from the two numbers too,
-// until one of them is set: then all three are stored, as on any other node.
-class BookNode final : public GivenNode
-{
-public:
-    BookNode(const QTreeWidgetItem& blank, QString title, const QIcon& image, qint64 group, qint64 book)
-        : GivenNode(blank, std::move(title)), m_image(image), m_group(group), m_book(book)
-    {}
-
-    QVariant data(int column, int role) const override
-    {
-        if (m_restGiven && column == 0) {
-            switch (role) {
-            case Qt::DecorationRole:
-                return m_image;
-            case keyRole:
-                return bookKey(m_group, m_book);
-            case tagRole:
-                return m_book;
-            default:
-                break;
-            }
-        }
-        return GivenNode::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant& value) override
-    {
-        if (m_restGiven && column == 0 && isRest(role)) {
-            m_restGiven = false;
-            storeQuietly([this] { storeRestOn(*this); });
-        }
-        GivenNode::setData(column, role, value);
-    }
-
-    QTreeWidgetItem* clone() const override { return plainCopy(); }
-
-private:
-    static bool isRest(int role) { return role == Qt::DecorationRole || role == keyRole || role == tagRole; }
-
-    void storeGivenOn(QTreeWidgetItem& node) const override
-    {
-        GivenNode::storeGivenOn(node);
-        if (m_restGiven)
-            storeRestOn(node);
-    }
-
-    void forgetGiven() override
-    {
-        GivenNode::forgetGiven();
-        m_restGiven = false;
-    }
-
-    void storeRestOn(QTreeWidgetItem& node) const
-    {
-        node.QTreeWidgetItem::setData(0, Qt::DecorationRole, m_image);
-        node.QTreeWidgetItem::setData(0, keyRole, bookKey(m_group, m_book));
-        node.QTreeWidgetItem::setData(0, tagRole, m_book);
-    }
-
-    QIcon m_image;
-    qint64 m_group;
-    qint64 m_book;
-    bool m_restGiven = true;
-};
 
 QString joined(const QSqlQuery& row, const QStringList& columns)
 {
@@ -259,175 +41,12 @@ QString joined(const QSqlQuery& row, const QStringList& columns)
 
 } // namespace
 
-// The rows of a tree's statement, read on a thread of their own with a connection of their
-// own: the window makes its controls while the statement runs, and each row's nodes while the
-// rows after it are stepped. The reading thread fills chunks of rows and counts the rows ready;
-// the window takes each row once it is counted, and frees each chunk it has emptied.
-class BookTreeWindow::RowFeed final
-{
-public:
-    struct Row
-    {
-        qint64 group = 0;
-        qint64 book = 0;
-        QString groupText; // given where the group differs from the row before's
-        QString title;
-    };
-
-    RowFeed(const QString& connectionString, std::shared_ptr<ConnectionPool> pool, const QString& statement)
-        : m_reader([this, connectionString, pool = std::move(pool), statement] {
-              read(connectionString, pool, statement);
-          })
-    {}
-
-    ~RowFeed()
-    {
-        m_reader.join();
-        // One by one: a long chain of chunks left by a failed read is not freed by recursion.
-        while (m_first)
-            m_first = std::move(m_first->next);
-    }
-
-    RowFeed(const RowFeed&) = delete;
-    RowFeed& operator=(const RowFeed&) = delete;
-
-    // Gives each row to `take`, in order, as it comes, and calls `whileWaiting` each time every
-    // row read so far is taken. A read that failed throws its error here.
-    template <typename Take, typename WhileWaiting> void takeEach(Take&& take, WhileWaiting&& whileWaiting)
-    {
-        size_t taken = 0;
-        size_t place = 0; // in the first chunk
-        for (size_t ready = waitBeyond(taken); ready > taken; ready = waitBeyond(taken)) {
-            for (; taken < ready; ++taken) {
-                if (place == chunkRows) {
-                    m_first = std::move(m_first->next);
-                    place = 0;
-                }
-                take(m_first->rows[place++]);
-            }
-            if (!m_finished.load() && m_ready.load() == taken)
-                whileWaiting();
-        }
-    }
-
-private:
-    static constexpr size_t chunkRows = 512;
-    // Rows are counted ready a few at a time.
-    static constexpr size_t countEvery = 64;
-    // The window looks again for rows for this long before it sleeps: waking a sleeping thread
-    // takes tens of microseconds, about as long as the rows that come meanwhile take to make,
-    // and the rows of a small catalogue come soon after the controls are made.
-    static constexpr std::chrono::microseconds lookAgainFor{2000};
-
-    struct Chunk
-    {
-        std::array<Row, chunkRows> rows;
-        std::unique_ptr<Chunk> next; // set by the reading thread before a row in it is counted
-    };
-
-    void read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
-              const QString& statement)
-    {
-        try {
-            // Made here rather than before the thread starts, which it would hold up.
-            m_first = std::make_unique<Chunk>();
-            Chunk* chunk = m_first.get();
-            const PooledConnection connection(pool, connectionString);
-            RowReader rows(*connection, statement);
-            size_t count = 0;
-            size_t place = 0;
-            qint64 lastGroup = 0;
-            while (rows.next()) {
-                if (place == chunkRows) {
-                    chunk->next = std::make_unique<Chunk>();
-                    chunk = chunk->next.get();
-                    place = 0;
-                }
-                Row& row = chunk->rows[place++];
-                row.group = rows.integer(0);
-                row.book = rows.integer(2);
-                if (count == 0 || row.group != lastGroup)
-                    row.groupText = rows.value(1).toString();
-                row.title = rows.text(3); // a null title reads as a null text
-                lastGroup = row.group;
-                if (++count % countEvery == 0)
-                    countReady(count);
-            }
-            countReady(count);
-            finish({});
-        } catch (...) {
-            finish(std::current_exception());
-        }
-    }
-
-    void countReady(size_t count)
-    {
-        m_ready.store(count);
-        if (m_sleeping.load())
-            wake();
-    }
-
-    void finish(std::exception_ptr failure)
-    {
-        m_failure = std::move(failure);
-        m_finished.store(true);
-        wake();
-    }
-
-    void wake()
-    {
-        // Taken and let go: the window is either not yet waiting, or waiting and woken.
-        {
-            const std::lock_guard lock(m_mutex);
-        }
-        m_woken.notify_one();
-    }
-
-    // The count of rows ready once it is beyond `taken`, or `taken` when every row is taken.
-    size_t waitBeyond(size_t taken)
-    {
-        const auto lookUntil = std::chrono::steady_clock::now() + lookAgainFor;
-        for (;;) {
-            if (m_finished.load()) {
-                if (m_failure)
-                    std::rethrow_exception(m_failure);
-                return m_ready.load();
-            }
-            if (const size_t ready = m_ready.load(); ready > taken)
-                return ready;
-            if (std::chrono::steady_clock::now() >= lookUntil)
-                sleepBeyond(taken);
-            else
-                std::this_thread::yield();
-        }
-    }
-
-    void sleepBeyond(size_t taken)
-    {
-        std::unique_lock lock(m_mutex);
-        m_sleeping.store(true);
-        m_woken.wait(lock, [&] { return m_finished.load() || m_ready.load() > taken; });
-        m_sleeping.store(false);
-    }
-
-    // The chunk the window takes from, and those after it: set by the reading thread before a
-    // row is counted, and the window's from then on.
-    std::unique_ptr<Chunk> m_first;
-    std::atomic<size_t> m_ready = 0;
-    std::atomic<bool> m_finished = false;
-    std::exception_ptr m_failure; // set before m_finished
-    std::atomic<bool> m_sleeping = false;
-    std::mutex m_mutex;
-    std::condition_variable m_woken;
-    // Last: the thread starts once the rest is made, and is joined before the rest goes.
-    std::jthread m_reader;
-};
-
 BookTreeWindow::BookTreeWindow(const BookTreeKind& kind, QWidget* parent)
     : ChildWindow(kind.windowName, kind.caption, parent), m_kind(kind)
 {
     const QString connectionString = CurrentCatalogue::instance().connectionString();
-    RowFeed rows(connectionString, CurrentCatalogue::readConnectionsFor(connectionString), m_kind.treeQuery);
+    TreeRowFeed rows(connectionString, CurrentCatalogue::readConnectionsFor(connectionString),
+                     m_kind.treeQuery);
     createControls();
     layOutControls();
     loadTree(rows);
@@ -596,7 +215,7 @@ private:
 // One query gives every (group, book) pair, ordered by the group's text and then by title.
 // Rows of one group number make one node, even where two groups share a text and their
 // books arrive interleaved by title.
-void BookTreeWindow::loadTree(RowFeed& rows)
+void BookTreeWindow::loadTree(TreeRowFeed& rows)
 {
     MadeGroups groups(*m_tree);
     int links = 0;
@@ -611,7 +230,7 @@ void BookTreeWindow::loadTree(RowFeed& rows)
         QTreeWidgetItem* groupNode = nullptr;
         qint64 lastGroup = 0;
         rows.takeEach(
-            [&](RowFeed::Row& row) {
+            [&](TreeRowFeed::Row& row) {
                 ++links;
                 if (!groupNode || row.group != lastGroup) {
                     lastGroup = row.group;

@@ -11,6 +11,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TreeRowFeed;
 
 // What sets one two-level tree of books apart from the other (by topic, by author).
 struct BookTreeKind
@@ -55,11 +56,9 @@ public:
     QTreeWidget* tree() const { return m_tree; }
 
 private:
-    class RowFeed;
-
     void createControls();
     void layOutControls();
-    void loadTree(RowFeed& rows);
+    void loadTree(TreeRowFeed& rows);
     void nodeClicked(QTreeWidgetItem* node);
     bool showDetails(qint64 bookId);
     void expandClicked();

@@ -1,0 +1,44 @@
+#include "BookTreeNodes.h"
+
+#include <array>
+#include <charconv>
+
+namespace BookTree {
+
+QIcon treeImage(const QString& key)
+{
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(key));
+}
+
+QIcon bookImage()
+{
+    QIcon icon = treeImage(QStringLiteral("Book"));
+    const QIcon open = treeImage(QStringLiteral("OpenBook"));
+    for (const QSize size : {QSize(16, 16), QSize(32, 32)})
+        icon.addPixmap(open.pixmap(size), QIcon::Selected);
+    return icon;
+}
+
+// Written in one piece: a tree makes thousands of keys.
+QString groupKey(qint64 group)
+{
+    std::array<char, 24> text{'T'};
+    const char* end = std::to_chars(text.data() + 1, text.data() + text.size(), group).ptr;
+    return QString::fromLatin1(text.data(), end - text.data());
+}
+
+QString bookKey(qint64 group, qint64 book)
+{
+    std::array<char, 48> text{'T'};
+    char* end = std::to_chars(text.data() + 1, text.data() + text.size() / 2, group).ptr;
+    *end = 'B';
+    end = std::to_chars(end + 1, text.data() + text.size(), book).ptr;
+    return QString::fromLatin1(text.data(), end - text.data());
+}
+
+bool isText(int role)
+{
+    return role == Qt::DisplayRole || role == Qt::EditRole;
+}
+
+} // namespace BookTree

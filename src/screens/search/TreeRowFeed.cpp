@@ -4,16 +4,27 @@
 #include "store/ConnectionPool.h"
 #include "store/RowReader.h"
 
+#include <QThreadPool>
+
 TreeRowFeed::TreeRowFeed(const QString& connectionString, std::shared_ptr<ConnectionPool> pool,
                          const QString& statement)
-    : m_reader([this, connectionString, pool = std::move(pool), statement] {
-          read(connectionString, pool, statement);
-      })
-{}
+{
+    // On a thread of Qt's pool: one kept from an earlier read wakes at once, where a new thread
+    // may wait until this one is idle, and this one goes on to make the window's controls.
+    // The catalogue's connections are let go of within the read, before the window is told
+    // the read is done.
+    auto read = std::make_shared<std::packaged_task<void()>>(
+        [this, connectionString, pool = std::move(pool), statement]() mutable {
+            const std::shared_ptr<ConnectionPool> lent = std::move(pool);
+            this->read(connectionString, lent, statement);
+        });
+    m_read = read->get_future();
+    QThreadPool::globalInstance()->start([read] { (*read)(); });
+}
 
 TreeRowFeed::~TreeRowFeed()
 {
-    m_reader.join();
+    m_read.wait();
     // One by one: a long chain of chunks left by a failed read is not freed by recursion.
     while (m_first)
         m_first = std::move(m_first->next);

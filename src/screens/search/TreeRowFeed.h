@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -88,6 +89,6 @@ private:
     std::atomic<bool> m_sleeping = false;
     std::mutex m_mutex;
     std::condition_variable m_woken;
-    // Last: the thread starts once the rest is made, and is joined before the rest goes.
-    std::jthread m_reader;
+    // Waited for before the rest goes.
+    std::future<void> m_read;
 };

@@ -149,7 +149,6 @@ void Connection::open()
 
 void Connection::close()
 {
-    m_versionsStatement.reset();
     m_lock.reset();
     if (!QSqlDatabase::contains(m_name))
         return;
@@ -196,14 +195,7 @@ void Connection::useLargeCache() const
 bool Connection::isIdle() const
 {
     sqlite3* db = handle();
-    if (!db || sqlite3_get_autocommit(db) == 0)
-        return false;
-    for (sqlite3_stmt* statement = sqlite3_next_stmt(db, nullptr); statement;
-         statement = sqlite3_next_stmt(db, statement)) {
-        if (statement != m_versionsStatement.get())
-            return false;
-    }
-    return true;
+    return db && sqlite3_get_autocommit(db) != 0 && !sqlite3_next_stmt(db, nullptr);
 }
 
 void Connection::suspend()
@@ -254,32 +246,22 @@ bool Connection::resume()
     return m_openedAs.schema >= 0 && versions() == m_openedAs;
 }
 
-Connection::Versions Connection::versions()
+Connection::Versions Connection::versions() const
 {
     Versions found;
     sqlite3* db = handle();
-    if (!db)
+    sqlite3_stmt* statement = nullptr;
+    if (!db || sqlite3_prepare_v2(db, "select * from pragma_schema_version, pragma_user_version", -1,
+                                  &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
         return found;
-    if (!m_versionsStatement) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v3(db, "select * from pragma_schema_version, pragma_user_version", -1,
-                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-        m_versionsStatement.reset(statement);
-        if (!statement)
-            return found;
     }
-    sqlite3_stmt* statement = m_versionsStatement.get();
     if (sqlite3_step(statement) == SQLITE_ROW) {
         found.schema = sqlite3_column_int64(statement, 0);
         found.user = sqlite3_column_int64(statement, 1);
     }
-    sqlite3_reset(statement);
-    return found;
-}
-
-void Connection::StatementFinalizer::operator()(sqlite3_stmt* statement) const
-{
     sqlite3_finalize(statement);
+    return found;
 }
 
 void Connection::throwIfClosed() const

@@ -14,7 +14,6 @@ class QThread;
 class QSqlError;
 class QSqlQuery;
 struct sqlite3;
-struct sqlite3_stmt;
 
 // A connection to one catalogue file, opened from a catalogue connection string
 // ("...;Data Source=<path>;..."). Each instance owns its own SQLite connection, with
@@ -122,7 +121,7 @@ private:
         qint64 user = -1;
         bool operator==(const Versions&) const = default;
     };
-    Versions versions();
+    Versions versions() const;
     // Lets go of the pages cached when they take more than `bytes`.
     void releaseCacheAbove(int bytes) const;
     void moveDriverTo(QThread* thread);
@@ -136,13 +135,6 @@ private:
     // Qt's driver of the open connection; its thread is the one that may use the connection.
     QSqlDriver* m_driver = nullptr;
     Versions m_openedAs;
-    struct StatementFinalizer
-    {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    // The statement of versions(), prepared once: each borrow of a pooled connection runs it.
-    // Finalized before the connection closes, which it would otherwise keep from closing.
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_versionsStatement;
     // The cache size before useLargeCache(), 0 while it has not been made large.
     mutable int m_usualCacheSize = 0;
     // Held while open: compaction and restore need the file to themselves.

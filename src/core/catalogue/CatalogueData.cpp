@@ -255,7 +255,7 @@ LabelFill fillLabelTable(Connection& connection, const std::function<bool(int do
 std::unique_ptr<Report::ReportDocument> prepareLabels(deTomekeep& environment)
 {
     Report::Definition definition = dataReport4();
-    RowSet rows = Report::rowSetOf(environment.command(definition.dataMember));
+    RowSet rows = environment.commandRows(definition.dataMember);
     return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
 }
 

@@ -11,6 +11,7 @@
 #include <future>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 int RowSet::column(const QString& name) const
 {
@@ -182,12 +183,22 @@ Connection& deTomekeep::openConnection(const QString& name)
     return **slot;
 }
 
-Recordset& deTomekeep::command(const QString& name)
+const deTomekeep::Command& deTomekeep::commandNamed(const QString& name) const
 {
     const auto it = m_commands.find(name);
     if (it == m_commands.end())
         throw unknownCommand(name);
-    Command& command = it->second;
+    return it->second;
+}
+
+deTomekeep::Command& deTomekeep::commandNamed(const QString& name)
+{
+    return const_cast<Command&>(std::as_const(*this).commandNamed(name));
+}
+
+Recordset& deTomekeep::command(const QString& name)
+{
+    Command& command = commandNamed(name);
     if (!command.rows) {
         auto rows = std::make_unique<Recordset>();
         rows->open(command.source, openConnection(command.connection));
@@ -198,12 +209,10 @@ Recordset& deTomekeep::command(const QString& name)
 
 void deTomekeep::setCommandSource(const QString& name, const QString& source)
 {
-    const auto it = m_commands.find(name);
-    if (it == m_commands.end())
-        throw unknownCommand(name);
-    it->second.source = source;
-    it->second.rows.reset();
-    command(name);
+    Command& command = commandNamed(name);
+    command.source = source;
+    command.rows.reset();
+    this->command(name);
 }
 
 namespace {
@@ -243,10 +252,8 @@ RowSet deTomekeep::readRows(const QString& connection, const QString& statement)
 
 RowSet deTomekeep::commandRows(const QString& name)
 {
-    const auto it = m_commands.find(name);
-    if (it == m_commands.end())
-        throw unknownCommand(name);
-    return readRows(it->second.connection, it->second.source);
+    const Command& command = commandNamed(name);
+    return readRows(command.connection, command.source);
 }
 
 RowSet deTomekeep::bookDetails()
@@ -498,10 +505,8 @@ std::unique_ptr<RowStream> deTomekeep::streamByTopicDescription() const
 
 std::unique_ptr<RowStream> deTomekeep::streamCommand(const QString& name) const
 {
-    const auto it = m_commands.find(name);
-    if (it == m_commands.end())
-        throw unknownCommand(name);
-    const QString connectionString = m_connectionStrings.value(it->second.connection);
-    return std::make_unique<RowStream>(connectionString, RowStream::statement(it->second.source),
+    const Command& command = commandNamed(name);
+    const QString connectionString = m_connectionStrings.value(command.connection);
+    return std::make_unique<RowStream>(connectionString, RowStream::statement(command.source),
                                        CurrentCatalogue::readConnectionsFor(connectionString));
 }

@@ -97,6 +97,9 @@ private:
         QString source;
         std::unique_ptr<Recordset> rows;
     };
+    // Throws DbError for an unknown command.
+    const Command& commandNamed(const QString& name) const;
+    Command& commandNamed(const QString& name);
     RowSet readRows(const QString& connection, const QString& statement);
 
     QHash<QString, QString> m_connectionStrings;

@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 MDIForm1* g_mainWindow = nullptr;
@@ -120,7 +122,7 @@ MDIForm1::~MDIForm1()
     // it are told to stop signalling here, then go while this window is still whole (their
     // unload may still look it up).
     disconnect(m_mdiArea, nullptr, this, nullptr);
-    m_preparedBookScreen.reset();
+    m_preparedBookScreen = {};
     for (const QPointer<ChildWindow>& window : std::as_const(m_loadOrder)) {
         if (window)
             disconnect(window, nullptr, this, nullptr);
@@ -611,12 +613,29 @@ ChildWindow* MDIForm1::showScreen(const QString& windowName)
 
 ChildWindow* MDIForm1::addChild(std::unique_ptr<ChildWindow> window, bool visible)
 {
-    ChildWindow* child = window.get();
+    return addFramed(frameFor(std::move(window)), visible);
+}
+
+MDIForm1::FramedScreen MDIForm1::frameFor(std::unique_ptr<ChildWindow> window) const
+{
+    FramedScreen framed;
+    framed.screen = window.get();
     // A screen that chose its size keeps it; others get their layout's size.
-    const QSize wanted = child->testAttribute(Qt::WA_Resized) ? child->size() : child->sizeHint();
-    QMdiSubWindow* frame = m_mdiArea->addSubWindow(window.release());
+    framed.wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    // As the area makes a frame for a widget it is given; a child of a shown widget stays
+    // hidden until shown.
+    framed.frame = std::make_unique<QMdiSubWindow>(m_mdiArea->viewport());
+    framed.frame->setAttribute(Qt::WA_DeleteOnClose);
+    framed.frame->setWidget(window.release());
+    return framed;
+}
+
+ChildWindow* MDIForm1::addFramed(FramedScreen framed, bool visible)
+{
+    ChildWindow* const child = framed.screen;
+    const QSize wanted = framed.wanted;
+    QMdiSubWindow* frame = m_mdiArea->addSubWindow(framed.frame.release());
     frame->resize(wanted + (frame->sizeHint() - child->sizeHint()));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(child->windowName() + QStringLiteral("_frame"));
     if (child->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
         frame->setWindowIcon(windowIcon());
@@ -835,24 +854,30 @@ void MDIForm1::catalogueOpened()
 
 void MDIForm1::prepareBookScreen()
 {
-    if (m_bookScreenPreparable && !screen(bookScreenName))
-        m_preparedBookScreen = frmBookMaintenance::controlsOnly();
+    if (!m_bookScreenPreparable || screen(bookScreenName))
+        return;
+    m_preparedBookScreen = frameFor(frmBookMaintenance::controlsOnly());
+    // Styled and measured now too, while the check runs; adding it to the area later then
+    // costs little.
+    m_preparedBookScreen.frame->ensurePolished();
+    m_preparedBookScreen.frame->sizeHint();
 }
 
 void MDIForm1::dropPreparedBookScreen()
 {
-    m_preparedBookScreen.reset();
+    m_preparedBookScreen = {};
 }
 
 void MDIForm1::loadBookScreen()
 {
-    std::unique_ptr<frmBookMaintenance> prepared = std::move(m_preparedBookScreen);
-    if (!prepared || screen(bookScreenName)) {
+    FramedScreen prepared = std::exchange(m_preparedBookScreen, {});
+    auto* books = qobject_cast<frmBookMaintenance*>(prepared.screen);
+    if (!books || screen(bookScreenName)) {
         loadScreen(bookScreenName);
         return;
     }
-    prepared->loadRows();
-    addChild(std::move(prepared), false);
+    books->loadRows();
+    addFramed(std::move(prepared), false);
 }
 
 void MDIForm1::openAtStart(const QString& path)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -96,6 +97,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A screen in the frame it is to be shown in, made in the area's viewport but not yet one
+    // of the area's windows.
+    struct FramedScreen
+    {
+        std::unique_ptr<QMdiSubWindow> frame;
+        ChildWindow* screen = nullptr;
+        // The screen's size as made: its own if it chose one, else its layout's.
+        QSize wanted;
+    };
+    FramedScreen frameFor(std::unique_ptr<ChildWindow> window) const;
+    // Puts the framed screen into the area (the area owns it from here on), shown or hidden.
+    ChildWindow* addFramed(FramedScreen framed, bool visible);
     // Moves a frame back inside the document area as far as it fits.
     void keepInsideArea(QMdiSubWindow* frame) const;
     // A screen shown for the first time: centred on the screen it was opened from, else
@@ -156,7 +169,8 @@ private:
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
     QTimer* m_begunReadsExpiry = nullptr;
-    std::unique_ptr<frmBookMaintenance> m_preparedBookScreen;
+    // The book screen made while a catalogue's file is checked, framed, not yet in the area.
+    FramedScreen m_preparedBookScreen;
     // False once a test or plug-in has replaced the book screen's factory.
     bool m_bookScreenPreparable = true;
 };

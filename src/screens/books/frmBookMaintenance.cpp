@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -744,6 +745,15 @@ bool frmBookMaintenance::beginLoad()
 
 void frmBookMaintenance::load(bool filtered)
 {
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        loadSources(filtered);
+    }
+    reloadLinks();
+}
+
+void frmBookMaintenance::loadSources(bool filtered)
+{
     for (DataControl* source :
          {c->adoAuthorLkup, c->adoAuthor, c->adoTopic, c->adoBook, c->adoBookLkup, c->adoPublisher}) {
         if (filtered && (source == c->adoBook || source == c->adoBookLkup))
@@ -765,7 +775,6 @@ void frmBookMaintenance::load(bool filtered)
     const Recordset& topics = c->adoTopic->recordset();
     for (int i = 0; i < 4 && i < topics.fieldCount(); ++i)
         c->dbgBookTopic->setColumnDataField(i, topics.fieldName(i));
-    reloadLinks();
 }
 
 std::optional<qint64> frmBookMaintenance::currentBookId() const
@@ -778,7 +787,8 @@ std::optional<qint64> frmBookMaintenance::currentBookId() const
 void frmBookMaintenance::reloadLinks()
 {
     const Recordset& books = c->adoBook->recordset();
-    if (!books.isOpen() || books.isBOF() || books.isEOF() || books.editMode() == Recordset::EditAdd)
+    if (m_loading || !books.isOpen() || books.isBOF() || books.isEOF() ||
+        books.editMode() == Recordset::EditAdd)
         return;
     const qint64 id = books.value(QStringLiteral("bookid")).toLongLong();
     BookLinks::reload(m_topics, id);

@@ -88,6 +88,8 @@ private:
     // Begins the reads of load() and tells whether the screen shows the search's hit list.
     bool beginLoad();
     void load(bool filtered);
+    // The screen's sources read and its fields bound, its links not yet read.
+    void loadSources(bool filtered);
 
     void reloadLinks();
     void topicWillChangeRecord();
@@ -104,4 +106,7 @@ private:
     QPointer<LinkPicker> m_topicPicker;
     QPointer<LinkPicker> m_authorPicker;
     bool m_filtered = false;
+    // While the screen loads its sources: its links are read once, after them, not at each
+    // move on the way.
+    bool m_loading = false;
 };

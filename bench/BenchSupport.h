@@ -75,6 +75,15 @@ template <typename Work> double bestOf(int runs, Work&& work)
     return best;
 }
 
+// How many runs a read held to SQLite's time takes, each side the best of them, in turn. At
+// the smaller sizes one read is mostly noise (a cold page cache, a thread scheduled late,
+// another core's work): a read of a few milliseconds is shorter than a busy moment of the
+// shared machine, so more of them are taken.
+inline int readRunsFor(int books)
+{
+    return books <= 10000 ? 15 : 5;
+}
+
 // SQLite's own time to run `sql` on the file and step through every row, reading each
 // column (through the C library, without Qt): the baseline the program is held to.
 double sqliteTime(const QString& path, const QString& sql, int runs = 3);

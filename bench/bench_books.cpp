@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -57,8 +59,17 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
 
     auto main = std::make_unique<MDIForm1>();
     main->show();
+    // What the timed open reads: the whole-file check of the catalogue, then the screen's
+    // books, its lookup list, the publisher list and the author lookup. The open and these
+    // statements take turns; each statement's time is the best of its runs.
+    std::vector<std::unique_ptr<Bench::SqliteRead>> sqliteReads;
+    for (const QLatin1String statement :
+         {QLatin1String("PRAGMA quick_check"), ScreenStatements::books, ScreenStatements::bookLookup,
+          ScreenStatements::bookPublishers, ScreenStatements::authorLookup})
+        sqliteReads.push_back(std::make_unique<Bench::SqliteRead>(path, statement));
+    std::vector<double> sqliteBest(sqliteReads.size(), 1e300);
     double load = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < Bench::readRunsFor(n); ++run) {
         // Each open starts from a closed catalogue and no screens; the last run's teardown is
         // no part of the open.
         main->closeAllChildren();
@@ -67,14 +78,10 @@ void benchBooks(const Bench::Context& context, Bench::Report& report)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // As a user's open: its checks, and the reads it begins while the file is checked.
         load = std::min(load, Bench::bestOf(1, [&] { main->openAtStart(path); }));
+        for (std::size_t i = 0; i < sqliteReads.size(); ++i)
+            sqliteBest[i] = std::min(sqliteBest[i], sqliteReads[i]->time());
     }
-    // What the timed open reads: the whole-file check of the catalogue, then the screen's
-    // books, its lookup list, the publisher list and the author lookup.
-    double sqlite = 0;
-    for (const QLatin1String statement :
-         {QLatin1String("PRAGMA quick_check"), ScreenStatements::books, ScreenStatements::bookLookup,
-          ScreenStatements::bookPublishers, ScreenStatements::authorLookup})
-        sqlite += Bench::sqliteTime(path, statement);
+    const double sqlite = std::accumulate(sqliteBest.cbegin(), sqliteBest.cend(), 0.0);
     report.add(QStringLiteral("book screen: open catalogue, hidden load"), n, load, sqlite, sqlite * 1.5);
 
     auto* books = qobject_cast<frmBookMaintenance*>(main->screen(QStringLiteral("frmBookMaintenance")));

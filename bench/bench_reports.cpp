@@ -182,11 +182,9 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
     } listings[] = {{Listing::ByTitle, "by title", "select * from `qryReport01`"},
                     {Listing::ByAuthor, "by author", "select * from `qryReport02`"},
                     {Listing::ByTopic, "by topic", "select * from `qryTopicDescForRep3`"}};
-    // At the smaller sizes one read is mostly noise (a cold page cache, a thread scheduled
-    // late): the read and SQLite's statement are each timed as the best of as many runs, taken
-    // in turn so that both meet the shared machine at the same moments. A read of a few
-    // milliseconds is shorter than a busy moment of the machine: more of them are taken.
-    const int readRuns = context.books <= 10000 ? 15 : 5;
+    // The read and SQLite's statement are each timed as the best of as many runs, taken in turn
+    // so that both meet the shared machine at the same moments.
+    const int readRuns = Bench::readRunsFor(context.books);
     for (const auto& l : listings) {
         std::unique_ptr<Report::ReportDocument> document;
         const auto prepareOnce = [&] {

@@ -151,14 +151,17 @@ template <typename Tree>
 void benchTree(const Bench::Context& context, Bench::Report& report, const QString& action)
 {
     const OpenCatalogue open(context.catalogPath);
-    // Only the opening is timed: each window is closed before the next clock starts.
+    Bench::SqliteRead sqliteRead(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery));
+    // Only the opening is timed: each window is closed before the next clock starts. The
+    // window and SQLite's statement take turns.
     double load = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    double sqlite = 1e300;
+    for (int run = 0; run < Bench::readRunsFor(context.books); ++run) {
         std::unique_ptr<Tree> tree;
         load = std::min(load, Bench::bestOf(1, [&] { tree = std::make_unique<Tree>(); }));
+        tree.reset();
+        sqlite = std::min(sqlite, sqliteRead.time());
     }
-    const double sqlite =
-        Bench::sqliteTime(context.catalogPath, SqlDialect::toSqlite(Tree::kind().treeQuery));
     report.add(action, context.books, load, sqlite, sqlite * 1.5);
 }
 

@@ -1,12 +1,15 @@
 #include "CatalogueFile.h"
 
+#include "store/BegunReads.h"
 #include "store/CatalogueShape.h"
 #include "store/CurrentCatalogue.h"
+#include "store/KeptThreads.h"
 
 #include <QLocale>
 #include <QSqlQuery>
 #include <QThread>
 
+#include <exception>
 #include <future>
 
 namespace CatalogueFile {
@@ -18,15 +21,40 @@ bool hasCatalogueName(const QString& path)
 
 namespace {
 
-// The shared connection, opened on a thread of its own and checked whole there, then handed
-// to `taker`.
-std::unique_ptr<Connection> openCheckedWhole(const QString& connectionString, QThread* taker)
+// What the file work of an open gives the thread that opened: the reads begun, also when
+// the open failed (they are the opener's to wait for and let go), and what failed.
+struct OpenedFile
 {
-    auto shared = std::make_unique<Connection>(connectionString);
-    shared->open();
-    CatalogueShape::checkWhole(*shared);
-    shared->handTo(taker);
-    return shared;
+    std::unique_ptr<BegunReads> reads;
+    std::unique_ptr<Connection> shared;
+    std::exception_ptr failure;
+};
+
+// The file work of an open, on a kept thread: the probe opens the file and checks its
+// shape (a file that needs upgrading is upgraded by the probe alone); the reads are begun,
+// measured against the probe; then the shared connection opens and checks the whole file.
+// The probe and the shared connection are handed to `taker`; a shared connection that failed
+// its check is closed here.
+OpenedFile openAndCheck(const QString& connectionString, const BeginReads& beginReads, QThread* taker)
+{
+    OpenedFile opened;
+    try {
+        auto probe = std::make_unique<Connection>(connectionString);
+        probe->open();
+        opened.reads = std::make_unique<BegunReads>(std::move(probe), taker);
+        if (beginReads)
+            beginReads(*opened.reads, connectionString);
+        auto shared = std::make_unique<Connection>(connectionString);
+        shared->open();
+        CatalogueShape::checkWhole(*shared);
+        shared->handTo(taker);
+        opened.shared = std::move(shared);
+    } catch (...) {
+        opened.failure = std::current_exception();
+    }
+    if (opened.reads)
+        opened.reads->handToTaker();
+    return opened;
 }
 
 } // namespace
@@ -34,33 +62,30 @@ std::unique_ptr<Connection> openCheckedWhole(const QString& connectionString, QT
 void open(const QString& path, const BeginReads& beginReads, const std::function<void()>& whileChecking)
 {
     // Checked before anything changes: a file that is not a catalogue must leave the program
-    // with no catalogue open, not with a path and no connection. Its shape is checked as the
-    // probe opens; the reads begun then run beside the whole-file check, and go with the
-    // probe if it fails. The shared connection opens once the shape is known good (a file
-    // that needs upgrading is upgraded by the probe alone) and runs the whole-file check on
-    // its own thread, while `whileChecking` runs here.
+    // with no catalogue open, not with a path and no connection. The file is opened and
+    // checked on a kept thread, with the reads begun there running beside the whole-file
+    // check (they go with the open if it fails), while `whileChecking` runs here.
     const QString connectionString = CurrentCatalogue::connectionStringFor(path);
-    auto probe = std::make_unique<Connection>(connectionString);
-    probe->open();
-    auto reads = std::make_unique<BegunReads>(std::move(probe));
-    if (beginReads)
-        beginReads(*reads, connectionString);
-    std::unique_ptr<Connection> shared;
+    OpenedFile opened;
     {
         // Waited for however this block is left.
-        std::future<std::unique_ptr<Connection>> checked =
-            std::async(std::launch::async, openCheckedWhole, connectionString, QThread::currentThread());
+        QThread* const taker = QThread::currentThread();
+        std::future<OpenedFile> checked = KeptThreads::run([connectionString, &beginReads, taker] {
+            return openAndCheck(connectionString, beginReads, taker);
+        });
         if (whileChecking)
             whileChecking();
-        shared = checked.get();
+        opened = checked.get();
     }
+    if (opened.failure)
+        std::rethrow_exception(opened.failure);
 
     CurrentCatalogue& current = CurrentCatalogue::instance();
     current.setPath(path);
-    current.useSharedConnection(std::move(shared));
+    current.useSharedConnection(std::move(opened.shared));
     current.setReportMoneyFormat(CurrentCatalogue::reportMoneyFormatFor(QLocale()));
-    if (!reads->isEmpty())
-        current.keepBegunReads(std::move(reads));
+    if (!opened.reads->isEmpty())
+        current.keepBegunReads(std::move(opened.reads));
 }
 
 QString catalogueName()

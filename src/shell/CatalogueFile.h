@@ -17,11 +17,11 @@ bool hasCatalogueName(const QString& path);
 // is missing or is not a catalogue throws DbError and leaves no catalogue open. Then the
 // path is set, the shared connection opened and the report money format built from the
 // default locale.
+// The file is opened and checked on another thread; `whileChecking` runs meanwhile on this
+// one (the screens' controls are made then), and the open's outcome follows it. There,
 // `beginReads` is called once the file's shape is known good, before the whole-file check:
-// what it begins (for the screens to take, on `connectionString`) is kept with the open
-// catalogue, or dropped when the open fails. The whole-file check runs on another thread;
-// `whileChecking` runs meanwhile on this one (the screens' controls are made then), and the
-// open's outcome follows it.
+// what it begins (for the screens of this thread, `reads.taker()`, to take, on
+// `connectionString`) is kept with the open catalogue, or dropped when the open fails.
 using BeginReads = std::function<void(BegunReads& reads, const QString& connectionString)>;
 void open(const QString& path, const BeginReads& beginReads = {},
           const std::function<void()>& whileChecking = {});

@@ -4,7 +4,8 @@
 
 BegunReads::Read::~Read() = default;
 
-BegunReads::BegunReads(std::unique_ptr<Connection> watcher) : m_watcher(std::move(watcher))
+BegunReads::BegunReads(std::unique_ptr<Connection> watcher, QThread* taker)
+    : m_watcher(std::move(watcher)), m_taker(taker)
 {
     if (m_watcher)
         m_readConnections = std::make_shared<ConnectionPool>(m_watcher->connectionString());
@@ -14,6 +15,12 @@ BegunReads::BegunReads(std::unique_ptr<Connection> watcher) : m_watcher(std::mov
 BegunReads::~BegunReads()
 {
     drop();
+}
+
+void BegunReads::handToTaker()
+{
+    if (m_watcher)
+        m_watcher->handTo(m_taker);
 }
 
 void BegunReads::drop()

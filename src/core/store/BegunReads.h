@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QThread;
+
 #include <future>
 #include <map>
 #include <memory>
@@ -20,13 +22,18 @@ class BegunReads final
 {
 public:
     // `watcher` is open on the catalogue; reads begun from now on are measured against it.
-    explicit BegunReads(std::unique_ptr<Connection> watcher);
+    // `taker` is the thread that takes the reads, and the watcher once handed over.
+    BegunReads(std::unique_ptr<Connection> watcher, QThread* taker);
     // Waits for the reads still running: they use connections of their own.
     ~BegunReads();
     BegunReads(const BegunReads&) = delete;
     BegunReads& operator=(const BegunReads&) = delete;
 
     const Connection& watcher() const { return *m_watcher; }
+    QThread* taker() const { return m_taker; }
+    // Called on the thread that made this, when that is not the taker: from now on the reads
+    // are taken, and the watcher asked, on the taker's thread alone.
+    void handToTaker();
     // For the reads begun here to give their connections back to: the catalogue's later reads
     // borrow them once it is open (CurrentCatalogue::keepBegunReads).
     const std::shared_ptr<ConnectionPool>& readConnections() const { return m_readConnections; }
@@ -74,6 +81,7 @@ private:
     bool stillCurrent() const;
 
     std::unique_ptr<Connection> m_watcher;
+    QThread* m_taker = nullptr;
     std::shared_ptr<ConnectionPool> m_readConnections;
     qint64 m_version = -1;
     std::map<QString, std::unique_ptr<Read>> m_reads;

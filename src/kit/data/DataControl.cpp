@@ -1,6 +1,7 @@
 #include "DataControl.h"
 
 #include "store/CurrentCatalogue.h"
+#include "store/KeptThreads.h"
 #include "store/Money.h"
 #include "window/MessageBox.h"
 
@@ -103,7 +104,7 @@ bool DataControl::refresh()
 void DataControl::readAhead()
 {
     if (!takeBegunRead())
-        m_readAhead = readOnOwnConnection(m_connectionString, m_recordSource);
+        m_readAhead = readOnOwnConnection(m_connectionString, m_recordSource, QThread::currentThread());
 }
 
 bool DataControl::takeBegunRead()
@@ -120,7 +121,8 @@ bool DataControl::takeBegunRead()
 
 void DataControl::beginRead(BegunReads& reads, const QString& connectionString, const QString& source)
 {
-    reads.begin(readKey(connectionString, source), readOnOwnConnection(connectionString, source));
+    reads.begin(readKey(connectionString, source),
+                readOnOwnConnection(connectionString, source, reads.taker()));
 }
 
 void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
@@ -142,7 +144,8 @@ void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
     }
     if (unbegun.empty())
         return;
-    std::vector<std::future<ReadAhead>> reads = readInTurn(connectionString, sources);
+    std::vector<std::future<ReadAhead>> reads =
+        readInTurn(connectionString, sources, QThread::currentThread());
     for (std::size_t i = 0; i < unbegun.size(); ++i)
         unbegun[i]->m_readAhead = std::move(reads[i]);
 }
@@ -150,7 +153,7 @@ void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
 void DataControl::beginReadsTogether(BegunReads& reads, const QString& connectionString,
                                      const QStringList& sources)
 {
-    std::vector<std::future<ReadAhead>> begun = readInTurn(connectionString, sources);
+    std::vector<std::future<ReadAhead>> begun = readInTurn(connectionString, sources, reads.taker());
     for (qsizetype i = 0; i < sources.size(); ++i)
         reads.begin(readKey(connectionString, sources[i]), std::move(begun[std::size_t(i)]));
 }
@@ -161,10 +164,9 @@ QString DataControl::readKey(const QString& connectionString, const QString& sou
 }
 
 std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QString& connectionString,
-                                                                     const QString& source)
+                                                                     const QString& source, QThread* taker)
 {
-    QThread* const taker = QThread::currentThread();
-    return std::async(std::launch::async, [connectionString, source, taker] {
+    return KeptThreads::run([connectionString, source, taker] {
         auto connection = std::make_shared<Connection>(connectionString);
         connection->open();
         ReadAhead read{nullptr, Recordset::read(source, *connection)};
@@ -174,8 +176,8 @@ std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QStri
     });
 }
 
-std::vector<std::future<DataControl::ReadAhead>> DataControl::readInTurn(const QString& connectionString,
-                                                                         const QStringList& sources)
+std::vector<std::future<DataControl::ReadAhead>>
+DataControl::readInTurn(const QString& connectionString, const QStringList& sources, QThread* taker)
 {
     // What one read gave: its rows, or what it threw.
     struct Outcome
@@ -184,11 +186,10 @@ std::vector<std::future<DataControl::ReadAhead>> DataControl::readInTurn(const Q
         std::exception_ptr failure;
     };
     using Outcomes = std::shared_ptr<std::vector<Outcome>>;
-    QThread* const taker = QThread::currentThread();
-    // The thread's future is shared by the sources' futures; the last of them to go waits for
-    // the thread, as a future of std::async does.
+    // The work's future is shared by the sources' futures; the last of them to go waits for
+    // the work.
     const std::shared_future<Outcomes> all =
-        std::async(std::launch::async, [connectionString, sources, taker] {
+        KeptThreads::run([connectionString, sources, taker] {
             auto outcomes = std::make_shared<std::vector<Outcome>>(std::size_t(sources.size()));
             try {
                 auto connection = std::make_shared<Connection>(connectionString);

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QThread;
 class QWidget;
 
 // Turns a field value into the text a bound box shows (currency, "####" and the like).
@@ -114,10 +115,12 @@ private:
     // catalogue's open if there is one still current; false when it must be read afresh.
     bool takeBegunRead();
     static QString readKey(const QString& connectionString, const QString& source);
-    static std::future<ReadAhead> readOnOwnConnection(const QString& connectionString, const QString& source);
+    // The reads' connections are handed to `taker`, the thread whose controls keep them.
+    static std::future<ReadAhead> readOnOwnConnection(const QString& connectionString, const QString& source,
+                                                      QThread* taker);
     // One future a source, each ready once all are read (in turn, on one connection).
     static std::vector<std::future<ReadAhead>> readInTurn(const QString& connectionString,
-                                                          const QStringList& sources);
+                                                          const QStringList& sources, QThread* taker);
     struct Binding
     {
         QPointer<QWidget> widget;

@@ -21,29 +21,28 @@ bool hasCatalogueName(const QString& path)
 
 namespace {
 
-// What the file work of an open gives the thread that opened: the reads begun, also when
-// the open failed (they are the opener's to wait for and let go), and what failed.
+// What the file work of an open gives the thread that opened: the shared connection, or what
+// failed.
 struct OpenedFile
 {
-    std::unique_ptr<BegunReads> reads;
     std::unique_ptr<Connection> shared;
     std::exception_ptr failure;
 };
 
-// The file work of an open, on a kept thread: the probe opens the file and checks its
-// shape (a file that needs upgrading is upgraded by the probe alone); the reads are begun,
-// measured against the probe; then the shared connection opens and checks the whole file.
-// The probe and the shared connection are handed to `taker`; a shared connection that failed
-// its check is closed here.
-OpenedFile openAndCheck(const QString& connectionString, const BeginReads& beginReads, QThread* taker)
+// The file work of an open, on a kept thread: the probe opens the file and checks its shape
+// (a file that needs upgrading is upgraded by the probe alone) and becomes the watcher of the
+// reads begun; then the shared connection opens and checks the whole file. The probe and the
+// shared connection are handed to `taker`; a shared connection that failed its check is
+// closed here.
+OpenedFile openAndCheck(const QString& connectionString, BegunReads& reads, QThread* taker)
 {
     OpenedFile opened;
+    bool watched = false;
     try {
         auto probe = std::make_unique<Connection>(connectionString);
         probe->open();
-        opened.reads = std::make_unique<BegunReads>(std::move(probe), taker);
-        if (beginReads)
-            beginReads(*opened.reads, connectionString);
+        reads.watchWith(std::move(probe));
+        watched = true;
         auto shared = std::make_unique<Connection>(connectionString);
         shared->open();
         CatalogueShape::checkWhole(*shared);
@@ -51,9 +50,11 @@ OpenedFile openAndCheck(const QString& connectionString, const BeginReads& begin
         opened.shared = std::move(shared);
     } catch (...) {
         opened.failure = std::current_exception();
+        if (!watched)
+            reads.giveUp(opened.failure);
     }
-    if (opened.reads)
-        opened.reads->handToTaker();
+    if (watched)
+        reads.handToTaker();
     return opened;
 }
 
@@ -63,16 +64,20 @@ void open(const QString& path, const BeginReads& beginReads, const std::function
 {
     // Checked before anything changes: a file that is not a catalogue must leave the program
     // with no catalogue open, not with a path and no connection. The file is opened and
-    // checked on a kept thread, with the reads begun there running beside the whole-file
-    // check (they go with the open if it fails), while `whileChecking` runs here.
+    // checked on a kept thread; the reads begun run beside it (reading once its shape is
+    // known good, and going with the open if it fails), while `whileChecking` runs here.
     const QString connectionString = CurrentCatalogue::connectionStringFor(path);
+    QThread* const taker = QThread::currentThread();
+    auto reads = std::make_unique<BegunReads>(connectionString, taker);
     OpenedFile opened;
     {
-        // Waited for however this block is left.
-        QThread* const taker = QThread::currentThread();
-        std::future<OpenedFile> checked = KeptThreads::run([connectionString, &beginReads, taker] {
-            return openAndCheck(connectionString, beginReads, taker);
+        // Waited for however this block is left, before the reads go. Given to the kept
+        // threads before the reads, which wait for it there.
+        std::future<OpenedFile> checked = KeptThreads::run([connectionString, &reads = *reads, taker] {
+            return openAndCheck(connectionString, reads, taker);
         });
+        if (beginReads)
+            beginReads(*reads, connectionString);
         if (whileChecking)
             whileChecking();
         opened = checked.get();
@@ -84,8 +89,8 @@ void open(const QString& path, const BeginReads& beginReads, const std::function
     current.setPath(path);
     current.useSharedConnection(std::move(opened.shared));
     current.setReportMoneyFormat(CurrentCatalogue::reportMoneyFormatFor(QLocale()));
-    if (!opened.reads->isEmpty())
-        current.keepBegunReads(std::move(opened.reads));
+    if (!reads->isEmpty())
+        current.keepBegunReads(std::move(reads));
 }
 
 QString catalogueName()

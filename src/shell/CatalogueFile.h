@@ -18,10 +18,10 @@ bool hasCatalogueName(const QString& path);
 // path is set, the shared connection opened and the report money format built from the
 // default locale.
 // The file is opened and checked on another thread; `whileChecking` runs meanwhile on this
-// one (the screens' controls are made then), and the open's outcome follows it. There,
-// `beginReads` is called once the file's shape is known good, before the whole-file check:
-// what it begins (for the screens of this thread, `reads.taker()`, to take, on
-// `connectionString`) is kept with the open catalogue, or dropped when the open fails.
+// one (the screens' controls are made then), and the open's outcome follows it. Before,
+// `beginReads` is called here: what it begins (for the screens of this thread to take, on
+// `connectionString`) reads once the file's shape is known good (BegunReads::openForRead), and
+// is kept with the open catalogue, or dropped when the open fails.
 using BeginReads = std::function<void(BegunReads& reads, const QString& connectionString)>;
 void open(const QString& path, const BeginReads& beginReads = {},
           const std::function<void()>& whileChecking = {});

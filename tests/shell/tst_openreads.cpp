@@ -10,6 +10,7 @@
 #include "search/BookListModel.h"
 #include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
+#include "store/Schema.h"
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
@@ -46,6 +47,8 @@ private slots:
     void damagedCatalogueLeavesNoBookScreen();
     void compactionRightAfterTheOpenFindsTheFileFree();
     void laterReadsBorrowTheConnectionsOfTheOpensReads();
+    void olderCatalogueIsUpgradedBeforeItsReads_data();
+    void olderCatalogueIsUpgradedBeforeItsReads();
 
 private:
     enum class Change
@@ -345,6 +348,42 @@ void tst_openreads::laterReadsBorrowTheConnectionsOfTheOpensReads()
     CurrentCatalogue::instance().closeSharedConnection();
     QCOMPARE(pool->idleCount(), 0);
     QVERIFY(!CurrentCatalogue::readConnectionsFor(m_catalogue->connectionString()));
+}
+
+void tst_openreads::olderCatalogueIsUpgradedBeforeItsReads_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("atStart");
+    for (int version = 0; version < Schema::currentVersion; ++version) {
+        QTest::addRow("version %d, through the open screen", version) << version << false;
+        QTest::addRow("version %d, named at start", version) << version << true;
+    }
+}
+
+// The screens' reads open their connections beside the open that upgrades an older
+// catalogue: they read it once upgraded, as a screen opened later would, and nothing fails.
+void tst_openreads::olderCatalogueIsUpgradedBeforeItsReads()
+{
+    QFETCH(int, version);
+    QFETCH(bool, atStart);
+    m_catalogue->exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    if (atStart) {
+        m_main->openAtStart(m_catalogue->path());
+        QCOMPARE(m_answerer->texts(), QStringList());
+    } else {
+        openThroughScreen();
+    }
+    QVERIFY(CurrentCatalogue::instance().isOpen());
+    QCOMPARE(m_catalogue->scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::currentVersion);
+    auto* books = qobject_cast<frmBookMaintenance*>(bookScreen());
+    QVERIFY(books);
+    auto* lookup = TestSupport::requiredChild<DataCombo>(books, QStringLiteral("dboBookLkup"));
+    QStringList looked;
+    for (int i = 0; i < lookup->count(); ++i)
+        looked << lookup->itemText(i);
+    QCOMPARE(looked, (QStringList{QStringLiteral("Emma"), QStringLiteral("Middlemarch"),
+                                  QStringLiteral("Persuasion")}));
+    QCOMPARE(listedTitles(), storedTitles());
 }
 
 QTEST_MAIN(tst_openreads)

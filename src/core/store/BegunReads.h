@@ -5,12 +5,14 @@
 
 #include <QString>
 
-class QThread;
-
+#include <exception>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+class QThread;
 
 // Reads begun while a catalogue is being opened, before the screens that take them exist, so
 // that they run beside the whole-file check and the messages of the open. Each is taken once,
@@ -18,22 +20,37 @@ class QThread;
 // connection of their own that is never written through watches the file (PRAGMA
 // data_version changes with every commit of any other connection, in this process or
 // another). Once anything was committed, every read is dropped and the screens read afresh.
+//
+// The reads may begin before the file is known to be a catalogue: each opens its connection
+// at once, beside the catalogue's own first connection, and reads once that connection has
+// checked the file and become the watcher (openForRead). Until then nothing is read.
 class BegunReads final
 {
 public:
-    // `watcher` is open on the catalogue; reads begun from now on are measured against it.
-    // `taker` is the thread that takes the reads, and the watcher once handed over.
-    BegunReads(std::unique_ptr<Connection> watcher, QThread* taker);
-    // Waits for the reads still running: they use connections of their own.
+    // For reads of the catalogue `connectionString` names, taken by the screens of `taker`.
+    BegunReads(const QString& connectionString, QThread* taker);
+    // Waits for the reads still running: they use connections of their own. Reads still
+    // waiting for a watcher are told the open failed.
     ~BegunReads();
     BegunReads(const BegunReads&) = delete;
     BegunReads& operator=(const BegunReads&) = delete;
 
-    const Connection& watcher() const { return *m_watcher; }
-    QThread* taker() const { return m_taker; }
-    // Called on the thread that made this, when that is not the taker: from now on the reads
-    // are taken, and the watcher asked, on the taker's thread alone.
+    // Once, on the thread that opened `watcher` (its checks of the file passed): the reads are
+    // measured against it from now on, and those waiting go on.
+    void watchWith(std::unique_ptr<Connection> watcher);
+    // Once, when the file could not be opened: the reads waiting fail with `failure`.
+    void giveUp(std::exception_ptr failure);
+    // Called on the thread that gave the watcher, when that is not the taker: from now on the
+    // reads are taken, and the watcher asked, on the taker's thread alone.
     void handToTaker();
+    QThread* taker() const { return m_taker; }
+
+    // On a read's own thread: the connection it reads on, opened at once and ready once the
+    // watcher is given. A file the watcher's open upgraded meanwhile is opened again, as it is
+    // now. Throws what failed the open.
+    std::unique_ptr<Connection> openForRead() const;
+    // On a read's own thread: returns once the watcher is given; throws what failed the open.
+    void awaitWatcher() const;
     // For the reads begun here to give their connections back to: the catalogue's later reads
     // borrow them once it is open (CurrentCatalogue::keepBegunReads).
     const std::shared_ptr<ConnectionPool>& readConnections() const { return m_readConnections; }
@@ -80,8 +97,16 @@ private:
     qint64 dataVersion() const;
     bool stillCurrent() const;
 
+    // Settles the wait of the reads, once: watched, or failed with `failure`.
+    void settle(std::exception_ptr failure);
+
+    QString m_connectionString;
     std::unique_ptr<Connection> m_watcher;
     QThread* m_taker = nullptr;
+    std::mutex m_settling;
+    bool m_settled = false;
+    std::promise<void> m_watching;
+    std::shared_future<void> m_watched;
     std::shared_ptr<ConnectionPool> m_readConnections;
     qint64 m_version = -1;
     std::map<QString, std::unique_ptr<Read>> m_reads;

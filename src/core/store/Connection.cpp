@@ -98,7 +98,7 @@ QString Connection::dataSourceOf(const QString& connectionString)
     return connectionString.mid(from, end < 0 ? -1 : end - from).trimmed();
 }
 
-void Connection::open()
+void Connection::open(Older older)
 {
     close();
     const QString path = databasePath();
@@ -137,7 +137,8 @@ void Connection::open()
                               QStringLiteral("'%1' is not a Tomekeep catalogue: the table %2 is missing.")
                                   .arg(path, table));
         }
-        Schema::upgrade(*this);
+        if (older == Older::Upgrade)
+            Schema::upgrade(*this);
         CatalogueShape::checkShape(*this);
         m_driver = database().driver();
         m_openedAs = versions();
@@ -244,6 +245,11 @@ bool Connection::resume()
     if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
         return false;
     return m_openedAs.schema >= 0 && versions() == m_openedAs;
+}
+
+bool Connection::openedAsSameVersion(const Connection& other) const
+{
+    return m_openedAs.schema >= 0 && m_openedAs == other.m_openedAs;
 }
 
 Connection::Versions Connection::versions() const

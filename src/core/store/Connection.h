@@ -36,9 +36,17 @@ public:
     void setConnectionString(const QString& connectionString);
     QString connectionString() const { return m_connectionString; }
 
+    // What an open does with a catalogue of an older version.
+    enum class Older
+    {
+        Upgrade,  // brings it up to the current version (Schema::upgrade)
+        LeaveAsIs // reads it as it is: for a read opened beside the open that upgrades it
+    };
     // Opens the file named by the connection string's data source; throws DbError
     // (FileNotFound, InvalidFormat) and leaves the connection closed on failure.
-    void open();
+    void open(Older older = Older::Upgrade);
+    // Whether both opened the file at the same version of its schema and of the catalogue.
+    bool openedAsSameVersion(const Connection& other) const;
     void close();
     bool isOpen() const;
 

@@ -104,7 +104,8 @@ bool DataControl::refresh()
 void DataControl::readAhead()
 {
     if (!takeBegunRead())
-        m_readAhead = readOnOwnConnection(m_connectionString, m_recordSource, QThread::currentThread());
+        m_readAhead =
+            readOnOwnConnection(opening(m_connectionString), m_recordSource, QThread::currentThread());
 }
 
 bool DataControl::takeBegunRead()
@@ -122,7 +123,7 @@ bool DataControl::takeBegunRead()
 void DataControl::beginRead(BegunReads& reads, const QString& connectionString, const QString& source)
 {
     reads.begin(readKey(connectionString, source),
-                readOnOwnConnection(connectionString, source, reads.taker()));
+                readOnOwnConnection(openingBeside(reads), source, reads.taker()));
 }
 
 void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
@@ -145,7 +146,7 @@ void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
     if (unbegun.empty())
         return;
     std::vector<std::future<ReadAhead>> reads =
-        readInTurn(connectionString, sources, QThread::currentThread());
+        readInTurn(opening(connectionString), sources, QThread::currentThread());
     for (std::size_t i = 0; i < unbegun.size(); ++i)
         unbegun[i]->m_readAhead = std::move(reads[i]);
 }
@@ -153,7 +154,7 @@ void DataControl::readAheadTogether(const std::vector<DataControl*>& controls)
 void DataControl::beginReadsTogether(BegunReads& reads, const QString& connectionString,
                                      const QStringList& sources)
 {
-    std::vector<std::future<ReadAhead>> begun = readInTurn(connectionString, sources, reads.taker());
+    std::vector<std::future<ReadAhead>> begun = readInTurn(openingBeside(reads), sources, reads.taker());
     for (qsizetype i = 0; i < sources.size(); ++i)
         reads.begin(readKey(connectionString, sources[i]), std::move(begun[std::size_t(i)]));
 }
@@ -163,12 +164,25 @@ QString DataControl::readKey(const QString& connectionString, const QString& sou
     return connectionString + QChar(0) + source;
 }
 
-std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QString& connectionString,
-                                                                     const QString& source, QThread* taker)
+DataControl::OpenConnection DataControl::opening(const QString& connectionString)
 {
-    return KeptThreads::run([connectionString, source, taker] {
+    return [connectionString] {
         auto connection = std::make_shared<Connection>(connectionString);
         connection->open();
+        return connection;
+    };
+}
+
+DataControl::OpenConnection DataControl::openingBeside(const BegunReads& reads)
+{
+    return [&reads]() -> std::shared_ptr<Connection> { return reads.openForRead(); };
+}
+
+std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(OpenConnection open,
+                                                                     const QString& source, QThread* taker)
+{
+    return KeptThreads::run([open = std::move(open), source, taker] {
+        std::shared_ptr<Connection> connection = open();
         ReadAhead read{nullptr, Recordset::read(source, *connection)};
         connection->handTo(taker);
         read.connection = std::move(connection);
@@ -177,7 +191,7 @@ std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(const QStri
 }
 
 std::vector<std::future<DataControl::ReadAhead>>
-DataControl::readInTurn(const QString& connectionString, const QStringList& sources, QThread* taker)
+DataControl::readInTurn(OpenConnection open, const QStringList& sources, QThread* taker)
 {
     // What one read gave: its rows, or what it threw.
     struct Outcome
@@ -189,11 +203,10 @@ DataControl::readInTurn(const QString& connectionString, const QStringList& sour
     // The work's future is shared by the sources' futures; the last of them to go waits for
     // the work.
     const std::shared_future<Outcomes> all =
-        KeptThreads::run([connectionString, sources, taker] {
+        KeptThreads::run([open = std::move(open), sources, taker] {
             auto outcomes = std::make_shared<std::vector<Outcome>>(std::size_t(sources.size()));
             try {
-                auto connection = std::make_shared<Connection>(connectionString);
-                connection->open();
+                const std::shared_ptr<Connection> connection = open();
                 bool anyRead = false;
                 for (qsizetype i = 0; i < sources.size(); ++i) {
                     Outcome& outcome = (*outcomes)[std::size_t(i)];

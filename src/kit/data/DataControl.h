@@ -115,12 +115,16 @@ private:
     // catalogue's open if there is one still current; false when it must be read afresh.
     bool takeBegunRead();
     static QString readKey(const QString& connectionString, const QString& source);
+    // Opens, on the reading thread, the connection a read reads on.
+    using OpenConnection = std::function<std::shared_ptr<Connection>()>;
+    static OpenConnection opening(const QString& connectionString);
+    static OpenConnection openingBeside(const BegunReads& reads);
     // The reads' connections are handed to `taker`, the thread whose controls keep them.
-    static std::future<ReadAhead> readOnOwnConnection(const QString& connectionString, const QString& source,
+    static std::future<ReadAhead> readOnOwnConnection(OpenConnection open, const QString& source,
                                                       QThread* taker);
     // One future a source, each ready once all are read (in turn, on one connection).
-    static std::vector<std::future<ReadAhead>> readInTurn(const QString& connectionString,
-                                                          const QStringList& sources, QThread* taker);
+    static std::vector<std::future<ReadAhead>> readInTurn(OpenConnection open, const QStringList& sources,
+                                                          QThread* taker);
     struct Binding
     {
         QPointer<QWidget> widget;

@@ -122,8 +122,11 @@ frmBookListing::frmBookListing(QWidget* parent)
 
 void frmBookListing::beginRead(BegunReads& reads, const QString& connectionString)
 {
-    reads.begin(begunReadKey(connectionString), std::async(std::launch::async, BookListRead::read,
-                                                           connectionString, reads.readConnections()));
+    // Once the file is known to be a catalogue: the pool's connections open it as any does.
+    reads.begin(begunReadKey(connectionString), std::async(std::launch::async, [&reads, connectionString] {
+                    reads.awaitWatcher();
+                    return BookListRead::read(connectionString, reads.readConnections());
+                }));
 }
 
 QString frmBookListing::begunReadKey(const QString& connectionString)

@@ -20,7 +20,7 @@ bool hasCatalogueName(const QString& path);
 // The file is opened and checked on another thread; `whileChecking` runs meanwhile on this
 // one (the screens' controls are made then), and the open's outcome follows it. Before,
 // `beginReads` is called here: what it begins (for the screens of this thread to take, on
-// `connectionString`) reads once the file's shape is known good (BegunReads::openForRead), and
+// `connectionString`) reads once the file's shape is known good (ReadGate::openForRead), and
 // is kept with the open catalogue, or dropped when the open fails.
 using BeginReads = std::function<void(BegunReads& reads, const QString& connectionString)>;
 void open(const QString& path, const BeginReads& beginReads = {},

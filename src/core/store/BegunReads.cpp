@@ -4,47 +4,38 @@
 
 BegunReads::Read::~Read() = default;
 
-BegunReads::BegunReads(const QString& connectionString, QThread* taker)
-    : m_connectionString(connectionString), m_taker(taker), m_watched(m_watching.get_future().share()),
-      m_readConnections(std::make_shared<ConnectionPool>(connectionString))
+ReadGate::ReadGate(const QString& connectionString)
+    : m_connectionString(connectionString), m_opened(m_opening.get_future().share())
 {}
 
-BegunReads::~BegunReads()
+void ReadGate::open(const Connection& watcher)
 {
-    settle(std::make_exception_ptr(DbError(
-        DbError::Operation, QStringLiteral("The catalogue's open ended before its file was checked."))));
-    drop();
-}
-
-void BegunReads::watchWith(std::unique_ptr<Connection> watcher)
-{
-    m_watcher = std::move(watcher);
-    m_version = dataVersion();
+    m_watched = watcher.openedAs();
     settle(nullptr);
 }
 
-void BegunReads::giveUp(std::exception_ptr failure)
+void ReadGate::fail(std::exception_ptr failure)
 {
     settle(std::move(failure));
 }
 
-void BegunReads::settle(std::exception_ptr failure)
+void ReadGate::settle(std::exception_ptr failure)
 {
     const std::lock_guard lock(m_settling);
     if (std::exchange(m_settled, true))
         return;
     if (failure)
-        m_watching.set_exception(std::move(failure));
+        m_opening.set_exception(std::move(failure));
     else
-        m_watching.set_value();
+        m_opening.set_value();
 }
 
-void BegunReads::awaitWatcher() const
+void ReadGate::await() const
 {
-    m_watched.get();
+    m_opened.get();
 }
 
-std::unique_ptr<Connection> BegunReads::openForRead() const
+std::unique_ptr<Connection> ReadGate::openForRead() const
 {
     auto connection = std::make_unique<Connection>(m_connectionString);
     // Opened as the file is: the watcher's open alone brings an older catalogue up to date.
@@ -54,10 +45,34 @@ std::unique_ptr<Connection> BegunReads::openForRead() const
     } catch (const DbError&) {
         opened = false;
     }
-    awaitWatcher();
-    if (!opened || !connection->openedAsSameVersion(*m_watcher))
+    await();
+    if (!opened || connection->openedAs().schema < 0 || !(connection->openedAs() == m_watched))
         connection->open();
     return connection;
+}
+
+BegunReads::BegunReads(const QString& connectionString, QThread* taker)
+    : m_gate(std::make_shared<ReadGate>(connectionString)), m_taker(taker),
+      m_readConnections(std::make_shared<ConnectionPool>(connectionString))
+{}
+
+BegunReads::~BegunReads()
+{
+    m_gate->fail(std::make_exception_ptr(DbError(
+        DbError::Operation, QStringLiteral("The catalogue's open ended before its file was checked."))));
+    drop();
+}
+
+void BegunReads::watchWith(std::unique_ptr<Connection> watcher)
+{
+    m_watcher = std::move(watcher);
+    m_version = dataVersion();
+    m_gate->open(*m_watcher);
+}
+
+void BegunReads::giveUp(std::exception_ptr failure)
+{
+    m_gate->fail(std::move(failure));
 }
 
 void BegunReads::handToTaker()

@@ -23,7 +23,42 @@ class QThread;
 //
 // The reads may begin before the file is known to be a catalogue: each opens its connection
 // at once, beside the catalogue's own first connection, and reads once that connection has
-// checked the file and become the watcher (openForRead). Until then nothing is read.
+// checked the file and become the watcher (ReadGate::openForRead). Until then nothing is read.
+
+// What the reads begun at an open wait for before they read: the open's first connection,
+// once it has checked the file. Shared by the reads: one taken by a screen may start after
+// the BegunReads that began it has gone.
+class ReadGate final
+{
+public:
+    explicit ReadGate(const QString& connectionString);
+    ReadGate(const ReadGate&) = delete;
+    ReadGate& operator=(const ReadGate&) = delete;
+
+    // On a read's own thread: the connection it reads on, opened at once and ready once the
+    // gate opens. A file the watcher's open upgraded meanwhile is opened again, as it is now.
+    // Throws what failed the open.
+    std::unique_ptr<Connection> openForRead() const;
+    // On a read's own thread: returns once the gate opens; throws what failed the open.
+    void await() const;
+
+    // Once: the reads go on, as the file was when `watcher` opened it (its checks passed).
+    void open(const Connection& watcher);
+    // Once: the reads waiting fail with `failure`. Nothing once the gate is open.
+    void fail(std::exception_ptr failure);
+
+private:
+    void settle(std::exception_ptr failure);
+
+    const QString m_connectionString;
+    // Written before the gate opens, read only after.
+    Connection::Versions m_watched;
+    std::mutex m_settling;
+    bool m_settled = false;
+    std::promise<void> m_opening;
+    const std::shared_future<void> m_opened;
+};
+
 class BegunReads final
 {
 public:
@@ -45,12 +80,8 @@ public:
     void handToTaker();
     QThread* taker() const { return m_taker; }
 
-    // On a read's own thread: the connection it reads on, opened at once and ready once the
-    // watcher is given. A file the watcher's open upgraded meanwhile is opened again, as it is
-    // now. Throws what failed the open.
-    std::unique_ptr<Connection> openForRead() const;
-    // On a read's own thread: returns once the watcher is given; throws what failed the open.
-    void awaitWatcher() const;
+    // For the reads begun here to wait on, and open their connections through.
+    const std::shared_ptr<ReadGate>& gate() const { return m_gate; }
     // For the reads begun here to give their connections back to: the catalogue's later reads
     // borrow them once it is open (CurrentCatalogue::keepBegunReads).
     const std::shared_ptr<ConnectionPool>& readConnections() const { return m_readConnections; }
@@ -97,16 +128,9 @@ private:
     qint64 dataVersion() const;
     bool stillCurrent() const;
 
-    // Settles the wait of the reads, once: watched, or failed with `failure`.
-    void settle(std::exception_ptr failure);
-
-    QString m_connectionString;
+    std::shared_ptr<ReadGate> m_gate;
     std::unique_ptr<Connection> m_watcher;
     QThread* m_taker = nullptr;
-    std::mutex m_settling;
-    bool m_settled = false;
-    std::promise<void> m_watching;
-    std::shared_future<void> m_watched;
     std::shared_ptr<ConnectionPool> m_readConnections;
     qint64 m_version = -1;
     std::map<QString, std::unique_ptr<Read>> m_reads;

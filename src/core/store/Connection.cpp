@@ -247,11 +247,6 @@ bool Connection::resume()
     return m_openedAs.schema >= 0 && versions() == m_openedAs;
 }
 
-bool Connection::openedAsSameVersion(const Connection& other) const
-{
-    return m_openedAs.schema >= 0 && m_openedAs == other.m_openedAs;
-}
-
 Connection::Versions Connection::versions() const
 {
     Versions found;

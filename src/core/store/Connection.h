@@ -45,8 +45,15 @@ public:
     // Opens the file named by the connection string's data source; throws DbError
     // (FileNotFound, InvalidFormat) and leaves the connection closed on failure.
     void open(Older older = Older::Upgrade);
-    // Whether both opened the file at the same version of its schema and of the catalogue.
-    bool openedAsSameVersion(const Connection& other) const;
+    // The file's schema and user versions, as the checks of the open left them (-1 while
+    // never opened).
+    struct Versions
+    {
+        qint64 schema = -1;
+        qint64 user = -1;
+        bool operator==(const Versions&) const = default;
+    };
+    Versions openedAs() const { return m_openedAs; }
     void close();
     bool isOpen() const;
 
@@ -122,13 +129,6 @@ private:
     // Prepares, binds and runs one statement; a failure is numbered and thrown.
     QSqlQuery run(const QString& statement, const QVariantList& boundValues) const;
 
-    // The file's schema and user versions, as the checks of the open left them.
-    struct Versions
-    {
-        qint64 schema = -1;
-        qint64 user = -1;
-        bool operator==(const Versions&) const = default;
-    };
     Versions versions() const;
     // Lets go of the pages cached when they take more than `bytes`.
     void releaseCacheAbove(int bytes) const;

@@ -175,7 +175,7 @@ DataControl::OpenConnection DataControl::opening(const QString& connectionString
 
 DataControl::OpenConnection DataControl::openingBeside(const BegunReads& reads)
 {
-    return [&reads]() -> std::shared_ptr<Connection> { return reads.openForRead(); };
+    return [gate = reads.gate()]() -> std::shared_ptr<Connection> { return gate->openForRead(); };
 }
 
 std::future<DataControl::ReadAhead> DataControl::readOnOwnConnection(OpenConnection open,

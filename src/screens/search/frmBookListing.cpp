@@ -123,10 +123,12 @@ frmBookListing::frmBookListing(QWidget* parent)
 void frmBookListing::beginRead(BegunReads& reads, const QString& connectionString)
 {
     // Once the file is known to be a catalogue: the pool's connections open it as any does.
-    reads.begin(begunReadKey(connectionString), std::async(std::launch::async, [&reads, connectionString] {
-                    reads.awaitWatcher();
-                    return BookListRead::read(connectionString, reads.readConnections());
-                }));
+    reads.begin(begunReadKey(connectionString),
+                std::async(std::launch::async,
+                           [gate = reads.gate(), pool = reads.readConnections(), connectionString] {
+                               gate->await();
+                               return BookListRead::read(connectionString, pool);
+                           }));
 }
 
 QString frmBookListing::begunReadKey(const QString& connectionString)

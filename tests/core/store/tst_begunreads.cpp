@@ -24,8 +24,8 @@ namespace {
 // connection is ready to read.
 std::future<int> countBooks(const BegunReads& reads, std::atomic<bool>* connected = nullptr)
 {
-    return KeptThreads::run([&reads, connected] {
-        std::unique_ptr<Connection> connection = reads.openForRead();
+    return KeptThreads::run([gate = reads.gate(), connected] {
+        std::unique_ptr<Connection> connection = gate->openForRead();
         if (connected)
             *connected = true;
         QSqlQuery count = connection->select(QStringLiteral("select count(*) from tblBook"));
@@ -87,15 +87,35 @@ void tst_begunreads::readsStillWaitingAtTheEndAreToldTheOpenFailed()
     std::atomic<bool> failed = false;
     {
         BegunReads reads(catalogue.connectionString(), QThread::currentThread());
-        reads.begin(QStringLiteral("books"), KeptThreads::run([&reads, &failed] {
+        reads.begin(QStringLiteral("books"), KeptThreads::run([gate = reads.gate(), &failed] {
                         try {
-                            reads.awaitWatcher();
+                            gate->await();
                         } catch (const DbError&) {
                             failed = true;
                         }
                         return 0;
                     }));
     }
+    QVERIFY(failed);
+
+    // A read a screen took may start only once its reads have gone: it holds the gate.
+    failed = false;
+    std::promise<void> start;
+    std::future<int> taken;
+    {
+        BegunReads reads(catalogue.connectionString(), QThread::currentThread());
+        taken = KeptThreads::run([gate = reads.gate(), begun = start.get_future(), &failed]() mutable {
+            begun.wait();
+            try {
+                gate->openForRead();
+            } catch (const DbError&) {
+                failed = true;
+            }
+            return 0;
+        });
+    }
+    start.set_value();
+    taken.get();
     QVERIFY(failed);
 }
 

@@ -33,13 +33,6 @@ std::future<int> countBooks(const BegunReads& reads, std::atomic<bool>* connecte
     });
 }
 
-std::unique_ptr<Connection> opened(const TempCatalogue& catalogue)
-{
-    auto connection = std::make_unique<Connection>(catalogue.connectionString());
-    connection->open();
-    return connection;
-}
-
 } // namespace
 
 class tst_begunreads final : public QObject
@@ -63,7 +56,7 @@ void tst_begunreads::readsWaitForTheWatcher()
     std::this_thread::sleep_for(100ms);
     QVERIFY(!connected);
     catalogue.addBook(QStringLiteral("Persuasion")); // before the watcher: read as it is then
-    reads.watchWith(opened(catalogue));
+    reads.watchWith(catalogue.connect());
     QCOMPARE(read.get(), 2);
 }
 

@@ -18,8 +18,9 @@
 // went, never on the kept thread: a read's connection, handed to the thread that asked for
 // it, is closed by that thread.
 //
-// Work given here must not wait for other work given here: the threads are as many as the
-// cores, and work beyond them waits its turn.
+// Work given here may wait only for work given here before it (as the reads begun at an
+// open wait for the open's checks): the threads are as many as the cores and take work in the
+// order given, so work beyond them waits its turn.
 namespace KeptThreads {
 
 namespace Detail {

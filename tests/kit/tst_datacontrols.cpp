@@ -367,6 +367,39 @@ private slots:
         QCOMPARE(list.currentIndex(), 1);
     }
 
+    // A list is as wide as a box Qt sizes from its minimum contents length, with room for an
+    // icon, however long its rows and whatever its font; the screens' layouts rely on it.
+    void listIsSizedAsQtSizesItsContentsLength_data()
+    {
+        QTest::addColumn<int>("contentsLength");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("default length") << 0 << 0;
+        QTest::newRow("longer, larger font") << 30 << 16;
+    }
+    void listIsSizedAsQtSizesItsContentsLength()
+    {
+        QFETCH(int, contentsLength);
+        QFETCH(int, pointSize);
+        m_catalogue->addPublisher(QString(60, QLatin1Char('W')));
+        QVERIFY(m_publishers->refresh());
+        DataCombo list(m_window.get());
+        list.setRowSource(m_publishers, "PublisherName", "PublisherID");
+        QComboBox byQt(m_window.get());
+        byQt.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        for (int row = 0; row < list.count(); ++row)
+            byQt.addItem(list.itemText(row));
+        for (QComboBox* box : {static_cast<QComboBox*>(&list), &byQt}) {
+            box->setMinimumContentsLength(contentsLength ? contentsLength : 20);
+            if (pointSize) {
+                QFont font = box->font();
+                font.setPointSize(pointSize);
+                box->setFont(font);
+            }
+        }
+        QCOMPARE(list.sizeHint(), byQt.sizeHint());
+        QCOMPARE(list.minimumSizeHint(), byQt.minimumSizeHint());
+    }
+
     void gridFollowsItsDataControlAndCountsSelectedRows()
     {
         DataGrid grid(m_window.get());

@@ -11,8 +11,10 @@
 #include "window/MessageBox.h"
 #include "window/Settings.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -161,6 +163,43 @@ private slots:
         QCOMPARE(RecordKit::backColour(price), QColor(255, 255, 0));
         fields.setHighlighted(false);
         QCOMPARE(RecordKit::backColour(price), QColor(255, 255, 255));
+    }
+
+    // A choice box offers its choices, takes a text typed that is none of them without adding
+    // it, and stands as a box made editable the usual way does.
+    void choiceBoxOffersItsChoicesAndTakesAnyText()
+    {
+        QWidget screen;
+        auto* layout = new QVBoxLayout(&screen);
+        const QStringList choices{QStringLiteral("Boxed"), QStringLiteral("Hardback"),
+                                  QStringLiteral("Paperback")};
+        QComboBox* box = RecordKit::makeChoiceBox(&screen, choices);
+        auto* usual = new QComboBox(&screen);
+        usual->setEditable(true);
+        usual->addItems(choices);
+        layout->addWidget(box);
+        layout->addWidget(usual);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        QVERIFY(box->isEditable());
+        QCOMPARE(box->sizeHint(), usual->sizeHint());
+        QCOMPARE(box->lineEdit()->palette(), usual->lineEdit()->palette());
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->model()->rowCount(), 3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("Hardback"));
+
+        box->lineEdit()->selectAll();
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), "Vellum");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(box->currentText(), QStringLiteral("Vellum"));
+        QCOMPARE(box->count(), 3);
     }
 
     void navigationRules_data()

@@ -6,15 +6,39 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
+
+#include <algorithm>
 
 DataCombo::DataCombo(QWidget* parent) : QComboBox(parent), m_model(new RecordsetModel(this))
 {
-    // Large lists: never measure every row for the width, and keep rows uniform in the popup.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Large lists: never measured row by row for the width (see sizeHint), their rows uniform
+    // in the popup.
     setMinimumContentsLength(20);
     setMaxVisibleItems(20);
     setModel(m_model);
     connect(this, &QComboBox::activated, this, &DataCombo::userPicked);
+}
+
+QSize DataCombo::sizeHint() const
+{
+    // Computed here rather than by setting Qt's size policy for it, which would make the
+    // drop-down's popup at once.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize icon = iconSize();
+    QSize contents(minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X')) + icon.width() + 4,
+                   std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    contents.setHeight(std::max(contents.height(), icon.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
+}
+
+QSize DataCombo::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void DataCombo::makeListView()

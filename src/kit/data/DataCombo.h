@@ -36,6 +36,12 @@ public:
     void setLocked(bool locked) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
 
+    // Measured from the minimum contents length alone, never from the rows (a list may hold
+    // a whole catalogue's titles): the size Qt gives a box that adjusts to that length, with
+    // room for an icon.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // The user picked a row in the list part.
     void listClicked();

@@ -11,8 +11,23 @@
 #include "window/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace RecordKit {
+
+QComboBox* makeChoiceBox(QWidget* parent, const QStringList& choices)
+{
+    auto* box = new QComboBox(parent);
+    // Given its line edit directly: setEditable(true) would make the drop-down's popup too,
+    // long before anyone opens it. The box is editable all the same.
+    auto* edit = new QLineEdit(box);
+    edit->setPalette(box->palette());
+    box->setLineEdit(edit);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(choices);
+    return box;
+}
 
 void blockLookupKeys(DataCombo* lookup)
 {

@@ -12,12 +12,17 @@
 class DataCombo;
 class DataControl;
 class QAbstractButton;
+class QComboBox;
 
 namespace RecordKit {
 
 class MandatoryFields;
 class RecordStatusBar;
 class ValidationGuard;
+
+// A box of set choices that also takes any text typed (nothing typed joins the list),
+// owned by `parent`.
+QComboBox* makeChoiceBox(QWidget* parent, const QStringList& choices);
 
 // Discards every key typed into a lookup list except Tab, so a row is picked with the mouse.
 void blockLookupKeys(DataCombo* lookup);

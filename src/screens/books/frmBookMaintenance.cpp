@@ -388,11 +388,8 @@ QWidget* frmBookMaintenance::createField(const Field& field)
         break;
     }
     case Field::Choice: {
-        auto* box = new QComboBox(this);
+        QComboBox* box = RecordKit::makeChoiceBox(this, field.choices);
         c->*std::get<QComboBox * Controls::*>(field.slot) = box;
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItems(field.choices);
         control = box;
         break;
     }

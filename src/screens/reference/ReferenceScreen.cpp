@@ -100,10 +100,7 @@ QWidget* ReferenceScreen::createFieldControl(const ReferenceFamily::Field& field
         break;
     }
     case ReferenceFamily::Field::Choice: {
-        auto* box = new QComboBox(this);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->addItems(field.choices);
+        QComboBox* box = RecordKit::makeChoiceBox(this, field.choices);
         browse->bind(box, field.field);
         control = box;
         break;

@@ -2,6 +2,7 @@
 #include "ReportCommands.h"
 
 #include "CatalogueFile.h"
+#include "FrameIconStyle.h"
 #include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueData.h"
 #include "frmOpen.h"
@@ -83,6 +84,7 @@ MDIForm1::MDIForm1(QWidget* parent)
     : QMainWindow(parent), m_screenTable(ScreenTable::screens()), m_commandTable(ScreenTable::commands())
 {
     g_mainWindow = this;
+    FrameIconStyle::install();
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QLatin1String(title));
     setProperty("tag", QStringLiteral("Ignore"));

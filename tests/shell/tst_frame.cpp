@@ -6,6 +6,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeView>
@@ -121,6 +123,7 @@ private slots:
     void pickersOpenCentredOnTheBookScreen();
     void listingOpensWideEnoughForItsColumns();
     void treeScrollsSidewaysToLongTitles();
+    void framesShowTheStylesOwnTitleBarIcons();
 };
 
 void TestFrame::screenIsDrawnBeforeItsLoadPrompt_data()
@@ -341,6 +344,40 @@ void TestFrame::treeScrollsSidewaysToLongTitles()
     QVERIFY(tree->columnWidth(0) > metrics.horizontalAdvance(longTitle));
     QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(tree->textElideMode(), Qt::ElideNone);
+}
+
+// The style keeps the title-bar icons it made for the first frame; every frame shows the
+// icons the chosen style itself draws.
+void TestFrame::framesShowTheStylesOwnTitleBarIcons()
+{
+    MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    QVERIFY(style);
+    const QStyle* chosen = style->baseStyle();
+    const auto imageOf = [](const QIcon& icon) { return icon.pixmap(16).toImage(); };
+    QList<QStringList> shownByFrame;
+    for (const QString& screen : {QStringLiteral("frmAuthor"), QStringLiteral("frmPublisher")}) {
+        QVERIFY(fixture.open(screen == "frmAuthor" ? "mnuAuthorS" : "mnuPublishers", screen));
+        QStringList shown;
+        for (const QAction* action : frameOf(*fixture.main, screen)->systemMenu()->actions()) {
+            if (!action->icon().isNull())
+                shown << action->text();
+        }
+        shownByFrame << shown;
+        const QAction* close = frameOf(*fixture.main, screen)->systemMenu()->actions().constLast();
+        QCOMPARE(imageOf(close->icon()), imageOf(chosen->standardIcon(QStyle::SP_TitleBarCloseButton)));
+    }
+    QVERIFY(!shownByFrame.first().isEmpty());
+    QCOMPARE(shownByFrame.last(), shownByFrame.first());
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarNormalButton,
+          QStyle::SP_TitleBarCloseButton}) {
+        QCOMPARE(imageOf(style->standardIcon(icon)), imageOf(chosen->standardIcon(icon)));
+        QCOMPARE(style->standardIcon(icon).cacheKey(), style->standardIcon(icon).cacheKey());
+    }
+    // Not a title-bar icon: made by the chosen style each time.
+    QCOMPARE(imageOf(style->standardIcon(QStyle::SP_DialogOkButton)),
+             imageOf(chosen->standardIcon(QStyle::SP_DialogOkButton)));
 }
 
 QTEST_MAIN(TestFrame)

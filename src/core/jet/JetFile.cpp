@@ -20,7 +20,9 @@ int scrambledLength(char version)
 Signature signatureOf(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: a buffered read of the 21 bytes would first set up a 16 KiB buffer, and
+    // every open of a catalogue asks.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Signature::None;
     const QByteArray head = file.read(0x15);
     if (head.size() < 0x15 || !head.startsWith(QByteArray("\x00\x01\x00\x00", 4)))

@@ -1,3 +1,4 @@
+#include "CatalogueFile.h"
 #include "CommandLine.h"
 #include "MDIForm1.h"
 #include "ProgramFiles.h"
@@ -32,11 +33,19 @@ int main(int argc, char* argv[])
     // An installed program's first start: the user's own copies of the empty and the demo
     // catalogue. Where that fails, Open says the proposed catalogue does not exist.
     ProgramFiles::prepareUserCatalogues();
-    MDIForm1 mainWindow;
-    mainWindow.show();
-    TestSteps::answerIfAsked(mainWindow);
-    if (!request.catalogue.isEmpty())
-        mainWindow.openAtStart(CurrentCatalogue::catalogueFileFor(request.catalogue));
-    TestSteps::runIfAsked(mainWindow);
-    return app.exec();
+    int exitCode = 0;
+    {
+        MDIForm1 mainWindow;
+        mainWindow.show();
+        TestSteps::answerIfAsked(mainWindow);
+        if (!request.catalogue.isEmpty())
+            mainWindow.openAtStart(CurrentCatalogue::catalogueFileFor(request.catalogue));
+        TestSteps::runIfAsked(mainWindow);
+        exitCode = app.exec();
+    }
+    // The catalogue's connections close, and the reads still running for it end, before the
+    // application object goes: Qt's SQL module cleans up every connection then, and a read
+    // still opening or using one on another thread would race that clean-up.
+    CatalogueFile::close();
+    return exitCode;
 }

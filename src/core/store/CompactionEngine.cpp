@@ -37,7 +37,7 @@ public:
     };
     RawConnection(const QString& path, int busyTimeoutMs, Mode mode) : m_name(nextConnectionName())
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        QSqlDatabase db = Connection::addSqliteDatabase(m_name);
         db.setDatabaseName(path);
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
         if (mode == ReadOnly)

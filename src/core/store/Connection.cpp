@@ -6,6 +6,7 @@
 #include "SqlDialect.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +49,18 @@ DbError openError(const QSqlError& error, const QString& path)
 void Connection::configureEngine()
 {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
+QSqlDatabase Connection::addSqliteDatabase(const QString& name)
+{
+    // One at a time: each new connection looks up Qt's table of drivers, which registers its
+    // clean-up at exit whenever an unguarded flag says it has none. Two threads making
+    // connections at once (the first ones of the program, or any made while the program ends)
+    // could register it twice, and the program then never ended: each run of the clean-up
+    // clears the flag, and the second run found it clear and registered itself again, forever.
+    static QMutex making;
+    const QMutexLocker madeAlone(&making);
+    return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
 }
 
 Connection::Connection() : m_name(nextConnectionName()) {}
@@ -109,7 +122,7 @@ void Connection::open(Older older)
     if (blocked)
         throw DbError(DbError::InUse, inUseText(path));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        QSqlDatabase db = addSqliteDatabase(m_name);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         if (!db.open()) {

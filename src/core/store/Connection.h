@@ -32,6 +32,9 @@ public:
     // count of the memory it uses is left off: nothing here reads it, and keeping it took a
     // lock on every allocation that connections opening side by side fought over.
     static void configureEngine();
+    // A new SQLite connection of Qt's, named `name`: every connection of the program is made
+    // here.
+    static QSqlDatabase addSqliteDatabase(const QString& name);
 
     void setConnectionString(const QString& connectionString);
     QString connectionString() const { return m_connectionString; }

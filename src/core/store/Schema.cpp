@@ -313,7 +313,7 @@ void createCatalogue(const QString& path, const QString& catalogueName)
         // A plain SQLite connection: the catalogue connection refuses files without the tables.
         const QString name = QStringLiteral("tomekeep-create");
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            QSqlDatabase db = Connection::addSqliteDatabase(name);
             db.setDatabaseName(path);
             if (!db.open())
                 throw DbError(DbError::Operation, db.lastError().text());

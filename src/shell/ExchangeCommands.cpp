@@ -277,10 +277,10 @@ void restoreBackup(MDIForm1& main)
                  MsgBox::Ok, MsgBox::Information, restoreTitle);
 }
 
-void backUpOnFirstOpenOfDay(QWidget* parent)
+void backUpOnFirstOpenOfDay(QWidget* parent, bool copyDue)
 {
     const Connection* catalogue = CurrentCatalogue::instance().sharedConnection();
-    if (!catalogue || !Backups::dailyCopyDue(catalogue->databasePath()))
+    if (!catalogue || !copyDue)
         return;
     const Backups::Outcome outcome = Backups::backUp(*catalogue, Backups::Reason::Daily);
     if (!outcome.ok) {

@@ -15,7 +15,8 @@ void backUpNow(MDIForm1& main);
 void restoreBackup(MDIForm1& main);
 
 // The first open of the day copies the catalogue just opened; a copy that cannot be made is a
-// warning, and the catalogue stays open.
-void backUpOnFirstOpenOfDay(QWidget* parent);
+// warning, and the catalogue stays open. `copyDue`: Backups::dailyCopyDue of its file, looked
+// up during the open.
+void backUpOnFirstOpenOfDay(QWidget* parent, bool copyDue);
 
 } // namespace ExchangeCommands

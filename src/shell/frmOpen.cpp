@@ -6,12 +6,14 @@
 #include "JetCatalogueOpen.h"
 #include "MDIForm1.h"
 #include "ProgramFiles.h"
+#include "backup/Backups.h"
 #include "books/frmBookMaintenance.h"
 #include "jet/JetFile.h"
 #include "search/frmBookListing.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
+#include "store/KeptThreads.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
@@ -171,9 +173,12 @@ bool frmOpen::openCatalogue(QWidget* parent, QString& path)
         path = converted;
     }
     MDIForm1* const main = MDIForm1::instance();
+    // Whether today's backup copy is still to be made, looked up beside the open's own work.
+    std::future<bool> dailyCopyDue;
     try {
         // The book screen that follows the open makes its controls while the file is checked.
-        CatalogueFile::open(path, beginScreenReads, [main] {
+        CatalogueFile::open(path, beginScreenReads, [main, &dailyCopyDue, path] {
+            dailyCopyDue = KeptThreads::run([path] { return Backups::dailyCopyDue(path); });
             if (main)
                 main->prepareBookScreen();
         });
@@ -194,6 +199,7 @@ bool frmOpen::openCatalogue(QWidget* parent, QString& path)
     if (!FileSystem::canWrite(path))
         MsgBox::show(parent, Connection::readOnlyText(path), MsgBox::Ok, MsgBox::Information,
                      QLatin1String(MDIForm1::title));
-    ExchangeCommands::backUpOnFirstOpenOfDay(parent);
+    ExchangeCommands::backUpOnFirstOpenOfDay(
+        parent, dailyCopyDue.valid() ? dailyCopyDue.get() : Backups::dailyCopyDue(path));
     return true;
 }

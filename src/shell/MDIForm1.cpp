@@ -626,6 +626,10 @@ MDIForm1::FramedScreen MDIForm1::frameFor(std::unique_ptr<ChildWindow> window) c
     framed.wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     // As the area makes a frame for a widget it is given; a child of a shown widget stays
     // hidden until shown.
+    // The frame takes the screen's title once it is in the area: until then each measure of
+    // its title bar (as it is made, styled, put into the area) would lay the title out anew.
+    framed.title = window->windowTitle();
+    window->setWindowTitle(QString());
     framed.frame = std::make_unique<QMdiSubWindow>(m_mdiArea->viewport());
     framed.frame->setAttribute(Qt::WA_DeleteOnClose);
     framed.frame->setWidget(window.release());
@@ -637,6 +641,8 @@ ChildWindow* MDIForm1::addFramed(FramedScreen framed, bool visible)
     ChildWindow* const child = framed.screen;
     const QSize wanted = framed.wanted;
     QMdiSubWindow* frame = m_mdiArea->addSubWindow(framed.frame.release());
+    if (child->windowTitle().isEmpty())
+        child->setWindowTitle(framed.title);
     frame->resize(wanted + (frame->sizeHint() - child->sizeHint()));
     frame->setObjectName(child->windowName() + QStringLiteral("_frame"));
     if (child->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())

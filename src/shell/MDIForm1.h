@@ -105,6 +105,8 @@ private:
         ChildWindow* screen = nullptr;
         // The screen's size as made: its own if it chose one, else its layout's.
         QSize wanted;
+        // The screen's title, given back once the frame is in the area (unless it took another).
+        QString title;
     };
     FramedScreen frameFor(std::unique_ptr<ChildWindow> window) const;
     // Puts the framed screen into the area (the area owns it from here on), shown or hidden.

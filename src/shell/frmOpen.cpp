@@ -199,7 +199,7 @@ bool frmOpen::openCatalogue(QWidget* parent, QString& path)
     if (!FileSystem::canWrite(path))
         MsgBox::show(parent, Connection::readOnlyText(path), MsgBox::Ok, MsgBox::Information,
                      QLatin1String(MDIForm1::title));
-    ExchangeCommands::backUpOnFirstOpenOfDay(
-        parent, dailyCopyDue.valid() ? dailyCopyDue.get() : Backups::dailyCopyDue(path));
+    ExchangeCommands::backUpOnFirstOpenOfDay(parent, dailyCopyDue.valid() ? dailyCopyDue.get()
+                                                                          : Backups::dailyCopyDue(path));
     return true;
 }

@@ -124,6 +124,7 @@ private slots:
     void listingOpensWideEnoughForItsColumns();
     void treeScrollsSidewaysToLongTitles();
     void framesShowTheStylesOwnTitleBarIcons();
+    void framesCarryTheirScreensTitles();
 };
 
 void TestFrame::screenIsDrawnBeforeItsLoadPrompt_data()
@@ -378,6 +379,31 @@ void TestFrame::framesShowTheStylesOwnTitleBarIcons()
     // Not a title-bar icon: made by the chosen style each time.
     QCOMPARE(imageOf(style->standardIcon(QStyle::SP_DialogOkButton)),
              imageOf(chosen->standardIcon(QStyle::SP_DialogOkButton)));
+}
+
+// Each frame shows its screen's title: the book screen made while a catalogue opens, and a
+// screen opened from the menu.
+void TestFrame::framesCarryTheirScreensTitles()
+{
+    const TestSupport::TempCatalogue catalogue(TestSupport::TempCatalogue::Demo);
+    {
+        MDIForm1 main;
+        main.show();
+        main.openAtStart(catalogue.path());
+        ChildWindow* books = main.screen(QStringLiteral("frmBookMaintenance"));
+        QVERIFY(books);
+        QCOMPARE(books->windowTitle(), QStringLiteral("Maintain Books"));
+        QCOMPARE(books->subWindow()->windowTitle(), QStringLiteral("Maintain Books"));
+        main.menuEntry(QStringLiteral("mnuAuthorS"))->trigger();
+        QApplication::processEvents();
+        ChildWindow* authors = main.screen(QStringLiteral("frmAuthor"));
+        QVERIFY(authors);
+        QVERIFY(!authors->windowTitle().isEmpty());
+        QCOMPARE(authors->subWindow()->windowTitle(), authors->windowTitle());
+        for (ChildWindow* screen : main.screens())
+            screen->closeWithoutAsking();
+    }
+    CatalogueFile::close();
 }
 
 QTEST_MAIN(TestFrame)

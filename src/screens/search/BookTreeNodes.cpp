@@ -1,5 +1,8 @@
 #include "BookTreeNodes.h"
 
+#include <QPixmap>
+#include <QPixmapCache>
+
 #include <array>
 #include <charconv>
 
@@ -7,7 +10,15 @@ namespace BookTree {
 
 QIcon treeImage(const QString& key)
 {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(key));
+    // Every tree window shows the same few images: read from their files once and kept in
+    // Qt's pixmap cache, not decoded again for each window.
+    const QString file = QStringLiteral(":/icons/%1.png").arg(key);
+    QPixmap image;
+    if (!QPixmapCache::find(file, &image)) {
+        image = QPixmap(file);
+        QPixmapCache::insert(file, image);
+    }
+    return QIcon(image);
 }
 
 QIcon bookImage()

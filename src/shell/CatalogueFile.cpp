@@ -26,17 +26,8 @@ namespace {
 struct OpenedFile
 {
     std::unique_ptr<Connection> shared;
-    QString name;
     std::exception_ptr failure;
 };
-
-QString nameIn(const Connection& catalogue)
-{
-    QSqlQuery rows = catalogue.select(QStringLiteral("select * from tblCatalogueControl"));
-    if (!rows.next())
-        return {};
-    return rows.value(0).toString();
-}
 
 // The file work of an open, on a kept thread: the probe opens the file and checks its shape
 // (a file that needs upgrading is upgraded by the probe alone) and becomes the watcher of the
@@ -55,7 +46,6 @@ OpenedFile openAndCheck(const QString& connectionString, BegunReads& reads, QThr
         auto shared = std::make_unique<Connection>(connectionString);
         shared->open();
         CatalogueShape::checkWhole(*shared);
-        opened.name = nameIn(*shared);
         shared->handTo(taker);
         opened.shared = std::move(shared);
     } catch (...) {
@@ -97,7 +87,6 @@ void open(const QString& path, const BeginReads& beginReads, const std::function
 
     CurrentCatalogue& current = CurrentCatalogue::instance();
     current.setPath(path);
-    current.setName(opened.name);
     current.useSharedConnection(std::move(opened.shared));
     current.setReportMoneyFormat(CurrentCatalogue::reportMoneyFormatFor(QLocale()));
     if (!reads->isEmpty())
@@ -106,7 +95,13 @@ void open(const QString& path, const BeginReads& beginReads, const std::function
 
 QString catalogueName()
 {
-    return CurrentCatalogue::instance().name();
+    const Connection* shared = CurrentCatalogue::instance().sharedConnection();
+    if (!shared)
+        return {};
+    QSqlQuery rows = shared->select(QStringLiteral("select * from tblCatalogueControl"));
+    if (!rows.next())
+        return {};
+    return rows.value(0).toString();
 }
 
 void close()
@@ -114,7 +109,6 @@ void close()
     CurrentCatalogue& current = CurrentCatalogue::instance();
     current.closeSharedConnection();
     current.setPath(QString());
-    current.setName(QString());
 }
 
 } // namespace CatalogueFile

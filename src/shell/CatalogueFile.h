@@ -26,8 +26,8 @@ using BeginReads = std::function<void(BegunReads& reads, const QString& connecti
 void open(const QString& path, const BeginReads& beginReads = {},
           const std::function<void()>& whileChecking = {});
 
-// The catalogue's name: the first field of the first row of tblCatalogueControl, read when
-// the file was opened and checked; empty when it is null or the table has no row.
+// The catalogue's name: the first field of the first row of tblCatalogueControl, read on the
+// shared connection; empty when it is null or the table has no row.
 QString catalogueName();
 
 // Closes the shared connection and clears the path.

@@ -25,9 +25,6 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString& path) { m_path = path; }
     bool isOpen() const { return !m_path.isEmpty(); }
-    // The catalogue's own name, as read when it was opened.
-    QString name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
 
     // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Persist Security Info=False"
     QString connectionString() const { return connectionStringFor(m_path); }
@@ -80,7 +77,6 @@ private:
     void closeReadConnections();
 
     QString m_path;
-    QString m_name;
     std::unique_ptr<Connection> m_shared;
     std::shared_ptr<ConnectionPool> m_readConnections;
     std::unique_ptr<BegunReads> m_begunReads;

@@ -99,9 +99,12 @@ void TestExchangeCommands::restoreBacksUpFirstAndCanBeUndone()
     MainWindowFixture fixture;
     const TempCatalogue& catalogue = *fixture.catalogue;
     catalogue.addBook(QStringLiteral("Emma"));
+    // The copy has a name of its own: the caption follows the catalogue restored.
+    catalogue.exec("update tblCatalogueControl set CatalogueName = 'Emma''s Shelf'");
     QVERIFY(Backups::backUpFile(catalogue.path(), Backups::Reason::Manual,
                                 QDateTime::currentDateTime().addSecs(-60))
                 .ok);
+    catalogue.exec("update tblCatalogueControl set CatalogueName = 'Test Catalogue'");
     catalogue.addBook(QStringLiteral("Persuasion"));
     fixture.open(QStringLiteral("mnuStats"), QStringLiteral("frmBookStats"));
 
@@ -124,7 +127,7 @@ void TestExchangeCommands::restoreBacksUpFirstAndCanBeUndone()
     QVERIFY(!fixture.main->screen(QStringLiteral("frmBookStats")));
     QVERIFY(fixture.main->screen(QStringLiteral("frmBookMaintenance")));
     QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());
-    QCOMPARE(fixture.main->windowTitle(), QStringLiteral("Tomekeep - Open Catalogue: Test Catalogue"));
+    QCOMPARE(fixture.main->windowTitle(), QStringLiteral("Tomekeep - Open Catalogue: Emma's Shelf"));
 
     // The catalogue as it was before the restore was copied first: restoring that undoes it.
     const QList<Backups::Entry> copies = Backups::list(catalogue.path());

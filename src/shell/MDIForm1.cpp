@@ -624,12 +624,12 @@ MDIForm1::FramedScreen MDIForm1::frameFor(std::unique_ptr<ChildWindow> window) c
     framed.screen = window.get();
     // A screen that chose its size keeps it; others get their layout's size.
     framed.wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    // As the area makes a frame for a widget it is given; a child of a shown widget stays
-    // hidden until shown.
     // The frame takes the screen's title once it is in the area: until then each measure of
     // its title bar (as it is made, styled, put into the area) would lay the title out anew.
     framed.title = window->windowTitle();
     window->setWindowTitle(QString());
+    // As the area makes a frame for a widget it is given; a child of a shown widget stays
+    // hidden until shown.
     framed.frame = std::make_unique<QMdiSubWindow>(m_mdiArea->viewport());
     framed.frame->setAttribute(Qt::WA_DeleteOnClose);
     framed.frame->setWidget(window.release());

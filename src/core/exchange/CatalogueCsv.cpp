@@ -1,6 +1,7 @@
 #include "CatalogueCsv.h"
 
 #include "Csv.h"
+#include "FileWriter.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/RowReader.h"
@@ -8,12 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace CatalogueCsv {
 namespace {
@@ -193,16 +195,28 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
             *error = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
+    const auto failed = [error](const FileWriter& file) {
+        if (error)
+            *error =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.target()), file.errorString());
+        return false;
+    };
+    // Every file is written whole before any takes its place: a write that fails leaves an
+    // earlier export in the folder as it was, not half replaced.
+    std::vector<std::unique_ptr<FileWriter>> files;
     for (const QString& table : tables()) {
-        QSaveFile file(QDir(folder).filePath(fileNameOf(table)));
-        const QString text = tableText(catalogue, table);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Csv::byteOrderMark) < 0 ||
-            file.write(text.toUtf8()) < 0 || !file.commit()) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()),
-                                                      file.errorString());
-            return false;
-        }
+        auto file = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(table)));
+        if (!file->open() || !file->write(Csv::byteOrderMark) || !file->write(tableText(catalogue, table)))
+            return failed(*file);
+        files.push_back(std::move(file));
+    }
+    for (const auto& file : files) {
+        if (!file->sync())
+            return failed(*file);
+    }
+    for (const auto& file : files) {
+        if (!file->commit())
+            return failed(*file);
     }
     return true;
 }

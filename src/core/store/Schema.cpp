@@ -247,7 +247,7 @@ QStringList listingsInIndexOrder()
 QStringList loansAndWishes()
 {
     QStringList s;
-    s << QStringLiteral("CREATE TABLE tblBorrower ("
+    s << QStringLiteral("CREATE TABLE IF NOT EXISTS tblBorrower ("
                         " BorrowerID INTEGER PRIMARY KEY AUTOINCREMENT,"
                         " BorrowerName TEXT NOT NULL COLLATE NOCASE CHECK (trim(BorrowerName) <> ''),"
                         " BorrowerContact TEXT COLLATE NOCASE) STRICT");
@@ -257,7 +257,7 @@ QStringList loansAndWishes()
         return QStringLiteral("(%1 IS NULL OR date(%1, '+0 days') IS %1)").arg(field);
     };
     s << QStringLiteral(
-             "CREATE TABLE tblLoan ("
+             "CREATE TABLE IF NOT EXISTS tblLoan ("
              " LoanID INTEGER PRIMARY KEY AUTOINCREMENT,"
              " LoanBookID INTEGER REFERENCES tblBook (BookID) ON DELETE SET NULL,"
              " LoanBookTitle TEXT COLLATE NOCASE,"
@@ -271,23 +271,27 @@ QStringList loansAndWishes()
              " CHECK (LoanBorrowerID IS NOT NULL OR LoanBorrowerName IS NOT NULL)) STRICT")
              .arg(isoDay(QStringLiteral("LoanLent")), isoDay(QStringLiteral("LoanDue")),
                   isoDay(QStringLiteral("LoanReturned")));
-    s << QStringLiteral("CREATE UNIQUE INDEX idxLoanOpen ON tblLoan (LoanBookID) WHERE LoanReturned IS NULL");
-    s << QStringLiteral("CREATE INDEX idxLoanBook ON tblLoan (LoanBookID)");
-    s << QStringLiteral("CREATE INDEX idxLoanBorrower ON tblLoan (LoanBorrowerID)");
+    s << QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS idxLoanOpen ON tblLoan (LoanBookID) WHERE LoanReturned IS NULL");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxLoanBook ON tblLoan (LoanBookID)");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxLoanBorrower ON tblLoan (LoanBorrowerID)");
     // Before the book goes (and its loans' link with it), its title is written into them.
-    s << QStringLiteral("CREATE TRIGGER trgBook_KeepLoanTitle BEFORE DELETE ON tblBook FOR EACH ROW "
-                        "BEGIN UPDATE tblLoan SET LoanBookTitle = OLD.BookDescription "
-                        "WHERE LoanBookID = OLD.BookID; END");
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBook_KeepLoanTitle BEFORE DELETE ON tblBook FOR EACH ROW "
+        "BEGIN UPDATE tblLoan SET LoanBookTitle = OLD.BookDescription "
+        "WHERE LoanBookID = OLD.BookID; END");
     // A borrower who has books is kept; one whose books are all back goes, their name kept
     // in the history.
-    s << QStringLiteral("CREATE TRIGGER trgBorrower_KeepWhileLent BEFORE DELETE ON tblBorrower FOR EACH ROW "
-                        "WHEN EXISTS (SELECT 1 FROM tblLoan WHERE LoanBorrowerID = OLD.BorrowerID "
-                        "AND LoanReturned IS NULL) "
-                        "BEGIN SELECT RAISE(ABORT, 'The borrower still has books on loan.'); END");
-    s << QStringLiteral("CREATE TRIGGER trgBorrower_KeepLoanName BEFORE DELETE ON tblBorrower FOR EACH ROW "
-                        "BEGIN UPDATE tblLoan SET LoanBorrowerName = OLD.BorrowerName "
-                        "WHERE LoanBorrowerID = OLD.BorrowerID; END");
-    s << QStringLiteral("CREATE TABLE tblWish ("
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBorrower_KeepWhileLent BEFORE DELETE ON tblBorrower FOR EACH ROW "
+        "WHEN EXISTS (SELECT 1 FROM tblLoan WHERE LoanBorrowerID = OLD.BorrowerID "
+        "AND LoanReturned IS NULL) "
+        "BEGIN SELECT RAISE(ABORT, 'The borrower still has books on loan.'); END");
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBorrower_KeepLoanName BEFORE DELETE ON tblBorrower FOR EACH ROW "
+        "BEGIN UPDATE tblLoan SET LoanBorrowerName = OLD.BorrowerName "
+        "WHERE LoanBorrowerID = OLD.BorrowerID; END");
+    s << QStringLiteral("CREATE TABLE IF NOT EXISTS tblWish ("
                         " WishID INTEGER PRIMARY KEY AUTOINCREMENT,"
                         " WishTitle TEXT NOT NULL COLLATE NOCASE CHECK (trim(WishTitle) <> ''),"
                         " WishAuthors TEXT COLLATE NOCASE,"
@@ -297,7 +301,7 @@ QStringList loansAndWishes()
                         " WishMaxPrice REAL CHECK (WishMaxPrice IS NULL OR WishMaxPrice >= 0),"
                         " WishPriority INTEGER NOT NULL DEFAULT 2 CHECK (WishPriority BETWEEN 1 AND 3),"
                         " WishNotes TEXT COLLATE NOCASE) STRICT");
-    s << QStringLiteral("CREATE INDEX idxWishAuthor ON tblWish (WishAuthorID)");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxWishAuthor ON tblWish (WishAuthorID)");
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "frmBookMaintenance.h"
 
+#include "BookLoanPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
@@ -9,8 +10,11 @@
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
+#include "loans/Loans.h"
+#include "loans/Today.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Money.h"
+#include "tools/SharedCatalogue.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
@@ -241,7 +245,8 @@ void frmBookMaintenance::buildControls()
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
     parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
-                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading};
+                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading,
+                               m_loanPanel};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -485,6 +490,8 @@ void frmBookMaintenance::createControls()
     c->cmdDeleteTopic = makeButton(this, QStringLiteral("cmdDeleteTopic"), QStringLiteral("Delete &Topic"),
                                    ButtonRole::DeleteConfirm,
                                    QStringLiteral("Click here to remove the book from the selected topic"));
+    // After the screen's own controls: who has the book.
+    m_loanPanel = new BookLoanPanel(this);
     m_authors.addButton = c->cmdAddAuthor;
     m_authors.deleteButton = c->cmdDeleteAuthor;
     m_topics.addButton = c->cmdAddTopic;
@@ -552,6 +559,7 @@ QLayout* frmBookMaintenance::layOutFields()
     left->addLayout(checks);
     for (QWidget* widget : notes)
         left->addWidget(widget, widget == c->Text3 ? 1 : 0);
+    left->addWidget(m_loanPanel);
     return left;
 }
 
@@ -627,6 +635,8 @@ void frmBookMaintenance::setTabOrder()
                              c->cmdPrevious,  c->cmdNext,       c->cmdLast,        c->cmdAdd,
                              c->cmdDelete,    c->cmdConfirmAdd, c->cmdCancelAdd,   c->cmdPrintLabel,
                              c->cmdHelp,      c->cmdExit};
+    for (QPushButton* button : m_loanPanel->findChildren<QPushButton*>())
+        order << button;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -790,6 +800,7 @@ void frmBookMaintenance::reloadLinks()
     const qint64 id = books.value(QStringLiteral("bookid")).toLongLong();
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
+    m_loanPanel->showBook(id);
 }
 
 void frmBookMaintenance::topicWillChangeRecord()
@@ -849,8 +860,35 @@ void frmBookMaintenance::addStarted()
         box->setChecked(false);
 }
 
+bool frmBookMaintenance::confirmLoanHistoryKept()
+{
+    const auto book = currentBookId();
+    if (!book)
+        return true;
+    try {
+        const Connection& catalogue = SharedCatalogue::connection();
+        const auto open = Loans::currentLoanOf(catalogue, *book);
+        if (!open && Loans::loanCountOfBook(catalogue, *book) == 0)
+            return true;
+        const QString state = open ? QStringLiteral("This book is on loan: %1.").arg(Loans::describe(*open, Today::date()))
+                                   : QStringLiteral("This book has been lent before.");
+        return MsgBox::show(this,
+                            MsgBox::lines({state,
+                                           QStringLiteral("Its loans stay in the loan history under its title."),
+                                           QString(), QStringLiteral("Delete the book all the same?")}),
+                            MsgBox::YesNo, MsgBox::Question, QStringLiteral("Delete Book"),
+                            MsgBox::No) == MsgBox::Yes;
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, QStringLiteral("Delete Book"));
+        return false;
+    }
+}
+
 bool frmBookMaintenance::beforeDelete()
 {
+    // A book lent out or lent before: the collector may not have it in hand.
+    if (!confirmLoanHistoryKept())
+        return false;
     if (rowTotal() == 1) {
         MsgBox::show(
             this,
@@ -862,6 +900,36 @@ bool frmBookMaintenance::beforeDelete()
     // A pending edit is saved first; a refused one stops the delete.
     Recordset& books = c->adoBook->recordset();
     return c->adoBook->run([&] { books.move(0); });
+}
+
+bool frmBookMaintenance::addFrom(const NewBook& book, std::function<void(qint64)> whenSaved)
+{
+    if (isAdding() || isFiltered())
+        return false;
+    addAction();
+    if (!isAdding())
+        return false;
+    // Written into the new row as typing would write them.
+    c->txtDescription->setPlainText(book.title);
+    if (!book.publisher.isEmpty())
+        c->cboPublisher->pickText(book.publisher);
+    c->txtPrice->setText(book.price);
+    emit c->txtPrice->textEdited(book.price);
+    c->Text3->setPlainText(book.notes);
+    m_whenAdded = std::move(whenSaved);
+    return true;
+}
+
+void frmBookMaintenance::addConfirmed()
+{
+    if (auto whenAdded = std::exchange(m_whenAdded, {}))
+        whenAdded(newRowKey());
+    reloadLinks();
+}
+
+void frmBookMaintenance::addCancelled()
+{
+    m_whenAdded = {};
 }
 
 void frmBookMaintenance::afterExitSave()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ChildWindow;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -88,6 +89,10 @@ public:
     void openAtStart(const QString& path);
     void showCatalogueName(const QString& name) override;
     void closeCatalogue();
+    // The quiet notice at the foot of the window of how many loans are overdue (none: no
+    // notice), as told once a catalogue has opened and again whenever a loan changes; empty
+    // while there is none.
+    QString overdueNotice() const;
 
     // Replace a screen's factory or a command's handler (tests, late plug-ins).
     void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
@@ -158,6 +163,8 @@ private:
     void arrangeIcons();
     void minimiseAll();
     void rebuildWindowList();
+    void showOverdueNotice();
+    void clearOverdueNotice();
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolbar = nullptr;
@@ -171,6 +178,7 @@ private:
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
     QTimer* m_begunReadsExpiry = nullptr;
+    QLabel* m_overdueNotice = nullptr; // in a status bar made for it only when there is one
     // The book screen made while a catalogue's file is checked, framed, not yet in the area.
     FramedScreen m_preparedBookScreen;
     // False once a test or plug-in has replaced the book screen's factory.

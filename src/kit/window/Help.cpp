@@ -40,6 +40,8 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::backups, "backups.html"},
     {HelpContext::collectionCharts, "collectioncharts.html"},
     {HelpContext::jetConversion, "jetconversion.html"},
+    {HelpContext::loans, "loans.html"},
+    {HelpContext::wishList, "wishlist.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -200,6 +202,8 @@ QList<Topic> topics()
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
         {tools, "collectioncharts.html", "Collection Charts"},
+        {tools, "loans.html", "Loans: who has my book"},
+        {tools, "wishlist.html", "The wish list"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

@@ -29,5 +29,8 @@ inline constexpr int bookListingWindow = 35;
 inline constexpr int collectionCharts = 50;
 // Converting a catalogue kept as a Jet file (the question, the summary).
 inline constexpr int jetConversion = 45;
+// Edit > Loans (and Lend… and Return on the book screen), Edit > Wish List.
+inline constexpr int loans = 310;
+inline constexpr int wishList = 311;
 
 } // namespace HelpContext

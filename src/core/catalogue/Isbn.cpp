@@ -72,7 +72,8 @@ QString problem(const QString& typed)
         if (!allDigits(digits))
             return QStringLiteral("The ISBN %1 holds characters other than digits.").arg(shown);
         if (!digits.startsWith(QLatin1String("978")) && !digits.startsWith(QLatin1String("979")))
-            return QStringLiteral("The number %1 is not an ISBN: an ISBN-13 begins with 978 or 979.").arg(shown);
+            return QStringLiteral("The number %1 is not an ISBN: an ISBN-13 begins with 978 or 979.")
+                .arg(shown);
         const QChar check = isbn13CheckDigit(QStringView(digits).left(12));
         if (check != digits[12])
             return QStringLiteral("The ISBN %1 has a wrong check digit: it would end in %2. Please check the "

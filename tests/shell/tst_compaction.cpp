@@ -202,6 +202,18 @@ private:
     QString path() const { return m_catalogue->path(); }
     QString backup() const { return CompactCatalogue::backupPathFor(path()); }
     void runFromMenu() { m_main->menuEntry(QStringLiteral("mnuFileCompactDatabase"))->trigger(); }
+    // The borrowers, loans and wishes, row by row, and the rule of one open loan a book.
+    QString loansAndWishes() const
+    {
+        return m_catalogue
+            ->scalar(QStringLiteral(
+                "select (select group_concat(BorrowerID || BorrowerName, ';') from tblBorrower) || '|' ||"
+                " (select group_concat(LoanID || LoanBookID || LoanLent || LoanDue, ';') from tblLoan) || "
+                "'|' ||"
+                " (select group_concat(WishTitle || WishMaxPrice, ';') from tblWish) || '|' ||"
+                " (select count(*) from sqlite_master where name = 'idxLoanOpen')"))
+            .toString();
+    }
     int bookCount() const
     {
         return m_catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt();
@@ -264,6 +276,12 @@ void TestCompaction::compactsAndReopens()
     m_main->reportEnvironment()->command(QStringLiteral("cmdReport1"));
     QVERIFY(m_main->reportEnvironment()->hasOpenConnection());
     const qint64 sizeBefore = QFileInfo(path()).size();
+    m_catalogue->exec(QStringLiteral("insert into tblBorrower (BorrowerName) values ('Ann')"));
+    m_catalogue->exec(QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent, LoanDue) "
+                                     "values (1, 1, '2026-03-03', '2026-04-03')"));
+    m_catalogue->exec(
+        QStringLiteral("insert into tblWish (WishTitle, WishMaxPrice) values ('Sanditon', 40)"));
+    const QString loansBefore = loansAndWishes();
 
     Answers answers;
     runFromMenu();
@@ -274,6 +292,7 @@ void TestCompaction::compactsAndReopens()
     QVERIFY(QFileInfo(path()).size() < sizeBefore);
     QVERIFY(!QFileInfo::exists(backup()));
     QCOMPARE(bookCount(), 3);
+    QCOMPARE(loansAndWishes(), loansBefore);
     QCOMPARE(m_catalogue->scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(CurrentCatalogue::instance().path(), path());
     QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());

@@ -197,14 +197,25 @@ void TestBackups::replacesTheCatalogueWithACopy()
 {
     TempCatalogue catalogue;
     catalogue.addBook(QStringLiteral("Emma"));
+    // The loans and the wish list are copied and put back with the books.
+    catalogue.exec(QStringLiteral("insert into tblBorrower (BorrowerName) values ('Ann')"));
+    catalogue.exec(QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent) values (1, 1, "
+                                  "'2026-03-03')"));
+    catalogue.exec(QStringLiteral("insert into tblWish (WishTitle) values ('Sanditon')"));
+    const QString loans = QStringLiteral("select (select group_concat(BorrowerName) from tblBorrower) || "
+                                         "(select group_concat(LoanLent) from tblLoan) || "
+                                         "(select group_concat(WishTitle) from tblWish)");
     const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
     QVERIFY(copy.ok);
     catalogue.addBook(QStringLiteral("Persuasion"));
+    catalogue.exec(QStringLiteral("delete from tblLoan"));
+    catalogue.exec(QStringLiteral("delete from tblWish"));
 
     QString error;
     QVERIFY2(Backups::replaceCatalogue(copy.path, catalogue.path(), &error), qPrintable(error));
     QCOMPARE(catalogue.scalar(QStringLiteral("select group_concat(BookDescription) from tblBook")).toString(),
              QStringLiteral("Emma"));
+    QCOMPARE(catalogue.scalar(loans).toString(), QStringLiteral("Ann2026-03-03Sanditon"));
     QVERIFY(QFile::exists(copy.path)); // the copy stays, to be restored again
     QCOMPARE(QDir(catalogue.folder()).entryList(QDir::Files), QStringList{"Tomekeep2000.mdb"});
     QCOMPARE(QDir(Backups::folderFor(catalogue.path())).entryList(QDir::Files).size(), 1);

@@ -96,9 +96,19 @@ QVariant valueOf(const Csv::Field& field, const Column& column, const QString& w
     return value;
 }
 
+// Tables that came after the first exports: a folder written before them lacks their files,
+// and reads as a catalogue without their rows.
+bool mayBeMissing(const QString& table)
+{
+    static const QStringList later{"tblBorrower", "tblLoan", "tblWish"};
+    return later.contains(table);
+}
+
 void importTable(Connection& catalogue, const QString& folder, const QString& table)
 {
     const QString path = QDir(folder).filePath(fileNameOf(table));
+    if (mayBeMissing(table) && !QFileInfo::exists(path))
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportFailure(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
@@ -161,9 +171,9 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
 
 const QStringList& tables()
 {
-    static const QStringList names{"tblPublisher",    "tblAuthor",           "tblTopic",
-                                   "tblBook",         "tblBookAuthor",       "tblBookTopic",
-                                   "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable",
+    static const QStringList names{"tblPublisher",   "tblAuthor",    "tblTopic",        "tblBook",
+                                   "tblBookAuthor",  "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl",
+                                   "tblLabelTable",  "tblBorrower",  "tblLoan",         "tblWish",
                                    "sqlite_sequence"};
     return names;
 }

@@ -138,6 +138,7 @@ private slots:
     void exportsBooksFieldByField();
     void booksRoundTripOnTheDemoCatalogue();
     void wholeCatalogueRoundTripKeepsKeys();
+    void wholeCatalogueFolderWithoutLoansImports();
     void wholeCatalogueImportIsAllOrNothing();
 
     void matchesHeaderNames_data();
@@ -335,6 +336,17 @@ void TestExchange::wholeCatalogueRoundTripKeepsKeys()
     demo.exec(
         QStringLiteral("insert into tblAuthor (AuthorSurname, AuthorFirstName) values ('Толстой', 'Лев')"));
     demo.exec(QStringLiteral("delete from tblAuthor where AuthorID = (select max(AuthorID) from tblAuthor)"));
+    // Loans, past and open, one of a book since deleted, and wishes, linked and typed.
+    demo.exec(QStringLiteral("insert into tblBorrower (BorrowerName, BorrowerContact) values ('Ann', "
+                             "'ann@example.org'), ('Bob', null)"));
+    demo.exec(QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent, LoanDue, "
+                             "LoanReturned, LoanNotes) values (7, 1, '2026-01-02', '2026-02-01', "
+                             "'2026-01-20', 'first'), (7, 2, '2026-03-01', null, null, null), "
+                             "(8, 1, '2026-03-05', '2026-04-05', null, '')"));
+    demo.exec(QStringLiteral("delete from tblBook where BookID = 8"));
+    demo.exec(QStringLiteral("insert into tblWish (WishTitle, WishAuthors, WishAuthorID, WishMaxPrice, "
+                             "WishPriority) values ('Sanditon', null, 1, 250.5, 1), ('The Watsons', "
+                             "'J. Austen', null, null, 3)"));
 
     const QString folder = QDir(demo.folder()).filePath(QStringLiteral("csv"));
     QString error;
@@ -355,6 +367,22 @@ void TestExchange::wholeCatalogueRoundTripKeepsKeys()
              0);
     const int next = demo.addAuthor(QStringLiteral("A"), QStringLiteral("B"));
     QCOMPARE(empty.addAuthor(QStringLiteral("A"), QStringLiteral("B")), next);
+}
+
+// A folder exported before the loans and the wish list were kept still imports, without them.
+void TestExchange::wholeCatalogueFolderWithoutLoansImports()
+{
+    TempCatalogue demo(TempCatalogue::Demo);
+    const QString folder = QDir(demo.folder()).filePath(QStringLiteral("csv"));
+    QString error;
+    QVERIFY(CatalogueCsv::exportTo(*demo.connect(), folder, &error));
+    for (const char* table : {"tblBorrower", "tblLoan", "tblWish"})
+        QVERIFY(QFile::remove(QDir(folder).filePath(CatalogueCsv::fileNameOf(QLatin1String(table)))));
+    TempCatalogue empty;
+    QVERIFY2(CatalogueCsv::importFrom(*empty.connect(), folder, &error), qPrintable(error));
+    QCOMPARE(empty.scalar(QStringLiteral("select count(*) from tblBook")),
+             demo.scalar(QStringLiteral("select count(*) from tblBook")));
+    QCOMPARE(empty.scalar(QStringLiteral("select count(*) from tblLoan")).toInt(), 0);
 }
 
 void TestExchange::wholeCatalogueImportIsAllOrNothing()

@@ -6,6 +6,7 @@
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
+#include "data/LimitedTextEdit.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
@@ -39,20 +40,6 @@
 namespace {
 
 const QString bookTitle = QStringLiteral("Maintain Books");
-
-// A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
-void limitLength(QPlainTextEdit* box, int limit)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-        const QString text = box->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor cursor = box->textCursor();
-        box->setPlainText(text.left(limit));
-        cursor.setPosition(std::min<int>(cursor.position(), limit));
-        box->setTextCursor(cursor);
-    });
-}
 
 } // namespace
 
@@ -371,16 +358,15 @@ QWidget* frmBookMaintenance::createField(const Field& field)
     }
     case Field::Title:
     case Field::Notes: {
-        auto* box = new QPlainTextEdit(this);
+        // The typing limits; a longer stored text is shown and kept whole.
+        auto* box = new LimitedTextEdit(field.kind == Field::Title ? 250 : 255, this);
         c->*std::get<QPlainTextEdit * Controls::*>(field.slot) = box;
         box->setTabChangesFocus(true);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 12);
         if (field.kind == Field::Title) {
-            limitLength(box, 250);
             RecordKit::setBackColour(box, RecordKit::normalColour);
         } else {
-            limitLength(box, 255);
             box->setMinimumHeight(box->fontMetrics().lineSpacing() * 4 + 12);
             box->setMaximumHeight(QWIDGETSIZE_MAX);
         }

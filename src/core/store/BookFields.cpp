@@ -57,7 +57,7 @@ const Table& builtIn()
         {"BookISBN", K::Isbn, 17, added, "ISBN", {"isbn13", "isbn10", "ean", "ean13", "barcode", "isbns"},
          "ISBN", false, S::Isbn, true, {}, false},
         {"BookSeries", K::Text, 120, added, "Series", {"seriesname", "seriestitle"}, "Series", false,
-         S::Contains, true, {}, false},
+         S::Contains, true, {}, false, true},
         {"BookSeriesNumber", K::WholeNumber, 0, added, "Number in Series",
          {"seriesnumber", "seriesindex", "volume", "volumenumber", "numberinseries"}, "Number in Series", false,
          S::None, true, {}, false},
@@ -65,13 +65,13 @@ const Table& builtIn()
          {"editionandprinting", "printing", "bookedition", "impression"}, "Edition", false, S::None, true, {}, false},
         {"BookLocation", K::Text, 120, added, "Location",
          {"shelf", "shelfmark", "room", "box", "whereshelved", "booklocation"}, "Location", false, S::Contains,
-         true, {}, false},
+         true, {}, false, true},
         {"BookSigned", K::Flag, 0, added, "Signed",
          {"signedorinscribed", "inscribed", "autographed", "booksigned"}, "Signed", false, S::None, true, {},
          true},
         {"BookAcquiredFrom", K::Text, 120, added, "Acquired From",
          {"source", "dealer", "boughtfrom", "purchasedfrom", "vendor", "seller", "bookacquiredfrom"},
-         "Acquired From", false, S::None, true, {}, false},
+         "Acquired From", false, S::None, true, {}, false, true},
     };
     // clang-format on
     return table;

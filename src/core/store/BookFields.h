@@ -49,6 +49,7 @@ struct Field
     bool olderFilesMayLack = false;
     QStringList choices; // a choice list's usual values, in the order offered
     bool notNull = false;
+    bool offersKnownValues = false; // its box offers the values other books have, as typed
 };
 
 using Table = QList<Field>;

@@ -1,11 +1,11 @@
 #include "BookCsv.h"
 
 #include "Csv.h"
+#include "FileWriter.h"
 #include "store/Connection.h"
 #include "store/RowReader.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace BookCsv {
@@ -222,9 +222,8 @@ bool write(const Connection& catalogue, const QString& path, QString* error, con
     QString text = Csv::record(header(fields));
     for (const Book& book : books)
         text += Csv::record(fieldsOf(book, fields));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Csv::byteOrderMark) < 0 ||
-        file.write(text.toUtf8()) < 0 || !file.commit()) {
+    FileWriter file(path);
+    if (!file.open() || !file.write(Csv::byteOrderMark) || !file.write(text) || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

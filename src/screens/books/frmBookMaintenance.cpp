@@ -7,6 +7,7 @@
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
+#include "data/LimitedTextEdit.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
@@ -25,13 +26,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,20 +43,6 @@ namespace {
 const QString bookTitle = QStringLiteral("Maintain Books");
 // The screen's width without the further details beside it.
 constexpr int originalWidth = 1000;
-
-// A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
-void limitLength(QPlainTextEdit* box, int limit)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-        const QString text = box->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor cursor = box->textCursor();
-        box->setPlainText(text.left(limit));
-        cursor.setPosition(std::min<int>(cursor.position(), limit));
-        box->setTextCursor(cursor);
-    });
-}
 
 } // namespace
 
@@ -374,16 +361,15 @@ QWidget* frmBookMaintenance::createField(const Field& field)
     }
     case Field::Title:
     case Field::Notes: {
-        auto* box = new QPlainTextEdit(this);
+        // The typing limits; a longer stored text is shown and kept whole.
+        auto* box = new LimitedTextEdit(field.kind == Field::Title ? 250 : 255, this);
         c->*std::get<QPlainTextEdit * Controls::*>(field.slot) = box;
         box->setTabChangesFocus(true);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 12);
         if (field.kind == Field::Title) {
-            limitLength(box, 250);
             RecordKit::setBackColour(box, RecordKit::normalColour);
         } else {
-            limitLength(box, 255);
             box->setMinimumHeight(box->fontMetrics().lineSpacing() * 4 + 12);
             box->setMaximumHeight(QWIDGETSIZE_MAX);
         }
@@ -450,6 +436,9 @@ void frmBookMaintenance::createControls()
     }
     c->authorHeading = new QLabel(QStringLiteral("Associate Book with Author(s)"), this);
     c->topicHeading = new QLabel(QStringLiteral("Associate Book with Topic(s)"), this);
+    // The headings name their grids for a screen reader.
+    c->dbgBookAuthor->setAccessibleName(c->authorHeading->text());
+    c->dbgBookTopic->setAccessibleName(c->topicHeading->text());
     m_authors.grid = c->dbgBookAuthor;
     m_topics.grid = c->dbgBookTopic;
 
@@ -525,6 +514,8 @@ QLayout* frmBookMaintenance::layOutFields()
         if (place.area == Field::Main) {
             auto* label = new QLabel(field.label, this);
             label->setBuddy(control);
+            if (auto* box = qobject_cast<QComboBox*>(control))
+                RecordKit::nameEditPart(box, field.label);
             if (field.kind == Field::Key)
                 label->setObjectName(QStringLiteral("lblBookID"));
             main->addWidget(label, place.row, place.column - 1,
@@ -726,10 +717,6 @@ void frmBookMaintenance::connectActions()
         });
     }
     connect(c->cmdPrintLabel, &QPushButton::clicked, this, &frmBookMaintenance::printLabel);
-    // Exit is the window's Cancel button: Esc presses it.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
     Help::connectHelpButton(c->cmdHelp, helpContextId());
 }
 
@@ -849,6 +836,17 @@ bool frmBookMaintenance::eventFilter(QObject* watched, QEvent* event)
     return RecordScreen::eventFilter(watched, event);
 }
 
+void frmBookMaintenance::keyPressEvent(QKeyEvent* event)
+{
+    // Exit is the window's Cancel button: Esc presses it. A key reaches here only when no
+    // control took it; an open drop-down list takes its Escape and closes, the screen stays.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        c->cmdExit->click();
+        return;
+    }
+    RecordScreen::keyPressEvent(event);
+}
+
 bool frmBookMaintenance::focusRefusedValue()
 {
     // The store refused a value pasted past a key filter: the box holding it takes the focus,
@@ -918,6 +916,7 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
         picker = created.get();
         if (ScreenHost* main = ScreenHost::instance()) {
             main->addChild(std::move(created));
+            picker->focusList();
             return;
         }
         // Without the main window (a screen on its own) the picker is a window of its own.
@@ -929,6 +928,7 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
         picker->show();
     picker->raise();
     picker->activateWindow();
+    picker->focusList();
 }
 
 void frmBookMaintenance::printLabel()

@@ -295,6 +295,51 @@ private slots:
         QCOMPARE(RecordKit::backColour(w("txtDescription")), QColor(255, 255, 255));
     }
 
+    // A stored text longer than its box's typing limit (a converted memo) is shown whole and
+    // saved unchanged; the limit only stops typing past it.
+    void longStoredTextsStayWhole()
+    {
+        threeBooks();
+        const QString longTitle = QStringLiteral("Emma, ") + QString(694, u't');
+        const QString longNotes = QString(700, u'n');
+        m_catalogue->exec("update tblBook set BookDescription = ?, BookNotes = ? where BookID = ?",
+                          {longTitle, longNotes, m_emma});
+        openBooks();
+        auto* notes = w<QPlainTextEdit>("Text3");
+        QCOMPARE(title(), longTitle);
+        QCOMPARE(notes->toPlainText(), longNotes);
+
+        // Another field changed and saved: both texts stay whole.
+        line("txtPrice")->selectAll();
+        type(line("txtPrice"), "9");
+        click("cmdNext");
+        QCOMPARE(status(2), QString("Book 2 of 3"));
+        const auto stored = [&](const char* column) {
+            return m_catalogue
+                ->scalar(QStringLiteral("select %1 from tblBook where BookID = ?").arg(column), {m_emma})
+                .toString();
+        };
+        QCOMPARE(stored("BookPrice").toDouble(), 9.0);
+        QCOMPARE(stored("BookDescription"), longTitle);
+        QCOMPARE(stored("BookNotes"), longNotes);
+
+        // Typing past the limit is refused; shortening it is the user's change and is kept.
+        click("cmdFirst");
+        focusOn(notes);
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, "xyz");
+        QCOMPARE(notes->toPlainText(), longNotes);
+        QTest::keyClick(notes, Qt::Key_Backspace);
+        click("cmdNext");
+        QCOMPARE(stored("BookNotes"), QString(699, u'n'));
+
+        // On a short text the typing limit holds as before.
+        focusOn(notes);
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, QString(300, u'a'));
+        QCOMPARE(notes->toPlainText().size(), 255);
+    }
+
     void oneBookDisablesNavigation()
     {
         m_catalogue->addBook("Emma");

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QIODevice;
+
 // Joins PDF files written by QPdfWriter into one document: the pages of each part in order,
 // each with its own resources (a part's fonts stay its own), under one page tree, with the
 // document information of the first part. Only the plain files QPdfWriter writes are taken:
@@ -12,7 +14,12 @@
 // flat page tree. Anything else is refused, so a caller can paint in one piece instead.
 namespace Report::PdfMerge {
 
-// The joined document; empty, with `error` set, when a part is not of the form above.
+// Writes the joined document of the part files to `out`, reading a few parts at a time, so
+// the memory it takes is that of a few parts whatever the document's length. False, with
+// `error` set, when a part is not of the form above or cannot be read, or `out` refuses a write.
+bool mergeFiles(const std::vector<QString>& parts, QIODevice& out, QString* error = nullptr);
+
+// The joined document of parts held in memory; empty, with `error` set, when one is refused.
 QByteArray merge(const std::vector<QByteArray>& parts, QString* error = nullptr);
 
 } // namespace Report::PdfMerge

@@ -3,7 +3,8 @@
 #include "PdfMerge.h"
 #include "TextMetrics.h"
 
-#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
@@ -201,8 +203,41 @@ int partCount(int pages)
     return std::clamp(pages / pagesPerPartAtLeast, 1, threadCount() * partsPerThread);
 }
 
-// Paints the pages in ranges at once, one PDF file in memory for each; false when stopped.
-bool paintParts(const Layout& layout, const QString& title, std::vector<QByteArray>& parts,
+// The parts of one export: a temporary file for each range of pages, beside the target so they
+// are on its disk, removed when the export ends however it ends.
+class PartFiles final
+{
+public:
+    PartFiles(const QString& target, int count)
+    {
+        const QFileInfo info(target);
+        const QString pattern = info.dir().filePath(QStringLiteral(".%1.part-XXXXXX").arg(info.fileName()));
+        for (int k = 0; k < count; ++k) {
+            m_files.push_back(std::make_unique<QTemporaryFile>(pattern));
+            if (!m_files.back()->open())
+                m_error = m_files.back()->errorString();
+        }
+    }
+
+    QString error() const { return m_error; } // empty when every file was made
+    int count() const { return int(m_files.size()); }
+    QFile& file(int k) { return *m_files[size_t(k)]; }
+    std::vector<QString> names() const
+    {
+        std::vector<QString> all;
+        for (const auto& file : m_files)
+            all.push_back(file->fileName());
+        return all;
+    }
+
+private:
+    std::vector<std::unique_ptr<QTemporaryFile>> m_files;
+    QString m_error;
+};
+
+// Paints the pages in ranges at once, each range into its own device; false when stopped or
+// a range could not be painted.
+bool paintParts(const Layout& layout, const QString& title, const std::vector<QIODevice*>& parts,
                 const PdfProgress& progress)
 {
     const int pages = layout.pageCount();
@@ -214,16 +249,21 @@ bool paintParts(const Layout& layout, const QString& title, std::vector<QByteArr
     std::atomic<bool> stop{false};
     std::vector<char> written(size_t(count), 0);
     const auto paintPart = [&](int k) {
-        QBuffer buffer(&parts[size_t(k)]);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        setUpWriter(writer, layout, title);
-        const int from = int(qint64(pages) * k / count);
-        const int to = int(qint64(pages) * (k + 1) / count) - 1;
-        written[size_t(k)] = paintRange(writer, layout, from, to, [&] {
-            ++painted;
-            return !stop.load();
-        });
+        QIODevice& device = *parts[size_t(k)];
+        bool ok = false;
+        {
+            QPdfWriter writer(&device);
+            setUpWriter(writer, layout, title);
+            const int from = int(qint64(pages) * k / count);
+            const int to = int(qint64(pages) * (k + 1) / count) - 1;
+            ok = paintRange(writer, layout, from, to, [&] {
+                ++painted;
+                return !stop.load();
+            });
+        }
+        if (auto* file = qobject_cast<QFileDevice*>(&device))
+            ok = ok && file->flush() && file->error() == QFileDevice::NoError;
+        written[size_t(k)] = ok;
     };
     {
         std::vector<std::jthread> workers;
@@ -261,38 +301,87 @@ bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int t
     return paintRange(device, layout, from, to, [&] { return progress(++done, total); });
 }
 
+namespace {
+
+enum class Joined
+{
+    Written,
+    Failed,
+    Cancelled,
+    Refused // the parts would not join
+};
+
+// Paints the ranges into files of their own and joins them into `file` a few at a time: no
+// copy of the document is held in memory.
+Joined paintAndJoin(const Layout& layout, const QString& title, int count, QSaveFile& file, QString* error,
+                    const PdfProgress& progress)
+{
+    PartFiles parts(file.fileName(), count);
+    if (!parts.error().isEmpty()) {
+        *error = parts.error();
+        return Joined::Failed;
+    }
+    std::vector<QIODevice*> devices;
+    for (int k = 0; k < count; ++k)
+        devices.push_back(&parts.file(k));
+    if (!paintParts(layout, title, devices, progress))
+        return progress ? Joined::Cancelled : Joined::Failed;
+    if (PdfMerge::mergeFiles(parts.names(), file, error))
+        return Joined::Written;
+    // A write that failed: the file's own error says why.
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return Joined::Failed;
+    }
+    return Joined::Refused;
+}
+
+} // namespace
+
 PdfResult writePdf(const Layout& layout, const QString& path, const QString& title, QString* error,
                    const PdfProgress& progress)
 {
-    const auto fail = [&](const QString& why) {
+    QString why = QStringLiteral("The PDF file could not be written.");
+    const auto fail = [&] {
         if (error)
             *error = why;
         return PdfResult::Failed;
     };
     // Written beside the file and put in its place only when whole: a failed or stopped
     // export leaves no part of a PDF behind, and an older file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    std::vector<QByteArray> parts(size_t(partCount(layout.pageCount())));
-    bool painted = paintParts(layout, title, parts, progress);
-    QByteArray pdf;
-    if (painted && parts.size() > 1) {
-        pdf = PdfMerge::merge(parts);
-        if (pdf.isEmpty()) {
-            // Parts that would not join: the pages in one piece.
-            parts.assign(1, QByteArray());
-            painted = paintParts(layout, title, parts, progress);
+    if (const int count = partCount(layout.pageCount()); count > 1) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            why = file.errorString();
+            return fail();
+        }
+        switch (paintAndJoin(layout, title, count, file, &why, progress)) {
+        case Joined::Written:
+            if (file.commit())
+                return PdfResult::Written;
+            why = file.errorString();
+            return fail();
+        case Joined::Failed:
+            return fail();
+        case Joined::Cancelled:
+            return PdfResult::Cancelled;
+        case Joined::Refused:
+            break; // the pages in one piece, below
         }
     }
-    if (!painted) {
-        file.cancelWriting();
-        return progress ? PdfResult::Cancelled : fail(QStringLiteral("The PDF file could not be written."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        why = file.errorString();
+        return fail();
     }
-    if (pdf.isEmpty())
-        pdf = parts.front();
-    if (file.write(pdf) != pdf.size() || !file.commit())
-        return fail(file.errorString());
+    if (!paintParts(layout, title, {&file}, progress)) {
+        file.cancelWriting();
+        return progress ? PdfResult::Cancelled : fail();
+    }
+    if (!file.commit()) {
+        why = file.errorString();
+        return fail();
+    }
     return PdfResult::Written;
 }
 

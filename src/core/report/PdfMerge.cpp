@@ -385,15 +385,14 @@ private:
 
 // Writes the parts, in order, as one document: a few are read and renumbered at once, each
 // batch written out before the next is read, so only a batch of parts is ever held.
-void join(size_t count, const PartSource& source, QIODevice& device)
+void join(size_t count, const PartSource& source, QIODevice& device, const std::vector<PagePlace>& order)
 {
     if (count == 0)
         throw Refused("nothing to join");
     const size_t batch = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
     Output out(device);
     std::vector<qint64> offsets(size_t(catalogueNumber) + 1, 0); // by new number
-    QByteArray kids;
-    qint64 pageCount = 0;
+    std::vector<std::vector<qint64>> kidsOfPart(count);          // new numbers of each part's pages
     qint64 info = 0;
     qint64 next = catalogueNumber + 1;
     for (size_t from = 0; from < count; from += batch) {
@@ -420,11 +419,36 @@ void join(size_t count, const PartSource& source, QIODevice& device)
                 offsets[size_t(number)] = base + start;
             out.write(w.text);
             w.text = QByteArray();
-            for (const qint64 kid : w.kids)
-                kids += QByteArray::number(kid) + " 0 R\n";
-            pageCount += qint64(w.kids.size());
+        }
+        for (size_t k = 0; k < n; ++k)
+            kidsOfPart[from + k] = std::move(written[k].kids);
+    }
+    QByteArray kids;
+    qint64 pageCount = 0;
+    const auto addKid = [&](qint64 number) {
+        kids += QByteArray::number(number) + " 0 R\n";
+        ++pageCount;
+    };
+    if (order.empty()) {
+        for (const std::vector<qint64>& partKids : kidsOfPart) {
+            for (const qint64 kid : partKids)
+                addKid(kid);
+        }
+    } else {
+        qint64 pagesInParts = 0;
+        for (const std::vector<qint64>& partKids : kidsOfPart)
+            pagesInParts += qint64(partKids.size());
+        if (pagesInParts != qint64(order.size()))
+            throw Refused("the parts hold another number of pages than the order names");
+        for (const PagePlace& place : order) {
+            const std::vector<qint64>* partKids =
+                place.part >= 0 && size_t(place.part) < count ? &kidsOfPart[size_t(place.part)] : nullptr;
+            if (!partKids || place.page < 0 || size_t(place.page) >= partKids->size())
+                throw Refused("the order names a page that no part holds");
+            addKid((*partKids)[size_t(place.page)]);
         }
     }
+    kidsOfPart.clear();
     offsets[size_t(pagesNumber)] = out.at();
     out.write(QByteArray::number(pagesNumber) + " 0 obj\n<<\n/Type /Pages\n/Kids \n[\n" + kids +
               "]\n/Count " + QByteArray::number(pageCount) + "\n>>\nendobj\n");
@@ -450,7 +474,8 @@ void join(size_t count, const PartSource& source, QIODevice& device)
 
 } // namespace
 
-bool mergeFiles(const std::vector<QString>& parts, QIODevice& out, QString* error)
+bool mergeFiles(const std::vector<QString>& parts, QIODevice& out, QString* error,
+                const std::vector<PagePlace>& order)
 {
     try {
         join(
@@ -461,7 +486,7 @@ bool mergeFiles(const std::vector<QString>& parts, QIODevice& out, QString* erro
                     throw Refused("a part cannot be read: " + file.errorString().toStdString());
                 return file.readAll();
             },
-            out);
+            out, order);
         return true;
     } catch (const Refused& refused) {
         if (error)
@@ -476,8 +501,7 @@ QByteArray merge(const std::vector<QByteArray>& parts, QString* error)
     QBuffer buffer(&joined);
     buffer.open(QIODevice::WriteOnly);
     try {
-        join(
-            parts.size(), [&](size_t p) { return parts[p]; }, buffer);
+        join(parts.size(), [&](size_t p) { return parts[p]; }, buffer, {});
     } catch (const Refused& refused) {
         if (error)
             *error = QString::fromStdString(refused.what());

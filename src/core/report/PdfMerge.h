@@ -14,10 +14,20 @@ class QIODevice;
 // flat page tree. Anything else is refused, so a caller can paint in one piece instead.
 namespace Report::PdfMerge {
 
+// Where a page of the joined document comes from: a part, and the page's place in it (from 0).
+struct PagePlace
+{
+    int part = 0;
+    int page = 0;
+};
+
 // Writes the joined document of the part files to `out`, reading a few parts at a time, so
-// the memory it takes is that of a few parts whatever the document's length. False, with
-// `error` set, when a part is not of the form above or cannot be read, or `out` refuses a write.
-bool mergeFiles(const std::vector<QString>& parts, QIODevice& out, QString* error = nullptr);
+// the memory it takes is that of a few parts whatever the document's length. The pages come
+// in the parts' order, or in `order` when given (which must name every page of every part
+// once). False, with `error` set, when a part is not of the form above or cannot be read, the
+// order does not fit the parts, or `out` refuses a write.
+bool mergeFiles(const std::vector<QString>& parts, QIODevice& out, QString* error = nullptr,
+                const std::vector<PagePlace>& order = {});
 
 // The joined document of parts held in memory; empty, with `error` set, when one is refused.
 QByteArray merge(const std::vector<QByteArray>& parts, QString* error = nullptr);

@@ -4,6 +4,7 @@
 #include "CatalogueData.h"
 #include "report/ReportPainter.h"
 #include "store/CatalogueShape.h"
+#include "store/CommandLineCatalogue.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -105,16 +106,6 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
     }
 
     const QString connectionString = CurrentCatalogue::connectionStringFor(path);
-    const auto failed = [&](const DbError& error) {
-        if (error.isUnusableCatalogue()) {
-            errors << "tomekeep: " << error.description << Qt::endl;
-            return 1;
-        }
-        const bool badCatalogue = error.isNoCatalogue();
-        errors << "tomekeep: " << (badCatalogue ? "cannot open the catalogue " : "the report failed on ")
-               << path << ": " << error.description << Qt::endl;
-        return badCatalogue ? 2 : 1;
-    };
     const auto environment = environmentFor(connectionString);
     std::unique_ptr<Report::ReportDocument> document; // the single label: one page, laid out whole
     std::optional<StreamedReport> streamed;           // the rest: printed as their rows are read
@@ -133,7 +124,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
             streamed = streamedLabels(*environment);
         }
     } catch (const DbError& error) {
-        return failed(error);
+        return CommandLineCatalogue::failed(error, path, errors);
     }
     // What the report window does when it is first activated.
     const QString moneyFormat = CurrentCatalogue::reportMoneyFormatFor(QLocale());
@@ -153,7 +144,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
                                                writing) == Report::PdfResult::Written;
         } catch (const DbError& failure) {
             progress.finish();
-            return failed(failure);
+            return CommandLineCatalogue::failed(failure, path, errors);
         }
     } else {
         const Report::Layout* layout = document->layout();

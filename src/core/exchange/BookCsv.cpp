@@ -1,11 +1,11 @@
 #include "BookCsv.h"
 
 #include "Csv.h"
+#include "FileWriter.h"
 #include "store/Connection.h"
 #include "store/RowReader.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace BookCsv {
@@ -178,9 +178,8 @@ bool write(const Connection& catalogue, const QString& path, QString* error)
     QString text = Csv::record(header());
     for (const Book& book : books)
         text += Csv::record(fieldsOf(book));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Csv::byteOrderMark) < 0 ||
-        file.write(text.toUtf8()) < 0 || !file.commit()) {
+    FileWriter file(path);
+    if (!file.open() || !file.write(Csv::byteOrderMark) || !file.write(text) || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

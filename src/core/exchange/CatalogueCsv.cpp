@@ -1,6 +1,7 @@
 #include "CatalogueCsv.h"
 
 #include "Csv.h"
+#include "FileWriter.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/RowReader.h"
@@ -8,12 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace CatalogueCsv {
 namespace {
@@ -94,9 +96,19 @@ QVariant valueOf(const Csv::Field& field, const Column& column, const QString& w
     return value;
 }
 
+// Tables that came after the first exports: a folder written before them lacks their files,
+// and reads as a catalogue without their rows.
+bool mayBeMissing(const QString& table)
+{
+    static const QStringList later{"tblBorrower", "tblLoan", "tblWish"};
+    return later.contains(table);
+}
+
 void importTable(Connection& catalogue, const QString& folder, const QString& table)
 {
     const QString path = QDir(folder).filePath(fileNameOf(table));
+    if (mayBeMissing(table) && !QFileInfo::exists(path))
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportFailure(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
@@ -159,9 +171,9 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
 
 const QStringList& tables()
 {
-    static const QStringList names{"tblPublisher",    "tblAuthor",           "tblTopic",
-                                   "tblBook",         "tblBookAuthor",       "tblBookTopic",
-                                   "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable",
+    static const QStringList names{"tblPublisher",   "tblAuthor",    "tblTopic",        "tblBook",
+                                   "tblBookAuthor",  "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl",
+                                   "tblLabelTable",  "tblBorrower",  "tblLoan",         "tblWish",
                                    "sqlite_sequence"};
     return names;
 }
@@ -183,16 +195,28 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
             *error = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
+    const auto failed = [error](const FileWriter& file) {
+        if (error)
+            *error =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.target()), file.errorString());
+        return false;
+    };
+    // Every file is written whole before any takes its place: a write that fails leaves an
+    // earlier export in the folder as it was, not half replaced.
+    std::vector<std::unique_ptr<FileWriter>> files;
     for (const QString& table : tables()) {
-        QSaveFile file(QDir(folder).filePath(fileNameOf(table)));
-        const QString text = tableText(catalogue, table);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Csv::byteOrderMark) < 0 ||
-            file.write(text.toUtf8()) < 0 || !file.commit()) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()),
-                                                      file.errorString());
-            return false;
-        }
+        auto file = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(table)));
+        if (!file->open() || !file->write(Csv::byteOrderMark) || !file->write(tableText(catalogue, table)))
+            return failed(*file);
+        files.push_back(std::move(file));
+    }
+    for (const auto& file : files) {
+        if (!file->sync())
+            return failed(*file);
+    }
+    for (const auto& file : files) {
+        if (!file->commit())
+            return failed(*file);
     }
     return true;
 }

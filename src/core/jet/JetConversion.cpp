@@ -2,6 +2,8 @@
 
 #include "SqliteFile.h"
 
+#include "FileSystem.h"
+
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -94,21 +96,22 @@ void copyDurably(const QString& from, const QString& to)
     if (!QFile::copy(from, partial))
         throw Failure(Failure::Failed, QStringLiteral("cannot copy the original to %1").arg(to));
     syncFile(partial);
-    if (checksumOf(partial) != checksumOf(from) ||
-        ::link(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+    QString error;
+    if (checksumOf(partial) != checksumOf(from) || !FileSystem::moveWithoutReplacing(partial, to, &error)) {
         QFile::remove(partial);
-        throw Failure(Failure::Failed, QStringLiteral("cannot keep the original as %1").arg(to));
+        throw Failure(Failure::Failed,
+                      QStringLiteral("cannot keep the original as %1%2")
+                          .arg(to, error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error)));
     }
-    QFile::remove(partial);
 }
 
 // Keeps the original under `kept`: a second name for the same file where the file system
-// allows it, a checked copy otherwise.
+// allows it, a checked copy otherwise (FAT, exFAT and network shares refuse second names).
 void keepOriginal(const QString& source, const QString& kept)
 {
     if (QFileInfo::exists(kept))
         return; // the same file already (keptOriginalPathFor chose it)
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(kept).constData()) != 0)
+    if (!FileSystem::linkFile(source, kept, nullptr))
         copyDurably(source, kept);
     syncFolder(QFileInfo(kept).absolutePath());
 }
@@ -116,16 +119,13 @@ void keepOriginal(const QString& source, const QString& kept)
 // Moves the finished file to a target that does not exist, never replacing one that appeared.
 void moveIntoPlace(const QString& finished, const QString& target)
 {
-    const QByteArray from = QFile::encodeName(finished);
-    const QByteArray to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-    } else if (errno == EEXIST) {
+    QString error;
+    if (FileSystem::moveWithoutReplacing(finished, target, &error))
+        return;
+    if (QFileInfo::exists(target))
         throw Failure(Failure::Refused, QStringLiteral("%1 exists already").arg(target));
-    } else if (QFileInfo::exists(target) || ::rename(from.constData(), to.constData()) != 0) {
-        throw Failure(Failure::Failed,
-                      QStringLiteral("cannot move the converted catalogue to %1").arg(target));
-    }
+    throw Failure(Failure::Failed,
+                  QStringLiteral("cannot move the converted catalogue to %1 (%2)").arg(target, error));
 }
 
 // ---- the source's tables -----------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "PdfMerge.h"
 
-#include <QBuffer>
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QFile>
@@ -22,6 +21,11 @@ namespace {
 struct Refused : std::runtime_error
 {
     using std::runtime_error::runtime_error;
+};
+
+// The output refused a write: its owner knows why.
+struct Unwritten
+{
 };
 
 bool isSpace(char c)
@@ -366,31 +370,32 @@ qint64 keptObjects(const Part& part, bool isFirst)
     return kept;
 }
 
-class Output final
+// The joined document's bytes, counted as they go out.
+class Writer final
 {
 public:
-    explicit Output(QIODevice& device) : m_device(device) {}
+    explicit Writer(const Output& output) : m_output(output) {}
     void write(QByteArrayView bytes)
     {
-        if (m_device.write(bytes.data(), bytes.size()) != bytes.size())
-            throw Refused("the joined file cannot be written: " + m_device.errorString().toStdString());
+        if (!m_output(bytes))
+            throw Unwritten();
         m_at += bytes.size();
     }
     qint64 at() const { return m_at; }
 
 private:
-    QIODevice& m_device;
+    const Output& m_output;
     qint64 m_at = 0;
 };
 
 // Writes the parts, in order, as one document: a few are read and renumbered at once, each
 // batch written out before the next is read, so only a batch of parts is ever held.
-void join(size_t count, const PartSource& source, QIODevice& device, const std::vector<PagePlace>& order)
+void join(size_t count, const PartSource& source, const Output& output, const std::vector<PagePlace>& order)
 {
     if (count == 0)
         throw Refused("nothing to join");
     const size_t batch = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
-    Output out(device);
+    Writer out(output);
     std::vector<qint64> offsets(size_t(catalogueNumber) + 1, 0); // by new number
     std::vector<std::vector<qint64>> kidsOfPart(count);          // new numbers of each part's pages
     qint64 info = 0;
@@ -474,34 +479,35 @@ void join(size_t count, const PartSource& source, QIODevice& device, const std::
 
 } // namespace
 
-bool mergeFiles(const std::vector<QString>& parts, QIODevice& out, QString* error,
+bool mergeFiles(const std::vector<QString>& parts, const Output& out, QString* error,
                 const std::vector<PagePlace>& order)
 {
     try {
-        join(
-            parts.size(),
-            [&](size_t p) {
-                QFile file(parts[p]);
-                if (!file.open(QIODevice::ReadOnly))
-                    throw Refused("a part cannot be read: " + file.errorString().toStdString());
-                return file.readAll();
-            },
-            out, order);
+        const auto read = [&](size_t p) {
+            QFile file(parts[p]);
+            if (!file.open(QIODevice::ReadOnly))
+                throw Refused("a part cannot be read: " + file.errorString().toStdString());
+            return file.readAll();
+        };
+        join(parts.size(), read, out, order);
         return true;
     } catch (const Refused& refused) {
         if (error)
             *error = QString::fromStdString(refused.what());
-        return false;
+    } catch (const Unwritten&) {
     }
+    return false;
 }
 
 QByteArray merge(const std::vector<QByteArray>& parts, QString* error)
 {
     QByteArray joined;
-    QBuffer buffer(&joined);
-    buffer.open(QIODevice::WriteOnly);
+    const auto append = [&](QByteArrayView bytes) {
+        joined.append(bytes);
+        return true;
+    };
     try {
-        join(parts.size(), [&](size_t p) { return parts[p]; }, buffer, {});
+        join(parts.size(), [&](size_t p) { return parts[p]; }, append, {});
     } catch (const Refused& refused) {
         if (error)
             *error = QString::fromStdString(refused.what());

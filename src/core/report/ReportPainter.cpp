@@ -1,5 +1,6 @@
 #include "ReportPainter.h"
 
+#include "FileWriter.h"
 #include "PdfMerge.h"
 #include "TextMetrics.h"
 
@@ -12,7 +13,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextLayout>
 #include <QThread>
@@ -350,37 +350,22 @@ bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int t
 
 namespace {
 
-enum class Joined
+// Copies a part painted whole into the file being written, a piece at a time.
+bool copyInto(FileWriter& file, QFile& part)
 {
-    Written,
-    Failed,
-    Cancelled,
-    Refused // the parts would not join
-};
+    if (!part.seek(0))
+        return false;
+    while (!part.atEnd()) {
+        const QByteArray piece = part.read(1 << 20);
+        if (piece.isEmpty() || !file.write(piece))
+            return false;
+    }
+    return true;
+}
 
-// Paints the ranges into files of their own and joins them into `file` a few at a time: no
-// copy of the document is held in memory.
-Joined paintAndJoin(const Layout& layout, const QString& title, int count, QSaveFile& file, QString* error,
-                    const PdfProgress& progress)
+PdfMerge::Output into(FileWriter& file)
 {
-    PartFiles parts(file.fileName(), count);
-    if (!parts.error().isEmpty()) {
-        *error = parts.error();
-        return Joined::Failed;
-    }
-    std::vector<QIODevice*> devices;
-    for (int k = 0; k < count; ++k)
-        devices.push_back(&parts.file(k));
-    if (!paintParts(layout, title, devices, progress))
-        return progress ? Joined::Cancelled : Joined::Failed;
-    if (PdfMerge::mergeFiles(parts.names(), file, error))
-        return Joined::Written;
-    // A write that failed: the file's own error says why.
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return Joined::Failed;
-    }
-    return Joined::Refused;
+    return [&file](QByteArrayView bytes) { return file.write(bytes); };
 }
 
 } // namespace
@@ -395,38 +380,39 @@ PdfResult writePdf(const Layout& layout, const QString& path, const QString& tit
         return PdfResult::Failed;
     };
     // Written beside the file and put in its place only when whole: a failed or stopped
-    // export leaves no part of a PDF behind, and an older file as it was.
-    if (const int count = partCount(layout.pageCount()); count > 1) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            why = file.errorString();
+    // export leaves no part of a PDF behind, and an older file as it was. The ranges of pages
+    // are painted into files of their own and joined into it a few at a time, so no copy of
+    // the document is held in memory; parts that would not join are painted again in one.
+    std::optional<FileWriter> file;
+    for (int count = partCount(layout.pageCount());; count = 1) {
+        file.emplace(path);
+        if (!file->open()) {
+            why = file->errorString();
             return fail();
         }
-        switch (paintAndJoin(layout, title, count, file, &why, progress)) {
-        case Joined::Written:
-            if (file.commit())
-                return PdfResult::Written;
-            why = file.errorString();
+        PartFiles parts(path, count);
+        if (!parts.error().isEmpty()) {
+            why = parts.error();
             return fail();
-        case Joined::Failed:
-            return fail();
-        case Joined::Cancelled:
-            return PdfResult::Cancelled;
-        case Joined::Refused:
-            break; // the pages in one piece, below
         }
+        std::vector<QIODevice*> devices;
+        for (int k = 0; k < count; ++k)
+            devices.push_back(&parts.file(k));
+        if (!paintParts(layout, title, devices, progress))
+            return progress ? PdfResult::Cancelled : fail();
+        const bool written = count == 1 ? copyInto(*file, parts.file(0))
+                                        : PdfMerge::mergeFiles(parts.names(), into(*file), &why);
+        if (written)
+            break;
+        if (file->failed()) {
+            why = file->errorString();
+            return fail();
+        }
+        if (count == 1)
+            return fail();
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-        return fail();
-    }
-    if (!paintParts(layout, title, {&file}, progress)) {
-        file.cancelWriting();
-        return progress ? PdfResult::Cancelled : fail();
-    }
-    if (!file.commit()) {
-        why = file.errorString();
+    if (!file->commit()) {
+        why = file->errorString();
         return fail();
     }
     return PdfResult::Written;
@@ -461,7 +447,7 @@ public:
 
     bool open(QString* error)
     {
-        if (m_file.open(QIODevice::WriteOnly))
+        if (m_file.open())
             return true;
         *error = m_file.errorString();
         return false;
@@ -494,7 +480,7 @@ public:
         stopThreads();
         const auto fail = [&](const QString& why) {
             *error = why;
-            m_file.cancelWriting();
+            m_file.discard();
             return false;
         };
         if (!m_failure.isEmpty())
@@ -503,8 +489,8 @@ public:
         for (const auto& part : m_parts)
             names.push_back(part->fileName());
         QString why;
-        if (!PdfMerge::mergeFiles(names, m_file, &why, m_order))
-            return fail(m_file.error() != QFileDevice::NoError ? m_file.errorString() : why);
+        if (!PdfMerge::mergeFiles(names, into(m_file), &why, m_order))
+            return fail(m_file.failed() ? m_file.errorString() : why);
         m_parts.clear();
         if (!m_file.commit()) {
             *error = m_file.errorString();
@@ -603,7 +589,7 @@ private:
 
     bool beginPart(std::optional<Part>& part)
     {
-        const QFileInfo target(m_file.fileName());
+        const QFileInfo target(m_target);
         auto file = std::make_unique<QTemporaryFile>(
             target.dir().filePath(QStringLiteral(".%1.part-XXXXXX").arg(target.fileName())));
         if (!file->open()) {
@@ -654,7 +640,8 @@ private:
             m_failure = why.isEmpty() ? QStringLiteral("The PDF file could not be written.") : why;
     }
 
-    QSaveFile m_file;
+    FileWriter m_file;
+    const QString m_target;
     const QString m_title;
     Layout m_layout; // the paper, for each part's writer
     mutable std::mutex m_mutex;

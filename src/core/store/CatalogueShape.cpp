@@ -180,7 +180,7 @@ void checkWhole(const Connection& connection)
         verdict = check.value(0).toString();
     connection.throwIfCutShort(check);
     if (verdict != QLatin1String("ok"))
-        throw DbError(DbError::Damaged, Connection::damagedText(connection.databasePath(), verdict));
+        throw DbError(DbError::Damaged, Connection::damagedText(connection.databasePath()));
 }
 
 } // namespace CatalogueShape

@@ -238,6 +238,73 @@ QStringList listingsInIndexOrder()
     return s;
 }
 
+// Who has which book, and the books the collector is looking for. A loan keeps its book's
+// title when the book is deleted, and its borrower's name when the borrower is, so that the
+// history still says what was lent to whom; a book is on one loan at a time (the open loans'
+// index). Days are ISO
+// dates ("2026-03-03"), the due and return days never before the day lent. The wish list is
+// not part of the collection: no book figure reads it.
+QStringList loansAndWishes()
+{
+    QStringList s;
+    s << QStringLiteral("CREATE TABLE IF NOT EXISTS tblBorrower ("
+                        " BorrowerID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " BorrowerName TEXT NOT NULL COLLATE NOCASE CHECK (trim(BorrowerName) <> ''),"
+                        " BorrowerContact TEXT COLLATE NOCASE) STRICT");
+    const auto isoDay = [](const QString& field) {
+        // A modifier makes SQLite carry a day past the month's end over ("2026-02-30" is
+        // 2 March), so that only a real day reads back as written.
+        return QStringLiteral("(%1 IS NULL OR date(%1, '+0 days') IS %1)").arg(field);
+    };
+    s << QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS tblLoan ("
+             " LoanID INTEGER PRIMARY KEY AUTOINCREMENT,"
+             " LoanBookID INTEGER REFERENCES tblBook (BookID) ON DELETE SET NULL,"
+             " LoanBookTitle TEXT COLLATE NOCASE,"
+             " LoanBorrowerID INTEGER REFERENCES tblBorrower (BorrowerID) ON DELETE SET NULL,"
+             " LoanBorrowerName TEXT COLLATE NOCASE,"
+             " LoanLent TEXT NOT NULL CHECK %1,"
+             " LoanDue TEXT CHECK (%2 AND (LoanDue IS NULL OR LoanDue >= LoanLent)),"
+             " LoanReturned TEXT CHECK (%3 AND (LoanReturned IS NULL OR LoanReturned >= LoanLent)),"
+             " LoanNotes TEXT COLLATE NOCASE,"
+             " CHECK (LoanBookID IS NOT NULL OR LoanBookTitle IS NOT NULL),"
+             " CHECK (LoanBorrowerID IS NOT NULL OR LoanBorrowerName IS NOT NULL)) STRICT")
+             .arg(isoDay(QStringLiteral("LoanLent")), isoDay(QStringLiteral("LoanDue")),
+                  isoDay(QStringLiteral("LoanReturned")));
+    s << QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS idxLoanOpen ON tblLoan (LoanBookID) WHERE LoanReturned IS NULL");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxLoanBook ON tblLoan (LoanBookID)");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxLoanBorrower ON tblLoan (LoanBorrowerID)");
+    // Before the book goes (and its loans' link with it), its title is written into them.
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBook_KeepLoanTitle BEFORE DELETE ON tblBook FOR EACH ROW "
+        "BEGIN UPDATE tblLoan SET LoanBookTitle = OLD.BookDescription "
+        "WHERE LoanBookID = OLD.BookID; END");
+    // A borrower who has books is kept; one whose books are all back goes, their name kept
+    // in the history.
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBorrower_KeepWhileLent BEFORE DELETE ON tblBorrower FOR EACH ROW "
+        "WHEN EXISTS (SELECT 1 FROM tblLoan WHERE LoanBorrowerID = OLD.BorrowerID "
+        "AND LoanReturned IS NULL) "
+        "BEGIN SELECT RAISE(ABORT, 'The borrower still has books on loan.'); END");
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBorrower_KeepLoanName BEFORE DELETE ON tblBorrower FOR EACH ROW "
+        "BEGIN UPDATE tblLoan SET LoanBorrowerName = OLD.BorrowerName "
+        "WHERE LoanBorrowerID = OLD.BorrowerID; END");
+    s << QStringLiteral("CREATE TABLE IF NOT EXISTS tblWish ("
+                        " WishID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " WishTitle TEXT NOT NULL COLLATE NOCASE CHECK (trim(WishTitle) <> ''),"
+                        " WishAuthors TEXT COLLATE NOCASE,"
+                        " WishAuthorID INTEGER REFERENCES tblAuthor (AuthorID) ON DELETE SET NULL,"
+                        " WishPublisher TEXT COLLATE NOCASE,"
+                        " WishEdition TEXT COLLATE NOCASE,"
+                        " WishMaxPrice REAL CHECK (WishMaxPrice IS NULL OR WishMaxPrice >= 0),"
+                        " WishPriority INTEGER NOT NULL DEFAULT 2 CHECK (WishPriority BETWEEN 1 AND 3),"
+                        " WishNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxWishAuthor ON tblWish (WishAuthorID)");
+    return s;
+}
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -245,6 +312,7 @@ const std::vector<Migration>& migrations()
     static const std::vector<Migration> steps{
         {1, QStringLiteral("numbers the catalogue"), {}},
         {2, QStringLiteral("listings in index order"), listingsInIndexOrder(), true},
+        {3, QStringLiteral("loans and the wish list"), loansAndWishes()},
     };
     return steps;
 }

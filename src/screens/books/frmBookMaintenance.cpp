@@ -24,13 +24,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -447,6 +447,9 @@ void frmBookMaintenance::createControls()
     }
     c->authorHeading = new QLabel(QStringLiteral("Associate Book with Author(s)"), this);
     c->topicHeading = new QLabel(QStringLiteral("Associate Book with Topic(s)"), this);
+    // The headings name their grids for a screen reader.
+    c->dbgBookAuthor->setAccessibleName(c->authorHeading->text());
+    c->dbgBookTopic->setAccessibleName(c->topicHeading->text());
     m_authors.grid = c->dbgBookAuthor;
     m_topics.grid = c->dbgBookTopic;
 
@@ -520,6 +523,8 @@ QLayout* frmBookMaintenance::layOutFields()
         if (place.area == Field::Main) {
             auto* label = new QLabel(field.label, this);
             label->setBuddy(control);
+            if (auto* box = qobject_cast<QComboBox*>(control))
+                RecordKit::nameEditPart(box, field.label);
             if (field.kind == Field::Key)
                 label->setObjectName(QStringLiteral("lblBookID"));
             main->addWidget(label, place.row, place.column - 1,
@@ -697,10 +702,6 @@ void frmBookMaintenance::connectActions()
         });
     }
     connect(c->cmdPrintLabel, &QPushButton::clicked, this, &frmBookMaintenance::printLabel);
-    // Exit is the window's Cancel button: Esc presses it.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
     Help::connectHelpButton(c->cmdHelp, helpContextId());
 }
 
@@ -820,6 +821,17 @@ bool frmBookMaintenance::eventFilter(QObject* watched, QEvent* event)
     return RecordScreen::eventFilter(watched, event);
 }
 
+void frmBookMaintenance::keyPressEvent(QKeyEvent* event)
+{
+    // Exit is the window's Cancel button: Esc presses it. A key reaches here only when no
+    // control took it; an open drop-down list takes its Escape and closes, the screen stays.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        c->cmdExit->click();
+        return;
+    }
+    RecordScreen::keyPressEvent(event);
+}
+
 bool frmBookMaintenance::focusRefusedValue()
 {
     // The store refused a value pasted past a key filter: the box holding it takes the focus,
@@ -889,6 +901,7 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
         picker = created.get();
         if (ScreenHost* main = ScreenHost::instance()) {
             main->addChild(std::move(created));
+            picker->focusList();
             return;
         }
         // Without the main window (a screen on its own) the picker is a window of its own.
@@ -900,6 +913,7 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
         picker->show();
     picker->raise();
     picker->activateWindow();
+    picker->focusList();
 }
 
 void frmBookMaintenance::printLabel()

@@ -58,6 +58,7 @@ protected:
     bool deletedMessageBeforeRefresh() const override { return true; }
     void afterExitSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Bare

@@ -138,6 +138,7 @@ private slots:
     void exportsBooksFieldByField();
     void booksRoundTripOnTheDemoCatalogue();
     void wholeCatalogueRoundTripKeepsKeys();
+    void wholeCatalogueFolderWithoutLoansImports();
     void wholeCatalogueImportIsAllOrNothing();
 
     void matchesHeaderNames_data();
@@ -152,6 +153,8 @@ private slots:
     void importKeepsTheIndexesWhole();
 
     void commandLineExitCodes();
+    void exportOnAFullDiskFails_data();
+    void exportOnAFullDiskFails();
     void commandLineImportIsAllOrNothing();
 };
 
@@ -333,6 +336,17 @@ void TestExchange::wholeCatalogueRoundTripKeepsKeys()
     demo.exec(
         QStringLiteral("insert into tblAuthor (AuthorSurname, AuthorFirstName) values ('Толстой', 'Лев')"));
     demo.exec(QStringLiteral("delete from tblAuthor where AuthorID = (select max(AuthorID) from tblAuthor)"));
+    // Loans, past and open, one of a book since deleted, and wishes, linked and typed.
+    demo.exec(QStringLiteral("insert into tblBorrower (BorrowerName, BorrowerContact) values ('Ann', "
+                             "'ann@example.org'), ('Bob', null)"));
+    demo.exec(QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent, LoanDue, "
+                             "LoanReturned, LoanNotes) values (7, 1, '2026-01-02', '2026-02-01', "
+                             "'2026-01-20', 'first'), (7, 2, '2026-03-01', null, null, null), "
+                             "(8, 1, '2026-03-05', '2026-04-05', null, '')"));
+    demo.exec(QStringLiteral("delete from tblBook where BookID = 8"));
+    demo.exec(QStringLiteral("insert into tblWish (WishTitle, WishAuthors, WishAuthorID, WishMaxPrice, "
+                             "WishPriority) values ('Sanditon', null, 1, 250.5, 1), ('The Watsons', "
+                             "'J. Austen', null, null, 3)"));
 
     const QString folder = QDir(demo.folder()).filePath(QStringLiteral("csv"));
     QString error;
@@ -353,6 +367,22 @@ void TestExchange::wholeCatalogueRoundTripKeepsKeys()
              0);
     const int next = demo.addAuthor(QStringLiteral("A"), QStringLiteral("B"));
     QCOMPARE(empty.addAuthor(QStringLiteral("A"), QStringLiteral("B")), next);
+}
+
+// A folder exported before the loans and the wish list were kept still imports, without them.
+void TestExchange::wholeCatalogueFolderWithoutLoansImports()
+{
+    TempCatalogue demo(TempCatalogue::Demo);
+    const QString folder = QDir(demo.folder()).filePath(QStringLiteral("csv"));
+    QString error;
+    QVERIFY(CatalogueCsv::exportTo(*demo.connect(), folder, &error));
+    for (const char* table : {"tblBorrower", "tblLoan", "tblWish"})
+        QVERIFY(QFile::remove(QDir(folder).filePath(CatalogueCsv::fileNameOf(QLatin1String(table)))));
+    TempCatalogue empty;
+    QVERIFY2(CatalogueCsv::importFrom(*empty.connect(), folder, &error), qPrintable(error));
+    QCOMPARE(empty.scalar(QStringLiteral("select count(*) from tblBook")),
+             demo.scalar(QStringLiteral("select count(*) from tblBook")));
+    QCOMPARE(empty.scalar(QStringLiteral("select count(*) from tblLoan")).toInt(), 0);
 }
 
 void TestExchange::wholeCatalogueImportIsAllOrNothing()
@@ -607,6 +637,59 @@ void TestExchange::commandLineExitCodes()
     QCOMPARE(runCommand(CsvExchange::importCsv, {demo.folder() + "/all", empty.path()}), 0);
     QCOMPARE(empty.scalar(QStringLiteral("select count(*) from tblBook")),
              demo.scalar(QStringLiteral("select count(*) from tblBook")));
+}
+
+void TestExchange::exportOnAFullDiskFails_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<qint64>("free");
+    QTest::addColumn<bool>("earlierExport");
+    QTest::newRow("books, disk full") << "books" << qint64(0) << false;
+    QTest::newRow("books, 8 KB free") << "books" << qint64(8192) << false;
+    QTest::newRow("books over an earlier export") << "books" << qint64(8192) << true;
+    QTest::newRow("all, disk full") << "all" << qint64(0) << false;
+    QTest::newRow("all, 8 KB free") << "all" << qint64(8192) << false;
+    QTest::newRow("all over an earlier export") << "all" << qint64(8192) << true;
+}
+
+// A write that fails is told (exit 1, the system's reason), and leaves the earlier export as
+// it was, or nothing: never a cut file that looks whole.
+void TestExchange::exportOnAFullDiskFails()
+{
+    QFETCH(QString, what);
+    QFETCH(qint64, free);
+    QFETCH(bool, earlierExport);
+    TestSupport::SmallDisk disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP("a small file system cannot be mounted here (needs the superuser)");
+    TempCatalogue demo(TempCatalogue::Demo);
+    TestSupport::fillBooks(demo, 200);
+    const QString out = disk.filePath(what == u"books" ? QStringLiteral("out.csv") : QStringLiteral("all"));
+    const QString checked = what == u"books" ? out : out + QStringLiteral("/tblBook.csv");
+    QByteArray before;
+    if (earlierExport) {
+        TempCatalogue small;
+        small.addBook(QStringLiteral("The one book of an earlier export"));
+        QCOMPARE(runCommand(CsvExchange::exportCsv, {what, small.path(), out}), 0);
+        before = fileBytes(checked);
+        QVERIFY(before.contains("The one book of an earlier export"));
+    }
+    disk.fill(free);
+    QString errors;
+    QCOMPARE(runCommand(CsvExchange::exportCsv, {what, demo.path(), out}, &errors), 1);
+    QVERIFY2(errors.contains(QStringLiteral("No space left on device")), qPrintable(errors));
+    if (earlierExport)
+        QCOMPARE(fileBytes(checked), before);
+    else
+        QVERIFY2(!QFileInfo::exists(checked), qPrintable(checked));
+    // Nothing half written is left beside it.
+    const QStringList left =
+        QDir(QFileInfo(checked).absolutePath()).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+
+    disk.empty();
+    QCOMPARE(runCommand(CsvExchange::exportCsv, {what, demo.path(), out}), 0);
+    QVERIFY(fileBytes(checked).contains("Great Expectations"));
 }
 
 void TestExchange::commandLineImportIsAllOrNothing()

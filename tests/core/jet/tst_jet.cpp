@@ -1,6 +1,7 @@
 // Jet files: what our writer writes is read back by mdbtools' own tools; what our reader reads
 // from files of the real engine matches mdbtools' export; a Jet catalogue converts whole, with
 // mended rows reported, the original untouched, and no moment without a usable catalogue.
+#include "FileSystem.h"
 #include "TestSupport.h"
 #include "jet/JetCatalogueFixture.h"
 #include "jet/JetConversion.h"
@@ -10,6 +11,7 @@
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
@@ -471,6 +473,81 @@ private slots:
         catalogue.open();
         QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files),
                  QStringList({"source.db", "Tomekeep2000 (Jet original).mdb", "Tomekeep2000.mdb"}));
+    }
+
+    // FAT, exFAT and network shares refuse hard links, and NFS refuses a rename that keeps an
+    // existing name: the original is kept by a copy and whichever of the two the file system has.
+    void inPlaceConversionKeepsTheOriginalWhereLinksAreRefused_data()
+    {
+        QTest::addColumn<bool>("linkRefused");
+        QTest::addColumn<bool>("noReplaceRefused");
+        QTest::newRow("no hard links (FAT)") << true << false;
+        QTest::newRow("no rename without replacing (NFS)") << false << true;
+        QTest::newRow("neither") << true << true;
+    }
+    void inPlaceConversionKeepsTheOriginalWhereLinksAreRefused()
+    {
+        QFETCH(bool, linkRefused);
+        QFETCH(bool, noReplaceRefused);
+        const Fixture fixture(20);
+        const QByteArray original = TestSupport::fileChecksum(fixture.jet);
+        const FileSystem::SystemCalls real = FileSystem::systemCalls();
+        const auto restore = qScopeGuard([real] { FileSystem::systemCalls() = real; });
+        if (linkRefused)
+            FileSystem::systemCalls().link = [](const char*, const char*) {
+                errno = EPERM;
+                return -1;
+            };
+        if (noReplaceRefused)
+            FileSystem::systemCalls().renameNoReplace = [](const char*, const char*) {
+                errno = EINVAL;
+                return -1;
+            };
+        JetConversion::Summary summary;
+        try {
+            summary = JetConversion::convert(fixture.jet, fixture.jet);
+        } catch (const JetConversion::Failure& failure) {
+            QFAIL(qPrintable(failure.message));
+        }
+        QCOMPARE(TestSupport::fileChecksum(summary.keptOriginal), original);
+        QVERIFY(!JetFile::isJet(fixture.jet));
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files),
+                 QStringList({"source.db", "Tomekeep2000 (Jet original).mdb", "Tomekeep2000.mdb"}));
+    }
+
+    void anExistingNameIsNeverReplaced()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath("from");
+        const QString to = dir.filePath("to");
+        for (const auto& [name, text] : {std::pair{from, "new"}, std::pair{to, "old"}}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        const FileSystem::SystemCalls real = FileSystem::systemCalls();
+        const auto restore = qScopeGuard([real] { FileSystem::systemCalls() = real; });
+        for (const bool linkRefused : {false, true}) {
+            FileSystem::systemCalls().renameNoReplace = [](const char*, const char*) {
+                errno = ENOSYS;
+                return -1;
+            };
+            if (linkRefused)
+                FileSystem::systemCalls().link = [](const char*, const char*) {
+                    errno = EPERM;
+                    return -1;
+                };
+            QString error;
+            QVERIFY(!FileSystem::moveWithoutReplacing(from, to, &error));
+            QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EEXIST))), qPrintable(error));
+            QCOMPARE(TestSupport::fileChecksum(to),
+                     QCryptographicHash::hash("old", QCryptographicHash::Sha256));
+            QVERIFY(QFileInfo::exists(from));
+        }
+        FileSystem::systemCalls() = real;
+        QVERIFY(!FileSystem::moveWithoutReplacing(from, to, nullptr));
+        QVERIFY(FileSystem::moveWithoutReplacing(from, dir.filePath("free"), nullptr));
+        QVERIFY(!QFileInfo::exists(from));
     }
 
     void cancelLeavesEverythingAsItWas()

@@ -1,14 +1,21 @@
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
+#include "lookup/Barcode.h"
 #include "lookup/LookupSource.h"
 #include "lookup/dlgLookUpBook.h"
+#include "lookup/dlgScanBarcode.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QtTest>
 
 // The look-up dialog as a user meets it: the answers of two sources beside the book's own
@@ -22,6 +29,8 @@ private slots:
     void initTestCase();
     void answersStandBesideTheBooksOwnFields();
     void failuresAreSaidPerSource();
+    void theScannerReadsCameraFrames();
+    void theScannerReadsPhotos();
 };
 
 namespace {
@@ -43,6 +52,23 @@ QByteArray pngOfSize(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return bytes;
+}
+
+// A camera's frame showing the barcode of `isbn` on a white page.
+QVideoFrame cameraFrame(const QString& isbn)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(100, 150, Barcode::ean13Picture(isbn, 420, 160));
+    }
+    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRX8888));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), picture.width() * 4);
+    frame.unmap();
+    return frame;
 }
 
 } // namespace
@@ -135,6 +161,66 @@ void TestLookupDialog::failuresAreSaidPerSource()
              QStringLiteral("Open Library does not know the ISBN 0261102214.\n"
                             "Google Books refused the request (HTTP 503, Service Unavailable)."));
     QVERIFY(!TestSupport::requiredChild<QPushButton>(&dialog, "cmdTake")->isEnabled());
+}
+
+void TestLookupDialog::theScannerReadsCameraFrames()
+{
+    // Book after book: the same book held still is one scan.
+    dlgScanBarcode scanner(true);
+    QSignalSpy scanned(&scanner, &dlgScanBarcode::isbnScanned);
+    scanner.videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9780261102217")));
+    QVERIFY(scanned.wait(10000));
+    QCOMPARE(scanned.first().first().toString(), QStringLiteral("9780261102217"));
+    scanner.videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9780261102217")));
+    QTRY_COMPARE_WITH_TIMEOUT(scanner.lastIsbn(), QStringLiteral("9780261102217"), 5000);
+    // Frames keep coming while the next book is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            scanner.videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9783423118217")));
+            return scanned.size() == 2;
+        }(),
+        10000);
+    QCOMPARE(scanned.at(1).first().toString(), QStringLiteral("9783423118217"));
+    QVERIFY(scanner.isVisible() || scanner.result() != QDialog::Accepted);
+
+    // One book: the scanner closes with it.
+    dlgScanBarcode once(false);
+    once.show();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            once.videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9780261102217")));
+            return once.result() == QDialog::Accepted;
+        }(),
+        10000);
+    QCOMPARE(once.lastIsbn(), QStringLiteral("9780261102217"));
+}
+
+void TestLookupDialog::theScannerReadsPhotos()
+{
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("back.png"));
+    QImage picture(500, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(40, 60, Barcode::ean13Picture(QStringLiteral("9780261102217"), 400, 160));
+    }
+    QVERIFY(picture.save(photo));
+    const QString notAPicture = folder.filePath(QStringLiteral("notes.txt"));
+    QFile text(notAPicture);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    dlgScanBarcode scanner(true);
+    QSignalSpy scanned(&scanner, &dlgScanBarcode::isbnScanned);
+    scanner.scanPhoto(notAPicture);
+    auto* status = TestSupport::requiredChild<QLabel>(&scanner, "lblScanStatus");
+    QVERIFY2(status->text().startsWith(notAPicture + QStringLiteral(" is not a picture that can be read")),
+             qPrintable(status->text()));
+    scanner.scanPhoto(photo);
+    QVERIFY(scanned.wait(10000));
+    QCOMPARE(scanned.first().first().toString(), QStringLiteral("9780261102217"));
 }
 
 QTEST_MAIN(TestLookupDialog)

@@ -4,6 +4,7 @@
 
 #include "FileSystem.h"
 
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -237,6 +238,7 @@ public:
             if (!present.contains(name, Qt::CaseInsensitive))
                 continue;
             Source source{name, openTable(name), targetColumns(m_db, name)};
+            leaveOutLaterColumns(source);
             for (TargetColumn& column : source.columns) {
                 column.source = source.cursor->indexOf(column.name);
                 if (column.source < 0) {
@@ -323,6 +325,18 @@ private:
     }
 
     Source& source(const QString& name) { return m_sources[name.toLower()]; }
+
+    // The book columns a later catalogue version added are not in a Jet file: they are left
+    // out of the copy and come in empty.
+    static void leaveOutLaterColumns(Source& source)
+    {
+        if (source.name.compare(u"tblBook", Qt::CaseInsensitive) != 0)
+            return;
+        source.columns.removeIf([&source](const TargetColumn& column) {
+            const BookFields::Field* field = BookFields::find(BookFields::builtIn(), column.name);
+            return field && field->olderFilesMayLack && source.cursor->indexOf(column.name) < 0;
+        });
+    }
 
     static int columnIndex(const Source& from, QStringView name)
     {

@@ -9,6 +9,7 @@
 #include "jet/JetFile.h"
 #include "jet/JetReader.h"
 #include "jet/JetWriter.h"
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 
@@ -156,6 +157,17 @@ QStringList storeColumns(const QString& path, const QString& table)
     return names;
 }
 
+// The columns a Jet file of the earlier program holds: none of the book fields added since.
+QStringList jetColumns(const QString& path, const QString& table)
+{
+    QStringList columns = storeColumns(path, table);
+    if (table == u"tblBook") {
+        for (const BookFields::Field& field : BookFields::added(BookFields::builtIn()))
+            columns.removeAll(field.column);
+    }
+    return columns;
+}
+
 QVariant normalised(const QVariant& value)
 {
     // Empty text and null are one in a Jet file.
@@ -211,14 +223,14 @@ private slots:
             const QList<QStringList> exported = mdbExport(fixture.jet, table);
             const QList<QVariantList> expected = storeRows(fixture.sqlite, table);
             QVERIFY2(!exported.isEmpty(), qPrintable(table));
-            QCOMPARE(exported.first(), storeColumns(fixture.sqlite, table));
+            QCOMPARE(exported.first(), jetColumns(fixture.sqlite, table));
             if (broken && table == u"tblCatalogueControl") {
                 QCOMPARE(exported.size(), 1);
                 continue;
             }
             QVERIFY2(exported.size() - 1 >= expected.size(), qPrintable(table));
             for (int r = 0; r < expected.size(); ++r) {
-                for (int c = 0; c < expected[r].size(); ++c)
+                for (int c = 0; c < exported.first().size(); ++c)
                     QCOMPARE(exported[r + 1][c], storeText(expected[r][c], exported.first()[c]));
             }
         }
@@ -380,6 +392,12 @@ private slots:
         QCOMPARE(scalar("select BookPrice from tblBook where BookID = 2").toDouble(), 12.3456);
         QCOMPARE(scalar("select BookSellPrice from tblBook where BookID = 2").toDouble(), 0.0001);
         QVERIFY(scalar("select BookWhenPublished from tblBook where BookID = 3").isNull());
+        // The Jet file has none of the fields added since: every book comes in with them empty.
+        QCOMPARE(scalar("select count(*) from tblBook where BookISBN is null and BookSeries is null and"
+                        " BookLocation is null and BookSigned = 0 and BookAcquiredFrom is null")
+                     .toInt(),
+                 summary.books);
+        QVERIFY(summary.notes.isEmpty());
         const bool jet3 = version == int(Jet::Version::Jet3);
         QCOMPARE(int(summary.version), version);
         QCOMPARE(scalar("select BookDescription from tblBook where BookID = 1").toString(),

@@ -4,6 +4,7 @@
 #include "catalogue/ReportExport.h"
 #include "exchange/CsvExchange.h"
 #include "jet/JetImport.h"
+#include "lookup/LookupCommand.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -80,7 +81,8 @@ const QList<HeadlessCommand>& headlessCommands()
         {CsvExchange::exportOption, "books|all CATALOGUE OUT", CsvExchange::exportCsv},
         {CsvExchange::importOption, "FILE CATALOGUE", CsvExchange::importCsv},
         {Backups::option, "CATALOGUE", Backups::backUpCommand},
-        {JetImport::option, "JETFILE CATALOGUE", JetImport::importJet},
+        {JetImport::option, "[--progress] JETFILE CATALOGUE", JetImport::importJet},
+        {LookupCommand::option, "ISBN|IMAGE", LookupCommand::lookUp},
     };
     return commands;
 }

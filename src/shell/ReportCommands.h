@@ -8,7 +8,8 @@ class MDIForm1;
 class ReportWindow;
 
 // The report commands of the main window: the three listings, Print Labels, the single label
-// of the book screen, and the lists of the loans and of the wish list. Each report opens as a child window of the main window.
+// of the book screen, and the lists of the loans and of the wish list. Each report opens as a child window of
+// the main window.
 namespace ReportCommands {
 
 // Reports > by Title / by Author / by Topic (and the Reports button's entries): the listing

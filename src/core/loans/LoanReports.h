@@ -27,7 +27,8 @@ enum class PageSize
 // decides what is overdue. Throws DbError.
 std::unique_ptr<Report::ReportDocument> prepareLoans(const Connection& catalogue, const QDate& today);
 // The books wanted, by priority then title. Throws DbError.
-std::unique_ptr<Report::ReportDocument> prepareWishList(const Connection& catalogue, PageSize size = PageSize::A4);
+std::unique_ptr<Report::ReportDocument> prepareWishList(const Connection& catalogue,
+                                                        PageSize size = PageSize::A4);
 
 // The layouts alone, for a list of `rows` rows (none: the page that says so).
 Report::Definition loansDefinition(bool empty);

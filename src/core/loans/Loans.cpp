@@ -155,11 +155,12 @@ int booksOnLoanTo(const Connection& catalogue, qint64 borrowerId)
 
 QString stillLentText(int books)
 {
-    return books == 1 ? QStringLiteral("This borrower still has a book on loan. Mark it returned first; the "
-                                       "borrower can then be deleted.")
-                      : QStringLiteral("This borrower still has %1 books on loan. Mark them returned first; the "
-                                       "borrower can then be deleted.")
-                            .arg(books);
+    return books == 1
+               ? QStringLiteral("This borrower still has a book on loan. Mark it returned first; the "
+                                "borrower can then be deleted.")
+               : QStringLiteral("This borrower still has %1 books on loan. Mark them returned first; the "
+                                "borrower can then be deleted.")
+                     .arg(books);
 }
 
 bool deleteBorrower(Connection& catalogue, qint64 id, QString* reason)

@@ -29,6 +29,8 @@ inline constexpr int bookListingWindow = 35;
 inline constexpr int collectionCharts = 50;
 // Converting a catalogue kept as a Jet file (the question, the summary).
 inline constexpr int jetConversion = 45;
+// The start page of the empty frame, File > New Catalogue… and Open Recent.
+inline constexpr int startPage = 60;
 // Edit > Loans (and Lend… and Return on the book screen), Edit > Wish List.
 inline constexpr int loans = 310;
 inline constexpr int wishList = 311;

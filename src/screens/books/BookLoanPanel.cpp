@@ -33,8 +33,9 @@ BookLoanPanel::BookLoanPanel(QWidget* parent) : QGroupBox(panelTitle, parent)
     m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lend = makeButton(this, QStringLiteral("cmdLend"), QStringLiteral("Lend…"), ButtonRole::Add,
                         QStringLiteral("Click to record that this book is lent"));
-    m_return = makeButton(this, QStringLiteral("cmdReturn"), QStringLiteral("Return"), ButtonRole::DeleteConfirm,
-                          QStringLiteral("Click to record that this book came back"));
+    m_return =
+        makeButton(this, QStringLiteral("cmdReturn"), QStringLiteral("Return"), ButtonRole::DeleteConfirm,
+                   QStringLiteral("Click to record that this book came back"));
     connect(m_lend, &QPushButton::clicked, this, &BookLoanPanel::lend);
     connect(m_return, &QPushButton::clicked, this, &BookLoanPanel::giveBack);
     auto* layout = new QHBoxLayout(this);
@@ -116,8 +117,8 @@ void BookLoanPanel::lend()
         return;
     try {
         Connection& catalogue = SharedCatalogue::connection();
-        QSqlQuery title =
-            catalogue.select(QStringLiteral("select BookDescription from tblBook where BookID = ?"), {*m_bookId});
+        QSqlQuery title = catalogue.select(
+            QStringLiteral("select BookDescription from tblBook where BookID = ?"), {*m_bookId});
         dlgLendBook dialog(catalogue, *m_bookId, title.next() ? title.value(0).toString() : QString(),
                            Today::date(), this);
         title.finish();
@@ -137,8 +138,8 @@ void BookLoanPanel::giveBack()
     if (!m_loan)
         return;
     try {
-        dlgReturnBook dialog(SharedCatalogue::connection(), m_loan->id, Loans::describe(*m_loan, Today::date()),
-                             Today::date(), this);
+        dlgReturnBook dialog(SharedCatalogue::connection(), m_loan->id,
+                             Loans::describe(*m_loan, Today::date()), Today::date(), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
     } catch (const DbError& error) {

@@ -40,8 +40,8 @@ QString BorrowerDialog::contact() const
 void BorrowerDialog::accept()
 {
     if (name().isEmpty()) {
-        MsgBox::show(this, QStringLiteral("Please enter the borrower's name."), MsgBox::Ok, MsgBox::Exclamation,
-                     windowTitle());
+        MsgBox::show(this, QStringLiteral("Please enter the borrower's name."), MsgBox::Ok,
+                     MsgBox::Exclamation, windowTitle());
         m_name->setFocus();
         return;
     }

@@ -131,8 +131,8 @@ void dlgLendBook::accept()
         return;
     }
     try {
-        m_loanId = Loans::lend(m_catalogue, m_bookId, m_borrower->currentData().toLongLong(), m_lent->date(), due,
-                               m_notes->text());
+        m_loanId = Loans::lend(m_catalogue, m_bookId, m_borrower->currentData().toLongLong(), m_lent->date(),
+                               due, m_notes->text());
     } catch (const DbError& error) {
         showRefusal(this, error.description, lendTitle);
         return;

@@ -74,11 +74,13 @@ frmLoans::frmLoans(QWidget* parent) : ChildWindow(QStringLiteral("frmLoans"), lo
     m_loanDays->setRange(1, 366);
     m_loanDays->setValue(LoanDays::loanDays());
     m_loanDays->setSuffix(QStringLiteral(" days"));
-    m_loanDays->setToolTip(QStringLiteral("The day due that Lend… proposes: this many days after the day lent"));
+    m_loanDays->setToolTip(
+        QStringLiteral("The day due that Lend… proposes: this many days after the day lent"));
     daysLabel->setBuddy(m_loanDays);
     connect(m_loanDays, &QSpinBox::valueChanged, this, [](int days) { LoanDays::setLoanDays(days); });
 
-    QPushButton* exit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    QPushButton* exit =
+        makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(help, helpContextId());
@@ -107,8 +109,9 @@ QWidget* frmLoans::makeCurrentTab()
                          {QStringLiteral("Book"), QStringLiteral("Lent to"), QStringLiteral("Lent"),
                           QStringLiteral("Due"), QString()});
     m_current->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_return = makeButton(page, QStringLiteral("cmdReturn"), QStringLiteral("&Return…"), ButtonRole::DeleteConfirm,
-                          QStringLiteral("Click to record that the selected book came back"));
+    m_return =
+        makeButton(page, QStringLiteral("cmdReturn"), QStringLiteral("&Return…"), ButtonRole::DeleteConfirm,
+                   QStringLiteral("Click to record that the selected book came back"));
     connect(m_return, &QPushButton::clicked, this, &frmLoans::returnSelected);
     connect(m_current, &QTreeWidget::itemDoubleClicked, this, &frmLoans::returnSelected);
     connect(m_current, &QTreeWidget::itemSelectionChanged, this,
@@ -128,9 +131,9 @@ QWidget* frmLoans::makeHistoryTab()
     m_historyOrder = new QComboBox(page);
     m_historyOrder->setObjectName(QStringLiteral("cboHistoryOrder"));
     m_historyOrder->addItems({QStringLiteral("By Book"), QStringLiteral("By Borrower")});
-    m_history = makeList(page, QStringLiteral("lstHistory"),
-                         {QStringLiteral("Book"), QStringLiteral("Lent"), QStringLiteral("Due"),
-                          QStringLiteral("Returned")});
+    m_history = makeList(
+        page, QStringLiteral("lstHistory"),
+        {QStringLiteral("Book"), QStringLiteral("Lent"), QStringLiteral("Due"), QStringLiteral("Returned")});
     m_history->setRootIsDecorated(true);
     connect(m_historyOrder, &QComboBox::currentIndexChanged, this, [this] {
         try {
@@ -156,16 +159,18 @@ QWidget* frmLoans::makeBorrowersTab()
     auto* page = new QWidget(this);
     m_borrowers = makeList(page, QStringLiteral("lstBorrowers"),
                            {QStringLiteral("Name"), QStringLiteral("Books out"), QStringLiteral("Contact")});
-    m_borrowerBooks = makeList(page, QStringLiteral("lstBorrowerBooks"),
-                               {QStringLiteral("Book"), QStringLiteral("Lent"), QStringLiteral("Due"),
-                                QStringLiteral("Returned")});
+    m_borrowerBooks = makeList(
+        page, QStringLiteral("lstBorrowerBooks"),
+        {QStringLiteral("Book"), QStringLiteral("Lent"), QStringLiteral("Due"), QStringLiteral("Returned")});
     connect(m_borrowers, &QTreeWidget::itemSelectionChanged, this, &frmLoans::fillBorrowerBooks);
     auto* add = makeButton(page, QStringLiteral("cmdAddBorrower"), QStringLiteral("&Add…"), ButtonRole::Add,
                            QStringLiteral("Click to add a borrower"));
-    m_changeBorrower = makeButton(page, QStringLiteral("cmdChangeBorrower"), QStringLiteral("C&hange…"),
-                                  ButtonRole::Print, QStringLiteral("Click to change the selected borrower's details"));
-    m_deleteBorrower = makeButton(page, QStringLiteral("cmdDeleteBorrower"), QStringLiteral("&Delete"),
-                                  ButtonRole::DeleteConfirm, QStringLiteral("Click to delete the selected borrower"));
+    m_changeBorrower =
+        makeButton(page, QStringLiteral("cmdChangeBorrower"), QStringLiteral("C&hange…"), ButtonRole::Print,
+                   QStringLiteral("Click to change the selected borrower's details"));
+    m_deleteBorrower =
+        makeButton(page, QStringLiteral("cmdDeleteBorrower"), QStringLiteral("&Delete"),
+                   ButtonRole::DeleteConfirm, QStringLiteral("Click to delete the selected borrower"));
     connect(add, &QPushButton::clicked, this, &frmLoans::addBorrower);
     connect(m_changeBorrower, &QPushButton::clicked, this, &frmLoans::changeBorrower);
     connect(m_borrowers, &QTreeWidget::itemDoubleClicked, this, &frmLoans::changeBorrower);
@@ -258,7 +263,8 @@ void frmLoans::fillBorrowers(const Connection& catalogue)
     const std::optional<qint64> selected = selectedBorrower();
     m_borrowers->clear();
     for (const Loans::Borrower& borrower : Loans::borrowers(catalogue)) {
-        auto* row = new QTreeWidgetItem({borrower.name, QString::number(borrower.booksOnLoan), borrower.contact});
+        auto* row =
+            new QTreeWidgetItem({borrower.name, QString::number(borrower.booksOnLoan), borrower.contact});
         row->setData(0, Qt::UserRole, borrower.id);
         m_borrowers->addTopLevelItem(row);
         if (selected == borrower.id)
@@ -339,7 +345,8 @@ void frmLoans::changeBorrower()
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
-        Loans::updateBorrower(SharedCatalogue::connection(), *selectedBorrower(), dialog.name(), dialog.contact());
+        Loans::updateBorrower(SharedCatalogue::connection(), *selectedBorrower(), dialog.name(),
+                              dialog.contact());
     } catch (const DbError& error) {
         reportError(error);
         return;

@@ -51,7 +51,8 @@ frmWishList::frmWishList(QWidget* parent) : ChildWindow(QStringLiteral("frmWishL
     m_model = new QStandardItemModel(0, 7, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("Title"), QStringLiteral("Authors"),
                                         QStringLiteral("Publisher"), QStringLiteral("Edition"),
-                                        QStringLiteral("Up to"), QStringLiteral("Priority"), QStringLiteral("Notes")});
+                                        QStringLiteral("Up to"), QStringLiteral("Priority"),
+                                        QStringLiteral("Notes")});
     m_filtered = new QSortFilterProxyModel(this);
     m_filtered->setSourceModel(m_model);
     m_filtered->setSortRole(sortRole);
@@ -78,7 +79,8 @@ frmWishList::frmWishList(QWidget* parent) : ChildWindow(QStringLiteral("frmWishL
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setWordWrap(false);
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 8);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmWishList::showPicked);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &frmWishList::showPicked);
 
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(filterLabel);
@@ -103,8 +105,9 @@ void frmWishList::buildEditor(QVBoxLayout& layout)
     m_authors->setObjectName(QStringLiteral("cboWishAuthors"));
     m_authors->setEditable(true);
     m_authors->setInsertPolicy(QComboBox::NoInsert);
-    m_authors->setToolTip(QStringLiteral("Type the authors, or pick one of the catalogue's authors to link the "
-                                         "wish to them"));
+    m_authors->setToolTip(
+        QStringLiteral("Type the authors, or pick one of the catalogue's authors to link the "
+                       "wish to them"));
     m_publisher = new QComboBox(this);
     m_publisher->setObjectName(QStringLiteral("cboWishPublisher"));
     m_publisher->setEditable(true);
@@ -147,13 +150,15 @@ void frmWishList::buildEditor(QVBoxLayout& layout)
 
     auto* add = makeButton(this, QStringLiteral("cmdNewWish"), QStringLiteral("Ne&w"), ButtonRole::Add,
                            QStringLiteral("Click to enter another book wanted"));
-    m_save = makeButton(this, QStringLiteral("cmdSaveWish"), QStringLiteral("&Save"), ButtonRole::DeleteConfirm,
-                        QStringLiteral("Click to keep the wish as entered"));
+    m_save = makeButton(this, QStringLiteral("cmdSaveWish"), QStringLiteral("&Save"),
+                        ButtonRole::DeleteConfirm, QStringLiteral("Click to keep the wish as entered"));
     m_delete = makeButton(this, QStringLiteral("cmdDeleteWish"), QStringLiteral("&Delete"),
                           ButtonRole::DeleteConfirm, QStringLiteral("Click to take the wish off the list"));
-    m_bought = makeButton(this, QStringLiteral("cmdBought"), QStringLiteral("&Bought…"), ButtonRole::Print,
-                          QStringLiteral("Click when you have bought the book: it is added to the catalogue"));
-    QPushButton* exit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
+    m_bought =
+        makeButton(this, QStringLiteral("cmdBought"), QStringLiteral("&Bought…"), ButtonRole::Print,
+                   QStringLiteral("Click when you have bought the book: it is added to the catalogue"));
+    QPushButton* exit =
+        makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     connect(add, &QPushButton::clicked, this, &frmWishList::newWish);
     connect(m_save, &QPushButton::clicked, this, &frmWishList::saveWish);
@@ -161,14 +166,16 @@ void frmWishList::buildEditor(QVBoxLayout& layout)
     connect(m_bought, &QPushButton::clicked, this, &frmWishList::bought);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     Help::connectHelpButton(help, helpContextId());
-    QPushButton* print = makeButton(this, QStringLiteral("cmdPrintWishes"), QStringLiteral("&Print List"),
-                                    ButtonRole::Print, QStringLiteral("Click to see the wish list as printed"));
+    QPushButton* print =
+        makeButton(this, QStringLiteral("cmdPrintWishes"), QStringLiteral("&Print List"), ButtonRole::Print,
+                   QStringLiteral("Click to see the wish list as printed"));
     m_pocket = new QCheckBox(QStringLiteral("P&ocket-sized pages (A6)"), this);
     m_pocket->setObjectName(QStringLiteral("chkPocketPages"));
     m_pocket->setToolTip(QStringLiteral("Print the wish list on small pages to carry round a book fair"));
     m_pocket->setChecked(printedPageSize() == LoanReports::PageSize::Pocket);
     connect(m_pocket, &QCheckBox::toggled, this, [](bool pocket) {
-        Settings::save(QStringLiteral("frmWishList"), pocketKey, pocket ? QStringLiteral("Y") : QStringLiteral("N"));
+        Settings::save(QStringLiteral("frmWishList"), pocketKey,
+                       pocket ? QStringLiteral("Y") : QStringLiteral("N"));
     });
     connect(print, &QPushButton::clicked, this, [] {
         if (ScreenHost* host = ScreenHost::instance()) {
@@ -317,8 +324,9 @@ std::optional<WishList::Wish> frmWishList::editedWish()
     if (!price.isEmpty()) {
         wish.maxPrice = Money::parse(price);
         if (!wish.maxPrice) {
-            MsgBox::show(this, QStringLiteral("Please enter the most you would pay as pounds and pence, e.g. 25.00."),
-                         MsgBox::Ok, MsgBox::Exclamation, wishTitle);
+            MsgBox::show(
+                this, QStringLiteral("Please enter the most you would pay as pounds and pence, e.g. 25.00."),
+                MsgBox::Ok, MsgBox::Exclamation, wishTitle);
             m_maxPrice->setFocus();
             return std::nullopt;
         }
@@ -362,8 +370,8 @@ void frmWishList::deleteWish()
 {
     if (m_editing == 0)
         return;
-    if (MsgBox::show(this, QStringLiteral("Take \"%1\" off the wish list?").arg(m_title->text()), MsgBox::YesNo,
-                     MsgBox::Question, wishTitle, MsgBox::No) != MsgBox::Yes)
+    if (MsgBox::show(this, QStringLiteral("Take \"%1\" off the wish list?").arg(m_title->text()),
+                     MsgBox::YesNo, MsgBox::Question, wishTitle, MsgBox::No) != MsgBox::Yes)
         return;
     try {
         WishList::remove(SharedCatalogue::connection(), m_editing);
@@ -415,17 +423,18 @@ void frmWishList::bought()
             self->reload();
     });
     if (!started) {
-        MsgBox::show(this,
-                     QStringLiteral("The book screen cannot start a new book now: finish or cancel the book being "
-                                    "added there (or close the search's results) and press Bought again."),
-                     MsgBox::Ok, MsgBox::Exclamation, wishTitle);
+        MsgBox::show(
+            this,
+            QStringLiteral("The book screen cannot start a new book now: finish or cancel the book being "
+                           "added there (or close the search's results) and press Bought again."),
+            MsgBox::Ok, MsgBox::Exclamation, wishTitle);
     }
 }
 
 LoanReports::PageSize frmWishList::printedPageSize()
 {
     return Settings::get(QStringLiteral("frmWishList"), pocketKey) == u"Y" ? LoanReports::PageSize::Pocket
-                                                                          : LoanReports::PageSize::A4;
+                                                                           : LoanReports::PageSize::A4;
 }
 
 void frmWishList::reportError(const DbError& error)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -38,10 +39,14 @@ BookLoanPanel::BookLoanPanel(QWidget* parent) : QGroupBox(panelTitle, parent)
                    QStringLiteral("Click to record that this book came back"));
     connect(m_lend, &QPushButton::clicked, this, &BookLoanPanel::lend);
     connect(m_return, &QPushButton::clicked, this, &BookLoanPanel::giveBack);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_state, 1);
-    layout->addWidget(m_lend);
-    layout->addWidget(m_return);
+    // The words above the buttons: the panel stands in the narrow column of further details.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_lend);
+    buttons->addWidget(m_return);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_state);
+    layout->addLayout(buttons);
     if (ScreenHost* host = ScreenHost::instance()) {
         connect(&host->events(), &ScreenEvents::loansChanged, this, [this] {
             m_stale = true;

@@ -25,7 +25,8 @@ const QList<Table>& tables();
 // schema that has passed once in this process is not checked again.
 void checkShape(Connection& connection);
 
-// PRAGMA quick_check over the whole file: throws DbError::Damaged when it finds a fault.
+// PRAGMA quick_check over the whole file but the books' pictures: throws DbError::Damaged when
+// it finds a fault.
 void checkWhole(const Connection& connection);
 
 } // namespace CatalogueShape

@@ -238,6 +238,26 @@ QStringList listingsInIndexOrder()
     return s;
 }
 
+// The books' pictures: the small columns first, then the thumbnail, then the original, so a
+// read of a thumbnail never walks the original's pages.
+QStringList bookPictures()
+{
+    return {
+        QStringLiteral("CREATE TABLE tblBookPicture ("
+                       " PictureID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                       " PictureOrder INTEGER NOT NULL,"
+                       " PictureKind TEXT NOT NULL DEFAULT 'other' COLLATE NOCASE CHECK (PictureKind IN"
+                       "  ('front cover', 'back', 'spine', 'title page', 'inscription', 'fault', 'other')),"
+                       " PictureCaption TEXT COLLATE NOCASE,"
+                       " PictureFormat TEXT NOT NULL CHECK (PictureFormat IN ('jpeg', 'png', 'webp')),"
+                       " PictureWidth INTEGER NOT NULL DEFAULT 0,"
+                       " PictureHeight INTEGER NOT NULL DEFAULT 0,"
+                       " PictureThumbnail BLOB NOT NULL,"
+                       " PictureOriginal BLOB NOT NULL) STRICT"),
+        QStringLiteral("CREATE INDEX idxBookPictureBook ON tblBookPicture (BookID, PictureOrder)")};
+}
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -245,6 +265,7 @@ const std::vector<Migration>& migrations()
     static const std::vector<Migration> steps{
         {1, QStringLiteral("numbers the catalogue"), {}},
         {2, QStringLiteral("listings in index order"), listingsInIndexOrder(), true},
+        {3, QStringLiteral("book pictures"), bookPictures()},
     };
     return steps;
 }

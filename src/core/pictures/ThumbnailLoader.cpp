@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-ThumbnailLoader::ThumbnailLoader(const QString& connectionString, QObject* parent)
-    : QObject(parent), m_connectionString(connectionString), m_thread([this] { serve(); })
+ThumbnailLoader::ThumbnailLoader(const QString& connectionString, QSize fitInto, QObject* parent)
+    : QObject(parent), m_connectionString(connectionString), m_fitInto(fitInto), m_thread([this] { serve(); })
 {}
 
 ThumbnailLoader::~ThumbnailLoader()
@@ -56,7 +56,10 @@ void ThumbnailLoader::serve()
                 bookId = m_pending.back();
                 m_pending.pop_back();
             }
-            const QImage image = BookPictures::decode(BookPictures::firstThumbnail(connection, bookId));
+            QImage image = BookPictures::decode(BookPictures::firstThumbnail(connection, bookId));
+            if (m_fitInto.isValid() && !image.isNull() &&
+                (image.width() > m_fitInto.width() || image.height() > m_fitInto.height()))
+                image = image.scaled(m_fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             emit loaded(bookId, image);
         }
     } catch (const DbError& error) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <condition_variable>
@@ -18,7 +19,8 @@ class ThumbnailLoader final : public QObject
     Q_OBJECT
 
 public:
-    explicit ThumbnailLoader(const QString& connectionString, QObject* parent = nullptr);
+    // Thumbnails larger than `fitInto` (when given) are scaled down to it on the loader's thread.
+    explicit ThumbnailLoader(const QString& connectionString, QSize fitInto = {}, QObject* parent = nullptr);
     ~ThumbnailLoader() override;
 
     // Asks for the book's first thumbnail; loaded() tells it, a null image for a book without
@@ -39,6 +41,7 @@ private:
     static constexpr std::size_t maxPending = 600;
 
     const QString m_connectionString;
+    const QSize m_fitInto;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<qint64> m_pending; // the newest at the back

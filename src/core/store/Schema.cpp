@@ -239,11 +239,12 @@ QStringList listingsInIndexOrder()
 }
 
 // The books' pictures: the small columns first, then the thumbnail, then the original, so a
-// read of a thumbnail never walks the original's pages.
+// read of a thumbnail never walks the original's pages. A file that has the table already (its
+// version number written back by another program) keeps it.
 QStringList bookPictures()
 {
     return {
-        QStringLiteral("CREATE TABLE tblBookPicture ("
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tblBookPicture ("
                        " PictureID INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
                        " PictureOrder INTEGER NOT NULL,"
@@ -255,7 +256,8 @@ QStringList bookPictures()
                        " PictureHeight INTEGER NOT NULL DEFAULT 0,"
                        " PictureThumbnail BLOB NOT NULL,"
                        " PictureOriginal BLOB NOT NULL) STRICT"),
-        QStringLiteral("CREATE INDEX idxBookPictureBook ON tblBookPicture (BookID, PictureOrder)")};
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idxBookPictureBook ON tblBookPicture (BookID, PictureOrder)")};
 }
 
 } // namespace

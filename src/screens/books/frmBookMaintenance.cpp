@@ -1,5 +1,6 @@
 #include "frmBookMaintenance.h"
 
+#include "BookPicturesPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
@@ -107,6 +108,7 @@ struct frmBookMaintenance::Controls
     QPushButton* cmdAddTopic = nullptr;
     QPushButton* cmdDeleteTopic = nullptr;
     RecordKit::RecordStatusBar* stbContents = nullptr;
+    BookPicturesPanel* pictures = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -240,8 +242,9 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
-                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
+                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
+                               c->authorHeading, c->topicHeading,    c->pictures};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -497,6 +500,8 @@ void frmBookMaintenance::createControls()
         this);
 
     RecordKit::blockLookupKeys(c->dboBookLkup);
+    // After every control of the book's own: last in the tab order too.
+    c->pictures = new BookPicturesPanel(this);
 }
 
 QLayout* frmBookMaintenance::layOutFields()
@@ -584,6 +589,7 @@ void frmBookMaintenance::layOut()
     right->addWidget(c->topicHeading);
     right->addWidget(c->dbgBookTopic, 1);
     right->addLayout(topicButtons);
+    right->addWidget(c->pictures);
 
     auto* body = new QHBoxLayout;
     body->addLayout(left, 3);
@@ -784,10 +790,14 @@ std::optional<qint64> frmBookMaintenance::currentBookId() const
 void frmBookMaintenance::reloadLinks()
 {
     const Recordset& books = c->adoBook->recordset();
-    if (m_loading || !books.isOpen() || books.isBOF() || books.isEOF() ||
-        books.editMode() == Recordset::EditAdd)
+    if (m_loading)
         return;
+    if (!books.isOpen() || books.isBOF() || books.isEOF() || books.editMode() == Recordset::EditAdd) {
+        c->pictures->setBook(std::nullopt);
+        return;
+    }
     const qint64 id = books.value(QStringLiteral("bookid")).toLongLong();
+    c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
 }
@@ -845,6 +855,8 @@ bool frmBookMaintenance::focusRefusedValue()
 
 void frmBookMaintenance::addStarted()
 {
+    // A new book has no pictures until it is saved.
+    c->pictures->setBook(std::nullopt);
     for (QCheckBox* box : {c->chkIllustrated, c->chkFirstEdition, c->chkBibliography})
         box->setChecked(false);
 }

@@ -4,6 +4,7 @@
 #include "catalogue/ReportExport.h"
 #include "exchange/CsvExchange.h"
 #include "jet/JetImport.h"
+#include "lookup/LookupCommand.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -81,6 +82,7 @@ const QList<HeadlessCommand>& headlessCommands()
         {CsvExchange::importOption, "FILE CATALOGUE", CsvExchange::importCsv},
         {Backups::option, "CATALOGUE", Backups::backUpCommand},
         {JetImport::option, "JETFILE CATALOGUE", JetImport::importJet},
+        {LookupCommand::option, "ISBN|IMAGE", LookupCommand::lookUp},
     };
     return commands;
 }

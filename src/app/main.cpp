@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "MDIForm1.h"
 #include "ProgramFiles.h"
+#include "RecentCatalogues.h"
 #include "TestSteps.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
@@ -40,6 +41,8 @@ int main(int argc, char* argv[])
         TestSteps::answerIfAsked(mainWindow);
         if (!request.catalogue.isEmpty())
             mainWindow.openAtStart(CurrentCatalogue::catalogueFileFor(request.catalogue));
+        else if (const QString last = RecentCatalogues::toReopen(); !last.isEmpty())
+            mainWindow.openAtStart(last);
         TestSteps::runIfAsked(mainWindow);
         exitCode = app.exec();
     }

@@ -3,6 +3,11 @@
 
 #include "CatalogueFile.h"
 #include "FrameIconStyle.h"
+#include "NewCatalogue.h"
+#include "ProgramFiles.h"
+#include "RecentCatalogues.h"
+#include "StartPage.h"
+#include "WindowPlaces.h"
 #include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueData.h"
 #include "frmOpen.h"
@@ -15,7 +20,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -105,6 +112,7 @@ MDIForm1::MDIForm1(QWidget* parent)
 
     createMenus();
     createToolbar();
+    createStartPage();
 
     // Room for the book screen beside the frame's menus; smaller screens get nine tenths.
     QSize size(1200, 880);
@@ -116,6 +124,9 @@ MDIForm1::MDIForm1(QWidget* parent)
     } else {
         resize(size);
     }
+    // Where the user left it last time (moved back onto a screen that is there now).
+    if (const QByteArray kept = WindowPlaces::frameGeometry(); !kept.isEmpty())
+        restoreGeometry(kept);
 }
 
 MDIForm1::~MDIForm1()
@@ -215,6 +226,84 @@ void MDIForm1::addExchangeEntries(QMenu* file)
             HelpContext::backups);
 }
 
+// New Catalogue… and Open Recent, under a separator of their own before the one above Exit.
+// Like Open they need no catalogue; an open one is closed first.
+void MDIForm1::addCatalogueEntries(QMenu* file)
+{
+    file->addSeparator()->setObjectName(QStringLiteral("mnuSepCatalogues"));
+    QAction* create = addEntry(file, QStringLiteral("mnuNewCatalogue"), QStringLiteral("New Catalogue…"));
+    Help::setContext(create, HelpContext::startPage);
+    connect(create, &QAction::triggered, this, &MDIForm1::newCatalogue);
+    m_recentMenu = addSubmenu(file, QStringLiteral("mnuOpenRecent"), QStringLiteral("Open Recent"));
+    Help::setContext(m_recentMenu->menuAction(), HelpContext::startPage);
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MDIForm1::rebuildRecentMenu);
+    // Kept apart from the list, which is rebuilt (its entries deleted) each time the menu opens;
+    // held by the menu bar, where the entries are looked up by name.
+    m_reopenLast = new QAction(QStringLiteral("Open the Last Catalogue at Start"), menuBar());
+    m_reopenLast->setObjectName(QStringLiteral("mnuReopenLast"));
+    m_reopenLast->setCheckable(true);
+    m_reopenLast->setChecked(RecentCatalogues::reopenAtStart());
+    connect(m_reopenLast, &QAction::toggled, this, [](bool on) { RecentCatalogues::setReopenAtStart(on); });
+    m_openDemo = new QAction(QStringLiteral("Open the Demo"), menuBar());
+    m_openDemo->setObjectName(QStringLiteral("mnuOpenDemo"));
+    connect(m_openDemo, &QAction::triggered, this, [this] { openCatalogueFile(demoCataloguePath()); });
+    rebuildRecentMenu();
+}
+
+void MDIForm1::rebuildRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList paths = RecentCatalogues::list();
+    int number = 1;
+    for (const QString& path : paths) {
+        // A catalogue moved or deleted since stays in sight, greyed, so the user sees where it was.
+        const bool present = QFileInfo(path).isFile();
+        QString caption = QStringLiteral("&%1 %2").arg(number).arg(QDir::toNativeSeparators(path));
+        if (!present)
+            caption += QStringLiteral(" (missing)");
+        QAction* entry = m_recentMenu->addAction(caption);
+        entry->setObjectName(QStringLiteral("mnuRecent%1").arg(number++));
+        entry->setEnabled(present);
+        connect(entry, &QAction::triggered, this, [this, path] { openCatalogueFile(path); });
+    }
+    if (paths.isEmpty())
+        m_recentMenu->addAction(QStringLiteral("No Recent Catalogues"))->setEnabled(false);
+    m_recentMenu->addSeparator();
+    m_recentMenu->addAction(m_reopenLast);
+    QAction* clear = m_recentMenu->addAction(QStringLiteral("Clear the List"));
+    clear->setObjectName(QStringLiteral("mnuClearRecent"));
+    clear->setEnabled(!paths.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        RecentCatalogues::clear();
+        updateStartPage();
+    });
+}
+
+void MDIForm1::createStartPage()
+{
+    StartPage::Commands commands;
+    commands.open = menuEntry(QStringLiteral("mnuOpen"));
+    commands.newCatalogue = menuEntry(QStringLiteral("mnuNewCatalogue"));
+    commands.openDemo = m_openDemo;
+    commands.import = menu(QStringLiteral("mnuImport"));
+    commands.reopenLast = m_reopenLast;
+    commands.openRecent = [this](const QString& path) { openCatalogueFile(path); };
+    m_startPage = new StartPage(m_mdiArea->viewport(), commands);
+    Help::setContext(m_startPage, HelpContext::startPage);
+    updateStartPage();
+}
+
+void MDIForm1::updateStartPage()
+{
+    const bool show = !CurrentCatalogue::instance().isOpen();
+    if (show) {
+        m_startPage->showRecent(RecentCatalogues::list());
+        // Behind every window of the area.
+        m_startPage->lower();
+    }
+    m_startPage->setVisible(show);
+}
+
 void MDIForm1::createMenus()
 {
     QMenuBar* bar = menuBar();
@@ -239,6 +328,7 @@ void MDIForm1::createMenus()
     connect(addEntry(file, QStringLiteral("mnuPrintLabels"), QStringLiteral("Print Labels")),
             &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuPrintLabels")); });
     addExchangeEntries(file);
+    addCatalogueEntries(file);
     file->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     connect(addEntry(file, QStringLiteral("mnuExit"), QStringLiteral("Exit")), &QAction::triggered, this,
             &MDIForm1::close);
@@ -708,11 +798,48 @@ void MDIForm1::placeNewFrame(QMdiSubWindow* frame, const ChildWindow* window)
             QRect(FramePlacement::centredPosition(area, size, opener->subWindow()->geometry()), size));
         return;
     }
+    if (const std::optional<QRect> kept = rememberedPlace(frame, window)) {
+        frame->setGeometry(*kept);
+        m_lastPlaced = frame;
+        return;
+    }
     std::optional<QPoint> last;
     if (m_lastPlaced && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
         last = m_lastPlaced->pos();
     frame->setGeometry(FramePlacement::cascadedPlace(area, sizes, last, cascadeStep(frame)));
     m_lastPlaced = frame;
+}
+
+// Where the screen stood when it last closed on this catalogue: its size fitted to the area as
+// a new screen's is, moved inside the area as far as it fits.
+std::optional<QRect> MDIForm1::rememberedPlace(QMdiSubWindow* frame, const ChildWindow* window) const
+{
+    const QString catalogue = CurrentCatalogue::instance().path();
+    if (catalogue.isEmpty())
+        return std::nullopt;
+    const std::optional<QRect> kept = WindowPlaces::screenPlace(catalogue, window->windowName());
+    if (!kept)
+        return std::nullopt;
+    const QSize area = m_mdiArea->viewport()->size();
+    FramePlacement::Frame sizes = placementFrame(frame);
+    if (!sizes.fixed)
+        sizes.size = kept->size();
+    const QSize size = FramePlacement::fittedSize(sizes, area);
+    QPoint place = kept->topLeft();
+    place.setX(std::max(0, std::min(place.x(), area.width() - size.width())));
+    place.setY(std::max(0, std::min(place.y(), area.height() - size.height())));
+    return QRect(place, size);
+}
+
+void MDIForm1::keepScreenPlace(const ChildWindow* window) const
+{
+    const QString catalogue = CurrentCatalogue::instance().path();
+    const QMdiSubWindow* frame = window ? window->subWindow() : nullptr;
+    // A screen never shown (the book screen loaded hidden), minimised or filling the area
+    // has no place of its own to keep.
+    if (catalogue.isEmpty() || !frame || !frame->isVisible() || frame->isMinimized() || frame->isMaximized())
+        return;
+    WindowPlaces::saveScreenPlace(catalogue, window->windowName(), frame->geometry());
 }
 
 void MDIForm1::drawNow(QMdiSubWindow* frame)
@@ -747,6 +874,7 @@ void MDIForm1::onSubWindowActivated(QMdiSubWindow* frame)
 
 void MDIForm1::onScreenUnloaded(const QString& windowName)
 {
+    keepScreenPlace(qobject_cast<const ChildWindow*>(sender()));
     if (m_lastActivated == sender())
         m_lastActivated = nullptr;
     setScreenCommandsEnabled(windowName, true);
@@ -841,6 +969,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    WindowPlaces::saveFrameGeometry(saveGeometry());
     event->accept();
 }
 
@@ -848,6 +977,8 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 
 void MDIForm1::catalogueOpened()
 {
+    RecentCatalogues::add(CurrentCatalogue::instance().path());
+    updateStartPage();
     loadBookScreen();
     showCatalogueName(CatalogueFile::catalogueName());
     // What no screen took of the reads begun at the open goes after a while: the list's rows
@@ -921,6 +1052,50 @@ void MDIForm1::closeCatalogue()
                  MsgBox::Information, QStringLiteral("Close Catalogue"));
     CatalogueFile::close();
     setWindowTitle(QLatin1String(title));
+    updateStartPage();
+}
+
+bool MDIForm1::closeCatalogueQuietly()
+{
+    if (!CurrentCatalogue::instance().isOpen())
+        return true;
+    if (!closeAllChildren())
+        return false;
+    CatalogueFile::close();
+    setWindowTitle(QLatin1String(title));
+    updateStartPage();
+    return true;
+}
+
+bool MDIForm1::openCatalogueFile(const QString& path)
+{
+    if (!closeCatalogueQuietly())
+        return false;
+    // frmOpen's own checks and messages; the caption says it opened.
+    QString opening = path;
+    if (!frmOpen::openCatalogue(this, opening))
+        return false;
+    catalogueOpened();
+    return true;
+}
+
+void MDIForm1::newCatalogue()
+{
+    const QString created = NewCatalogue::create(this);
+    if (created.isEmpty())
+        return;
+    if (!openCatalogueFile(created))
+        MsgBox::show(
+            this,
+            MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(created)),
+                           QStringLiteral("Open it with File > Open Catalogue.")}),
+            MsgBox::Ok, MsgBox::Information, QStringLiteral("New Catalogue"));
+}
+
+QString MDIForm1::demoCataloguePath()
+{
+    return QDir(ProgramFiles::catalogueFolder())
+        .filePath(QStringLiteral("demo/") + QLatin1String(CurrentCatalogue::catalogueFileName));
 }
 
 void MDIForm1::SetReportConnections()

@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <memory>
+#include <optional>
 
 class ChildWindow;
 class QMdiArea;
@@ -19,6 +20,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class StartPage;
 class deTomekeep;
 class frmBookMaintenance;
 
@@ -88,6 +90,16 @@ public:
     void openAtStart(const QString& path);
     void showCatalogueName(const QString& name) override;
     void closeCatalogue();
+    // Opens the catalogue at `path` (Open Recent, New Catalogue, the demo): a catalogue open
+    // now is closed first, its windows asked as Close Catalogue asks them, without its
+    // message. False when a window refused or the file would not open (told).
+    bool openCatalogueFile(const QString& path);
+    // File > New Catalogue…: makes an empty catalogue in a folder the user picks and opens it.
+    void newCatalogue();
+    // The demo catalogue beside the program (or in the user's data folder).
+    static QString demoCataloguePath();
+
+    StartPage* startPage() const { return m_startPage; }
 
     // Replace a screen's factory or a command's handler (tests, late plug-ins).
     void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
@@ -123,6 +135,15 @@ private:
     void loadBookScreen();
     void createMenus();
     void addExchangeEntries(QMenu* file);
+    void addCatalogueEntries(QMenu* file);
+    void rebuildRecentMenu();
+    void createStartPage();
+    // Shown while no catalogue is open, with the recent catalogues as they are now.
+    void updateStartPage();
+    // The closing screen's place, kept for the next time it opens on this catalogue.
+    void keepScreenPlace(const ChildWindow* window) const;
+    std::optional<QRect> rememberedPlace(QMdiSubWindow* frame, const ChildWindow* window) const;
+    bool closeCatalogueQuietly();
     void addScreenEntries(QWidget* parent);
     void addScreenButtons(const QString& menuName);
     void createToolbar();
@@ -162,6 +183,10 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolbar = nullptr;
     QMenu* m_windowList = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QAction* m_reopenLast = nullptr;
+    QAction* m_openDemo = nullptr;
+    StartPage* m_startPage = nullptr;
     QHash<QString, QAction*> m_buttons;
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;

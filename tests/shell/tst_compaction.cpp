@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -189,6 +190,7 @@ private slots:
     void killAtEveryStepLeavesTheCatalogueWhole_data();
     void killAtEveryStepLeavesTheCatalogueWhole();
     void keepsOwnerGroupAndMode();
+    void keepsASymbolicLink();
     void readOnlyCatalogueIsRefused();
     void anotherTomekeepHoldsTheCatalogue();
     void statisticsWorkAfterCompaction();
@@ -200,6 +202,18 @@ private:
     QString path() const { return m_catalogue->path(); }
     QString backup() const { return CompactCatalogue::backupPathFor(path()); }
     void runFromMenu() { m_main->menuEntry(QStringLiteral("mnuFileCompactDatabase"))->trigger(); }
+    // The borrowers, loans and wishes, row by row, and the rule of one open loan a book.
+    QString loansAndWishes() const
+    {
+        return m_catalogue
+            ->scalar(QStringLiteral(
+                "select (select group_concat(BorrowerID || BorrowerName, ';') from tblBorrower) || '|' ||"
+                " (select group_concat(LoanID || LoanBookID || LoanLent || LoanDue, ';') from tblLoan) || "
+                "'|' ||"
+                " (select group_concat(WishTitle || WishMaxPrice, ';') from tblWish) || '|' ||"
+                " (select count(*) from sqlite_master where name = 'idxLoanOpen')"))
+            .toString();
+    }
     int bookCount() const
     {
         return m_catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt();
@@ -262,6 +276,12 @@ void TestCompaction::compactsAndReopens()
     m_main->reportEnvironment()->command(QStringLiteral("cmdReport1"));
     QVERIFY(m_main->reportEnvironment()->hasOpenConnection());
     const qint64 sizeBefore = QFileInfo(path()).size();
+    m_catalogue->exec(QStringLiteral("insert into tblBorrower (BorrowerName) values ('Ann')"));
+    m_catalogue->exec(QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent, LoanDue) "
+                                     "values (1, 1, '2026-03-03', '2026-04-03')"));
+    m_catalogue->exec(
+        QStringLiteral("insert into tblWish (WishTitle, WishMaxPrice) values ('Sanditon', 40)"));
+    const QString loansBefore = loansAndWishes();
 
     Answers answers;
     runFromMenu();
@@ -272,6 +292,7 @@ void TestCompaction::compactsAndReopens()
     QVERIFY(QFileInfo(path()).size() < sizeBefore);
     QVERIFY(!QFileInfo::exists(backup()));
     QCOMPARE(bookCount(), 3);
+    QCOMPARE(loansAndWishes(), loansBefore);
     QCOMPARE(m_catalogue->scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(CurrentCatalogue::instance().path(), path());
     QVERIFY(CurrentCatalogue::instance().sharedConnection()->isOpen());
@@ -431,10 +452,13 @@ void TestCompaction::keepsOwnerGroupAndMode()
     struct stat before
     {
     };
-    // Another user's catalogue, shared with a group, where this program may change owners.
+    // Another user's catalogue, shared with a group (one this user need not be in), with a
+    // second name: the same file must stay, not a new one that only looks like it.
     if (::geteuid() == 0)
         QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
-    QCOMPARE(::chmod(file.constData(), 0660), 0);
+    QCOMPARE(::chmod(file.constData(), 0640), 0);
+    const QString hardLink = QDir(m_catalogue->folder()).filePath(QStringLiteral("second name.mdb"));
+    QCOMPARE(::link(file.constData(), QFile::encodeName(hardLink).constData()), 0);
     QCOMPARE(::stat(file.constData(), &before), 0);
 
     Answers answers;
@@ -444,10 +468,33 @@ void TestCompaction::keepsOwnerGroupAndMode()
     {
     };
     QCOMPARE(::stat(file.constData(), &after), 0);
-    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QVERIFY(after.st_size < before.st_size);
+    QVERIFY(!QFile::exists(backup()));
+    QCOMPARE(bookCount(), 3);
+}
+
+// A catalogue named through a symbolic link is compacted in the file the link names.
+void TestCompaction::keepsASymbolicLink()
+{
+    m_main.reset();
+    CatalogueFile::close();
+    const QString real = QDir(m_catalogue->folder()).filePath(QStringLiteral("real/Tomekeep2000.mdb"));
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    QVERIFY(QFile::rename(path(), real));
+    QVERIFY(QFile::link(real, path()));
+    const qint64 size = QFileInfo(real).size();
+
+    CompactionEngine engine;
+    QCOMPARE(CompactCatalogue::compactThroughBackup(engine, path(), backup()).size(), 0);
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QVERIFY(QFileInfo(real).size() < size);
+    QVERIFY(!QFile::exists(backup()));
+    QCOMPARE(bookCount(), 3);
 }
 
 void TestCompaction::readOnlyCatalogueIsRefused()

@@ -79,6 +79,7 @@ private slots:
     void importShowsEveryRefusedRowBeforeWriting();
     void importWithACorrectedMapping();
     void exportsBooksAndTheWholeCatalogue();
+    void exportToAFullDiskSaysItFailed();
 };
 
 void TestExchangeCommands::backUpNowMakesACopyThatIsKept()
@@ -247,6 +248,34 @@ void TestExchangeCommands::exportsBooksAndTheWholeCatalogue()
     QCOMPARE(made.size(), 1);
     QVERIFY(made[0].startsWith(QStringLiteral("Tomekeep Catalogue ")));
     QVERIFY(QFile::exists(QDir(parent).filePath(made[0] + QStringLiteral("/tblBook.csv"))));
+}
+
+// The window tells the failure with the system's reason, never "exported".
+void TestExchangeCommands::exportToAFullDiskSaysItFailed()
+{
+    TestSupport::SmallDisk disk(64 * 1024);
+    if (!disk.isMounted())
+        QSKIP("a small file system cannot be mounted here (needs the superuser)");
+    MainWindowFixture fixture(TempCatalogue::Demo);
+    TestSupport::fillBooks(*fixture.catalogue, 200);
+    disk.fill(8192);
+    const QString file = disk.filePath(QStringLiteral("books.csv"));
+    {
+        ModalAnswerer answers(answering(file));
+        fixture.main->menuEntry(QStringLiteral("mnuExportBooksCsv"))->trigger();
+        QVERIFY2(answers.text().startsWith(QStringLiteral("The books could not be exported:")),
+                 qPrintable(answers.text()));
+        QVERIFY2(answers.text().contains(QStringLiteral("No space left on device")),
+                 qPrintable(answers.text()));
+    }
+    QVERIFY(!QFile::exists(file));
+    {
+        ModalAnswerer answers(answering(disk.path()));
+        fixture.main->menuEntry(QStringLiteral("mnuExportCatalogueCsv"))->trigger();
+        QVERIFY2(answers.text().startsWith(QStringLiteral("The catalogue could not be exported:")),
+                 qPrintable(answers.text()));
+    }
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
 }
 
 QTEST_MAIN(TestExchangeCommands)

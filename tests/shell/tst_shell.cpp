@@ -258,13 +258,14 @@ void tst_shell::menuEntries()
 void tst_shell::fileMenuOrder()
 {
     // The exchange and backup entries sit after Print Labels, under a separator of their own,
-    // before the separator above Exit.
+    // then New Catalogue and Open Recent under theirs, before the separator above Exit.
     QStringList names;
     for (const QAction* item : m_main->menu(QStringLiteral("mnuFile"))->actions())
         names << item->objectName();
-    QCOMPARE(names, (QStringList{"mnuOpen", "mnuFileCompactDatabase", "mnuClose", "mnuPrint",
-                                 "mnuPrintLabels", "mnuSepExchange", "mnuImport", "mnuExport", "mnuBackUpNow",
-                                 "mnuRestoreBackup", "mnuSep2", "mnuExit"}));
+    QCOMPARE(names,
+             (QStringList{"mnuOpen", "mnuFileCompactDatabase", "mnuClose", "mnuPrint", "mnuPrintLabels",
+                          "mnuSepExchange", "mnuImport", "mnuExport", "mnuBackUpNow", "mnuRestoreBackup",
+                          "mnuSepCatalogues", "mnuNewCatalogue", "mnuOpenRecent", "mnuSep2", "mnuExit"}));
     QVERIFY(m_main->menuEntry(QStringLiteral("mnuSepExchange"))->isSeparator());
     QVERIFY(m_main->menuEntry(QStringLiteral("mnuSep2"))->isSeparator());
 }

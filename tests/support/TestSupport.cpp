@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -148,6 +150,41 @@ void damageMiddle(const QString& path)
     const qint64 middle = (file.size() / 2) / 4096 * 4096;
     QVERIFY(file.seek(middle));
     QCOMPARE(file.write(QByteArray(16 * 1024, '\0')), qint64(16 * 1024));
+}
+
+SmallDisk::SmallDisk(qint64 bytes)
+{
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    m_mounted = m_dir.isValid() && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                                           options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill(qint64 free)
+{
+    QFile filler(filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::Append | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(4096, 'x');
+    struct statvfs disk
+    {
+    };
+    while (::statvfs(QFile::encodeName(path()).constData(), &disk) == 0 &&
+           qint64(disk.f_bavail) * qint64(disk.f_frsize) > free) {
+        const qint64 left = qint64(disk.f_bavail) * qint64(disk.f_frsize) - free;
+        if (filler.write(block.constData(), std::min<qint64>(left, block.size())) <= 0)
+            break;
+    }
+}
+
+void SmallDisk::empty()
+{
+    QFile::remove(filePath(QStringLiteral("filler")));
 }
 
 QByteArray fileChecksum(const QString& path)

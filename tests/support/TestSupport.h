@@ -116,6 +116,30 @@ void fillBooks(const TempCatalogue& catalogue, int count);
 // Zeroes 16 KiB in the middle of the file, as a failing disk or a cut copy does.
 void damageMiddle(const QString& path);
 
+// A small file system of its own (a tmpfs of `bytes`) mounted on a temporary folder while the
+// object lives, to see what writers do when the disk is full. Mounting needs the superuser;
+// isMounted() is false elsewhere and the test then cannot run.
+class SmallDisk final
+{
+public:
+    explicit SmallDisk(qint64 bytes = 256 * 1024);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Fills the disk with a file of its own until no more than `free` bytes are left.
+    void fill(qint64 free = 0);
+    // Removes what fill() wrote.
+    void empty();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
 // The SHA-256 of a file's bytes (of nothing when it cannot be read): proves a file unchanged.
 QByteArray fileChecksum(const QString& path);
 

@@ -3,6 +3,7 @@
 #include "CatalogueData.h"
 #include "report/ReportPainter.h"
 #include "store/CatalogueShape.h"
+#include "store/CommandLineCatalogue.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -121,14 +122,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
             document = prepareLabels(*environment);
         }
     } catch (const DbError& error) {
-        if (error.isUnusableCatalogue()) {
-            errors << "tomekeep: " << error.description << Qt::endl;
-            return 1;
-        }
-        const bool badCatalogue = error.isNoCatalogue();
-        errors << "tomekeep: " << (badCatalogue ? "cannot open the catalogue " : "the report failed on ")
-               << path << ": " << error.description << Qt::endl;
-        return badCatalogue ? 2 : 1;
+        return CommandLineCatalogue::failed(error, path, errors);
     }
     // What the report window does when it is first activated.
     applyMoneyFormat(document->definition(), CurrentCatalogue::reportMoneyFormatFor(QLocale()));

@@ -1,6 +1,8 @@
 #include "CatalogueCsv.h"
 
 #include "Csv.h"
+#include "FileWriter.h"
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/RowReader.h"
@@ -8,12 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace CatalogueCsv {
 namespace {
@@ -69,6 +72,14 @@ QString tableText(const Connection& catalogue, const QString& table)
     return text;
 }
 
+bool mayBeAbsent(const QString& table, const QString& column)
+{
+    if (table != u"tblBook")
+        return false;
+    const BookFields::Field* field = BookFields::find(BookFields::builtIn(), column);
+    return field && field->olderFilesMayLack;
+}
+
 struct ImportFailure : std::runtime_error
 {
     explicit ImportFailure(const QString& reason) : std::runtime_error(reason.toStdString()), reason(reason)
@@ -94,9 +105,19 @@ QVariant valueOf(const Csv::Field& field, const Column& column, const QString& w
     return value;
 }
 
+// Tables that came after the first exports: a folder written before them lacks their files,
+// and reads as a catalogue without their rows.
+bool mayBeMissing(const QString& table)
+{
+    static const QStringList later{"tblBorrower", "tblLoan", "tblWish"};
+    return later.contains(table);
+}
+
 void importTable(Connection& catalogue, const QString& folder, const QString& table)
 {
     const QString path = QDir(folder).filePath(fileNameOf(table));
+    if (mayBeMissing(table) && !QFileInfo::exists(path))
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImportFailure(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
@@ -123,9 +144,13 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
         columnOfField << found;
         names << columns[found].name;
     }
-    if (columnOfField.size() != columns.size())
-        throw ImportFailure(
-            QStringLiteral("%1 does not hold every column of %2.").arg(fileNameOf(table), table));
+    // A folder written before a column came (a book field added since) lacks it: the rows
+    // come in with it empty. Every other column must be there.
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columnOfField.contains(i) && !mayBeAbsent(table, columns[i].name))
+            throw ImportFailure(
+                QStringLiteral("%1 does not hold every column of %2.").arg(fileNameOf(table), table));
+    }
 
     // Inserting rows with their keys has moved the counters already; the file's replace them.
     if (table == sequenceTable)
@@ -159,9 +184,9 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
 
 const QStringList& tables()
 {
-    static const QStringList names{"tblPublisher",    "tblAuthor",           "tblTopic",
-                                   "tblBook",         "tblBookAuthor",       "tblBookTopic",
-                                   "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable",
+    static const QStringList names{"tblPublisher",   "tblAuthor",    "tblTopic",        "tblBook",
+                                   "tblBookAuthor",  "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl",
+                                   "tblLabelTable",  "tblBorrower",  "tblLoan",         "tblWish",
                                    "sqlite_sequence"};
     return names;
 }
@@ -183,16 +208,28 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
             *error = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
+    const auto failed = [error](const FileWriter& file) {
+        if (error)
+            *error =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.target()), file.errorString());
+        return false;
+    };
+    // Every file is written whole before any takes its place: a write that fails leaves an
+    // earlier export in the folder as it was, not half replaced.
+    std::vector<std::unique_ptr<FileWriter>> files;
     for (const QString& table : tables()) {
-        QSaveFile file(QDir(folder).filePath(fileNameOf(table)));
-        const QString text = tableText(catalogue, table);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Csv::byteOrderMark) < 0 ||
-            file.write(text.toUtf8()) < 0 || !file.commit()) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()),
-                                                      file.errorString());
-            return false;
-        }
+        auto file = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(table)));
+        if (!file->open() || !file->write(Csv::byteOrderMark) || !file->write(tableText(catalogue, table)))
+            return failed(*file);
+        files.push_back(std::move(file));
+    }
+    for (const auto& file : files) {
+        if (!file->sync())
+            return failed(*file);
+    }
+    for (const auto& file : files) {
+        if (!file->commit())
+            return failed(*file);
     }
     return true;
 }

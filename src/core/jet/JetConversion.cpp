@@ -2,6 +2,9 @@
 
 #include "SqliteFile.h"
 
+#include "FileSystem.h"
+
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -94,21 +97,22 @@ void copyDurably(const QString& from, const QString& to)
     if (!QFile::copy(from, partial))
         throw Failure(Failure::Failed, QStringLiteral("cannot copy the original to %1").arg(to));
     syncFile(partial);
-    if (checksumOf(partial) != checksumOf(from) ||
-        ::link(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+    QString error;
+    if (checksumOf(partial) != checksumOf(from) || !FileSystem::moveWithoutReplacing(partial, to, &error)) {
         QFile::remove(partial);
-        throw Failure(Failure::Failed, QStringLiteral("cannot keep the original as %1").arg(to));
+        throw Failure(Failure::Failed,
+                      QStringLiteral("cannot keep the original as %1%2")
+                          .arg(to, error.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error)));
     }
-    QFile::remove(partial);
 }
 
 // Keeps the original under `kept`: a second name for the same file where the file system
-// allows it, a checked copy otherwise.
+// allows it, a checked copy otherwise (FAT, exFAT and network shares refuse second names).
 void keepOriginal(const QString& source, const QString& kept)
 {
     if (QFileInfo::exists(kept))
         return; // the same file already (keptOriginalPathFor chose it)
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(kept).constData()) != 0)
+    if (!FileSystem::linkFile(source, kept, nullptr))
         copyDurably(source, kept);
     syncFolder(QFileInfo(kept).absolutePath());
 }
@@ -116,16 +120,13 @@ void keepOriginal(const QString& source, const QString& kept)
 // Moves the finished file to a target that does not exist, never replacing one that appeared.
 void moveIntoPlace(const QString& finished, const QString& target)
 {
-    const QByteArray from = QFile::encodeName(finished);
-    const QByteArray to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-    } else if (errno == EEXIST) {
+    QString error;
+    if (FileSystem::moveWithoutReplacing(finished, target, &error))
+        return;
+    if (QFileInfo::exists(target))
         throw Failure(Failure::Refused, QStringLiteral("%1 exists already").arg(target));
-    } else if (QFileInfo::exists(target) || ::rename(from.constData(), to.constData()) != 0) {
-        throw Failure(Failure::Failed,
-                      QStringLiteral("cannot move the converted catalogue to %1").arg(target));
-    }
+    throw Failure(Failure::Failed,
+                  QStringLiteral("cannot move the converted catalogue to %1 (%2)").arg(target, error));
 }
 
 // ---- the source's tables -----------------------------------------------------------------
@@ -215,16 +216,21 @@ public:
             if (!present.contains(name, Qt::CaseInsensitive))
                 missing << name;
         }
+        // A file with none of the tables is some other database; one with a few of them is a
+        // catalogue that lost the others (a damaged name in its list of tables).
         if (!missing.isEmpty())
-            throw Failure(Failure::NotCatalogue,
-                          QStringLiteral("it is not a catalogue: it has no table%1 %2")
-                              .arg(missing.size() > 1 ? QStringLiteral("s") : QString())
-                              .arg(missing.join(QStringLiteral(", "))));
+            throw Failure(missing.size() == required.size() ? Failure::NotCatalogue : Failure::Unreadable,
+                          QStringLiteral("it is %1: it has no table%2 %3")
+                              .arg(missing.size() == required.size() ? QStringLiteral("not a catalogue")
+                                                                     : QStringLiteral("a damaged catalogue"),
+                                   missing.size() > 1 ? QStringLiteral("s") : QString(),
+                                   missing.join(QStringLiteral(", "))));
         QStringList problems;
         for (QString name : required + QStringList{QStringLiteral("tblCatalogueControl")}) {
             if (!present.contains(name, Qt::CaseInsensitive))
                 continue;
             Source source{name, openTable(name), targetColumns(m_db, name)};
+            leaveOutLaterColumns(source);
             for (TargetColumn& column : source.columns) {
                 column.source = source.cursor->indexOf(column.name);
                 if (column.source < 0) {
@@ -251,8 +257,8 @@ public:
         }
         if (!problems.isEmpty())
             throw Failure(
-                Failure::NotCatalogue,
-                QStringLiteral("it is not a catalogue: %1").arg(problems.join(QStringLiteral("; "))));
+                Failure::Unreadable,
+                QStringLiteral("it is a damaged catalogue: %1").arg(problems.join(QStringLiteral("; "))));
     }
 
     void copyAll()
@@ -311,6 +317,18 @@ private:
     }
 
     Source& source(const QString& name) { return m_sources[name.toLower()]; }
+
+    // The book columns a later catalogue version added are not in a Jet file: they are left
+    // out of the copy and come in empty.
+    static void leaveOutLaterColumns(Source& source)
+    {
+        if (source.name.compare(u"tblBook", Qt::CaseInsensitive) != 0)
+            return;
+        source.columns.removeIf([&source](const TargetColumn& column) {
+            const BookFields::Field* field = BookFields::find(BookFields::builtIn(), column.name);
+            return field && field->olderFilesMayLack && source.cursor->indexOf(column.name) < 0;
+        });
+    }
 
     static int columnIndex(const Source& from, QStringView name)
     {
@@ -389,10 +407,12 @@ private:
                                       ? columnIndex(from, u"PublisherName")
                                       : -1;
         const int bookPublisher = books ? columnIndex(from, u"BookPublisherId") : -1;
+        qint64 keyless = 0;
         while (next(from)) {
             QVariantList values = rowOf(from);
             const QVariant key = values[keyColumn];
             if (key.isNull()) {
+                ++keyless;
                 m_summary.leftOut << RowNote{table, QStringLiteral("row %1").arg(from.read),
                                              QStringLiteral("it has no %1").arg(keyName)};
                 continue;
@@ -424,7 +444,20 @@ private:
             run(insert, values);
             keys.insert(key.toLongLong());
         }
+        refuseIfEveryRowLacks(from, keyName, keyless);
         return keys.size();
+    }
+
+    // A table whose every row lacks a key was not kept that way: its column is damaged, and
+    // converting it would lose the whole table.
+    static void refuseIfEveryRowLacks(const Source& from, const QString& column, qint64 rowsWithout)
+    {
+        if (from.read > 0 && rowsWithout == from.read)
+            throw Failure(Failure::Unreadable,
+                          QStringLiteral("table %1 is damaged: none of its %2 rows has its %3")
+                              .arg(from.name)
+                              .arg(from.read)
+                              .arg(column));
     }
 
     // A book whose publisher is missing gets the publisher "UnKnown", created if absent.
@@ -460,10 +493,13 @@ private:
         const int bookColumn = columnIndex(from, u"BookID");
         const int otherColumn = 1 - bookColumn;
         QSet<std::pair<qint64, qint64>> pairs;
+        qint64 withoutBook = 0, withoutOther = 0;
         while (next(from)) {
             const QVariantList values = rowOf(from);
             const QVariant book = values[bookColumn];
             const QVariant linked = values[otherColumn];
+            withoutBook += book.isNull() ? 1 : 0;
+            withoutOther += linked.isNull() ? 1 : 0;
             QString reason;
             if (book.isNull() || !m_books.contains(book.toLongLong()))
                 reason = book.isNull() ? QStringLiteral("it names no book")
@@ -486,6 +522,8 @@ private:
             pairs.insert({book.toLongLong(), linked.toLongLong()});
             run(insert, values);
         }
+        refuseIfEveryRowLacks(from, from.columns[bookColumn].name, withoutBook);
+        refuseIfEveryRowLacks(from, from.columns[otherColumn].name, withoutOther);
         return pairs.size();
     }
 
@@ -706,7 +744,7 @@ QString Summary::text() const
     list(QStringLiteral("Rows that could not come across (%1):"), leftOut);
     for (const QString& note : notes)
         lines << note;
-    if (mended.isEmpty() && leftOut.isEmpty())
+    if (mended.isEmpty() && leftOut.isEmpty() && notes.isEmpty())
         lines << QStringLiteral("Every row came across unchanged.");
     return lines.join(u'\n');
 }

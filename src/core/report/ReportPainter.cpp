@@ -1,5 +1,6 @@
 #include "ReportPainter.h"
 
+#include "FileWriter.h"
 #include "PdfMerge.h"
 #include "TextMetrics.h"
 
@@ -10,7 +11,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -271,8 +271,8 @@ PdfResult writePdf(const Layout& layout, const QString& path, const QString& tit
     };
     // Written beside the file and put in its place only when whole: a failed or stopped
     // export leaves no part of a PDF behind, and an older file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    FileWriter file(path);
+    if (!file.open())
         return fail(file.errorString());
     std::vector<QByteArray> parts(size_t(partCount(layout.pageCount())));
     bool painted = paintParts(layout, title, parts, progress);
@@ -286,12 +286,12 @@ PdfResult writePdf(const Layout& layout, const QString& path, const QString& tit
         }
     }
     if (!painted) {
-        file.cancelWriting();
+        file.discard();
         return progress ? PdfResult::Cancelled : fail(QStringLiteral("The PDF file could not be written."));
     }
     if (pdf.isEmpty())
         pdf = parts.front();
-    if (file.write(pdf) != pdf.size() || !file.commit())
+    if (!file.write(pdf) || !file.commit())
         return fail(file.errorString());
     return PdfResult::Written;
 }

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "BookFields.h"
 #include "Connection.h"
 
 #include <QFileInfo>
@@ -125,6 +126,32 @@ QStringList storedQueries()
     return s;
 }
 
+// The columns a step adds to tblBook: those its version brought.
+QStringList bookColumnsOf(int version)
+{
+    QStringList definitions;
+    for (const BookFields::Field& field : BookFields::builtIn()) {
+        if (field.since == version)
+            definitions << BookFields::definition(field);
+    }
+    return definitions;
+}
+
+QString addBookColumn(const QString& definition)
+{
+    return QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") + definition;
+}
+
+// tblBook's column names, lower-cased.
+QStringList bookColumnNames(const Connection& connection)
+{
+    QSqlQuery info = connection.select(QStringLiteral("select name from pragma_table_info('tblBook')"));
+    QStringList names;
+    while (info.next())
+        names << info.value(0).toString().toLower();
+    return names;
+}
+
 } // namespace
 
 QStringList createStatements(int version)
@@ -135,26 +162,7 @@ QStringList createStatements(int version)
                         " PublisherName TEXT NOT NULL COLLATE NOCASE,"
                         " PublisherPlace TEXT COLLATE NOCASE,"
                         " PublisherNotes TEXT COLLATE NOCASE) STRICT");
-    s << QStringLiteral("CREATE TABLE tblBook ("
-                        " BookID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " BookDescription TEXT NOT NULL COLLATE NOCASE,"
-                        " BookPublisherId INTEGER NOT NULL REFERENCES tblPublisher (PublisherID),"
-                        " BookCover TEXT COLLATE NOCASE,"
-                        " BookCondition TEXT COLLATE NOCASE,"
-                        " BookPrice REAL DEFAULT 0,"
-                        " BookSellPrice REAL DEFAULT 0,"
-                        " BookWhenPublished INTEGER DEFAULT 0,"
-                        " BookWhenPurchased INTEGER DEFAULT 0,"
-                        " BookWhenSold INTEGER DEFAULT 0,"
-                        " BookPagesText INTEGER DEFAULT 0,"
-                        " BookPagesInto TEXT COLLATE NOCASE,"
-                        " BookIllustrations INTEGER DEFAULT 0,"
-                        " BookPlans INTEGER DEFAULT 0,"
-                        " BookMaps INTEGER DEFAULT 0,"
-                        " BookIllustrated INTEGER NOT NULL DEFAULT 0 CHECK (BookIllustrated IN (0, 1)),"
-                        " Book1stEd INTEGER NOT NULL DEFAULT 0 CHECK (Book1stEd IN (0, 1)),"
-                        " BookBibliography INTEGER NOT NULL DEFAULT 0 CHECK (BookBibliography IN (0, 1)),"
-                        " BookNotes TEXT COLLATE NOCASE) STRICT");
+    s << BookFields::createTable(BookFields::builtIn());
     s << QStringLiteral("CREATE TABLE tblAuthor ("
                         " AuthorID INTEGER PRIMARY KEY AUTOINCREMENT,"
                         " AuthorFirstName TEXT COLLATE NOCASE,"
@@ -189,15 +197,21 @@ QStringList createStatements(int version)
     s << QStringLiteral("CREATE INDEX idxBookTopicTopic ON tblBookTopic (TopicID)");
     s << QStringLiteral("CREATE INDEX idxCriteriaHits ON tblCriteriaHits (BookID)");
 
-    for (const QString& field : {QStringLiteral("BookPrice"), QStringLiteral("BookSellPrice")}) {
-        s << moneyRounding(field, QStringLiteral("INSERT"), QStringLiteral("Insert"));
-        s << moneyRounding(field, QStringLiteral("UPDATE OF ") + field, QStringLiteral("Update"));
+    for (const BookFields::Field& money : BookFields::original(BookFields::builtIn())) {
+        if (money.kind != BookFields::Kind::Money)
+            continue;
+        s << moneyRounding(money.column, QStringLiteral("INSERT"), QStringLiteral("Insert"));
+        s << moneyRounding(money.column, QStringLiteral("UPDATE OF ") + money.column,
+                           QStringLiteral("Update"));
     }
     s << storedQueries();
     // A new catalogue is made as the first version was, then taken through every step.
     for (const Migration& step : migrations()) {
-        if (step.version <= version)
-            s << step.statements;
+        if (step.version > version)
+            continue;
+        for (const QString& column : step.bookColumns)
+            s << addBookColumn(column);
+        s << step.statements;
     }
     s << versionStatement(version);
     return s;
@@ -238,6 +252,73 @@ QStringList listingsInIndexOrder()
     return s;
 }
 
+// Who has which book, and the books the collector is looking for. A loan keeps its book's
+// title when the book is deleted, and its borrower's name when the borrower is, so that the
+// history still says what was lent to whom; a book is on one loan at a time (the open loans'
+// index). Days are ISO
+// dates ("2026-03-03"), the due and return days never before the day lent. The wish list is
+// not part of the collection: no book figure reads it.
+QStringList loansAndWishes()
+{
+    QStringList s;
+    s << QStringLiteral("CREATE TABLE IF NOT EXISTS tblBorrower ("
+                        " BorrowerID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " BorrowerName TEXT NOT NULL COLLATE NOCASE CHECK (trim(BorrowerName) <> ''),"
+                        " BorrowerContact TEXT COLLATE NOCASE) STRICT");
+    const auto isoDay = [](const QString& field) {
+        // A modifier makes SQLite carry a day past the month's end over ("2026-02-30" is
+        // 2 March), so that only a real day reads back as written.
+        return QStringLiteral("(%1 IS NULL OR date(%1, '+0 days') IS %1)").arg(field);
+    };
+    s << QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS tblLoan ("
+             " LoanID INTEGER PRIMARY KEY AUTOINCREMENT,"
+             " LoanBookID INTEGER REFERENCES tblBook (BookID) ON DELETE SET NULL,"
+             " LoanBookTitle TEXT COLLATE NOCASE,"
+             " LoanBorrowerID INTEGER REFERENCES tblBorrower (BorrowerID) ON DELETE SET NULL,"
+             " LoanBorrowerName TEXT COLLATE NOCASE,"
+             " LoanLent TEXT NOT NULL CHECK %1,"
+             " LoanDue TEXT CHECK (%2 AND (LoanDue IS NULL OR LoanDue >= LoanLent)),"
+             " LoanReturned TEXT CHECK (%3 AND (LoanReturned IS NULL OR LoanReturned >= LoanLent)),"
+             " LoanNotes TEXT COLLATE NOCASE,"
+             " CHECK (LoanBookID IS NOT NULL OR LoanBookTitle IS NOT NULL),"
+             " CHECK (LoanBorrowerID IS NOT NULL OR LoanBorrowerName IS NOT NULL)) STRICT")
+             .arg(isoDay(QStringLiteral("LoanLent")), isoDay(QStringLiteral("LoanDue")),
+                  isoDay(QStringLiteral("LoanReturned")));
+    s << QStringLiteral(
+        "CREATE UNIQUE INDEX IF NOT EXISTS idxLoanOpen ON tblLoan (LoanBookID) WHERE LoanReturned IS NULL");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxLoanBook ON tblLoan (LoanBookID)");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxLoanBorrower ON tblLoan (LoanBorrowerID)");
+    // Before the book goes (and its loans' link with it), its title is written into them.
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBook_KeepLoanTitle BEFORE DELETE ON tblBook FOR EACH ROW "
+        "BEGIN UPDATE tblLoan SET LoanBookTitle = OLD.BookDescription "
+        "WHERE LoanBookID = OLD.BookID; END");
+    // A borrower who has books is kept; one whose books are all back goes, their name kept
+    // in the history.
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBorrower_KeepWhileLent BEFORE DELETE ON tblBorrower FOR EACH ROW "
+        "WHEN EXISTS (SELECT 1 FROM tblLoan WHERE LoanBorrowerID = OLD.BorrowerID "
+        "AND LoanReturned IS NULL) "
+        "BEGIN SELECT RAISE(ABORT, 'The borrower still has books on loan.'); END");
+    s << QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS trgBorrower_KeepLoanName BEFORE DELETE ON tblBorrower FOR EACH ROW "
+        "BEGIN UPDATE tblLoan SET LoanBorrowerName = OLD.BorrowerName "
+        "WHERE LoanBorrowerID = OLD.BorrowerID; END");
+    s << QStringLiteral("CREATE TABLE IF NOT EXISTS tblWish ("
+                        " WishID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " WishTitle TEXT NOT NULL COLLATE NOCASE CHECK (trim(WishTitle) <> ''),"
+                        " WishAuthors TEXT COLLATE NOCASE,"
+                        " WishAuthorID INTEGER REFERENCES tblAuthor (AuthorID) ON DELETE SET NULL,"
+                        " WishPublisher TEXT COLLATE NOCASE,"
+                        " WishEdition TEXT COLLATE NOCASE,"
+                        " WishMaxPrice REAL CHECK (WishMaxPrice IS NULL OR WishMaxPrice >= 0),"
+                        " WishPriority INTEGER NOT NULL DEFAULT 2 CHECK (WishPriority BETWEEN 1 AND 3),"
+                        " WishNotes TEXT COLLATE NOCASE) STRICT");
+    s << QStringLiteral("CREATE INDEX IF NOT EXISTS idxWishAuthor ON tblWish (WishAuthorID)");
+    return s;
+}
+
 // The books' pictures: the small columns first, then the thumbnail, then the original, so a
 // read of a thumbnail never walks the original's pages. A file that has the table already (its
 // version number written back by another program) keeps it.
@@ -267,7 +348,16 @@ const std::vector<Migration>& migrations()
     static const std::vector<Migration> steps{
         {1, QStringLiteral("numbers the catalogue"), {}},
         {2, QStringLiteral("listings in index order"), listingsInIndexOrder(), true},
-        {3, QStringLiteral("book pictures"), bookPictures()},
+        {3, QStringLiteral("loans and the wish list"), loansAndWishes()},
+        // ISBN, series and number, edition, location, signed and acquired from; the ISBN is
+        // looked up by the search.
+        {collectorFieldsVersion,
+         QStringLiteral("the fields collectors catalogue by"),
+         {QStringLiteral("CREATE INDEX IF NOT EXISTS idxBookIsbn ON tblBook (BookISBN)")},
+         false,
+         bookColumnsOf(collectorFieldsVersion)},
+        // Each book's pictures, in order, with their thumbnails.
+        {picturesVersion, QStringLiteral("book pictures"), bookPictures()},
     };
     return steps;
 }
@@ -297,7 +387,8 @@ void upgrade(Connection& connection)
     for (const Migration& step : migrations()) {
         if (step.version > found) {
             pending.push_back(&step);
-            changesShape = changesShape || (!step.statements.isEmpty() && !step.speedOnly);
+            changesShape = changesShape || (!step.statements.isEmpty() && !step.speedOnly) ||
+                           !step.bookColumns.isEmpty();
         }
     }
     // Numbering, or a faster plan for the same rows, changes nothing a reader relies on: a
@@ -310,6 +401,11 @@ void upgrade(Connection& connection)
             if (versionOf(connection) != found)
                 return;
             for (const Migration* step : pending) {
+                const QStringList present = bookColumnNames(connection);
+                for (const QString& column : step->bookColumns) {
+                    if (!present.contains(column.section(u' ', 0, 0).toLower()))
+                        connection.execute(addBookColumn(column));
+                }
                 for (const QString& statement : step->statements)
                     connection.execute(statement);
                 connection.execute(versionStatement(step->version));

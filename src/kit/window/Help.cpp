@@ -40,6 +40,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::backups, "backups.html"},
     {HelpContext::collectionCharts, "collectioncharts.html"},
     {HelpContext::jetConversion, "jetconversion.html"},
+    {HelpContext::startPage, "startpage.html"},
     {HelpContext::bookPictures, "bookpictures.html"},
     {HelpContext::coverWall, "coverwall.html"},
 };
@@ -184,6 +185,7 @@ QList<Topic> topics()
         {start, "contents.html", "Contents"},
         {start, "mainwindow.html", "The Tomekeep main window"},
         {start, "opencatalogue.html", "Opening and closing a catalogue"},
+        {start, "startpage.html", "New, recent and demo catalogues"},
         {start, "jetconversion.html", "Bringing in a catalogue kept as a Jet file"},
         {start, "prompts.html", "Guidance and confirmation prompts"},
         {books, "books.html", "Maintain Books"},

@@ -34,5 +34,7 @@ inline constexpr int coverWall = 71;
 inline constexpr int insuranceInventory = 72;
 // Converting a catalogue kept as a Jet file (the question, the summary).
 inline constexpr int jetConversion = 45;
+// The start page of the empty frame, File > New Catalogue… and Open Recent.
+inline constexpr int startPage = 60;
 
 } // namespace HelpContext

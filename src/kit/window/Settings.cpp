@@ -25,4 +25,16 @@ void save(const QString& section, const QString& key, const QString& value)
     settings.sync();
 }
 
+QStringList getList(const QString& section, const QString& key)
+{
+    return store().value(section + u'/' + key).toStringList();
+}
+
+void saveList(const QString& section, const QString& key, const QStringList& values)
+{
+    QSettings settings = store();
+    settings.setValue(section + u'/' + key, values);
+    settings.sync();
+}
+
 } // namespace Settings

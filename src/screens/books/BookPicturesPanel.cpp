@@ -90,21 +90,25 @@ void BookPicturesPanel::createControls()
     m_view = smallButton(this, "cmdPictureView", QStringLiteral("View…"),
                          QStringLiteral("See the book's pictures large, one after another"));
 
+    // Under the picture and its caption, two rows of four: the panel sits in a narrow column.
     auto* buttons = new QGridLayout;
-    buttons->addWidget(m_add, 0, 0);
-    buttons->addWidget(m_paste, 0, 1);
-    buttons->addWidget(m_remove, 1, 0);
-    buttons->addWidget(m_view, 1, 1);
-    buttons->addWidget(m_earlier, 2, 0);
-    buttons->addWidget(m_later, 2, 1);
-    buttons->addWidget(m_previous, 3, 0);
-    buttons->addWidget(m_next, 3, 1);
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_caption, 1);
-    side->addLayout(buttons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_image, 0, Qt::AlignTop);
-    layout->addLayout(side, 1);
+    buttons->setHorizontalSpacing(4);
+    QPushButton* const rows[2][4] = {{m_add, m_paste, m_remove, m_view},
+                                     {m_earlier, m_later, m_previous, m_next}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            QPushButton* button = rows[row][column];
+            button->setMinimumWidth(0);
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            buttons->addWidget(button, row, column);
+        }
+    }
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_image, 0, Qt::AlignTop);
+    top->addWidget(m_caption, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
 
     connect(m_add, &QPushButton::clicked, this, [this] {
         const QString path =

@@ -1,5 +1,6 @@
 #include "frmBookPictures.h"
 
+#include "FileWriter.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "tools/SharedCatalogue.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -205,11 +205,10 @@ bool frmBookPictures::saveShown(const QString& path, QString* error) const
             *error = failure.description;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString reason;
+    if (!FileWriter::writeFile(path, bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

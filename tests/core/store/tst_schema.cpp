@@ -198,18 +198,26 @@ private slots:
         QCOMPARE(runRaw(path, {"select * from " + view}), before);
     }
 
-    // A file that cannot be written opens without the faster plans, at its own version.
-    void readOnlyCatalogueOpensWithoutTheFasterPlans()
+    // A file that cannot be written and lacks tables the program needs is refused, saying it
+    // cannot be written, and stays at its own version.
+    void readOnlyOlderCatalogueIsRefusedClearly()
     {
         QTemporaryDir folder;
         const QString path = folder.filePath("Tomekeep2000.mdb");
         createAtVersion(path, 1);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-        if (QFileInfo(path).isWritable())
-            QSKIP("Files stay writable here (running as root).");
-        Connection connection(CurrentCatalogue::connectionStringFor(path));
-        connection.open();
-        QCOMPARE(Schema::versionOf(connection), 1);
+        {
+            const TestSupport::ReadOnlyFile readOnly(path);
+            if (!readOnly.isReadOnly())
+                QSKIP("Files cannot be made read-only here.");
+            Connection connection(CurrentCatalogue::connectionStringFor(path));
+            try {
+                connection.open();
+                QFAIL("a catalogue that cannot be upgraded was opened");
+            } catch (const DbError& error) {
+                QCOMPARE(error.number, int(DbError::ReadOnly));
+            }
+        }
+        QCOMPARE(storedVersion(path), 1);
     }
 
     // A catalogue of a newer program is refused, says why, and is left as it was.

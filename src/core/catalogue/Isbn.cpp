@@ -1,0 +1,128 @@
+#include "Isbn.h"
+
+namespace Isbn {
+namespace {
+
+QChar isbn10CheckDigit(QStringView first9)
+{
+    int sum = 0;
+    for (int i = 0; i < 9; ++i)
+        sum += (10 - i) * first9[i].digitValue();
+    const int check = (11 - sum % 11) % 11;
+    return check == 10 ? QChar(u'X') : QChar(u'0' + check);
+}
+
+QChar isbn13CheckDigit(QStringView first12)
+{
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (i % 2 == 0 ? 1 : 3) * first12[i].digitValue();
+    return QChar(u'0' + (10 - sum % 10) % 10);
+}
+
+bool allDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString compact(const QString& typed)
+{
+    QString text = typed.trimmed();
+    // Spreadsheet exports write an ISBN as ="0306406152" so that it stays text.
+    if (text.startsWith(u'='))
+        text = text.mid(1);
+    text.remove(u'"');
+    if (text.startsWith(QLatin1String("ISBN"), Qt::CaseInsensitive))
+        text = text.mid(4);
+    if (text.startsWith(u':'))
+        text = text.mid(1);
+    QString digits;
+    for (const QChar c : text) {
+        if (c == u'-' || c.isSpace())
+            continue;
+        digits += c == u'x' ? QChar(u'X') : c;
+    }
+    return digits;
+}
+
+QString problem(const QString& typed)
+{
+    const QString digits = compact(typed);
+    if (digits.isEmpty())
+        return {};
+    const QString shown = typed.trimmed();
+    if (digits.size() == 10) {
+        if (!allDigits(QStringView(digits).left(9)) || !(digits[9].isDigit() || digits[9] == u'X'))
+            return QStringLiteral("The ISBN %1 holds characters other than digits (an ISBN-10 may end in X).")
+                .arg(shown);
+        const QChar check = isbn10CheckDigit(QStringView(digits).left(9));
+        if (check != digits[9])
+            return QStringLiteral("The ISBN %1 has a wrong check digit: it would end in %2. Please check the "
+                                  "number typed.")
+                .arg(shown, check);
+        return {};
+    }
+    if (digits.size() == 13) {
+        if (!allDigits(digits))
+            return QStringLiteral("The ISBN %1 holds characters other than digits.").arg(shown);
+        if (!digits.startsWith(QLatin1String("978")) && !digits.startsWith(QLatin1String("979")))
+            return QStringLiteral("The number %1 is not an ISBN: an ISBN-13 begins with 978 or 979.")
+                .arg(shown);
+        const QChar check = isbn13CheckDigit(QStringView(digits).left(12));
+        if (check != digits[12])
+            return QStringLiteral("The ISBN %1 has a wrong check digit: it would end in %2. Please check the "
+                                  "number typed.")
+                .arg(shown, check);
+        return {};
+    }
+    return QStringLiteral("The ISBN %1 has %2 digits: an ISBN has 10 digits (ISBN-10) or 13 (ISBN-13).")
+        .arg(shown)
+        .arg(digits.size());
+}
+
+bool isValid(const QString& typed)
+{
+    return !compact(typed).isEmpty() && problem(typed).isEmpty();
+}
+
+QString toIsbn13(const QString& typed)
+{
+    if (!isValid(typed))
+        return {};
+    const QString digits = compact(typed);
+    if (digits.size() == 13)
+        return digits;
+    const QString first12 = QStringLiteral("978") + digits.left(9);
+    return first12 + isbn13CheckDigit(first12);
+}
+
+QString toIsbn10(const QString& typed)
+{
+    if (!isValid(typed))
+        return {};
+    const QString digits = compact(typed);
+    if (digits.size() == 10)
+        return digits;
+    if (!digits.startsWith(QLatin1String("978")))
+        return {};
+    const QString first9 = digits.mid(3, 9);
+    return first9 + isbn10CheckDigit(first9);
+}
+
+QStringList storedForms(const QString& typed)
+{
+    if (!isValid(typed))
+        return {compact(typed)};
+    QStringList forms{toIsbn13(typed)};
+    if (const QString ten = toIsbn10(typed); !ten.isEmpty())
+        forms << ten;
+    return forms;
+}
+
+} // namespace Isbn

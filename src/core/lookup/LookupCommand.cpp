@@ -1,0 +1,103 @@
+#include "LookupCommand.h"
+
+#include "catalogue/Isbn.h"
+#include "lookup/Barcode.h"
+#include "lookup/BookLookup.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSettings>
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+
+namespace LookupCommand {
+namespace {
+
+// The ISBN the argument stands for: typed, or read from the barcode in a picture. Sets
+// `problem` when there is none.
+QString isbnOf(const QString& argument, QString& problem)
+{
+    if (QFileInfo(argument).isFile()) {
+        QImageReader reader(argument);
+        reader.setAutoTransform(true);
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            problem = QStringLiteral("%1 is not a picture that can be read (%2).")
+                          .arg(argument, reader.errorString());
+            return {};
+        }
+        const QString isbn = Barcode::isbnIn(picture);
+        if (isbn.isEmpty())
+            problem = QStringLiteral("No book barcode (an EAN-13 beginning 978 or 979) was found in %1.")
+                          .arg(argument);
+        return isbn;
+    }
+    problem = Isbn::problem(argument);
+    if (problem.isEmpty() && Isbn::compact(argument).isEmpty())
+        problem = QStringLiteral("No ISBN was given.");
+    return problem.isEmpty() ? Isbn::compact(argument) : QString();
+}
+
+std::chrono::milliseconds timeoutInSettings()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tomekeep"),
+                             QStringLiteral("Tomekeep"));
+    bool ok = false;
+    const double seconds = settings.value(QStringLiteral("Lookup/Timeout")).toDouble(&ok);
+    return std::chrono::milliseconds(ok && seconds > 0 ? qint64(seconds * 1000) : 15000);
+}
+
+} // namespace
+
+int lookUp(const QStringList& arguments, QTextStream& errors)
+{
+    if (arguments.size() != 1) {
+        errors << "tomekeep: --look-up takes one ISBN or one picture of a barcode\n";
+        return 2;
+    }
+    QString problem;
+    const QString isbn = isbnOf(arguments.first(), problem);
+    if (isbn.isEmpty()) {
+        errors << "tomekeep: " << problem << '\n';
+        return 2;
+    }
+    BookLookup lookup(BookLookup::chosenInSettings());
+    if (lookup.sources().empty()) {
+        errors << "tomekeep: no lookup source is chosen in the settings' [Lookup] Sources\n";
+        return 1;
+    }
+    lookup.setTimeout(timeoutInSettings());
+    // The first source in the chosen order that knows the book answers, even when a later one
+    // answered sooner.
+    std::vector<std::optional<LookupAnswer>> answers(lookup.sources().size());
+    QEventLoop loop;
+    std::optional<BookFacts> found;
+    QObject::connect(&lookup, &BookLookup::answered, &loop, [&](int index, const LookupAnswer& answer) {
+        answers[std::size_t(index)] = answer;
+        for (const std::optional<LookupAnswer>& each : answers) {
+            if (!each)
+                return;
+            if (each->outcome == LookupAnswer::Found) {
+                found = each->books.first();
+                break;
+            }
+        }
+        loop.quit();
+    });
+    lookup.lookUpIsbn(isbn);
+    loop.exec();
+    lookup.cancel();
+    if (found) {
+        QTextStream out(stdout);
+        out << BookFactsText::linesOf(*found);
+        return 0;
+    }
+    for (const std::optional<LookupAnswer>& answer : answers)
+        errors << "tomekeep: " << answer->sentence << '\n';
+    return 1;
+}
+
+} // namespace LookupCommand

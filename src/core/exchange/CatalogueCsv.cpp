@@ -1,6 +1,7 @@
 #include "CatalogueCsv.h"
 
 #include "Csv.h"
+#include "PictureFiles.h"
 #include "FileWriter.h"
 #include "store/BookFields.h"
 #include "store/Connection.h"
@@ -223,6 +224,14 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
             return failed(*file);
         files.push_back(std::move(file));
     }
+    // The pictures' files are written here; their table joins the others.
+    const std::optional<QString> pictures = PictureFiles::exportTo(catalogue, folder, error);
+    if (!pictures)
+        return false;
+    auto pictureTable = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(PictureFiles::table)));
+    if (!pictureTable->open() || !pictureTable->write(Csv::byteOrderMark) || !pictureTable->write(*pictures))
+        return failed(*pictureTable);
+    files.push_back(std::move(pictureTable));
     for (const auto& file : files) {
         if (!file->sync())
             return failed(*file);
@@ -251,8 +260,13 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
                 catalogue.execute(QStringLiteral("delete from %1").arg(*table));
             for (const QString& table : tables())
                 importTable(catalogue, folder, table);
+            PictureFiles::importFrom(catalogue, folder);
         });
     } catch (const ImportFailure& failure) {
+        if (error)
+            *error = failure.reason;
+        return false;
+    } catch (const PictureFiles::ImportRefused& failure) {
         if (error)
             *error = failure.reason;
         return false;

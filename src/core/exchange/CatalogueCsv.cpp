@@ -1,8 +1,8 @@
 #include "CatalogueCsv.h"
 
 #include "Csv.h"
-#include "PictureFiles.h"
 #include "FileWriter.h"
+#include "PictureFiles.h"
 #include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/DbError.h"

@@ -975,6 +975,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 
 void MDIForm1::catalogueOpened()
 {
+    m_refusedCatalogue.clear();
     RecentCatalogues::add(CurrentCatalogue::instance().path());
     updateStartPage();
     loadBookScreen();

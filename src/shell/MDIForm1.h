@@ -101,6 +101,11 @@ public:
 
     StartPage* startPage() const { return m_startPage; }
 
+    // The damaged catalogue the last open refused, while no catalogue is open: Restore From
+    // Backup works on it.
+    void setRefusedCatalogue(const QString& path) { m_refusedCatalogue = path; }
+    QString refusedCatalogue() const { return m_refusedCatalogue; }
+
     // Replace a screen's factory or a command's handler (tests, late plug-ins).
     void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
     void setCommandHandler(const QString& command, ScreenTable::Handler handler);
@@ -191,6 +196,7 @@ private:
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;
     std::vector<ScreenTable::Command> m_commandTable;
+    QString m_refusedCatalogue;
     QList<QPointer<ChildWindow>> m_loadOrder;
     QPointer<ChildWindow> m_lastActivated;
     QPointer<QMdiSubWindow> m_lastPlaced;

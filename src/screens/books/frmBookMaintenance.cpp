@@ -13,6 +13,7 @@
 #include "store/Money.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
+#include "window/FieldScrollArea.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 #include "window/ScreenHost.h"
@@ -605,14 +606,18 @@ void frmBookMaintenance::layOut()
     for (QPushButton* b : {c->cmdPrintLabel, c->cmdHelp, c->cmdExit})
         buttons->addWidget(b);
 
+    // Everything above the buttons scrolls where the screen is given less room than it asks
+    // for (a small display): the buttons and the status bar stay in view.
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(c->heading);
+    fields->addLayout(lookupRow);
+    fields->addLayout(body, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(c->heading);
-    layout->addLayout(lookupRow);
-    layout->addLayout(body, 1);
+    layout->addWidget(new FieldScrollArea(fields, this), 1);
     layout->addLayout(buttons);
     layout->addWidget(c->stbContents);
     layout->setContentsMargins(10, 6, 10, 0);
-    resize(1000, 640);
+    resize(sizeHint().expandedTo(QSize(1000, 640)));
 }
 
 void frmBookMaintenance::setTabOrder()

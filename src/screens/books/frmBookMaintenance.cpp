@@ -1,11 +1,13 @@
 #include "frmBookMaintenance.h"
 
+#include "BookFieldsGroup.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
+#include "data/LimitedTextEdit.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
@@ -40,20 +42,8 @@
 namespace {
 
 const QString bookTitle = QStringLiteral("Maintain Books");
-
-// A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
-void limitLength(QPlainTextEdit* box, int limit)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-        const QString text = box->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor cursor = box->textCursor();
-        box->setPlainText(text.left(limit));
-        cursor.setPosition(std::min<int>(cursor.position(), limit));
-        box->setTextCursor(cursor);
-    });
-}
+// The screen's width without the further details beside it.
+constexpr int originalWidth = 1000;
 
 } // namespace
 
@@ -108,6 +98,7 @@ struct frmBookMaintenance::Controls
     QPushButton* cmdAddTopic = nullptr;
     QPushButton* cmdDeleteTopic = nullptr;
     RecordKit::RecordStatusBar* stbContents = nullptr;
+    BookFieldsGroup* grpBookDetails = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -161,7 +152,6 @@ struct frmBookMaintenance::Field
     QString label;
     const char* column;
     Place place;
-    int tab;
     QStringList choices;
     QString toolTip;
 };
@@ -281,53 +271,53 @@ void frmBookMaintenance::createDataControls()
     m_authors.source = c->adoAuthor;
 }
 
-// The book's fields in the order they are made: the control, its kind, its label (a check
-// box's caption), the column it shows, where it sits, its place in the tab order (0: not
-// reached by Tab), a list's choices, and its tool tip on the row's second line.
+// The book's fields in their tab order (the book number, first, is not reached by Tab): the
+// control, its kind, its label (a check box's caption), the column it shows, where it sits, a
+// list's choices, and its tool tip on the row's second line.
 const std::vector<frmBookMaintenance::Field>& frmBookMaintenance::fields()
 {
     using F = Field;
     // One field a row.
     // clang-format off
     static const std::vector<Field> table{
-        {&Controls::txtBookID, "txtBookID", F::Key, "Book ID", "BookID", {F::Main, 0, 1}, 0, {},
+        {&Controls::txtBookID, "txtBookID", F::Key, "Book ID", "BookID", {F::Main, 0, 1}, {},
          "Value is automatically assigned"},
-        {&Controls::txtDescription, "txtDescription", F::Title, "Book &Title", "BookDescription", {F::Main, 1, 1, 3}, 1, {},
+        {&Controls::txtDescription, "txtDescription", F::Title, "Book &Title", "BookDescription", {F::Main, 1, 1, 3}, {},
          "Enter the Book Title in here - Mandatory field"},
-        {&Controls::cboCondition, "cboCondition", F::Choice, "&Condition", "BookCondition", {F::Main, 2, 1}, 2, BookChoices::conditions(),
+        {&Controls::cboCondition, "cboCondition", F::Choice, "&Condition", "BookCondition", {F::Main, 2, 1}, BookChoices::conditions(),
          "Select Book condition from list - Mandatory field"},
-        {&Controls::cboPublisher, "cboPublisher", F::Publisher, "&Publisher", "BookPublisherId", {F::Main, 3, 1, 3}, 3, {},
+        {&Controls::cboPublisher, "cboPublisher", F::Publisher, "&Publisher", "BookPublisherId", {F::Main, 3, 1, 3}, {},
          "Select Publisher from list, if unknown select 'UnKnown' - Mandatory field"},
-        {&Controls::cboCover, "cboCover", F::Choice, "Co&ver", "BookCover", {F::Main, 2, 3}, 5, BookChoices::covers(),
-         "Select Book cover type from list - Mandatory field"},
-        {&Controls::txtPrice, "txtPrice", F::Money, "Buy: ", "BookPrice", {F::Price, 0}, 4, {},
+        {&Controls::txtPrice, "txtPrice", F::Money, "Buy: ", "BookPrice", {F::Price, 0}, {},
          "Enter purchase price as pounds & pence - if not known enter 0 - Mandatory field"},
-        {&Controls::txtSell, "txtSell", F::Money, "Sell: ", "BookSellPrice", {F::Price, 1}, 11, {},
-         "Enter selling price as pounds & pence - if not known enter 0 - Optional field"},
-        {&Controls::txtPages, "txtPages", F::Count, "&Main Text", "BookPagesText", {F::Pages, 0}, 7, {},
-         "Enter Number of pages in main text in numeric format - Mandatory Field"},
-        {&Controls::txtIntroduction, "txtIntroduction", F::Text, "&Introduction", "BookPagesInto", {F::Pages, 1}, 6, {},
+        {&Controls::cboCover, "cboCover", F::Choice, "Co&ver", "BookCover", {F::Main, 2, 3}, BookChoices::covers(),
+         "Select Book cover type from list - Mandatory field"},
+        {&Controls::txtIntroduction, "txtIntroduction", F::Text, "&Introduction", "BookPagesInto", {F::Pages, 1}, {},
          "Enter number of pages in introduction, can numbers or Roman numerals - Optional field"},
-        {&Controls::txtIllustrations, "txtIllustrations", F::Count, "Illustrations:", "BookIllustrations", {F::Numbers, 0}, 12, {},
-         "Enter number of illustrations - optional field"},
-        {&Controls::txtPlans, "txtPlans", F::Count, "Plans:", "BookPlans", {F::Numbers, 1}, 13, {},
-         "Enter number of plans - optional field"},
-        {&Controls::txtMaps, "txtMaps", F::Count, "Maps:", "BookMaps", {F::Numbers, 2}, 14, {},
-         "Enter number of maps - optional field"},
-        {&Controls::txtWhenPublished, "txtWhenPublished", F::Count, "Published", "BookWhenPublished", {F::Dates, 0}, 15, {},
-         "Enter Year of Publication in YYYY format - Optional field"},
-        {&Controls::txtWhenPurchased, "txtWhenPurchased", F::Count, "Purchased", "BookWhenPurchased", {F::Dates, 1}, 16, {},
-         "Enter year purchased in YYYY format - Optional field"},
-        {&Controls::txtWhenSold, "txtWhenSold", F::Count, "Sold", "BookWhenSold", {F::Dates, 2}, 17, {},
-         "Enter year sold in YYYY format - Optional field"},
-        {&Controls::chkIllustrated, "chkIllustrated", F::Check, "Illustrated", "BookIllustrated", {F::Checks}, 18, {},
-         "Check box if book is illustrated - Optional field"},
-        {&Controls::chkFirstEdition, "chkFirstEdition", F::Check, "&First Edition", "Book1stEd", {F::Checks}, 9, {},
-         "Check box if book is a first edition - Optional field"},
-        {&Controls::chkBibliography, "chkBibliography", F::Check, "&Bibliography", "BookBibliography", {F::Checks}, 8, {},
+        {&Controls::txtPages, "txtPages", F::Count, "&Main Text", "BookPagesText", {F::Pages, 0}, {},
+         "Enter Number of pages in main text in numeric format - Mandatory Field"},
+        {&Controls::chkBibliography, "chkBibliography", F::Check, "&Bibliography", "BookBibliography", {F::Checks, 0, 2}, {},
          "Check box if book includes a bibliography - Optional field"},
-        {&Controls::Text3, "Text3", F::Notes, "&Notes", "BookNotes", {F::NotesArea}, 10, {},
+        {&Controls::chkFirstEdition, "chkFirstEdition", F::Check, "&First Edition", "Book1stEd", {F::Checks, 0, 1}, {},
+         "Check box if book is a first edition - Optional field"},
+        {&Controls::Text3, "Text3", F::Notes, "&Notes", "BookNotes", {F::NotesArea}, {},
          "Free format notes - Optional field"},
+        {&Controls::txtSell, "txtSell", F::Money, "Sell: ", "BookSellPrice", {F::Price, 1}, {},
+         "Enter selling price as pounds & pence - if not known enter 0 - Optional field"},
+        {&Controls::txtIllustrations, "txtIllustrations", F::Count, "Illustrations:", "BookIllustrations", {F::Numbers, 0}, {},
+         "Enter number of illustrations - optional field"},
+        {&Controls::txtPlans, "txtPlans", F::Count, "Plans:", "BookPlans", {F::Numbers, 1}, {},
+         "Enter number of plans - optional field"},
+        {&Controls::txtMaps, "txtMaps", F::Count, "Maps:", "BookMaps", {F::Numbers, 2}, {},
+         "Enter number of maps - optional field"},
+        {&Controls::txtWhenPublished, "txtWhenPublished", F::Count, "Published", "BookWhenPublished", {F::Dates, 0}, {},
+         "Enter Year of Publication in YYYY format - Optional field"},
+        {&Controls::txtWhenPurchased, "txtWhenPurchased", F::Count, "Purchased", "BookWhenPurchased", {F::Dates, 1}, {},
+         "Enter year purchased in YYYY format - Optional field"},
+        {&Controls::txtWhenSold, "txtWhenSold", F::Count, "Sold", "BookWhenSold", {F::Dates, 2}, {},
+         "Enter year sold in YYYY format - Optional field"},
+        {&Controls::chkIllustrated, "chkIllustrated", F::Check, "Illustrated", "BookIllustrated", {F::Checks, 0, 0}, {},
+         "Check box if book is illustrated - Optional field"},
     };
     // clang-format on
     return table;
@@ -372,16 +362,15 @@ QWidget* frmBookMaintenance::createField(const Field& field)
     }
     case Field::Title:
     case Field::Notes: {
-        auto* box = new QPlainTextEdit(this);
+        // The typing limits; a longer stored text is shown and kept whole.
+        auto* box = new LimitedTextEdit(field.kind == Field::Title ? 250 : 255, this);
         c->*std::get<QPlainTextEdit * Controls::*>(field.slot) = box;
         box->setTabChangesFocus(true);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 12);
         if (field.kind == Field::Title) {
-            limitLength(box, 250);
             RecordKit::setBackColour(box, RecordKit::normalColour);
         } else {
-            limitLength(box, 255);
             box->setMinimumHeight(box->fontMetrics().lineSpacing() * 4 + 12);
             box->setMaximumHeight(QWIDGETSIZE_MAX);
         }
@@ -494,6 +483,8 @@ void frmBookMaintenance::createControls()
     m_topics.addButton = c->cmdAddTopic;
     m_topics.deleteButton = c->cmdDeleteTopic;
 
+    createDetails();
+
     c->stbContents = new RecordKit::RecordStatusBar(
         {RecordKit::RecordStatusBar::Panel::Text, RecordKit::RecordStatusBar::Panel::Position,
          RecordKit::RecordStatusBar::Panel::Caps, RecordKit::RecordStatusBar::Panel::Num,
@@ -506,7 +497,7 @@ void frmBookMaintenance::createControls()
 QLayout* frmBookMaintenance::layOutFields()
 {
     auto* main = new QGridLayout;
-    auto* checks = new QHBoxLayout;
+    auto* checks = new QGridLayout;
     QList<QWidget*> notes;
     std::vector<QGridLayout*> frameGrids;
     auto* framesGrid = new QGridLayout;
@@ -533,7 +524,7 @@ QLayout* frmBookMaintenance::layOutFields()
             main->addWidget(control, place.row, place.column, 1, place.span,
                             field.kind == Field::Key ? Qt::AlignLeft : Qt::Alignment());
         } else if (place.area == Field::Checks) {
-            checks->addWidget(control);
+            checks->addWidget(control, 0, place.column);
         } else if (place.area == Field::NotesArea) {
             auto* label = new QLabel(field.label, this);
             label->setBuddy(control);
@@ -550,7 +541,7 @@ QLayout* frmBookMaintenance::layOutFields()
             }
         }
     }
-    checks->addStretch();
+    checks->setColumnStretch(3, 1);
 
     auto* left = new QVBoxLayout;
     left->addLayout(main);
@@ -606,39 +597,61 @@ void frmBookMaintenance::layOut()
     for (QPushButton* b : {c->cmdPrintLabel, c->cmdHelp, c->cmdExit})
         buttons->addWidget(b);
 
+    // The further details stand beside the original fields, which keep their size and places.
+    auto* original = new QVBoxLayout;
+    original->addWidget(c->heading);
+    original->addLayout(lookupRow);
+    original->addLayout(body, 1);
+    // Panels that make the details taller than the fields make the screen grow.
+    auto* side = new QVBoxLayout;
+    side->setContentsMargins(0, 33, 0, 0);
+    side->addWidget(c->grpBookDetails);
+    auto* fields = new QHBoxLayout;
+    fields->addLayout(original);
+    fields->addLayout(side);
     // Everything above the buttons scrolls where the screen is given less room than it asks
     // for (a small display): the buttons and the status bar stay in view.
-    auto* fields = new QVBoxLayout;
-    fields->addWidget(c->heading);
-    fields->addLayout(lookupRow);
-    fields->addLayout(body, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new FieldScrollArea(fields, this), 1);
     layout->addLayout(buttons);
     layout->addWidget(c->stbContents);
     layout->setContentsMargins(10, 6, 10, 0);
-    resize(sizeHint().expandedTo(QSize(1000, 640)));
+    resize(sizeHint().expandedTo(QSize(originalWidth + fields->spacing() + c->grpBookDetails->width() +
+                                           layout->contentsMargins().right(),
+                                       640)));
 }
 
 void frmBookMaintenance::setTabOrder()
 {
-    // The fields by their place in the tab order, then the lists and the buttons.
-    std::vector<std::pair<int, QWidget*>> tabbed;
-    for (std::size_t i = 0; i < fields().size(); ++i) {
-        if (fields()[i].tab > 0)
-            tabbed.emplace_back(fields()[i].tab, m_fieldControls[i]);
-    }
-    std::sort(tabbed.begin(), tabbed.end());
+    // The fields in their order, then the lists and the buttons, then the further details
+    // and the panels under them.
     QList<QWidget*> order;
-    for (const auto& entry : tabbed)
-        order << entry.second;
+    for (QWidget* control : m_fieldControls) {
+        if (control->focusPolicy() & Qt::TabFocus)
+            order << control;
+    }
     order << QList<QWidget*>{c->dboBookLkup,  c->dbgBookAuthor, c->cmdAddAuthor,   c->cmdDeleteAuthor,
                              c->dbgBookTopic, c->cmdAddTopic,   c->cmdDeleteTopic, c->cmdFirst,
                              c->cmdPrevious,  c->cmdNext,       c->cmdLast,        c->cmdAdd,
                              c->cmdDelete,    c->cmdConfirmAdd, c->cmdCancelAdd,   c->cmdPrintLabel,
                              c->cmdHelp,      c->cmdExit};
+    order << c->grpBookDetails->tabOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmBookMaintenance::createDetails()
+{
+    c->grpBookDetails = new BookFieldsGroup(this);
+    c->grpBookDetails->setFields(BookFields::builtIn());
+    placePanels();
+    c->grpBookDetails->setFixedWidth(300);
+}
+
+void frmBookMaintenance::placePanels()
+{
+    // Each panel of the screen (the book's pictures, its loan) is a widget of its own, placed
+    // here under the further details: c->grpBookDetails->addPanel(panel).
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -682,6 +695,7 @@ void frmBookMaintenance::bindFields()
     c->dboBookLkup->setRowSource(c->adoBookLkup, QStringLiteral("bookdescription"), QStringLiteral("BookID"));
     c->dbgBookAuthor->setDataSource(c->adoAuthor);
     c->dbgBookTopic->setDataSource(c->adoTopic);
+    c->grpBookDetails->bind(book, guard());
 }
 
 void frmBookMaintenance::connectActions()

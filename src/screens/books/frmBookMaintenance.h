@@ -80,6 +80,9 @@ private:
     void createControls();
     QLayout* layOutFields();
     void layOut();
+    // The group of further details after the original controls, with the panels under it.
+    void createDetails();
+    void placePanels();
     void setTabOrder();
     void bindFields();
     void addMandatoryFields();

@@ -197,6 +197,8 @@ void MDIForm1::addScreenEntries(QWidget* parent)
         const ScreenDescription& d = screen.description;
         if (d.menu != place || d.menuEntry.isEmpty())
             continue;
+        if (menu && d.separatorBefore)
+            menu->addSeparator()->setObjectName(QStringLiteral("mnuSep") + d.menuEntry.mid(3));
         QAction* entry =
             menu ? addEntry(menu, d.menuEntry, d.menuCaption) : menuBar()->addAction(d.menuCaption);
         entry->setObjectName(d.menuEntry);

@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "BookFieldsGroup.h"
+#include "BookPicturesPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
@@ -99,6 +100,7 @@ struct frmBookMaintenance::Controls
     QPushButton* cmdDeleteTopic = nullptr;
     RecordKit::RecordStatusBar* stbContents = nullptr;
     BookFieldsGroup* grpBookDetails = nullptr;
+    BookPicturesPanel* pictures = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -231,8 +233,9 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
-                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
+                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
+                               c->authorHeading, c->topicHeading,    c->pictures};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -652,6 +655,8 @@ void frmBookMaintenance::placePanels()
 {
     // Each panel of the screen (the book's pictures, its loan) is a widget of its own, placed
     // here under the further details: c->grpBookDetails->addPanel(panel).
+    c->pictures = new BookPicturesPanel(this);
+    c->grpBookDetails->addPanel(c->pictures);
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -804,10 +809,14 @@ std::optional<qint64> frmBookMaintenance::currentBookId() const
 void frmBookMaintenance::reloadLinks()
 {
     const Recordset& books = c->adoBook->recordset();
-    if (m_loading || !books.isOpen() || books.isBOF() || books.isEOF() ||
-        books.editMode() == Recordset::EditAdd)
+    if (m_loading)
         return;
+    if (!books.isOpen() || books.isBOF() || books.isEOF() || books.editMode() == Recordset::EditAdd) {
+        c->pictures->setBook(std::nullopt);
+        return;
+    }
     const qint64 id = books.value(QStringLiteral("bookid")).toLongLong();
+    c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
 }
@@ -876,6 +885,8 @@ bool frmBookMaintenance::focusRefusedValue()
 
 void frmBookMaintenance::addStarted()
 {
+    // A new book has no pictures until it is saved.
+    c->pictures->setBook(std::nullopt);
     for (QCheckBox* box : {c->chkIllustrated, c->chkFirstEdition, c->chkBibliography})
         box->setChecked(false);
 }

@@ -192,6 +192,16 @@ QVariant boundLabelValue(const QVariant& value, ValueForm form)
     case ValueForm::Number:
         break;
     }
+    // A stored whole number goes in as it is: through a double, one past 2^53 (a page count
+    // of 9223372036854775807) would come out as a REAL the integer column refuses.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    default:
+        break;
+    }
     const double number = value.toDouble();
     if (std::fabs(number) < 1e15 && number == std::trunc(number))
         return qlonglong(number);

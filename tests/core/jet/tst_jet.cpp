@@ -793,6 +793,25 @@ private slots:
                  QStringList({"source.db", "Tomekeep2000.mdb"}));
     }
 
+    // A crash of the Jet library while it reads (a fault no check foresaw) ends the command as
+    // a damaged file (exit 1), its unfinished file removed and the original untouched.
+    void aCrashWhileReadingEndsAsDamaged()
+    {
+        const Fixture fixture(300);
+        const QByteArray original = TestSupport::fileChecksum(fixture.jet);
+        QProcessEnvironment environment = toolEnvironment();
+        environment.insert("TOMEKEEP_JET_CRASH_READING", "1");
+        const ToolRun run = runTool(program, {"--import-jet", fixture.jet, fixture.jet}, environment);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(
+                     ("cannot convert " + fixture.jet + ": the file is damaged: the Jet library failed on it")
+                         .toUtf8()),
+                 run.err.constData());
+        QCOMPARE(TestSupport::fileChecksum(fixture.jet), original);
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"source.db", "Tomekeep2000.mdb"}));
+    }
+
     void killedConversionLeavesOriginalOrCompleteCatalogue_data()
     {
         QTest::addColumn<QString>("step");

@@ -51,13 +51,15 @@ QString textOf(const QVariant& value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString tableText(const Connection& catalogue, const QString& table)
+// Writes the table's header and rows into the file, a row at a time; false when a write fails.
+bool writeTable(const Connection& catalogue, const QString& table, FileWriter& file)
 {
     const QList<Column> columns = columnsOf(catalogue, table);
     QStringList names;
     for (const Column& column : columns)
         names << column.name;
-    QString text = Csv::record(names);
+    if (!file.write(Csv::record(names)))
+        return false;
     // Table names come from the fixed list above, never from outside.
     const QString order = table == sequenceTable ? QStringLiteral("name") : QStringLiteral("rowid");
     // Read straight from SQLite's handle: a step that fails throws, so a damaged file never
@@ -68,9 +70,10 @@ QString tableText(const Connection& catalogue, const QString& table)
     while (rows.next()) {
         for (int i = 0; i < columns.size(); ++i)
             fields[i] = rows.isNull(i) ? QString() : textOf(rows.value(i));
-        text += Csv::record(fields);
+        if (!file.write(Csv::record(fields)))
+            return false;
     }
-    return text;
+    return true;
 }
 
 bool mayBeAbsent(const QString& table, const QString& column)
@@ -220,7 +223,7 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
     std::vector<std::unique_ptr<FileWriter>> files;
     for (const QString& table : tables()) {
         auto file = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(table)));
-        if (!file->open() || !file->write(Csv::byteOrderMark) || !file->write(tableText(catalogue, table)))
+        if (!file->open() || !file->write(Csv::byteOrderMark) || !writeTable(catalogue, table, *file))
             return failed(*file);
         files.push_back(std::move(file));
     }

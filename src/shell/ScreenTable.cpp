@@ -84,7 +84,8 @@ std::vector<Command> commands()
                      {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},
                      {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
-                     {"mnuRestoreBackup", true, ExchangeCommands::restoreBackup},
+                     // Also for a damaged catalogue the open refused.
+                     {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},
                      {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
                      {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},
                      {"mnuOn", false, [](MDIForm1&) { Prompts::setAll(true); }},

@@ -16,6 +16,7 @@
 #include "store/Money.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
+#include "window/FieldScrollArea.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 #include "window/ScreenHost.h"
@@ -599,25 +600,28 @@ void frmBookMaintenance::layOut()
     for (QPushButton* b : {c->cmdPrintLabel, c->cmdHelp, c->cmdExit})
         buttons->addWidget(b);
 
+    // The further details stand beside the original fields, which keep their size and places.
     auto* original = new QVBoxLayout;
     original->addWidget(c->heading);
     original->addLayout(lookupRow);
     original->addLayout(body, 1);
-    original->addLayout(buttons);
-    original->addWidget(c->stbContents);
-    original->setContentsMargins(10, 6, 10, 0);
-    // The further details stand beside the original screen, which keeps its size and places.
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(original);
-    // Panels that make it taller than the screen make the screen grow; the main window scrolls
-    // to a screen larger than its area.
+    // Panels that make the details taller than the fields make the screen grow.
     auto* side = new QVBoxLayout;
-    side->setContentsMargins(0, 33, 10, 0);
+    side->setContentsMargins(0, 33, 0, 0);
     side->addWidget(c->grpBookDetails);
-    layout->addLayout(side);
-    resize(originalWidth + layout->spacing() + c->grpBookDetails->width() + side->contentsMargins().right(),
-           640);
+    auto* fields = new QHBoxLayout;
+    fields->addLayout(original);
+    fields->addLayout(side);
+    // Everything above the buttons scrolls where the screen is given less room than it asks
+    // for (a small display): the buttons and the status bar stay in view.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new FieldScrollArea(fields, this), 1);
+    layout->addLayout(buttons);
+    layout->addWidget(c->stbContents);
+    layout->setContentsMargins(10, 6, 10, 0);
+    resize(sizeHint().expandedTo(QSize(originalWidth + fields->spacing() + c->grpBookDetails->width() +
+                                           layout->contentsMargins().right(),
+                                       640)));
 }
 
 void frmBookMaintenance::setTabOrder()

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ChildWindow;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -100,6 +101,8 @@ public:
     static QString demoCataloguePath();
 
     StartPage* startPage() const { return m_startPage; }
+    // The toolbar's filter box, after Exit: typing lists the books the words find.
+    QLineEdit* quickFilterBox() const { return m_quickFilter; }
 
     // Replace a screen's factory or a command's handler (tests, late plug-ins).
     void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
@@ -147,6 +150,9 @@ private:
     void addScreenEntries(QWidget* parent);
     void addScreenButtons(const QString& menuName);
     void createToolbar();
+    void addQuickFilterBox();
+    void onQuickFilterEdited(const QString& text);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     QAction* addEntry(QMenu* parent, const QString& name, const QString& caption);
     QAction* addButton(const QString& key, const QString& caption, const QString& toolTip,
@@ -187,6 +193,7 @@ private:
     QAction* m_reopenLast = nullptr;
     QAction* m_openDemo = nullptr;
     StartPage* m_startPage = nullptr;
+    QLineEdit* m_quickFilter = nullptr;
     QHash<QString, QAction*> m_buttons;
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;

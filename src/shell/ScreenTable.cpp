@@ -16,6 +16,7 @@
 #include "reference/frmTopic.h"
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
+#include "search/frmQuickFilter.h"
 #include "search/frmSearch.h"
 #include "search/frmTopicBook.h"
 #include "tools/frmBookStats.h"
@@ -48,6 +49,7 @@ QHash<QString, Factory> factories()
         {"frmCollectionCharts", create<frmCollectionCharts>},
         {"frmSearch", create<frmSearch>},
         {"frmAbout", create<frmAbout>},
+        {"frmQuickFilter", create<frmQuickFilter>},
     };
 }
 

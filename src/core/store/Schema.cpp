@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "BookSearchIndex.h"
 #include "Connection.h"
 
 #include <QFileInfo>
@@ -313,6 +314,9 @@ const std::vector<Migration>& migrations()
         {1, QStringLiteral("numbers the catalogue"), {}},
         {2, QStringLiteral("listings in index order"), listingsInIndexOrder(), true},
         {3, QStringLiteral("loans and the wish list"), loansAndWishes()},
+        // The quick filter's word index: a catalogue that cannot be written searches a
+        // temporary one instead.
+        {4, QStringLiteral("word index of the books"), BookSearchIndex::createStatements(), true},
     };
     return steps;
 }

@@ -13,7 +13,7 @@ namespace Schema {
 // The shape of the catalogues this program makes, stored in the file's header
 // (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
 // tables are those of version 1.
-inline constexpr int currentVersion = 3;
+inline constexpr int currentVersion = 4;
 
 // One step from `version - 1` to `version`; its statements run in one transaction with the
 // new version number. A step without statements only numbers the catalogue; a step that is

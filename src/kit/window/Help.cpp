@@ -41,6 +41,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::collectionCharts, "collectioncharts.html"},
     {HelpContext::jetConversion, "jetconversion.html"},
     {HelpContext::startPage, "startpage.html"},
+    {HelpContext::quickFilter, "quickfilter.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -193,6 +194,7 @@ QList<Topic> topics()
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},
+        {finding, "quickfilter.html", "Quick Filter"},
         {finding, "search.html", "Book Search"},
         {finding, "booklisting.html", "Book Listing"},
         {finding, "topictree.html", "Topic/Book Listing"},

@@ -31,5 +31,7 @@ inline constexpr int collectionCharts = 50;
 inline constexpr int jetConversion = 45;
 // The start page of the empty frame, File > New Catalogue… and Open Recent.
 inline constexpr int startPage = 60;
+// The toolbar's quick filter, its list window, and the listing's filter box.
+inline constexpr int quickFilter = 61;
 
 } // namespace HelpContext

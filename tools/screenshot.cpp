@@ -4,7 +4,7 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry FILE]
+//                       [--geometry FILE] [--type WORDS]
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -78,7 +79,10 @@ int main(int argc, char** argv)
     const QCommandLineOption geometry(QStringLiteral("geometry"),
                                       QStringLiteral("write the widgets' places and tab order"),
                                       QStringLiteral("file"));
-    parser.addOptions({window, next, size, geometry});
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  QStringLiteral("type words into the toolbar's quick filter box"),
+                                  QStringLiteral("words"));
+    parser.addOptions({window, next, size, geometry, type});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -122,6 +126,10 @@ int main(int argc, char** argv)
     if (parser.isSet(next)) {
         if (auto* button = shown->findChild<QAbstractButton*>(QStringLiteral("cmdNext")))
             button->click();
+    }
+    if (parser.isSet(type)) {
+        main.quickFilterBox()->setFocus();
+        main.quickFilterBox()->setText(parser.value(type));
     }
     // Everything laid out and painted before the picture.
     for (int i = 0; i < 5; ++i)

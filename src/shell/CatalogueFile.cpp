@@ -1,5 +1,6 @@
 #include "CatalogueFile.h"
 
+#include "backup/Backups.h"
 #include "store/BegunReads.h"
 #include "store/CatalogueShape.h"
 #include "store/CurrentCatalogue.h"
@@ -91,6 +92,7 @@ void open(const QString& path, const BeginReads& beginReads, const std::function
     current.setReportMoneyFormat(CurrentCatalogue::reportMoneyFormatFor(QLocale()));
     if (!reads->isEmpty())
         current.keepBegunReads(std::move(reads));
+    Backups::removeLeftovers(path);
 }
 
 QString catalogueName()

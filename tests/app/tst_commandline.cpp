@@ -1,7 +1,14 @@
 #include "CommandLine.h"
 
+#include "TestSupport.h"
+
+#include "store/Connection.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The command line as a user meets it: the real program, started where no display is.
@@ -13,6 +20,8 @@ private slots:
     void optionsGiveTheirExitCodeAndOutput_data();
     void optionsGiveTheirExitCodeAndOutput();
     void usageListsEveryOption();
+    void everyCommandGivesOneExitCodePerState_data();
+    void everyCommandGivesOneExitCodePerState();
     void parseReadsWhatTheWindowNeeds_data();
     void parseReadsWhatTheWindowNeeds();
 };
@@ -92,6 +101,78 @@ void TestCommandLine::optionsGiveTheirExitCodeAndOutput()
         QVERIFY2(!result.err.isEmpty(), "a failure says why");
     else
         QCOMPARE(result.err, QString());
+}
+
+void TestCommandLine::everyCommandGivesOneExitCodePerState_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // what standard error says
+    const QStringList commands{"--export-pdf", "--export-csv books", "--export-csv all", "--import-csv",
+                               "--backup"};
+    for (const QString& command : commands) {
+        const QByteArray name = command.toLatin1();
+        QTest::newRow(name + ", damaged") << command << "damaged" << 1 << "is damaged";
+        QTest::newRow(name + ", locked") << command << "locked" << 1 << "in use by another program";
+        QTest::newRow(name + ", missing") << command << "missing" << 2 << "cannot open the catalogue";
+        QTest::newRow(name + ", not a catalogue") << command << "not a catalogue" << 2 << "not a";
+    }
+    QTest::newRow("--import-csv, read-only") << "--import-csv"
+                                             << "read-only" << 1 << "read-only";
+}
+
+// 1 for a catalogue that cannot be used as it is, 2 only for a file that is missing or is no
+// catalogue, whichever command meets it; the message names the state in plain words.
+void TestCommandLine::everyCommandGivesOneExitCodePerState()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, state);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    TestSupport::initEnvironment();
+    TestSupport::TempCatalogue catalogue;
+    catalogue.addBook(QStringLiteral("Emma"));
+    QString path = catalogue.path();
+    const QString books = QDir(catalogue.folder()).filePath(QStringLiteral("books.csv"));
+    QFile list(books);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("Title\r\nPersuasion\r\n");
+    list.close();
+    std::unique_ptr<Connection> holder;
+    std::unique_ptr<TestSupport::ReadOnlyFile> readOnly;
+    if (state == u"damaged") {
+        TestSupport::fillBooks(catalogue, 300);
+        TestSupport::damageMiddle(path);
+    } else if (state == u"locked") {
+        holder = catalogue.connect();
+        QSqlQuery lock(holder->database());
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else if (state == u"missing") {
+        path = QDir(catalogue.folder()).filePath(QStringLiteral("gone/Tomekeep2000.mdb"));
+    } else if (state == u"not a catalogue") {
+        path = books;
+    } else if (state == u"read-only") {
+        readOnly = std::make_unique<TestSupport::ReadOnlyFile>(path);
+        if (!readOnly->isReadOnly())
+            QSKIP("This system cannot make a file read-only for this user.");
+    }
+    const QString out = QDir(catalogue.folder()).filePath(QStringLiteral("out"));
+    QStringList arguments = command.split(u' ');
+    if (command == u"--export-pdf")
+        arguments << QStringLiteral("title") << path << out + QStringLiteral(".pdf");
+    else if (command.startsWith(u"--export-csv"))
+        arguments << path << out;
+    else if (command == u"--import-csv")
+        arguments << books << path;
+    else
+        arguments << path;
+    const Result result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(QStringLiteral("btree")) &&
+                 !result.err.contains(QStringLiteral("error code")),
+             qPrintable(result.err));
 }
 
 void TestCommandLine::usageListsEveryOption()

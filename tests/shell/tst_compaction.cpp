@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -189,6 +190,7 @@ private slots:
     void killAtEveryStepLeavesTheCatalogueWhole_data();
     void killAtEveryStepLeavesTheCatalogueWhole();
     void keepsOwnerGroupAndMode();
+    void keepsASymbolicLink();
     void readOnlyCatalogueIsRefused();
     void anotherTomekeepHoldsTheCatalogue();
     void statisticsWorkAfterCompaction();
@@ -450,10 +452,13 @@ void TestCompaction::keepsOwnerGroupAndMode()
     struct stat before
     {
     };
-    // Another user's catalogue, shared with a group, where this program may change owners.
+    // Another user's catalogue, shared with a group (one this user need not be in), with a
+    // second name: the same file must stay, not a new one that only looks like it.
     if (::geteuid() == 0)
         QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
-    QCOMPARE(::chmod(file.constData(), 0660), 0);
+    QCOMPARE(::chmod(file.constData(), 0640), 0);
+    const QString hardLink = QDir(m_catalogue->folder()).filePath(QStringLiteral("second name.mdb"));
+    QCOMPARE(::link(file.constData(), QFile::encodeName(hardLink).constData()), 0);
     QCOMPARE(::stat(file.constData(), &before), 0);
 
     Answers answers;
@@ -463,10 +468,33 @@ void TestCompaction::keepsOwnerGroupAndMode()
     {
     };
     QCOMPARE(::stat(file.constData(), &after), 0);
-    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QVERIFY(after.st_size < before.st_size);
+    QVERIFY(!QFile::exists(backup()));
+    QCOMPARE(bookCount(), 3);
+}
+
+// A catalogue named through a symbolic link is compacted in the file the link names.
+void TestCompaction::keepsASymbolicLink()
+{
+    m_main.reset();
+    CatalogueFile::close();
+    const QString real = QDir(m_catalogue->folder()).filePath(QStringLiteral("real/Tomekeep2000.mdb"));
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    QVERIFY(QFile::rename(path(), real));
+    QVERIFY(QFile::link(real, path()));
+    const qint64 size = QFileInfo(real).size();
+
+    CompactionEngine engine;
+    QCOMPARE(CompactCatalogue::compactThroughBackup(engine, path(), backup()).size(), 0);
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QVERIFY(QFileInfo(real).size() < size);
+    QVERIFY(!QFile::exists(backup()));
+    QCOMPARE(bookCount(), 3);
 }
 
 void TestCompaction::readOnlyCatalogueIsRefused()

@@ -1,7 +1,12 @@
 #include "Backups.h"
 
+#include "FileSystem.h"
+#include "FileWriter.h"
+#include "store/CatalogueShape.h"
+#include "store/CommandLineCatalogue.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/DatabaseCopy.h"
 #include "store/DbError.h"
 
 #include <QDir>
@@ -16,9 +21,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace Backups {
 namespace {
@@ -50,7 +53,6 @@ const ReasonName& nameOf(Reason reason)
 }
 
 const QString timeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
-const QString partialSuffix = QStringLiteral(".part");
 
 QString filePrefix()
 {
@@ -65,62 +67,36 @@ sqlite3* handleOf(const QSqlDatabase& database)
     return nullptr;
 }
 
-// Flushes a file (or a folder's entries) to the disk.
-bool synced(const QString& path)
+// The permission bits of a file or folder (0 when it cannot be read).
+mode_t modeOf(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0;
 }
 
-// Moves a finished file into place in one step and makes the move last.
-bool renamedDurably(const QString& from, const QString& to, QString* error)
+// The Backups folder, made when missing: no more open than the catalogue's own folder, so that
+// copies of a private catalogue stay private.
+bool madeFolder(const QString& cataloguePath, QString* error)
 {
-    if (!synced(from) ||
-        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        if (error)
-            *error = QStringLiteral("%1 could not be put in place: %2")
-                         .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(errno)));
+    const QString folderPath = folderFor(cataloguePath);
+    if (!QDir().mkpath(folderPath) || !QFileInfo(folderPath).isDir()) {
+        *error = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folderPath));
         return false;
     }
-    synced(QFileInfo(to).absolutePath());
+    const mode_t allowed = modeOf(QFileInfo(cataloguePath).absolutePath());
+    const mode_t mode = modeOf(folderPath);
+    if (allowed != 0 && (mode & ~allowed) != 0)
+        ::chmod(QFile::encodeName(folderPath).constData(), mode & allowed);
     return true;
 }
 
-// Copies a whole database from an open handle into a new file.
-bool copyDatabase(sqlite3* source, const QString& target, QString* error)
+QString damagedCopyText(const QString& path)
 {
-    sqlite3* destination = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &destination,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
-        if (!backup) {
-            rc = sqlite3_errcode(destination);
-        } else {
-            // Another connection writing meanwhile makes the copy start over; a lock waits a little.
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                rc = sqlite3_backup_step(backup, -1);
-                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                    break;
-                sqlite3_sleep(100);
-            }
-            sqlite3_backup_finish(backup);
-        }
-    }
-    if (rc != SQLITE_DONE && error)
-        *error = QString::fromUtf8(destination ? sqlite3_errmsg(destination) : sqlite3_errstr(rc));
-    if (rc != SQLITE_DONE && error && error->isEmpty())
-        *error = QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close(destination);
-    if (rc != SQLITE_DONE) {
-        QFile::remove(target);
-        return false;
-    }
-    return true;
+    return QStringLiteral("The catalogue %1 is damaged, so no copy of it was made and the copies made before "
+                          "are kept. Restore it from one of them (File > Restore From Backup...).")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString uniqueFileName(const QDir& folder, const QDateTime& now, Reason reason)
@@ -215,26 +191,31 @@ Outcome backUp(const Connection& catalogue, Reason reason, const QDateTime& now)
 {
     Outcome outcome;
     const QString cataloguePath = catalogue.databasePath();
-    const QString folderPath = folderFor(cataloguePath);
-    if (!QDir().mkpath(folderPath) || !QFileInfo(folderPath).isDir()) {
-        outcome.error =
-            QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folderPath));
+    if (!madeFolder(cataloguePath, &outcome.error))
         return outcome;
-    }
+    const QString folderPath = folderFor(cataloguePath);
+    removeLeftovers(cataloguePath);
     sqlite3* source = handleOf(catalogue.database());
     if (!source) {
         outcome.error = QStringLiteral("The catalogue is not open.");
         return outcome;
     }
+    // A damaged copy would rotate a good one out.
+    try {
+        CatalogueShape::checkWhole(catalogue);
+    } catch (const DbError& error) {
+        outcome.refused = true;
+        outcome.error = error.number == DbError::Damaged ? damagedCopyText(cataloguePath) : error.description;
+        return outcome;
+    }
     const QDir folder(folderPath);
     const QString path = folder.filePath(uniqueFileName(folder, now.toLocalTime(), reason));
-    const QString partial = path + partialSuffix;
-    QFile::remove(partial);
+    FileWriter file(path);
+    file.setPermissions(modeOf(cataloguePath));
     QString error;
-    if (!copyDatabase(source, partial, &error) || !renamedDurably(partial, path, &error)) {
-        QFile::remove(partial);
-        outcome.error =
-            QStringLiteral("The copy %1 could not be written: %2").arg(QDir::toNativeSeparators(path), error);
+    if (!file.open() || !DatabaseCopy::copyInto(source, file.temporaryPath(), &error) || !file.commit()) {
+        outcome.error = QStringLiteral("The copy %1 could not be written: %2")
+                            .arg(QDir::toNativeSeparators(path), file.failed() ? file.errorString() : error);
         return outcome;
     }
     if (reason != Reason::Restore)
@@ -255,6 +236,13 @@ Outcome backUpFile(const QString& cataloguePath, Reason reason, const QDateTime&
         outcome.error = error.description;
         return outcome;
     }
+}
+
+void removeLeftovers(const QString& cataloguePath)
+{
+    const QString folder = folderFor(cataloguePath);
+    if (QFileInfo(folder).isDir())
+        FileWriter::removeLeftovers(folder);
 }
 
 QList<Entry> toDelete(const QList<Entry>& entries, const QDateTime& now)
@@ -312,18 +300,33 @@ bool dailyCopyDue(const QString& cataloguePath, const QDateTime& now)
 
 std::optional<qlonglong> bookCountOf(const QString& path)
 {
+    return checkCopy(path, false).books;
+}
+
+CopyState checkCopy(const QString& path, bool checkWhole)
+{
+    CopyState state;
     sqlite3* db = nullptr;
-    std::optional<qlonglong> count;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, "select count(*) from tblBook", -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int64(statement, 0);
+            state.books = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
+        if (state.books && checkWhole) {
+            statement = nullptr;
+            state.whole =
+                sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW &&
+                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok") == 0;
+            sqlite3_finalize(statement);
+        } else {
+            state.whole = state.books.has_value();
+        }
     }
     sqlite3_close(db);
-    return count;
+    return state;
 }
 
 bool replaceCatalogue(const QString& backupPath, const QString& cataloguePath, QString* error)
@@ -333,31 +336,29 @@ bool replaceCatalogue(const QString& backupPath, const QString& cataloguePath, Q
             *error = reason;
         return false;
     };
-    // A journal beside the catalogue belongs to a connection still at work, and would be
-    // played into the copy.
+    // A journal beside the catalogue belongs to a connection still at work.
     for (const char* suffix : {"-journal", "-wal"}) {
         if (QFileInfo::exists(cataloguePath + QLatin1String(suffix)))
             return fail(QStringLiteral("The catalogue is still in use."));
     }
+    if (!FileSystem::canWrite(cataloguePath))
+        return fail(Connection::readOnlyText(cataloguePath) +
+                    QStringLiteral(" It cannot be restored; it is left as it is."));
     try {
         Connection copy(CurrentCatalogue::connectionStringFor(backupPath));
         copy.open();
-        const QString folderPath = folderFor(cataloguePath);
-        const QString partial =
-            QDir(folderPath).filePath(QFileInfo(cataloguePath).fileName() + partialSuffix);
-        QFile::remove(partial);
-        QString reason;
-        if (!QDir().mkpath(folderPath) || !copyDatabase(handleOf(copy.database()), partial, &reason))
-            return fail(QStringLiteral("The copy could not be written beside the backups: %1").arg(reason));
-        copy.close();
-        if (!renamedDurably(partial, cataloguePath, &reason)) {
-            QFile::remove(partial);
-            return fail(reason);
-        }
+        CatalogueShape::checkWhole(copy);
     } catch (const DbError& failure) {
-        return fail(QStringLiteral("%1 is not a catalogue that can be restored: %2")
-                        .arg(QDir::toNativeSeparators(backupPath), failure.description));
+        return fail(QStringLiteral("The copy %1 cannot be restored: it is %2. Choose another copy.")
+                        .arg(QDir::toNativeSeparators(backupPath), failure.number == DbError::Damaged
+                                                                       ? QStringLiteral("damaged")
+                                                                       : QStringLiteral("not a catalogue")));
     }
+    // Written into the catalogue's own file, as one transaction: the file keeps its owner,
+    // group, mode and links, and a restore cut short leaves the catalogue as it was.
+    QString reason;
+    if (!DatabaseCopy::replaceContents(backupPath, cataloguePath, &reason))
+        return fail(QStringLiteral("The copy could not be written into the catalogue: %1").arg(reason));
     return true;
 }
 
@@ -368,20 +369,17 @@ int backUpCommand(const QStringList& arguments, QTextStream& errors)
         return 2;
     }
     const QString path = CurrentCatalogue::catalogueFileFor(arguments[0]);
-    try {
-        Connection catalogue(CurrentCatalogue::connectionStringFor(path));
-        catalogue.open();
-        const Outcome outcome = backUp(catalogue, Reason::Scheduled);
-        if (!outcome.ok) {
-            errors << "tomekeep: " << outcome.error << Qt::endl;
-            return 1;
-        }
-        QTextStream(stdout) << outcome.path << Qt::endl;
-        return 0;
-    } catch (const DbError& error) {
-        errors << "tomekeep: cannot open the catalogue " << path << ": " << error.description << Qt::endl;
-        return 2;
+    Connection catalogue;
+    if (const int failed =
+            CommandLineCatalogue::open(catalogue, path, errors, CommandLineCatalogue::Unchecked))
+        return failed;
+    const Outcome outcome = backUp(catalogue, Reason::Scheduled);
+    if (!outcome.ok) {
+        errors << "tomekeep: " << outcome.error << Qt::endl;
+        return 1;
     }
+    QTextStream(stdout) << outcome.path << Qt::endl;
+    return 0;
 }
 
 } // namespace Backups

@@ -59,18 +59,24 @@ QList<Entry> list(const QString& cataloguePath);
 struct Outcome
 {
     bool ok = false;
-    QString path;  // the copy made
-    QString error; // why none could be made (a full disk, a folder that cannot be written)
+    bool refused = false; // the catalogue is damaged: no copy was made, none rotated out
+    QString path;         // the copy made
+    QString error;        // why none could be made (a full disk, a folder that cannot be written)
 };
 
-// Copies the open catalogue into its Backups folder and rotates the automatic copies. A copy
-// that cannot be finished leaves no file behind. The copy made before a restore rotates
+// Copies the open catalogue into its Backups folder and rotates the automatic copies. The
+// catalogue is checked first: a damaged one is refused (a damaged copy would rotate a good one
+// out). The copy has the catalogue's permissions; a copy that cannot be finished leaves no
+// file behind, and what a killed copy left is removed. The copy made before a restore rotates
 // nothing: the copy about to be restored must stay; the restore rotates once it is done.
 Outcome backUp(const Connection& catalogue, Reason reason,
                const QDateTime& now = QDateTime::currentDateTime());
 // The same for a catalogue file that is not open yet (it is checked to be a catalogue first).
 Outcome backUpFile(const QString& cataloguePath, Reason reason,
                    const QDateTime& now = QDateTime::currentDateTime());
+
+// Removes what copies killed half way left in the Backups folder ("*.part", "*.part-journal").
+void removeLeftovers(const QString& cataloguePath);
 
 // The automatic copies that rotation deletes from `entries` at `now`.
 QList<Entry> toDelete(const QList<Entry>& entries, const QDateTime& now);
@@ -83,14 +89,24 @@ bool dailyCopyDue(const QString& cataloguePath, const QDateTime& now = QDateTime
 // The number of books in a copy, none when it cannot be read as a catalogue.
 std::optional<qlonglong> bookCountOf(const QString& path);
 
-// Puts a copy in place of the catalogue file: the copy is checked to be a catalogue, written
-// beside the copies, flushed to the disk and renamed over the catalogue, so the catalogue is
-// either the old file or the whole copy. Every connection to the catalogue must be closed.
-// Returns false with the reason, the catalogue untouched.
+struct CopyState
+{
+    std::optional<qlonglong> books; // none when it cannot be read as a catalogue
+    bool whole = false;             // read, and (when checked) SQLite's quick check found no fault
+};
+// What the restore list shows of a copy; `checkWhole` reads every page of it.
+CopyState checkCopy(const QString& path, bool checkWhole = true);
+
+// Puts a copy's contents into the catalogue file: the copy is checked to be a whole catalogue
+// and written into the catalogue's own file in one transaction, so the catalogue is either as
+// it was or the whole copy, and keeps its owner, group, mode and links. A read-only catalogue
+// is refused. Every connection to the catalogue must be closed. Returns false with the
+// reason, the catalogue untouched.
 bool replaceCatalogue(const QString& backupPath, const QString& cataloguePath, QString* error);
 
 // tomekeep --backup CATALOGUE: a scheduled copy (rotated as the automatic ones). Prints the
-// copy's path; returns 0 done, 1 no copy could be written, 2 bad arguments or not a catalogue.
+// copy's path; returns 0 done, 1 no copy could be written (a damaged or locked catalogue, a
+// full disk), 2 bad arguments or a file that is missing or not a catalogue.
 inline constexpr const char* option = "--backup";
 int backUpCommand(const QStringList& arguments, QTextStream& errors);
 

@@ -112,6 +112,19 @@ std::unique_ptr<Report::ReportDocument> prepareStreamedListing(Listing listing, 
     return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
 }
 
+StreamedReport streamedListing(Listing listing, const deTomekeep& environment,
+                               const QString& connectionString)
+{
+    StreamedReport report{definitionOf(listing), {}};
+    setFrontPage(report.definition, readCatalogueControl(connectionString));
+    const QString member = report.definition.dataMember;
+    report.openRows = [listing, &environment, member] {
+        return listing == Listing::ByTopic ? environment.streamByTopicDescription()
+                                           : environment.streamCommand(member);
+    };
+    return report;
+}
+
 void applyMoneyFormat(Report::Definition& definition, const QString& moneyFormat)
 {
     for (const PricePosition& at : pricePositions(definition.name))
@@ -177,6 +190,16 @@ QVariant boundLabelValue(const QVariant& value, ValueForm form)
     case ValueForm::Flag:
         return value.toBool() ? 1 : 0;
     case ValueForm::Number:
+        break;
+    }
+    // A stored whole number goes in as it is: through a double, one past 2^53 (a page count
+    // of 9223372036854775807) would come out as a REAL the integer column refuses.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    default:
         break;
     }
     const double number = value.toDouble();
@@ -257,6 +280,14 @@ std::unique_ptr<Report::ReportDocument> prepareLabels(deTomekeep& environment)
     Report::Definition definition = dataReport4();
     RowSet rows = environment.commandRows(definition.dataMember);
     return std::make_unique<Report::ReportDocument>(std::move(definition), std::move(rows));
+}
+
+StreamedReport streamedLabels(const deTomekeep& environment)
+{
+    StreamedReport report{dataReport4(), {}};
+    const QString member = report.definition.dataMember;
+    report.openRows = [&environment, member] { return environment.streamCommand(member); };
+    return report;
 }
 
 std::unique_ptr<Report::ReportDocument> prepareSingleLabel(deTomekeep& environment, qlonglong bookId)

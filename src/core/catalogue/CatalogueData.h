@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportDocument.h"
+#include "report/StreamedPdf.h"
 
 #include <QString>
 #include <QVariant>
@@ -58,6 +59,17 @@ std::unique_ptr<Report::ReportDocument> prepareListing(Listing listing, deTomeke
 std::unique_ptr<Report::ReportDocument> prepareStreamedListing(Listing listing, const deTomekeep& environment,
                                                                const QString& connectionString);
 
+// A report with what reads its rows as they are printed: for an export that never holds the
+// report whole. The reads run on the environment, which must outlive them.
+struct StreamedReport
+{
+    Report::Definition definition;
+    Report::RowsOpener openRows;
+};
+// The listing with its front page (read here; throws DbError when it cannot be).
+StreamedReport streamedListing(Listing listing, const deTomekeep& environment,
+                               const QString& connectionString);
+
 // What each report does when its window is activated: its price fields, addressed by
 // position, get the report money format.
 void applyMoneyFormat(Report::Definition& definition, const QString& moneyFormat);
@@ -94,6 +106,9 @@ LabelFill fillLabelTable(Connection& connection,
 
 // The labels report over cmdLabels (the filled table). Throws DbError.
 std::unique_ptr<Report::ReportDocument> prepareLabels(deTomekeep& environment);
+
+// The labels report over cmdLabels (the filled table), its rows read as they are printed.
+StreamedReport streamedLabels(const deTomekeep& environment);
 
 // The single label of one book over cmdOneLabel, filtered to the book. Throws DbError.
 std::unique_ptr<Report::ReportDocument> prepareSingleLabel(deTomekeep& environment, qlonglong bookId);

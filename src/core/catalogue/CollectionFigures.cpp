@@ -4,6 +4,7 @@
 #include "store/Connection.h"
 #include "store/Recordset.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace CollectionFigures {
@@ -49,7 +50,11 @@ double totalValue(Connection& connection)
 std::optional<double> parsePercentage(const QString& text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString trimmed = text.trimmed();
+    // The point, or the regional decimal sign ("2,5" in Germany); group separators never.
+    QString trimmed = text.trimmed();
+    const QString decimal = QLocale().decimalPoint();
+    if (decimal != QLatin1String(".") && !trimmed.contains(u'.'))
+        trimmed.replace(decimal, QLatin1String("."));
     if (!number.match(trimmed).hasMatch())
         return std::nullopt;
     bool ok = false;

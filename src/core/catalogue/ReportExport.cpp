@@ -1,8 +1,10 @@
 #include "ReportExport.h"
 
+#include "BatchMemory.h"
 #include "CatalogueData.h"
 #include "report/ReportPainter.h"
 #include "store/CatalogueShape.h"
+#include "store/CommandLineCatalogue.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -104,49 +106,51 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
     }
 
     const QString connectionString = CurrentCatalogue::connectionStringFor(path);
-    std::unique_ptr<Report::ReportDocument> document;
+    const auto environment = environmentFor(connectionString);
+    std::unique_ptr<Report::ReportDocument> document; // the single label: one page, laid out whole
+    std::optional<StreamedReport> streamed;           // the rest: printed as their rows are read
     try {
         // Open once first: a missing file or one that is not a catalogue is told apart
         // from a report that fails.
         Connection catalogue(connectionString);
         catalogue.open();
         CatalogueShape::checkWhole(catalogue);
-        auto environment = environmentFor(connectionString);
         if (listing) {
-            document = prepareListing(*listing, *environment, connectionString);
+            streamed = streamedListing(*listing, *environment, connectionString);
         } else if (bookId) {
             document = prepareSingleLabel(*environment, *bookId);
         } else {
             fillLabelTable(catalogue);
-            document = prepareLabels(*environment);
+            streamed = streamedLabels(*environment);
         }
     } catch (const DbError& error) {
-        if (error.isUnusableCatalogue()) {
-            errors << "tomekeep: " << error.description << Qt::endl;
-            return 1;
-        }
-        const bool badCatalogue = error.isNoCatalogue();
-        errors << "tomekeep: " << (badCatalogue ? "cannot open the catalogue " : "the report failed on ")
-               << path << ": " << error.description << Qt::endl;
-        return badCatalogue ? 2 : 1;
+        return CommandLineCatalogue::failed(error, path, errors);
     }
     // What the report window does when it is first activated.
-    applyMoneyFormat(document->definition(), CurrentCatalogue::reportMoneyFormatFor(QLocale()));
+    const QString moneyFormat = CurrentCatalogue::reportMoneyFormatFor(QLocale());
+    applyMoneyFormat(streamed ? streamed->definition : document->definition(), moneyFormat);
     ProgressLine progress(errors);
-    Report::PaginateOptions options;
-    options.progress = [&](qint64 done, qint64 total) {
-        progress.show(QStringLiteral("laying out the pages: %1%").arg(total ? done * 100 / total : 100), done,
-                      total);
-        return true;
-    };
-    const Report::Layout* layout = document->layout(options);
     QString error;
-    const auto writing = [&](qint64 done, qint64 total) {
-        progress.show(QStringLiteral("writing page %1 of %2").arg(done).arg(total), done, total);
-        return true;
-    };
-    const bool written = layout && Report::writePdf(*layout, out, document->definition().caption, &error,
-                                                    writing) == Report::PdfResult::Written;
+    bool written = false;
+    if (streamed) {
+        BatchMemory::keepFreedMemory();
+        const auto writing = [&](qint64 done, qint64 total) {
+            progress.show(total > 0 ? QStringLiteral("writing page %1 of %2").arg(done).arg(total)
+                                    : QStringLiteral("writing page %1").arg(done),
+                          done, total);
+        };
+        try {
+            written = Report::writeStreamedPdf(streamed->definition, streamed->openRows, out, &error, {},
+                                               writing) == Report::PdfResult::Written;
+        } catch (const DbError& failure) {
+            progress.finish();
+            return CommandLineCatalogue::failed(failure, path, errors);
+        }
+    } else {
+        const Report::Layout* layout = document->layout();
+        written = layout && Report::writePdf(*layout, out, document->definition().caption, &error) ==
+                                Report::PdfResult::Written;
+    }
     progress.finish();
     if (!written) {
         errors << "tomekeep: cannot write " << out << ": " << error << Qt::endl;

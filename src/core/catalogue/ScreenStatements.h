@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
 
 // The statements the screens run on the catalogue, by name, so that the tests run the very
 // text the screens do. Statements that end in "= " take a number the program writes.
@@ -47,6 +48,13 @@ inline constexpr QLatin1String statistics{
     " avg(BookPrice) as AverageCost, max(BookPrice) as Expensive,"
     " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"};
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
+
+// The values a book field holds (`column` is a column of the field descriptions), each once,
+// in order, for its box to offer as the user types.
+inline QString knownValuesOf(const QString& column)
+{
+    return QStringLiteral("select distinct %1 from tblBook where %1 <> '' order by %1").arg(column);
+}
 
 // The quick filter, bound to the word index's query (BookSearchIndex::matchExpression): how
 // many books it finds; those books in title order, at most the number bound second, with

@@ -10,15 +10,33 @@
 
 namespace BookCsv {
 
+QStringList header(const BookFields::Table& fields)
+{
+    QStringList names;
+    for (const BookFields::Field& field : fields) {
+        if (field.csvHeader.isEmpty())
+            continue;
+        names << field.csvHeader;
+        if (field.column == u"BookDescription")
+            names << QStringLiteral("Authors") << QStringLiteral("Topics") << QStringLiteral("Publisher")
+                  << QStringLiteral("Publisher Place");
+    }
+    return names;
+}
+
 const QStringList& header()
 {
-    static const QStringList names{
-        "BookID",          "Title",     "Authors",   "Topics",      "Publisher",
-        "Publisher Place", "Cover",     "Condition", "Price",       "Sell Price",
-        "Published",       "Purchased", "Sold",      "Pages",       "Introduction Pages",
-        "Illustrations",   "Plans",     "Maps",      "Illustrated", "First Edition",
-        "Bibliography",    "Notes"};
+    static const QStringList names = header(BookFields::builtIn());
     return names;
+}
+
+const BookFields::Field* addedField(Column column, const BookFields::Table& fields)
+{
+    const BookFields::Table added = BookFields::added(fields);
+    const int at = int(column) - ColumnCount;
+    if (at < 0 || at >= added.size())
+        return nullptr;
+    return BookFields::find(fields, added[at].column);
 }
 
 QString columnName(Column column)
@@ -85,9 +103,28 @@ QStringList topicsFrom(const QString& text)
     return topics;
 }
 
-QStringList fieldsOf(const Book& book)
+QString textOf(const BookFields::Field& field, const QVariant& value)
 {
-    QStringList fields(ColumnCount);
+    using K = BookFields::Kind;
+    switch (field.kind) {
+    case K::Flag:
+        return flagText(value.toInt() != 0);
+    case K::Money:
+        return plainMoney(value.toDouble());
+    case K::WholeNumber:
+    case K::Year:
+        return value.isNull() || value.toLongLong() == 0 ? QString() : QString::number(value.toLongLong());
+    default:
+        return value.toString();
+    }
+}
+
+QStringList fieldsOf(const Book& book, const BookFields::Table& table)
+{
+    const BookFields::Table added = BookFields::added(table);
+    QStringList fields(ColumnCount + added.size());
+    for (qsizetype i = 0; i < added.size(); ++i)
+        fields[ColumnCount + i] = textOf(added[i], book.added.value(i));
     fields[BookId] = book.id ? QString::number(book.id) : QString();
     fields[Title] = book.title;
     fields[Authors] = authorsText(book.authors);
@@ -113,8 +150,12 @@ QStringList fieldsOf(const Book& book)
     return fields;
 }
 
-QList<Book> readBooks(const Connection& catalogue)
+QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields)
 {
+    const QStringList added = BookFields::columns(BookFields::added(fields));
+    QString addedColumns;
+    for (const QString& column : added)
+        addedColumns += QStringLiteral(", b.") + column;
     // Every read goes straight to SQLite's handle: a step that fails throws, so a damaged file
     // never passes for fewer books.
     QList<Book> books;
@@ -125,9 +166,10 @@ QList<Book> readBooks(const Connection& catalogue)
             "select b.BookID, b.BookDescription, p.PublisherName, p.PublisherPlace, b.BookCover,"
             " b.BookCondition, b.BookPrice, b.BookSellPrice, b.BookWhenPublished, b.BookWhenPurchased,"
             " b.BookWhenSold, b.BookPagesText, b.BookPagesInto, b.BookIllustrations, b.BookPlans,"
-            " b.BookMaps, b.BookIllustrated, b.Book1stEd, b.BookBibliography, b.BookNotes"
+            " b.BookMaps, b.BookIllustrated, b.Book1stEd, b.BookBibliography, b.BookNotes%1"
             " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId"
-            " order by b.BookID"));
+            " order by b.BookID")
+            .arg(addedColumns));
     while (rows.next()) {
         Book book;
         int c = 0;
@@ -151,6 +193,8 @@ QList<Book> readBooks(const Connection& catalogue)
         book.firstEdition = rows.integer(c++) != 0;
         book.bibliography = rows.integer(c++) != 0;
         book.notes = rows.text(c++);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            book.added << rows.value(c++);
         indexOf.insert(book.id, books.size());
         books.append(std::move(book));
     }
@@ -172,12 +216,12 @@ QList<Book> readBooks(const Connection& catalogue)
     return books;
 }
 
-bool write(const Connection& catalogue, const QString& path, QString* error)
+bool write(const Connection& catalogue, const QString& path, QString* error, const BookFields::Table& fields)
 {
-    const QList<Book> books = readBooks(catalogue);
-    QString text = Csv::record(header());
+    const QList<Book> books = readBooks(catalogue, fields);
+    QString text = Csv::record(header(fields));
     for (const Book& book : books)
-        text += Csv::record(fieldsOf(book));
+        text += Csv::record(fieldsOf(book, fields));
     FileWriter file(path);
     if (!file.open() || !file.write(Csv::byteOrderMark) || !file.write(text) || !file.commit()) {
         if (error)

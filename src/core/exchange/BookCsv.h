@@ -1,8 +1,11 @@
 #pragma once
 
+#include "store/BookFields.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -13,7 +16,8 @@ class Connection;
 // Yes or No, and years and money that were not recorded are empty.
 namespace BookCsv {
 
-// The columns, in the order they are written.
+// The columns, in the order they are written: these, then one for each book field a later
+// catalogue version brought (BookFields::added), from ColumnCount on.
 enum Column : int
 {
     BookId,
@@ -43,7 +47,12 @@ enum Column : int
 
 // "BookID", "Title", "Authors", ... in column order.
 const QStringList& header();
+// The header of the books of `fields`: their CSV headers in order, the authors, topics and
+// publisher after the title.
+QStringList header(const BookFields::Table& fields);
 QString columnName(Column column);
+// The field a column past ColumnCount holds.
+const BookFields::Field* addedField(Column column, const BookFields::Table& fields = BookFields::builtIn());
 
 struct Author
 {
@@ -76,10 +85,15 @@ struct Book
     bool firstEdition = false;
     bool bibliography = false;
     QString notes;
+    // The values of the fields added since (BookFields::added), in their order, as stored.
+    QVariantList added;
 };
 
 // The fields of one row, in column order.
-QStringList fieldsOf(const Book& book);
+QStringList fieldsOf(const Book& book, const BookFields::Table& fields = BookFields::builtIn());
+// An added field's value as its column holds it: a flag Yes or No, a number not recorded
+// (0 or null) empty.
+QString textOf(const BookFields::Field& field, const QVariant& value);
 
 // 12.5 as "12.50", 8.4915 as "8.4915", 0 (not recorded) as empty.
 QString plainMoney(double amount);
@@ -93,10 +107,11 @@ QStringList topicsFrom(const QString& text);
 
 // Every book of the catalogue in BookID order, its authors by surname and first name, its
 // topics by description. Throws DbError.
-QList<Book> readBooks(const Connection& catalogue);
+QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields = BookFields::builtIn());
 
 // Writes the catalogue's books to `path` (replaced only once the whole file is written).
 // Returns false with the reason in `error`. Throws DbError when the catalogue cannot be read.
-bool write(const Connection& catalogue, const QString& path, QString* error);
+bool write(const Connection& catalogue, const QString& path, QString* error,
+           const BookFields::Table& fields = BookFields::builtIn());
 
 } // namespace BookCsv

@@ -1,10 +1,12 @@
 #include "BookImport.h"
 
+#include "catalogue/Isbn.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/Money.h"
 #include "store/RowReader.h"
 
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -21,7 +23,8 @@ constexpr int maxTitleLength = 250; // what the book screen accepts
 constexpr int maxNotesLength = 255;
 const QString unknownPublisher = QStringLiteral("UnKnown");
 
-// Other names that lists kept elsewhere give the columns, normalised.
+// Other names that lists kept elsewhere give the columns, normalised: the authors, topics and
+// publisher here, the book's own fields from their descriptions.
 const QHash<QString, Column>& alternativeNames()
 {
     static const QHash<QString, Column> names = [] {
@@ -30,33 +33,19 @@ const QHash<QString, Column>& alternativeNames()
             for (const char* word : words)
                 all.insert(QLatin1String(word), column);
         };
-        add(BookCsv::Title, {"title", "booktitle", "bookdescription", "description", "name"});
         add(BookCsv::Authors, {"author", "authors", "writer", "writers", "by", "bookauthor", "authorname"});
         add(BookCsv::Topics, {"topic", "topics", "subject", "subjects", "category", "categories", "genre"});
         add(BookCsv::Publisher, {"publisher", "publishername", "publishers", "imprint"});
         add(BookCsv::PublisherPlace,
             {"publisherplace", "place", "placeofpublication", "publishedin", "publicationplace", "city"});
-        add(BookCsv::Cover, {"cover", "bookcover", "binding", "format"});
-        add(BookCsv::Condition, {"condition", "bookcondition", "state"});
-        add(BookCsv::Price,
-            {"price", "purchaseprice", "bookprice", "cost", "paid", "pricepaid", "boughtfor"});
-        add(BookCsv::SellPrice, {"sellprice", "sellingprice", "saleprice", "booksellprice", "soldfor"});
-        add(BookCsv::Published, {"published", "year", "yearpublished", "publicationyear", "publishedyear",
-                                 "bookwhenpublished", "yearofpublication"});
-        add(BookCsv::Purchased,
-            {"purchased", "yearpurchased", "purchaseyear", "bought", "yearbought", "bookwhenpurchased"});
-        add(BookCsv::Sold, {"sold", "yearsold", "saleyear", "bookwhensold"});
-        add(BookCsv::Pages,
-            {"pages", "pagestext", "bookpagestext", "numberofpages", "pagecount", "textpages"});
-        add(BookCsv::IntroductionPages, {"introductionpages", "intropages", "introduction", "bookpagesinto",
-                                         "prelims", "preliminarypages"});
-        add(BookCsv::Illustrations, {"illustrations", "bookillustrations", "numberofillustrations"});
-        add(BookCsv::Plans, {"plans", "bookplans"});
-        add(BookCsv::Maps, {"maps", "bookmaps"});
-        add(BookCsv::Illustrated, {"illustrated", "bookillustrated"});
-        add(BookCsv::FirstEdition, {"firstedition", "1stedition", "1sted", "firsted", "book1sted"});
-        add(BookCsv::Bibliography, {"bibliography", "bookbibliography"});
-        add(BookCsv::Notes, {"notes", "note", "comments", "comment", "booknotes", "remarks"});
+        const QStringList& header = BookCsv::header();
+        for (const BookFields::Field& field : BookFields::builtIn()) {
+            const auto column = Column(header.indexOf(field.csvHeader));
+            if (field.csvHeader.isEmpty() || column == BookCsv::BookId)
+                continue;
+            for (const QString& alias : field.aliases)
+                all.insert(normalised(alias), column);
+        }
         return all;
     }();
     return names;
@@ -172,10 +161,53 @@ public:
         return flag.value_or(false);
     }
 
+    // An added field's value as stored: null when the column is empty (a flag: 0).
+    QVariant value(const BookFields::Field& field, Column column)
+    {
+        using K = BookFields::Kind;
+        const QString typed = text(column);
+        switch (field.kind) {
+        case K::Flag:
+            return int(flag(column));
+        case K::WholeNumber:
+            return count(column);
+        case K::Year:
+            return year(column);
+        case K::Money:
+            return Money::rounded(money(column));
+        case K::Isbn:
+            if (const QString problem = Isbn::problem(typed); !problem.isEmpty())
+                refuse(problem);
+            return textOrNull(Isbn::compact(typed));
+        case K::Date:
+            return dateOf(typed, column);
+        default:
+            if (field.limit > 0 && typed.size() > field.limit)
+                refuse(QStringLiteral("%1 is longer than %2 characters")
+                           .arg(BookCsv::columnName(column))
+                           .arg(field.limit));
+            return textOrNull(typed);
+        }
+    }
+
     void refuse(const QString& reason) { m_row.reasons << reason; }
 
 private:
     static QString label(Column column) { return BookCsv::columnName(column).toLower(); }
+
+    // A day as 2024-03-31 or 31/03/2024.
+    QVariant dateOf(const QString& typed, Column column)
+    {
+        if (typed.isEmpty())
+            return {};
+        for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")}) {
+            if (const QDate day = QDate::fromString(typed, format); day.isValid())
+                return day.toString(Qt::ISODate);
+        }
+        refuse(QStringLiteral("%1 '%2' is not a date (such as 2024-03-31)")
+                   .arg(BookCsv::columnName(column), typed));
+        return {};
+    }
 
     const Csv::Record& m_record;
     const Mapping& m_mapping;
@@ -375,7 +407,7 @@ bool readFile(const QString& path, Source* source, QString* error)
 QList<Column> importableColumns()
 {
     QList<Column> columns;
-    for (int c = BookCsv::Title; c < BookCsv::ColumnCount; ++c)
+    for (int c = BookCsv::Title; c < BookCsv::header().size(); ++c)
         columns << Column(c);
     return columns;
 }
@@ -483,6 +515,9 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     book.notes = read.text(BookCsv::Notes);
     if (book.notes.size() > maxNotesLength)
         read.refuse(QStringLiteral("the notes are longer than %1 characters").arg(maxNotesLength));
+    const BookFields::Table added = BookFields::added(BookFields::builtIn());
+    for (qsizetype i = 0; i < added.size(); ++i)
+        book.added << read.value(added[i], Column(BookCsv::ColumnCount + i));
     return row;
 }
 
@@ -568,14 +603,17 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
             Names names(catalogue);
             // Prepared once and run for every row straight on SQLite's handle: Qt's driver
             // spends more per row on binding than SQLite spends on the insert.
+            const QStringList added = BookFields::columns(BookFields::added(BookFields::builtIn()));
             RowReader insertBook(
                 catalogue,
                 QStringLiteral(
                     "insert into tblBook (BookDescription, BookPublisherId, BookCover, BookCondition,"
                     " BookPrice, BookSellPrice, BookWhenPublished, BookWhenPurchased, BookWhenSold,"
                     " BookPagesText, BookPagesInto, BookIllustrations, BookPlans, BookMaps,"
-                    " BookIllustrated, Book1stEd, BookBibliography, BookNotes)"
-                    " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                    " BookIllustrated, Book1stEd, BookBibliography, BookNotes%1)"
+                    " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                    .arg(added.isEmpty() ? QString() : u',' + added.join(u','),
+                         QString(QStringLiteral(", ?")).repeated(added.size())));
             // The same author or topic named twice in one row links once.
             RowReader linkAuthor(
                 catalogue,
@@ -588,12 +626,27 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
                     throw Cancelled();
                 const BookCsv::Book& book = toWrite[done]->book;
                 const qlonglong publisher = names.publisher(book.publisher, book.publisherPlace, result);
-                insertBook.runAgain({book.title, publisher, textOrNull(book.cover),
-                                     textOrNull(book.condition), book.price, book.sellPrice, book.published,
-                                     book.purchased, book.sold, book.pages,
-                                     textOrNull(book.introductionPages), book.illustrations, book.plans,
-                                     book.maps, int(book.illustrated), int(book.firstEdition),
-                                     int(book.bibliography), textOrNull(book.notes)});
+                QVariantList values{book.title,
+                                    publisher,
+                                    textOrNull(book.cover),
+                                    textOrNull(book.condition),
+                                    book.price,
+                                    book.sellPrice,
+                                    book.published,
+                                    book.purchased,
+                                    book.sold,
+                                    book.pages,
+                                    textOrNull(book.introductionPages),
+                                    book.illustrations,
+                                    book.plans,
+                                    book.maps,
+                                    int(book.illustrated),
+                                    int(book.firstEdition),
+                                    int(book.bibliography),
+                                    textOrNull(book.notes)};
+                for (qsizetype i = 0; i < added.size(); ++i)
+                    values << book.added.value(i);
+                insertBook.runAgain(values);
                 const qlonglong bookId = insertBook.lastInsertId();
                 for (const BookCsv::Author& author : book.authors)
                     linkAuthor.runAgain({bookId, names.author(author, result)});

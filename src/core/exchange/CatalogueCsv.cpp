@@ -2,6 +2,7 @@
 
 #include "Csv.h"
 #include "FileWriter.h"
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/RowReader.h"
@@ -71,6 +72,14 @@ QString tableText(const Connection& catalogue, const QString& table)
     return text;
 }
 
+bool mayBeAbsent(const QString& table, const QString& column)
+{
+    if (table != u"tblBook")
+        return false;
+    const BookFields::Field* field = BookFields::find(BookFields::builtIn(), column);
+    return field && field->olderFilesMayLack;
+}
+
 struct ImportFailure : std::runtime_error
 {
     explicit ImportFailure(const QString& reason) : std::runtime_error(reason.toStdString()), reason(reason)
@@ -135,9 +144,13 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
         columnOfField << found;
         names << columns[found].name;
     }
-    if (columnOfField.size() != columns.size())
-        throw ImportFailure(
-            QStringLiteral("%1 does not hold every column of %2.").arg(fileNameOf(table), table));
+    // A folder written before a column came (a book field added since) lacks it: the rows
+    // come in with it empty. Every other column must be there.
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columnOfField.contains(i) && !mayBeAbsent(table, columns[i].name))
+            throw ImportFailure(
+                QStringLiteral("%1 does not hold every column of %2.").arg(fileNameOf(table), table));
+    }
 
     // Inserting rows with their keys has moved the counters already; the file's replace them.
     if (table == sequenceTable)

@@ -4,6 +4,7 @@
 #include "BookImport.h"
 #include "CatalogueCsv.h"
 #include "backup/Backups.h"
+#include "store/CommandLineCatalogue.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
@@ -19,20 +20,6 @@ const char* exportUsage =
     "  books: the books as one CSV file OUT; all: every table as CSV files in the folder OUT";
 const char* importUsage = "usage: tomekeep --import-csv FILE CATALOGUE\n"
                           "  FILE: books as CSV, or a folder written by --export-csv all";
-
-// Opens the catalogue named on the command line; a missing file or one that is not a
-// catalogue is told on `errors` (exit code 2).
-bool opened(Connection& catalogue, const QString& path, QTextStream& errors)
-{
-    try {
-        catalogue.setConnectionString(CurrentCatalogue::connectionStringFor(path));
-        catalogue.open();
-        return true;
-    } catch (const DbError& error) {
-        errors << "tomekeep: cannot open the catalogue " << path << ": " << error.description << Qt::endl;
-        return false;
-    }
-}
 
 // Every import starts from a copy of the catalogue; without one nothing is imported.
 bool backedUpBeforeImport(Connection& catalogue, QTextStream& errors)
@@ -99,8 +86,8 @@ int exportCsv(const QStringList& arguments, QTextStream& errors)
     const QString path = CurrentCatalogue::catalogueFileFor(arguments[1]);
     const QString out = arguments[2];
     Connection catalogue;
-    if (!opened(catalogue, path, errors))
-        return 2;
+    if (const int failed = CommandLineCatalogue::open(catalogue, path, errors))
+        return failed;
     QString error;
     try {
         const bool written = what == u"books" ? BookCsv::write(catalogue, out, &error)
@@ -110,8 +97,7 @@ int exportCsv(const QStringList& arguments, QTextStream& errors)
             return 1;
         }
     } catch (const DbError& failure) {
-        errors << "tomekeep: the export failed on " << path << ": " << failure.description << Qt::endl;
-        return 1;
+        return CommandLineCatalogue::failed(failure, path, errors);
     }
     return 0;
 }
@@ -129,8 +115,8 @@ int importCsv(const QStringList& arguments, QTextStream& errors)
         return 2;
     }
     Connection catalogue;
-    if (!opened(catalogue, path, errors))
-        return 2;
+    if (const int failed = CommandLineCatalogue::open(catalogue, path, errors))
+        return failed;
     QTextStream out(stdout);
     try {
         if (QFileInfo(file).isDir()) {
@@ -143,8 +129,8 @@ int importCsv(const QStringList& arguments, QTextStream& errors)
         }
         return importBooks(catalogue, file, out, errors);
     } catch (const DbError& failure) {
-        errors << "tomekeep: the import failed, nothing was written: " << failure.description << Qt::endl;
-        return 1;
+        errors << "tomekeep: the import failed, nothing was written." << Qt::endl;
+        return CommandLineCatalogue::failed(failure, path, errors);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "FileSystem.h"
 
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -215,16 +216,21 @@ public:
             if (!present.contains(name, Qt::CaseInsensitive))
                 missing << name;
         }
+        // A file with none of the tables is some other database; one with a few of them is a
+        // catalogue that lost the others (a damaged name in its list of tables).
         if (!missing.isEmpty())
-            throw Failure(Failure::NotCatalogue,
-                          QStringLiteral("it is not a catalogue: it has no table%1 %2")
-                              .arg(missing.size() > 1 ? QStringLiteral("s") : QString())
-                              .arg(missing.join(QStringLiteral(", "))));
+            throw Failure(missing.size() == required.size() ? Failure::NotCatalogue : Failure::Unreadable,
+                          QStringLiteral("it is %1: it has no table%2 %3")
+                              .arg(missing.size() == required.size() ? QStringLiteral("not a catalogue")
+                                                                     : QStringLiteral("a damaged catalogue"),
+                                   missing.size() > 1 ? QStringLiteral("s") : QString(),
+                                   missing.join(QStringLiteral(", "))));
         QStringList problems;
         for (QString name : required + QStringList{QStringLiteral("tblCatalogueControl")}) {
             if (!present.contains(name, Qt::CaseInsensitive))
                 continue;
             Source source{name, openTable(name), targetColumns(m_db, name)};
+            leaveOutLaterColumns(source);
             for (TargetColumn& column : source.columns) {
                 column.source = source.cursor->indexOf(column.name);
                 if (column.source < 0) {
@@ -251,8 +257,8 @@ public:
         }
         if (!problems.isEmpty())
             throw Failure(
-                Failure::NotCatalogue,
-                QStringLiteral("it is not a catalogue: %1").arg(problems.join(QStringLiteral("; "))));
+                Failure::Unreadable,
+                QStringLiteral("it is a damaged catalogue: %1").arg(problems.join(QStringLiteral("; "))));
     }
 
     void copyAll()
@@ -311,6 +317,18 @@ private:
     }
 
     Source& source(const QString& name) { return m_sources[name.toLower()]; }
+
+    // The book columns a later catalogue version added are not in a Jet file: they are left
+    // out of the copy and come in empty.
+    static void leaveOutLaterColumns(Source& source)
+    {
+        if (source.name.compare(u"tblBook", Qt::CaseInsensitive) != 0)
+            return;
+        source.columns.removeIf([&source](const TargetColumn& column) {
+            const BookFields::Field* field = BookFields::find(BookFields::builtIn(), column.name);
+            return field && field->olderFilesMayLack && source.cursor->indexOf(column.name) < 0;
+        });
+    }
 
     static int columnIndex(const Source& from, QStringView name)
     {
@@ -389,10 +407,12 @@ private:
                                       ? columnIndex(from, u"PublisherName")
                                       : -1;
         const int bookPublisher = books ? columnIndex(from, u"BookPublisherId") : -1;
+        qint64 keyless = 0;
         while (next(from)) {
             QVariantList values = rowOf(from);
             const QVariant key = values[keyColumn];
             if (key.isNull()) {
+                ++keyless;
                 m_summary.leftOut << RowNote{table, QStringLiteral("row %1").arg(from.read),
                                              QStringLiteral("it has no %1").arg(keyName)};
                 continue;
@@ -424,7 +444,20 @@ private:
             run(insert, values);
             keys.insert(key.toLongLong());
         }
+        refuseIfEveryRowLacks(from, keyName, keyless);
         return keys.size();
+    }
+
+    // A table whose every row lacks a key was not kept that way: its column is damaged, and
+    // converting it would lose the whole table.
+    static void refuseIfEveryRowLacks(const Source& from, const QString& column, qint64 rowsWithout)
+    {
+        if (from.read > 0 && rowsWithout == from.read)
+            throw Failure(Failure::Unreadable,
+                          QStringLiteral("table %1 is damaged: none of its %2 rows has its %3")
+                              .arg(from.name)
+                              .arg(from.read)
+                              .arg(column));
     }
 
     // A book whose publisher is missing gets the publisher "UnKnown", created if absent.
@@ -460,10 +493,13 @@ private:
         const int bookColumn = columnIndex(from, u"BookID");
         const int otherColumn = 1 - bookColumn;
         QSet<std::pair<qint64, qint64>> pairs;
+        qint64 withoutBook = 0, withoutOther = 0;
         while (next(from)) {
             const QVariantList values = rowOf(from);
             const QVariant book = values[bookColumn];
             const QVariant linked = values[otherColumn];
+            withoutBook += book.isNull() ? 1 : 0;
+            withoutOther += linked.isNull() ? 1 : 0;
             QString reason;
             if (book.isNull() || !m_books.contains(book.toLongLong()))
                 reason = book.isNull() ? QStringLiteral("it names no book")
@@ -486,6 +522,8 @@ private:
             pairs.insert({book.toLongLong(), linked.toLongLong()});
             run(insert, values);
         }
+        refuseIfEveryRowLacks(from, from.columns[bookColumn].name, withoutBook);
+        refuseIfEveryRowLacks(from, from.columns[otherColumn].name, withoutOther);
         return pairs.size();
     }
 
@@ -706,7 +744,7 @@ QString Summary::text() const
     list(QStringLiteral("Rows that could not come across (%1):"), leftOut);
     for (const QString& note : notes)
         lines << note;
-    if (mended.isEmpty() && leftOut.isEmpty())
+    if (mended.isEmpty() && leftOut.isEmpty() && notes.isEmpty())
         lines << QStringLiteral("Every row came across unchanged.");
     return lines.join(u'\n');
 }

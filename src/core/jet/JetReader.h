@@ -77,7 +77,8 @@ public:
     virtual const QList<Column>& columns() const = 0;
     // The number of rows the table definition records (may be 0 in a file not closed properly).
     virtual qint64 recordedRowCount() const = 0;
-    // Moves to the next row; false after the last one. Throws Error on a damaged page.
+    // Moves to the next row; false after the last one. Throws Error on a damaged page, at the
+    // latest instead of saying there are no more rows.
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
     // The index of a column named `name`, compared without regard to case; -1 if none.

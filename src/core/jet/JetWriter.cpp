@@ -376,17 +376,16 @@ quint32 JetWriter::storeLongValue(const QByteArray& bytes, bool& singleRow)
     return pages.front().number << 8;
 }
 
+const JetWriter::DefinitionLayout& JetWriter::definitionLayout(Jet::Version version)
+{
+    static constexpr DefinitionLayout jet4{16, 20, 40, 41, 55, 59, 63, 25, 5, 7, 9, 11, 15, 21, 23};
+    static constexpr DefinitionLayout jet3{12, 16, 20, 21, 35, 39, 43, 18, 1, 3, 5, 9, 13, 14, 16};
+    return version == Jet::Version::Jet3 ? jet3 : jet4;
+}
+
 QByteArray JetWriter::tableDefinition(const Table& table) const
 {
-    // Where the two versions keep the fields of a table definition and of its column entries.
-    struct Layout
-    {
-        int rows, autoNumber, tableType, maxColumns, usedMap, freeMap, columnsStart, entrySize;
-        int entryNumber, entryVariable, entryRowNumber, entryMisc, entryFlags, entryFixed, entryLength;
-    };
-    static constexpr Layout jet4{16, 20, 40, 41, 55, 59, 63, 25, 5, 7, 9, 11, 15, 21, 23};
-    static constexpr Layout jet3{12, 16, 20, 21, 35, 39, 43, 18, 1, 3, 5, 9, 13, 14, 16};
-    const Layout& at = m_jet3 ? jet3 : jet4;
+    const DefinitionLayout& at = definitionLayout(m_jet3 ? Jet::Version::Jet3 : Jet::Version::Jet4);
 
     const int columnCount = int(table.columns.size());
     QByteArray page(at.columnsStart, '\0');

@@ -66,6 +66,15 @@ public:
 
     static constexpr int pageSize = 4096; // of Jet 4
 
+    // Where the two versions keep the fields of a table definition page and of its column
+    // entries (offsets in bytes), for tests that damage a written file on purpose.
+    struct DefinitionLayout
+    {
+        int rows, autoNumber, tableType, maxColumns, usedMap, freeMap, columnsStart, entrySize;
+        int entryNumber, entryVariable, entryRowNumber, entryMisc, entryFlags, entryFixed, entryLength;
+    };
+    static const DefinitionLayout& definitionLayout(Jet::Version version);
+
 private:
     struct Table
     {

@@ -40,6 +40,17 @@ QString Page::text() const
     return lines.join(u'\n');
 }
 
+bool printsPageTotal(const Definition& definition)
+{
+    for (const Section& section : definition.sections) {
+        for (const Control& control : section.controls) {
+            if (control.kind == ControlKind::TotalPages)
+                return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // A section's items for one row, placed relative to the section's top left corner.
@@ -108,8 +119,31 @@ public:
     }
     const Layout& layout() const { return m_layout; }
     Layout take() { return std::move(m_layout); }
-    qint64 topRowsDone() const { return m_stack.empty() ? topRowsTotal() : m_stack.front().row; }
-    qint64 topRowsTotal() const { return qint64(m_rows.rows.size()); }
+    qint64 topRowsDone() const
+    {
+        return m_rowsForgotten + (m_stack.empty() ? qint64(m_rows.rows.size()) : m_stack.front().row);
+    }
+    qint64 topRowsTotal() const { return m_rowsForgotten + qint64(m_rows.rows.size()); }
+
+    std::vector<Page> takeFinishedPages()
+    {
+        auto& pages = m_layout.pages;
+        // The last page is still being filled until the report ends.
+        const size_t finished = isDone() ? pages.size() : pages.size() - std::min<size_t>(pages.size(), 1);
+        std::vector<Page> taken(std::make_move_iterator(pages.begin()),
+                                std::make_move_iterator(pages.begin() + qsizetype(finished)));
+        pages.erase(pages.begin(), pages.begin() + qsizetype(finished));
+        m_pagesTaken += int(finished);
+        return taken;
+    }
+
+    void forgetRowsLaidOut()
+    {
+        if (!isWaitingForRows())
+            return;
+        m_rowsForgotten += m_stack.front().row;
+        m_stack.front().row = 0;
+    }
 
 private:
     enum class Stage
@@ -150,7 +184,7 @@ private:
             place(*footer);
         flushPending();
         finishPage();
-        const QString total = QString::number(m_layout.pageCount());
+        const QString total = QString::number(pageCount());
         for (Page& page : m_layout.pages) {
             for (Item& item : page.items) {
                 if (item.field == Item::TotalPages)
@@ -206,6 +240,8 @@ private:
         ++frame.row;
     }
 
+    // Every page made so far, taken out or not.
+    int pageCount() const { return m_pagesTaken + m_layout.pageCount(); }
     int bodyHeight() const { return m_definition.page.bodyHeight(); }
     int limit() const { return bodyHeight() - m_footerHeight; }
     Page& page() { return m_layout.pages.back(); }
@@ -357,7 +393,7 @@ private:
         if (!m_layout.pages.empty())
             finishPage();
         Page next;
-        next.number = m_layout.pageCount() + 1;
+        next.number = pageCount() + 1;
         m_layout.pages.push_back(std::move(next));
         m_y = 0;
         m_pendingBreak = false;
@@ -418,6 +454,8 @@ private:
             item.rect.translate(0, offset);
             if (item.field == Item::PageNumber)
                 item.text = QString::number(number);
+            else if (item.field == Item::TotalPages && m_options.totalPages > 0)
+                item.text = QString::number(m_options.totalPages);
             page().items.push_back(std::move(item));
         }
         items.clear();
@@ -494,6 +532,8 @@ private:
     std::unordered_map<const Control*, std::pair<const QString*, int>> m_columnCache;
     std::vector<Measured> m_pending;
 
+    int m_pagesTaken = 0;       // pages taken out of the layout before the report ended
+    qint64 m_rowsForgotten = 0; // top-level rows laid out and dropped from the row set
     int m_footerHeight = 0;
     int m_y = 0;
     int m_contentTop = 0;
@@ -576,6 +616,16 @@ qint64 Pagination::rowsTotal() const
 Layout Pagination::take()
 {
     return m_state->paginator.take();
+}
+
+std::vector<Page> Pagination::takeFinishedPages()
+{
+    return m_state->paginator.takeFinishedPages();
+}
+
+void Pagination::forgetRowsLaidOut()
+{
+    m_state->paginator.forgetRowsLaidOut();
 }
 
 Layout paginate(const Definition& definition, const RowSet& rows, const PaginateOptions& options)

@@ -20,7 +20,14 @@ struct PaginateOptions
 {
     QDate date = QDate::currentDate();
     ProgressFunction progress;
+    // The number of pages when it is known beforehand (0: not known): each page's total is then
+    // printed as the page is made, so pages can be taken away before the report ends.
+    int totalPages = 0;
 };
+
+// True when the report prints the number of pages: its pages are finished only once the last
+// is known, unless the total is known beforehand.
+bool printsPageTotal(const Definition& definition);
 
 // Lays out the report over its rows: the report header, then for every row of the top
 // level its group header, the rows of the next level (down to the detail), its group
@@ -61,6 +68,14 @@ public:
     qint64 rowsTotal() const;
     // The finished layout, taken out.
     Layout take();
+
+    // For a report printed as it is laid out, without holding it whole: the pages that will
+    // not change any more (their totals aside, unless known beforehand), taken out of the
+    // layout; every page once the report has ended. Page numbers go on from the pages taken.
+    std::vector<Page> takeFinishedPages();
+    // While it waits for more rows, every row given so far is laid out: the caller may empty
+    // the row set (rows and child sets) and give the next rows in it from the start.
+    void forgetRowsLaidOut();
 
 private:
     struct State;

@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 #include <QByteArrayView>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -20,6 +21,11 @@ namespace {
 struct Refused : std::runtime_error
 {
     using std::runtime_error::runtime_error;
+};
+
+// The output refused a write: its owner knows why.
+struct Unwritten
+{
 };
 
 bool isSpace(char c)
@@ -307,102 +313,207 @@ void inParallel(size_t count, const std::function<void(size_t)>& work)
         std::rethrow_exception(failure);
 }
 
-// A part's objects written out renumbered, with where each starts in `text`.
+// A part's objects written out renumbered, with where each starts in `text`, and its pages.
 struct Written
 {
     QByteArray text;
     std::vector<std::pair<qint64, qsizetype>> starts; // new number, offset in text
+    std::vector<qint64> kids;                         // the part's pages, by their new numbers
 };
 
-QByteArray joined(const std::vector<Part>& parts)
+// What a part is read for: its bytes, or why they cannot be had.
+using PartSource = std::function<QByteArray(size_t part)>;
+
+// The page tree and the catalogue come first, so every part can be numbered as it comes.
+constexpr qint64 pagesNumber = 1;
+constexpr qint64 catalogueNumber = 2;
+
+// A part's objects renumbered from `first` on, in their own order without gaps; its catalogue
+// and page tree give way to the joined document's, and only the first part keeps its information.
+Written renumbered(const Part& part, bool isFirst, qint64 first, qint64* info)
 {
-    // Every object keeps its place, numbered afresh from 1 without gaps; the parts' catalogues
-    // and page trees give way to one of each, and only the first part's information is kept.
-    qint64 next = 1;
-    std::vector<Numbers> numbers(parts.size());
-    for (size_t p = 0; p < parts.size(); ++p) {
-        numbers[p].assign(parts[p].byNumber.size(), 0);
-        for (const Object& object : parts[p].objects) {
-            const bool dropped = object.number == parts[p].root || object.number == parts[p].pages ||
-                                 (p > 0 && object.number == parts[p].info);
-            if (!dropped)
-                numbers[p][size_t(object.number)] = next++;
-        }
+    Numbers numbers(part.byNumber.size(), 0);
+    qint64 next = first;
+    for (const Object& object : part.objects) {
+        const bool dropped = object.number == part.root || object.number == part.pages ||
+                             (!isFirst && object.number == part.info);
+        if (!dropped)
+            numbers[size_t(object.number)] = next++;
     }
-    const qint64 pagesNumber = next++;
-    const qint64 catalogueNumber = next++;
-    const qint64 infoNumber = numbers.front()[size_t(objectOf(parts.front(), parts.front().info).number)];
-    for (size_t p = 0; p < parts.size(); ++p)
-        numbers[p][size_t(parts[p].pages)] = pagesNumber;
+    numbers[size_t(part.pages)] = pagesNumber;
+    if (isFirst)
+        *info = numbers[size_t(objectOf(part, part.info).number)];
 
-    // The parts are renumbered at once, each on its own, then laid end to end.
-    std::vector<Written> written(parts.size());
-    inParallel(parts.size(), [&](size_t p) {
-        Written& w = written[p];
-        w.text.reserve(parts[p].data.size());
-        for (const Object& object : parts[p].objects) {
-            const qint64 number = numbers[p][size_t(object.number)];
-            if (number == 0 || number == pagesNumber)
-                continue;
-            w.starts.emplace_back(number, w.text.size());
-            w.text += QByteArray::number(number);
-            w.text += " 0 obj";
-            appendRenumbered(w.text, object.body, numbers[p]);
+    Written w;
+    w.text.reserve(part.data.size());
+    for (const Object& object : part.objects) {
+        const qint64 number = numbers[size_t(object.number)];
+        if (number == 0 || number == pagesNumber)
+            continue;
+        w.starts.emplace_back(number, w.text.size());
+        w.text += QByteArray::number(number);
+        w.text += " 0 obj";
+        appendRenumbered(w.text, object.body, numbers);
+    }
+    for (const qint64 kid : part.kids)
+        w.kids.push_back(numbers[size_t(kid)]);
+    return w;
+}
+
+// The objects a part keeps in the joined document.
+qint64 keptObjects(const Part& part, bool isFirst)
+{
+    qint64 kept = 0;
+    for (const Object& object : part.objects)
+        kept += !(object.number == part.root || object.number == part.pages ||
+                  (!isFirst && object.number == part.info));
+    return kept;
+}
+
+// The joined document's bytes, counted as they go out.
+class Writer final
+{
+public:
+    explicit Writer(const Output& output) : m_output(output) {}
+    void write(QByteArrayView bytes)
+    {
+        if (!m_output(bytes))
+            throw Unwritten();
+        m_at += bytes.size();
+    }
+    qint64 at() const { return m_at; }
+
+private:
+    const Output& m_output;
+    qint64 m_at = 0;
+};
+
+// Writes the parts, in order, as one document: a few are read and renumbered at once, each
+// batch written out before the next is read, so only a batch of parts is ever held.
+void join(size_t count, const PartSource& source, const Output& output, const std::vector<PagePlace>& order)
+{
+    if (count == 0)
+        throw Refused("nothing to join");
+    const size_t batch = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
+    Writer out(output);
+    std::vector<qint64> offsets(size_t(catalogueNumber) + 1, 0); // by new number
+    std::vector<std::vector<qint64>> kidsOfPart(count);          // new numbers of each part's pages
+    qint64 info = 0;
+    qint64 next = catalogueNumber + 1;
+    for (size_t from = 0; from < count; from += batch) {
+        const size_t n = std::min(batch, count - from);
+        std::vector<Part> read(n);
+        inParallel(n, [&](size_t k) { read[k] = readPart(source(from + k)); });
+        if (from == 0)
+            out.write(read.front().header);
+        // Each part's numbers follow those of the parts before it.
+        std::vector<qint64> firsts(n);
+        for (size_t k = 0; k < n; ++k) {
+            firsts[k] = next;
+            next += keptObjects(read[k], from + k == 0);
         }
-    });
-
-    qsizetype size = parts.front().header.size() + next * 20 + 1024;
-    for (const Written& w : written)
-        size += w.text.size();
-    QByteArray out;
-    out.reserve(size);
-    out += parts.front().header;
-    std::vector<qint64> offsets(size_t(next), 0);
+        std::vector<Written> written(n);
+        inParallel(n, [&](size_t k) {
+            written[k] = renumbered(read[k], from + k == 0, firsts[k], &info);
+            read[k] = Part();
+        });
+        offsets.resize(size_t(next), 0);
+        for (Written& w : written) {
+            const qint64 base = out.at();
+            for (const auto& [number, start] : w.starts)
+                offsets[size_t(number)] = base + start;
+            out.write(w.text);
+            w.text = QByteArray();
+        }
+        for (size_t k = 0; k < n; ++k)
+            kidsOfPart[from + k] = std::move(written[k].kids);
+    }
     QByteArray kids;
     qint64 pageCount = 0;
-    for (size_t p = 0; p < parts.size(); ++p) {
-        const qsizetype base = out.size();
-        for (const auto& [number, start] : written[p].starts)
-            offsets[size_t(number)] = base + start;
-        out += written[p].text;
-        written[p].text = QByteArray();
-        for (const qint64 kid : parts[p].kids) {
-            kids += QByteArray::number(numbers[p][size_t(kid)]) + " 0 R\n";
-            ++pageCount;
+    const auto addKid = [&](qint64 number) {
+        kids += QByteArray::number(number) + " 0 R\n";
+        ++pageCount;
+    };
+    if (order.empty()) {
+        for (const std::vector<qint64>& partKids : kidsOfPart) {
+            for (const qint64 kid : partKids)
+                addKid(kid);
+        }
+    } else {
+        qint64 pagesInParts = 0;
+        for (const std::vector<qint64>& partKids : kidsOfPart)
+            pagesInParts += qint64(partKids.size());
+        if (pagesInParts != qint64(order.size()))
+            throw Refused("the parts hold another number of pages than the order names");
+        for (const PagePlace& place : order) {
+            const std::vector<qint64>* partKids =
+                place.part >= 0 && size_t(place.part) < count ? &kidsOfPart[size_t(place.part)] : nullptr;
+            if (!partKids || place.page < 0 || size_t(place.page) >= partKids->size())
+                throw Refused("the order names a page that no part holds");
+            addKid((*partKids)[size_t(place.page)]);
         }
     }
-    offsets[size_t(pagesNumber)] = out.size();
-    out += QByteArray::number(pagesNumber) + " 0 obj\n<<\n/Type /Pages\n/Kids \n[\n" + kids + "]\n/Count " +
-           QByteArray::number(pageCount) + "\n>>\nendobj\n";
-    offsets[size_t(catalogueNumber)] = out.size();
-    out += QByteArray::number(catalogueNumber) + " 0 obj\n<<\n/Type /Catalog\n/Pages " +
-           QByteArray::number(pagesNumber) + " 0 R\n>>\nendobj\n";
+    kidsOfPart.clear();
+    offsets[size_t(pagesNumber)] = out.at();
+    out.write(QByteArray::number(pagesNumber) + " 0 obj\n<<\n/Type /Pages\n/Kids \n[\n" + kids +
+              "]\n/Count " + QByteArray::number(pageCount) + "\n>>\nendobj\n");
+    kids = QByteArray();
+    offsets[size_t(catalogueNumber)] = out.at();
+    out.write(QByteArray::number(catalogueNumber) + " 0 obj\n<<\n/Type /Catalog\n/Pages " +
+              QByteArray::number(pagesNumber) + " 0 R\n>>\nendobj\n");
 
-    const qint64 xrefAt = out.size();
-    out += "xref\n0 " + QByteArray::number(next) + " \n0000000000 65535 f \n";
-    for (qint64 number = 1; number < next; ++number)
-        out += xrefEntry(offsets[size_t(number)]);
-    out += "trailer\n<<\n/Size " + QByteArray::number(next) + " \n/Info " + QByteArray::number(infoNumber) +
-           " 0 R\n/Root " + QByteArray::number(catalogueNumber) + " 0 R\n>>\nstartxref\n" +
-           QByteArray::number(xrefAt) + " \n%%EOF\n";
-    return out;
+    const qint64 xrefAt = out.at();
+    QByteArray table = "xref\n0 " + QByteArray::number(next) + " \n0000000000 65535 f \n";
+    for (qint64 number = 1; number < next; ++number) {
+        table += xrefEntry(offsets[size_t(number)]);
+        if (table.size() > 1 << 16) {
+            out.write(table);
+            table.clear();
+        }
+    }
+    table += "trailer\n<<\n/Size " + QByteArray::number(next) + " \n/Info " + QByteArray::number(info) +
+             " 0 R\n/Root " + QByteArray::number(catalogueNumber) + " 0 R\n>>\nstartxref\n" +
+             QByteArray::number(xrefAt) + " \n%%EOF\n";
+    out.write(table);
 }
 
 } // namespace
 
-QByteArray merge(const std::vector<QByteArray>& parts, QString* error)
+bool mergeFiles(const std::vector<QString>& parts, const Output& out, QString* error,
+                const std::vector<PagePlace>& order)
 {
     try {
-        if (parts.empty())
-            throw Refused("nothing to join");
-        std::vector<Part> read(parts.size());
-        inParallel(parts.size(), [&](size_t p) { read[p] = readPart(parts[p]); });
-        return joined(read);
+        const auto read = [&](size_t p) {
+            QFile file(parts[p]);
+            if (!file.open(QIODevice::ReadOnly))
+                throw Refused("a part cannot be read: " + file.errorString().toStdString());
+            return file.readAll();
+        };
+        join(parts.size(), read, out, order);
+        return true;
+    } catch (const Refused& refused) {
+        if (error)
+            *error = QString::fromStdString(refused.what());
+    } catch (const Unwritten&) {
+    }
+    return false;
+}
+
+QByteArray merge(const std::vector<QByteArray>& parts, QString* error)
+{
+    QByteArray joined;
+    const auto append = [&](QByteArrayView bytes) {
+        joined.append(bytes);
+        return true;
+    };
+    try {
+        join(parts.size(), [&](size_t p) { return parts[p]; }, append, {});
     } catch (const Refused& refused) {
         if (error)
             *error = QString::fromStdString(refused.what());
         return {};
     }
+    return joined;
 }
 
 } // namespace Report::PdfMerge

@@ -4,19 +4,27 @@
 #include "PdfMerge.h"
 #include "TextMetrics.h"
 
-#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
+#include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace Report {
 namespace {
@@ -49,18 +57,27 @@ namespace {
 class PagePainter final
 {
 public:
-    explicit PagePainter(const Layout& layout) : m_layout(layout)
+    explicit PagePainter(const std::vector<Font>& fonts) { useFonts(fonts); }
+
+    // The fonts of the pages to come: those known already, maybe followed by more.
+    void useFonts(const std::vector<Font>& fonts)
     {
-        m_fonts.reserve(layout.fonts.size());
-        for (const Font& font : layout.fonts)
-            m_fonts.push_back(qfont(font));
+        for (size_t i = m_fonts.size(); i < fonts.size(); ++i) {
+            m_fontsUsed.push_back(fonts[i]);
+            m_fonts.push_back(qfont(fonts[i]));
+        }
         m_ascents.resize(m_fonts.size());
+        m_shaped.resize(m_fonts.size());
     }
 
-    void paint(QPainter& painter, int pageIndex)
+    void paint(QPainter& painter, const Layout& layout, int pageIndex)
     {
-        if (pageIndex < 0 || pageIndex >= m_layout.pageCount())
-            return;
+        if (pageIndex >= 0 && pageIndex < layout.pageCount())
+            paint(painter, layout.pages[size_t(pageIndex)]);
+    }
+
+    void paint(QPainter& painter, const Page& page)
+    {
         painter.save();
         // Rules and outlines are hairlines of one point.
         QPen pen(Qt::black);
@@ -68,7 +85,7 @@ public:
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         int currentFont = -1;
-        for (const Item& item : m_layout.pages[size_t(pageIndex)].items) {
+        for (const Item& item : page.items) {
             switch (item.kind) {
             case Item::Rectangle:
                 painter.drawRect(item.rect);
@@ -95,9 +112,13 @@ private:
     void paintText(QPainter& painter, const Item& item)
     {
         if (drawsAtBaseline(item)) {
-            // One line at the box's top left: drawn at its baseline, with no line to lay out.
-            painter.drawText(QPointF(item.rect.left(), item.rect.top() + ascent(painter, item.font)),
-                             item.text);
+            // One line at the box's top left, drawn at its baseline from glyphs shaped once for
+            // every page that prints the same text in the same font.
+            const Shaped& shaped = shapedLine(item);
+            const QPointF origin(item.rect.left(),
+                                 item.rect.top() + ascent(painter, item.font) - shaped.ascent);
+            for (const QGlyphRun& run : shaped.runs)
+                painter.drawGlyphRun(origin, run);
             return;
         }
         const int flags = alignmentFlags(item.alignment) | Qt::AlignTop | Qt::TextWordWrap;
@@ -119,7 +140,7 @@ private:
     bool drawsAtBaseline(const Item& item) const
     {
         return item.alignment == Alignment::Left && (item.fits || !item.clip) &&
-               !m_layout.fonts[item.font].underline && isPlainLine(item.text);
+               !m_fontsUsed[item.font].underline && isPlainLine(item.text);
     }
 
     // Printable Latin-1 characters only: one run of the font's own glyphs, with no breaks,
@@ -132,6 +153,33 @@ private:
         });
     }
 
+    // A line of text shaped into glyphs, placed from the top left of its line.
+    struct Shaped
+    {
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;
+    };
+
+    const Shaped& shapedLine(const Item& item)
+    {
+        std::unordered_map<QString, Shaped>& known = m_shaped[item.font];
+        if (const auto found = known.find(item.text); found != known.end())
+            return found->second;
+        // Most texts that repeat are few (captions, publishers, topics, years) and most that do
+        // not (titles) are seen once: a full store starts again rather than keep every title.
+        if (known.size() >= shapedTextsKept)
+            known.clear();
+        QTextLayout layout(item.text, m_fonts[item.font]);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLeadingIncluded(false);
+        layout.endLayout();
+        Shaped shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0};
+        return known.emplace(item.text, std::move(shaped)).first->second;
+    }
+
+    static constexpr size_t shapedTextsKept = 4096;
+
     // The font's ascent as the painter's device has it: where a line's baseline sits below its top.
     qreal ascent(const QPainter& painter, int font)
     {
@@ -141,9 +189,10 @@ private:
         return *known;
     }
 
-    const Layout& m_layout;
+    std::vector<Font> m_fontsUsed;
     std::vector<QFont> m_fonts;
     std::vector<std::optional<qreal>> m_ascents;
+    std::vector<std::unordered_map<QString, Shaped>> m_shaped; // by font, then text
 };
 
 // The painter of a paged device, scaled from twips to the device's resolution.
@@ -164,14 +213,14 @@ bool paintRange(QPagedPaintDevice& device, const Layout& layout, int from, int t
     QPainter painter;
     if (!beginOnDevice(painter, device))
         return false;
-    PagePainter pages(layout);
+    PagePainter pages(layout.fonts);
     from = std::max(0, from);
     to = std::min(to, layout.pageCount() - 1);
     bool stopped = false;
     for (int i = from; i <= to && !stopped; ++i) {
         if (i > from)
             device.newPage();
-        pages.paint(painter, i);
+        pages.paint(painter, layout, i);
         stopped = pageDone && !pageDone();
     }
     return painter.end() && !stopped;
@@ -201,8 +250,41 @@ int partCount(int pages)
     return std::clamp(pages / pagesPerPartAtLeast, 1, threadCount() * partsPerThread);
 }
 
-// Paints the pages in ranges at once, one PDF file in memory for each; false when stopped.
-bool paintParts(const Layout& layout, const QString& title, std::vector<QByteArray>& parts,
+// The parts of one export: a temporary file for each range of pages, beside the target so they
+// are on its disk, removed when the export ends however it ends.
+class PartFiles final
+{
+public:
+    PartFiles(const QString& target, int count)
+    {
+        const QFileInfo info(target);
+        const QString pattern = info.dir().filePath(QStringLiteral(".%1.part-XXXXXX").arg(info.fileName()));
+        for (int k = 0; k < count; ++k) {
+            m_files.push_back(std::make_unique<QTemporaryFile>(pattern));
+            if (!m_files.back()->open())
+                m_error = m_files.back()->errorString();
+        }
+    }
+
+    QString error() const { return m_error; } // empty when every file was made
+    int count() const { return int(m_files.size()); }
+    QFile& file(int k) { return *m_files[size_t(k)]; }
+    std::vector<QString> names() const
+    {
+        std::vector<QString> all;
+        for (const auto& file : m_files)
+            all.push_back(file->fileName());
+        return all;
+    }
+
+private:
+    std::vector<std::unique_ptr<QTemporaryFile>> m_files;
+    QString m_error;
+};
+
+// Paints the pages in ranges at once, each range into its own device; false when stopped or
+// a range could not be painted.
+bool paintParts(const Layout& layout, const QString& title, const std::vector<QIODevice*>& parts,
                 const PdfProgress& progress)
 {
     const int pages = layout.pageCount();
@@ -214,16 +296,21 @@ bool paintParts(const Layout& layout, const QString& title, std::vector<QByteArr
     std::atomic<bool> stop{false};
     std::vector<char> written(size_t(count), 0);
     const auto paintPart = [&](int k) {
-        QBuffer buffer(&parts[size_t(k)]);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        setUpWriter(writer, layout, title);
-        const int from = int(qint64(pages) * k / count);
-        const int to = int(qint64(pages) * (k + 1) / count) - 1;
-        written[size_t(k)] = paintRange(writer, layout, from, to, [&] {
-            ++painted;
-            return !stop.load();
-        });
+        QIODevice& device = *parts[size_t(k)];
+        bool ok = false;
+        {
+            QPdfWriter writer(&device);
+            setUpWriter(writer, layout, title);
+            const int from = int(qint64(pages) * k / count);
+            const int to = int(qint64(pages) * (k + 1) / count) - 1;
+            ok = paintRange(writer, layout, from, to, [&] {
+                ++painted;
+                return !stop.load();
+            });
+        }
+        if (auto* file = qobject_cast<QFileDevice*>(&device))
+            ok = ok && file->flush() && file->error() == QFileDevice::NoError;
+        written[size_t(k)] = ok;
     };
     {
         std::vector<std::jthread> workers;
@@ -248,7 +335,7 @@ bool paintParts(const Layout& layout, const QString& title, std::vector<QByteArr
 
 void paintPage(QPainter& painter, const Layout& layout, int pageIndex)
 {
-    PagePainter(layout).paint(painter, pageIndex);
+    PagePainter(layout.fonts).paint(painter, layout, pageIndex);
 }
 
 bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int to,
@@ -261,44 +348,339 @@ bool paintPages(QPagedPaintDevice& device, const Layout& layout, int from, int t
     return paintRange(device, layout, from, to, [&] { return progress(++done, total); });
 }
 
+namespace {
+
+// Copies a part painted whole into the file being written, a piece at a time.
+bool copyInto(FileWriter& file, QFile& part)
+{
+    if (!part.seek(0))
+        return false;
+    while (!part.atEnd()) {
+        const QByteArray piece = part.read(1 << 20);
+        if (piece.isEmpty() || !file.write(piece))
+            return false;
+    }
+    return true;
+}
+
+PdfMerge::Output into(FileWriter& file)
+{
+    return [&file](QByteArrayView bytes) { return file.write(bytes); };
+}
+
+} // namespace
+
 PdfResult writePdf(const Layout& layout, const QString& path, const QString& title, QString* error,
                    const PdfProgress& progress)
 {
-    const auto fail = [&](const QString& why) {
+    QString why = QStringLiteral("The PDF file could not be written.");
+    const auto fail = [&] {
         if (error)
             *error = why;
         return PdfResult::Failed;
     };
     // Written beside the file and put in its place only when whole: a failed or stopped
-    // export leaves no part of a PDF behind, and an older file as it was.
-    FileWriter file(path);
-    if (!file.open())
-        return fail(file.errorString());
-    std::vector<QByteArray> parts(size_t(partCount(layout.pageCount())));
-    bool painted = paintParts(layout, title, parts, progress);
-    QByteArray pdf;
-    if (painted && parts.size() > 1) {
-        pdf = PdfMerge::merge(parts);
-        if (pdf.isEmpty()) {
-            // Parts that would not join: the pages in one piece.
-            parts.assign(1, QByteArray());
-            painted = paintParts(layout, title, parts, progress);
+    // export leaves no part of a PDF behind, and an older file as it was. The ranges of pages
+    // are painted into files of their own and joined into it a few at a time, so no copy of
+    // the document is held in memory; parts that would not join are painted again in one.
+    std::optional<FileWriter> file;
+    for (int count = partCount(layout.pageCount());; count = 1) {
+        file.emplace(path);
+        if (!file->open()) {
+            why = file->errorString();
+            return fail();
         }
+        PartFiles parts(path, count);
+        if (!parts.error().isEmpty()) {
+            why = parts.error();
+            return fail();
+        }
+        std::vector<QIODevice*> devices;
+        for (int k = 0; k < count; ++k)
+            devices.push_back(&parts.file(k));
+        if (!paintParts(layout, title, devices, progress))
+            return progress ? PdfResult::Cancelled : fail();
+        const bool written = count == 1 ? copyInto(*file, parts.file(0))
+                                        : PdfMerge::mergeFiles(parts.names(), into(*file), &why);
+        if (written)
+            break;
+        if (file->failed()) {
+            why = file->errorString();
+            return fail();
+        }
+        if (count == 1)
+            return fail();
     }
-    if (!painted) {
-        file.discard();
-        return progress ? PdfResult::Cancelled : fail(QStringLiteral("The PDF file could not be written."));
+    if (!file->commit()) {
+        why = file->errorString();
+        return fail();
     }
-    if (pdf.isEmpty())
-        pdf = parts.front();
-    if (!file.write(pdf) || !file.commit())
-        return fail(file.errorString());
     return PdfResult::Written;
 }
 
 bool exportPdf(const Layout& layout, const QString& path, const QString& title, QString* error)
 {
     return writePdf(layout, path, title, error) == PdfResult::Written;
+}
+
+} // namespace Report
+
+namespace Report {
+
+// The painting threads of a page stream. Each thread paints the ranges it takes into a part
+// file of its own, in the order it takes them, and starts a new part after a few thousand
+// pages; where every page went is kept, so the join puts them back in report order.
+class PdfPageStream::Painters final
+{
+public:
+    Painters(const QString& path, const QString& title, const PageSetup& page) : m_file(path), m_title(title)
+    {
+        m_layout.page = page;
+    }
+
+    ~Painters()
+    {
+        // Not finished: what still waits is dropped, and the file is left as it was.
+        fail(QStringLiteral("The PDF file was not finished."));
+        stopThreads();
+    }
+
+    bool open(QString* error)
+    {
+        if (m_file.open())
+            return true;
+        *error = m_file.errorString();
+        return false;
+    }
+
+    void add(std::vector<Page> pages, const std::vector<Font>& fonts)
+    {
+        startThreads();
+        std::unique_lock lock(m_mutex);
+        for (size_t from = 0; from < pages.size(); from += pagesPerRange) {
+            Range range;
+            range.first = m_pagesGiven;
+            range.fonts = fonts;
+            const size_t to = std::min(pages.size(), from + pagesPerRange);
+            range.pages.assign(std::make_move_iterator(pages.begin() + qsizetype(from)),
+                               std::make_move_iterator(pages.begin() + qsizetype(to)));
+            m_pagesGiven += qint64(range.pages.size());
+            m_waiting.push_back(std::move(range));
+            m_work.notify_one();
+            m_roomMade.wait(lock, [&] { return m_waiting.size() < rangesWaitingAtMost; });
+        }
+    }
+
+    qint64 pagesPainted() const { return m_painted; }
+
+    bool finish(QString* error)
+    {
+        if (m_pagesGiven == 0)
+            add({Page{1, {}}}, {}); // a document has a page, as a layout always has
+        stopThreads();
+        const auto fail = [&](const QString& why) {
+            *error = why;
+            m_file.discard();
+            return false;
+        };
+        if (!m_failure.isEmpty())
+            return fail(m_failure);
+        std::vector<QString> names;
+        for (const auto& part : m_parts)
+            names.push_back(part->fileName());
+        QString why;
+        if (!PdfMerge::mergeFiles(names, into(m_file), &why, m_order))
+            return fail(m_file.failed() ? m_file.errorString() : why);
+        m_parts.clear();
+        if (!m_file.commit()) {
+            *error = m_file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Pages go to the threads a few at a time; a part takes a few thousand before the next
+    // starts, so a part is small enough to join in memory and the parts, each with its own
+    // copy of the fonts, stay few.
+    static constexpr size_t pagesPerRange = 32;
+    static constexpr int pagesPerPartAtMost = 2048;
+    const size_t rangesWaitingAtMost = size_t(threadCount()) * 2;
+
+    struct Range
+    {
+        qint64 first = 0; // the report's page number of the first page, from 0
+        std::vector<Page> pages;
+        std::vector<Font> fonts;
+    };
+
+    // The part a thread is painting into.
+    struct Part
+    {
+        int index = 0;
+        int pages = 0;
+        std::unique_ptr<QPdfWriter> writer;
+        std::unique_ptr<QPainter> painter;
+        std::unique_ptr<PagePainter> pagePainter;
+    };
+
+    void startThreads()
+    {
+        if (!m_threads.empty())
+            return;
+        for (int t = 0; t < threadCount(); ++t)
+            m_threads.emplace_back([this] { paintRanges(); });
+    }
+
+    void stopThreads()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_work.notify_all();
+        m_threads.clear(); // joins them
+        m_closing = false;
+    }
+
+    void paintRanges()
+    {
+        std::optional<Part> part;
+        for (;;) {
+            Range range;
+            {
+                std::unique_lock lock(m_mutex);
+                m_work.wait(lock, [&] { return !m_waiting.empty() || m_closing; });
+                if (m_waiting.empty())
+                    break;
+                range = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+            m_roomMade.notify_all();
+            if (!failed())
+                paintRange(part, range);
+            if (part && part->pages >= pagesPerPartAtMost)
+                endPart(part);
+        }
+        if (part)
+            endPart(part);
+    }
+
+    void paintRange(std::optional<Part>& part, const Range& range)
+    {
+        if (!part && !beginPart(part))
+            return;
+        part->pagePainter->useFonts(range.fonts);
+        std::vector<PdfMerge::PagePlace> places;
+        for (const Page& page : range.pages) {
+            if (part->pages > 0 && !part->writer->newPage()) {
+                fail(QStringLiteral("The PDF file could not be written."));
+                return;
+            }
+            part->pagePainter->paint(*part->painter, page);
+            places.push_back({part->index, part->pages++});
+        }
+        m_painted += qint64(range.pages.size());
+        const std::lock_guard lock(m_mutex);
+        if (m_order.size() < size_t(range.first) + places.size())
+            m_order.resize(size_t(range.first) + places.size());
+        std::copy(places.begin(), places.end(), m_order.begin() + qsizetype(range.first));
+    }
+
+    bool beginPart(std::optional<Part>& part)
+    {
+        const QFileInfo target(m_target);
+        auto file = std::make_unique<QTemporaryFile>(
+            target.dir().filePath(QStringLiteral(".%1.part-XXXXXX").arg(target.fileName())));
+        if (!file->open()) {
+            fail(file->errorString());
+            return false;
+        }
+        part.emplace();
+        part->writer = std::make_unique<QPdfWriter>(file.get());
+        setUpWriter(*part->writer, m_layout, m_title);
+        part->painter = std::make_unique<QPainter>();
+        if (!beginOnDevice(*part->painter, *part->writer)) {
+            part.reset();
+            fail(QStringLiteral("The PDF file could not be written."));
+            return false;
+        }
+        part->pagePainter = std::make_unique<PagePainter>(std::vector<Font>{});
+        const std::lock_guard lock(m_mutex);
+        part->index = int(m_parts.size());
+        m_parts.push_back(std::move(file));
+        return true;
+    }
+
+    void endPart(std::optional<Part>& part)
+    {
+        const bool ended = part->painter->end();
+        part->painter.reset();
+        part->writer.reset();
+        QTemporaryFile* file = nullptr;
+        {
+            const std::lock_guard lock(m_mutex);
+            file = m_parts[size_t(part->index)].get();
+        }
+        if (!ended || !file->flush() || file->error() != QFileDevice::NoError)
+            fail(file->errorString());
+        part.reset();
+    }
+
+    bool failed() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return !m_failure.isEmpty();
+    }
+
+    void fail(const QString& why)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_failure.isEmpty())
+            m_failure = why.isEmpty() ? QStringLiteral("The PDF file could not be written.") : why;
+    }
+
+    FileWriter m_file;
+    const QString m_target;
+    const QString m_title;
+    Layout m_layout; // the paper, for each part's writer
+    mutable std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_roomMade;
+    std::deque<Range> m_waiting;
+    bool m_closing = false;
+    qint64 m_pagesGiven = 0;
+    std::atomic<qint64> m_painted{0};
+    std::vector<std::unique_ptr<QTemporaryFile>> m_parts;
+    std::vector<PdfMerge::PagePlace> m_order; // where each page of the report was painted
+    QString m_failure;
+    std::vector<std::jthread> m_threads;
+};
+
+PdfPageStream::PdfPageStream(const QString& path, const QString& title, const PageSetup& page)
+    : m_painters(std::make_unique<Painters>(path, title, page))
+{}
+
+PdfPageStream::~PdfPageStream() = default;
+
+bool PdfPageStream::open(QString* error)
+{
+    return m_painters->open(error);
+}
+
+void PdfPageStream::add(std::vector<Page> pages, const std::vector<Font>& fonts)
+{
+    m_painters->add(std::move(pages), fonts);
+}
+
+qint64 PdfPageStream::pagesPainted() const
+{
+    return m_painters->pagesPainted();
+}
+
+bool PdfPageStream::finish(QString* error)
+{
+    return m_painters->finish(error);
 }
 
 } // namespace Report

@@ -7,6 +7,8 @@
 #include <QPageLayout>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -44,5 +46,32 @@ PdfResult writePdf(const Layout& layout, const QString& path, const QString& tit
                    const PdfProgress& progress = {});
 // writePdf without progress: true when written.
 bool exportPdf(const Layout& layout, const QString& path, const QString& title, QString* error = nullptr);
+
+// A PDF file written from pages handed over in report order while the report is still being
+// laid out: they are painted on several threads at once into files beside the target, which
+// are joined into it at the end. Neither the layout nor the document is ever held whole, and
+// the file is replaced only once it is whole: a stream not finished leaves the older file.
+class PdfPageStream final
+{
+public:
+    PdfPageStream(const QString& path, const QString& title, const PageSetup& page);
+    ~PdfPageStream();
+    PdfPageStream(const PdfPageStream&) = delete;
+    PdfPageStream& operator=(const PdfPageStream&) = delete;
+
+    // False, with the reason, when the file cannot be written there.
+    bool open(QString* error);
+    // The next pages, with the report's fonts so far (the pages' font numbers point into
+    // them). Waits while many pages wait to be painted, so the pages held stay few.
+    void add(std::vector<Page> pages, const std::vector<Font>& fonts);
+    qint64 pagesPainted() const;
+    // Waits for the painting, joins the parts into the file and puts it in place; false, with
+    // the reason, when any of it failed.
+    bool finish(QString* error);
+
+private:
+    class Painters;
+    std::unique_ptr<Painters> m_painters;
+};
 
 } // namespace Report

@@ -8,7 +8,7 @@
 namespace BookSearchIndex {
 namespace {
 
-const QString columns = QStringLiteral("Title, Authors, Publisher, Topics, Notes");
+const QString columns = QStringLiteral("Title, Authors, Publisher, Topics, Notes, Isbn, Series, Location");
 
 // Words are split at anything but letters and digits, accents folded; no positions are kept
 // (the filter asks for words, never phrases); prefixes of one to three letters are indexed
@@ -33,7 +33,7 @@ QString textQuery()
         " (SELECT group_concat(t.TopicDescription, ' ')"
         "  FROM tblBookTopic bt JOIN tblTopic t ON t.TopicID = bt.TopicID WHERE bt.BookID = b.BookID)"
         "  AS Topics,"
-        " b.BookNotes AS Notes"
+        " b.BookNotes AS Notes, b.BookISBN AS Isbn, b.BookSeries AS Series, b.BookLocation AS Location"
         " FROM tblBook b");
 }
 
@@ -74,7 +74,8 @@ QStringList triggers()
                           QStringLiteral("BookID = new.BookID")) +
                      u';');
     // Prices and counts are not words: a revaluation of every price leaves the index alone.
-    const QStringList bookWords{"BookID", "BookDescription", "BookNotes", "BookPublisherId"};
+    const QStringList bookWords{"BookID",   "BookDescription", "BookNotes",   "BookPublisherId",
+                                "BookISBN", "BookSeries",      "BookLocation"};
     s << trigger(QStringLiteral("BookUpdate"),
                  QStringLiteral("UPDATE OF %1 ON tblBook").arg(bookWords.join(QStringLiteral(", "))),
                  changed(bookWords),
@@ -214,7 +215,13 @@ QString matchExpression(const QString& typed)
             terms << u'"' + word + QStringLiteral("\"*");
         word.clear();
     };
-    for (const QChar c : typed) {
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        // An ISBN typed with its hyphens is one word, as the catalogue keeps its digits.
+        const bool hyphenInNumber = c == u'-' && i > 0 && typed.at(i - 1).isDigit() && i + 1 < typed.size() &&
+                                    typed.at(i + 1).isDigit();
+        if (hyphenInNumber)
+            continue;
         if (c.isLetterOrNumber() || c.isMark())
             word += c;
         else

@@ -6,8 +6,8 @@
 class Connection;
 
 // The word index behind the quick filter: one row per book (SQLite FTS5, table
-// tblBookSearch, rowid = BookID) holding the words of its title, authors, publisher, topics
-// and notes. Triggers on the tables those words come from keep it up to date, so no write
+// tblBookSearch, rowid = BookID) holding the words of its title, authors, publisher, topics,
+// notes, ISBN, series and location. Triggers on the tables those words come from keep it up to date, so no write
 // of the store can leave it behind; the words of one book are gathered by the stored query
 // qryBookSearchText.
 namespace BookSearchIndex {
@@ -40,7 +40,8 @@ QStringList setAside(Connection& connection);
 void restore(Connection& connection, const QStringList& triggers);
 
 // The index's query for what a user typed: every word (letters and digits, as the index
-// splits them) must begin a word of the book's; empty when nothing was typed.
+// splits them; digits joined by hyphens, as in an ISBN, are one) must begin a word of the
+// book's; empty when nothing was typed.
 QString matchExpression(const QString& typed);
 
 } // namespace BookSearchIndex

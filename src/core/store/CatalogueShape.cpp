@@ -110,9 +110,9 @@ CheckedSchemas& checkedSchemas()
     return schemas;
 }
 
-void checkEachTable(const Connection& connection)
+void checkEachTable(const Connection& connection, const QList<Table>& expected)
 {
-    for (const Table& table : tables()) {
+    for (const Table& table : expected) {
         const QStringList present = columnsOf(connection, table.name);
         if (present.isEmpty())
             throw notACatalogue(connection, QStringLiteral("the table %1").arg(table.name));
@@ -125,14 +125,10 @@ void checkEachTable(const Connection& connection)
 
 } // namespace
 
-const QList<Table>& tables()
+QList<Table> tables(const BookFields::Table& bookFields)
 {
-    static const QList<Table> all{
-        {"tblBook",
-         {"BookID", "BookDescription", "BookPublisherId", "BookCover", "BookCondition", "BookPrice",
-          "BookSellPrice", "BookWhenPublished", "BookWhenPurchased", "BookWhenSold", "BookPagesText",
-          "BookPagesInto", "BookIllustrations", "BookPlans", "BookMaps", "BookIllustrated", "Book1stEd",
-          "BookBibliography", "BookNotes"}},
+    return {
+        {"tblBook", BookFields::columns(bookFields)},
         {"tblAuthor", {"AuthorID", "AuthorFirstName", "AuthorSurname", "AuthorNationality", "AuthorNotes"}},
         {"tblPublisher", {"PublisherID", "PublisherName", "PublisherPlace", "PublisherNotes"}},
         {"tblTopic", {"TopicID", "TopicDescription", "TopicNotes"}},
@@ -151,6 +147,11 @@ const QList<Table>& tables()
         {"qryReport03", {}},
         {"qryTopicDescForRep3", {}},
     };
+}
+
+const QList<Table>& tables()
+{
+    static const QList<Table> all = tables(BookFields::builtIn());
     return all;
 }
 
@@ -163,9 +164,14 @@ void checkShape(Connection& connection)
     QString schema;
     connection.inTransaction([&] {
         schema = storedSchema(connection);
-        checkEachTable(connection);
+        checkEachTable(connection, tables());
     });
     checkedSchemas().add(schema);
+}
+
+void checkShape(const Connection& connection, const QList<Table>& expected)
+{
+    checkEachTable(connection, expected);
 }
 
 void checkWhole(const Connection& connection)
@@ -180,7 +186,7 @@ void checkWhole(const Connection& connection)
         verdict = check.value(0).toString();
     connection.throwIfCutShort(check);
     if (verdict != QLatin1String("ok"))
-        throw DbError(DbError::Damaged, Connection::damagedText(connection.databasePath(), verdict));
+        throw DbError(DbError::Damaged, Connection::damagedText(connection.databasePath()));
 }
 
 } // namespace CatalogueShape

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BookFields.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,11 +21,15 @@ struct Table
 
 // Every table and stored query the program reads, with the columns it reads of each.
 const QList<Table>& tables();
+// The same with tblBook's columns those of `bookFields`.
+QList<Table> tables(const BookFields::Table& bookFields);
 
 // Throws DbError::InvalidFormat ("... is not a Tomekeep catalogue: the column tblBook.BookPrice
 // is missing.") for the first table, stored query or column of tables() the file lacks. A
 // schema that has passed once in this process is not checked again.
 void checkShape(Connection& connection);
+// The same check against `expected`, made every time.
+void checkShape(const Connection& connection, const QList<Table>& expected);
 
 // PRAGMA quick_check over the whole file: throws DbError::Damaged when it finds a fault.
 void checkWhole(const Connection& connection);

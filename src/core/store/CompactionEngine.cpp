@@ -1,9 +1,9 @@
 #include "CompactionEngine.h"
 
 #include "Connection.h"
+#include "DatabaseCopy.h"
 #include "DbError.h"
 #include "FileLock.h"
-#include "FileSystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -176,13 +176,13 @@ bool CompactionEngine::compactDatabase(const QString& source, const QString& tar
 bool CompactionEngine::restoreCompacted(const QString& compacted, const QString& target)
 {
     clearErrors();
-    // The copy reaches the disk whole, as the catalogue's owner and mode, before one rename puts
-    // it in the catalogue's place: at every moment the catalogue file is the old or the new one.
+    // The compacted pages are written into the catalogue's own file in one transaction of its
+    // journal: the file keeps its owner, group, mode and links, and at every moment it holds
+    // the old or the new catalogue. The copy has done its work either way.
     QString error;
-    if (!FileSystem::copyOwnerAndMode(target, compacted, &error) ||
-        !FileSystem::syncFile(compacted, &error) ||
-        !FileSystem::replaceAtomically(compacted, target, &error) ||
-        !FileSystem::syncFolderOf(target, &error)) {
+    const bool replaced = DatabaseCopy::replaceContents(compacted, target, &error);
+    QFile::remove(compacted);
+    if (!replaced) {
         addError(DbError::Operation, error);
         return false;
     }

@@ -40,9 +40,10 @@ public:
     // checkNotInUse() on the source first.
     virtual bool compactDatabase(const QString& source, const QString& target);
 
-    // Puts a file that compactDatabase() has just written in the place of `target`: synced to
-    // the disk with the target's owner, group and mode, then renamed over it in one step, and
-    // the folder synced. The target is never missing, whatever stops the program.
+    // Puts the contents of a file that compactDatabase() has just written into `target`, in
+    // `target`'s own file (its owner, group, mode and links stay), as one transaction: the
+    // target holds the old or the new catalogue whatever stops the program. The compacted
+    // file is removed either way.
     virtual bool restoreCompacted(const QString& compacted, const QString& target);
 
     const QList<Error>& errors() const { return m_errors; }

@@ -292,9 +292,14 @@ DbError Connection::errorFrom(const QSqlError& error, const QString& statement, 
     // database at all (SQLITE_NOTADB) is no catalogue rather than a damaged one.
     const int code = error.nativeErrorCode().toInt() & 0xff;
     if (code == 11 || lower.contains(QLatin1String("malformed")))
-        return DbError(DbError::Damaged, damagedText(path, text));
-    if (code == 8 || lower.contains(QLatin1String("readonly database")))
+        return DbError(DbError::Damaged, damagedText(path));
+    if (code == 8 || lower.contains(QLatin1String("readonly database"))) {
+        // SQLite refuses to write a file that was deleted or moved while it was open as
+        // read-only; the user needs to hear what happened instead.
+        if (!path.isEmpty() && !QFileInfo::exists(path))
+            return DbError(DbError::ReadOnly, movedText(path));
         return DbError(DbError::ReadOnly, readOnlyText(path));
+    }
     int number = DbError::Operation;
     if (lower.contains(QLatin1String("unique constraint")) || lower.contains(QLatin1String("primary key")))
         number = DbError::DuplicateKey;
@@ -317,12 +322,20 @@ void Connection::throwIfCutShort(const QSqlQuery& query) const
         throw errorFrom(query.lastError(), query.lastQuery(), databasePath());
 }
 
-QString Connection::damagedText(const QString& path, const QString& detail)
+QString Connection::damagedText(const QString& path)
 {
-    return QStringLiteral("The catalogue %1 is damaged: %2. Nothing more can be read from it safely: "
+    // The engine's own account of the fault (pages and b-tree codes) tells a user nothing.
+    return QStringLiteral("The catalogue %1 is damaged. Nothing more can be read from it safely: "
                           "restore it from a backup (the Backups folder beside it) or from the "
                           "compaction copy TomekeepBackUp.mdb, if there is one.")
-        .arg(path.isEmpty() ? QStringLiteral("file") : path, detail);
+        .arg(path.isEmpty() ? QStringLiteral("file") : path);
+}
+
+QString Connection::movedText(const QString& path)
+{
+    return QStringLiteral("The catalogue %1 was moved or deleted while it was open: the change cannot be "
+                          "saved. Close the catalogue and open it where it is now.")
+        .arg(path);
 }
 
 QString Connection::readOnlyText(const QString& path)

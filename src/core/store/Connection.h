@@ -120,8 +120,9 @@ public:
     // The store's error for an engine error; `path` names the catalogue in the texts of a
     // damaged, read-only or locked file.
     static DbError errorFrom(const QSqlError& error, const QString& statement, const QString& path = {});
-    static QString damagedText(const QString& path, const QString& detail);
+    static QString damagedText(const QString& path);
     static QString readOnlyText(const QString& path);
+    static QString movedText(const QString& path);
     static QString inUseText(const QString& path);
 
 private:

@@ -63,11 +63,16 @@ public:
 
     void stop()
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        if (m_database)
-            sqlite3_interrupt(m_database);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            if (m_database)
+                sqlite3_interrupt(m_database);
+        }
+        m_taken.notify_all();
     }
+
+    void setBacklogLimit(size_t rows) { m_backlogLimit = rows; }
 
     void setArrived(std::function<void()> arrived)
     {
@@ -101,6 +106,7 @@ public:
             if (m_finished)
                 failure.swap(m_failure);
         }
+        m_taken.notify_all();
         if (failure)
             throw *failure;
         const bool withChildren =
@@ -159,6 +165,17 @@ private:
             m_changed.notify_all();
         if (tell)
             tell();
+        waitWhileBacklogFull();
+    }
+
+    // A reader far ahead of its taker waits for it, so the rows held stay a few batches.
+    void waitWhileBacklogFull()
+    {
+        const size_t limit = m_backlogLimit;
+        if (limit == 0)
+            return;
+        std::unique_lock lock(m_mutex);
+        m_taken.wait(lock, [&] { return m_stopping || m_rows.size() < limit; });
     }
 
     // The reading connection, open to a stop's interrupt while it lives.
@@ -197,6 +214,8 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
+    std::condition_variable m_taken; // rows were taken, or the read is stopping
+    std::atomic<size_t> m_backlogLimit = 0;
     QStringList m_columns;
     std::vector<QVector<QVariant>> m_rows;
     std::vector<ChildSets> m_children;
@@ -226,6 +245,11 @@ RowStream::~RowStream()
 {
     m_shared->stop();
     m_shared->m_thread.join();
+}
+
+void RowStream::setBacklogLimit(size_t rows)
+{
+    m_shared->setBacklogLimit(rows);
 }
 
 void RowStream::setArrived(std::function<void()> arrived)

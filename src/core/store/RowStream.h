@@ -41,6 +41,9 @@ public:
     // when the read ends; it must only pass the news on (post an event). Rows or an end
     // already waiting are told at once.
     void setArrived(std::function<void()> arrived);
+    // With a limit, the read waits while that many rows wait to be taken: a taker slower than
+    // the read then holds a few batches of rows, not the whole read (0: no limit, the default).
+    void setBacklogLimit(size_t rows);
 
     // True once the read has ended: a takeInto() after this gets every row that is left.
     bool isFinished() const;

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "BookFields.h"
 #include "BookSearchIndex.h"
 #include "Connection.h"
 
@@ -126,6 +127,32 @@ QStringList storedQueries()
     return s;
 }
 
+// The columns a step adds to tblBook: those its version brought.
+QStringList bookColumnsOf(int version)
+{
+    QStringList definitions;
+    for (const BookFields::Field& field : BookFields::builtIn()) {
+        if (field.since == version)
+            definitions << BookFields::definition(field);
+    }
+    return definitions;
+}
+
+QString addBookColumn(const QString& definition)
+{
+    return QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") + definition;
+}
+
+// tblBook's column names, lower-cased.
+QStringList bookColumnNames(const Connection& connection)
+{
+    QSqlQuery info = connection.select(QStringLiteral("select name from pragma_table_info('tblBook')"));
+    QStringList names;
+    while (info.next())
+        names << info.value(0).toString().toLower();
+    return names;
+}
+
 } // namespace
 
 QStringList createStatements(int version)
@@ -136,26 +163,7 @@ QStringList createStatements(int version)
                         " PublisherName TEXT NOT NULL COLLATE NOCASE,"
                         " PublisherPlace TEXT COLLATE NOCASE,"
                         " PublisherNotes TEXT COLLATE NOCASE) STRICT");
-    s << QStringLiteral("CREATE TABLE tblBook ("
-                        " BookID INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " BookDescription TEXT NOT NULL COLLATE NOCASE,"
-                        " BookPublisherId INTEGER NOT NULL REFERENCES tblPublisher (PublisherID),"
-                        " BookCover TEXT COLLATE NOCASE,"
-                        " BookCondition TEXT COLLATE NOCASE,"
-                        " BookPrice REAL DEFAULT 0,"
-                        " BookSellPrice REAL DEFAULT 0,"
-                        " BookWhenPublished INTEGER DEFAULT 0,"
-                        " BookWhenPurchased INTEGER DEFAULT 0,"
-                        " BookWhenSold INTEGER DEFAULT 0,"
-                        " BookPagesText INTEGER DEFAULT 0,"
-                        " BookPagesInto TEXT COLLATE NOCASE,"
-                        " BookIllustrations INTEGER DEFAULT 0,"
-                        " BookPlans INTEGER DEFAULT 0,"
-                        " BookMaps INTEGER DEFAULT 0,"
-                        " BookIllustrated INTEGER NOT NULL DEFAULT 0 CHECK (BookIllustrated IN (0, 1)),"
-                        " Book1stEd INTEGER NOT NULL DEFAULT 0 CHECK (Book1stEd IN (0, 1)),"
-                        " BookBibliography INTEGER NOT NULL DEFAULT 0 CHECK (BookBibliography IN (0, 1)),"
-                        " BookNotes TEXT COLLATE NOCASE) STRICT");
+    s << BookFields::createTable(BookFields::builtIn());
     s << QStringLiteral("CREATE TABLE tblAuthor ("
                         " AuthorID INTEGER PRIMARY KEY AUTOINCREMENT,"
                         " AuthorFirstName TEXT COLLATE NOCASE,"
@@ -190,15 +198,21 @@ QStringList createStatements(int version)
     s << QStringLiteral("CREATE INDEX idxBookTopicTopic ON tblBookTopic (TopicID)");
     s << QStringLiteral("CREATE INDEX idxCriteriaHits ON tblCriteriaHits (BookID)");
 
-    for (const QString& field : {QStringLiteral("BookPrice"), QStringLiteral("BookSellPrice")}) {
-        s << moneyRounding(field, QStringLiteral("INSERT"), QStringLiteral("Insert"));
-        s << moneyRounding(field, QStringLiteral("UPDATE OF ") + field, QStringLiteral("Update"));
+    for (const BookFields::Field& money : BookFields::original(BookFields::builtIn())) {
+        if (money.kind != BookFields::Kind::Money)
+            continue;
+        s << moneyRounding(money.column, QStringLiteral("INSERT"), QStringLiteral("Insert"));
+        s << moneyRounding(money.column, QStringLiteral("UPDATE OF ") + money.column,
+                           QStringLiteral("Update"));
     }
     s << storedQueries();
     // A new catalogue is made as the first version was, then taken through every step.
     for (const Migration& step : migrations()) {
-        if (step.version <= version)
-            s << step.statements;
+        if (step.version > version)
+            continue;
+        for (const QString& column : step.bookColumns)
+            s << addBookColumn(column);
+        s << step.statements;
     }
     s << versionStatement(version);
     return s;
@@ -314,9 +328,16 @@ const std::vector<Migration>& migrations()
         {1, QStringLiteral("numbers the catalogue"), {}},
         {2, QStringLiteral("listings in index order"), listingsInIndexOrder(), true},
         {3, QStringLiteral("loans and the wish list"), loansAndWishes()},
+        // ISBN, series and number, edition, location, signed and acquired from; the ISBN is
+        // looked up by the search.
+        {collectorFieldsVersion,
+         QStringLiteral("the fields collectors catalogue by"),
+         {QStringLiteral("CREATE INDEX IF NOT EXISTS idxBookIsbn ON tblBook (BookISBN)")},
+         false,
+         bookColumnsOf(collectorFieldsVersion)},
         // The quick filter's word index: a catalogue that cannot be written searches a
         // temporary one instead.
-        {4, QStringLiteral("word index of the books"), BookSearchIndex::createStatements(), true},
+        {5, QStringLiteral("word index of the books"), BookSearchIndex::createStatements(), true},
     };
     return steps;
 }
@@ -346,7 +367,8 @@ void upgrade(Connection& connection)
     for (const Migration& step : migrations()) {
         if (step.version > found) {
             pending.push_back(&step);
-            changesShape = changesShape || (!step.statements.isEmpty() && !step.speedOnly);
+            changesShape = changesShape || (!step.statements.isEmpty() && !step.speedOnly) ||
+                           !step.bookColumns.isEmpty();
         }
     }
     // Numbering, or a faster plan for the same rows, changes nothing a reader relies on: a
@@ -359,6 +381,11 @@ void upgrade(Connection& connection)
             if (versionOf(connection) != found)
                 return;
             for (const Migration* step : pending) {
+                const QStringList present = bookColumnNames(connection);
+                for (const QString& column : step->bookColumns) {
+                    if (!present.contains(column.section(u' ', 0, 0).toLower()))
+                        connection.execute(addBookColumn(column));
+                }
                 for (const QString& statement : step->statements)
                     connection.execute(statement);
                 connection.execute(versionStatement(step->version));

@@ -13,18 +13,24 @@ namespace Schema {
 // The shape of the catalogues this program makes, stored in the file's header
 // (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
 // tables are those of version 1.
-inline constexpr int currentVersion = 4;
+inline constexpr int currentVersion = 5;
+// The version that brought the fields collectors catalogue by (ISBN, series and number,
+// edition, location, signed, acquired from).
+inline constexpr int collectorFieldsVersion = 4;
 
 // One step from `version - 1` to `version`; its statements run in one transaction with the
 // new version number. A step without statements only numbers the catalogue; a step that is
 // `speedOnly` (indexes, stored queries giving the same rows faster) is left out of a
 // catalogue that cannot be written.
+// A step's `bookColumns` are definitions of columns it adds to tblBook, each added only when
+// the table lacks it, before the statements run.
 struct Migration
 {
     int version;
     QString what;
     QStringList statements;
     bool speedOnly = false;
+    QStringList bookColumns = {};
 };
 // Every step, in order: a new table or column the program needs arrives as the next step.
 const std::vector<Migration>& migrations();

@@ -4,6 +4,7 @@
 #include "RecordsetModel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStyle>
@@ -256,8 +257,27 @@ void DataCombo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    followTyping(event->text());
     makeListView();
     QComboBox::keyPressEvent(event);
+}
+
+void DataCombo::followTyping(const QString& text)
+{
+    if (text.isEmpty() || !text.at(0).isPrint()) {
+        m_typed.clear();
+        return;
+    }
+    // The same pause that starts the list's own search afresh.
+    if (!m_sinceTyped.isValid() || m_sinceTyped.elapsed() > QApplication::keyboardInputInterval())
+        m_typed.clear();
+    m_typed += text;
+    m_sinceTyped.start();
+}
+
+QString DataCombo::typedText() const
+{
+    return m_typed;
 }
 
 void DataCombo::inputMethodEvent(QInputMethodEvent* event)

@@ -3,6 +3,7 @@
 #include "store/Recordset.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <optional>
@@ -35,6 +36,9 @@ public:
     void reFill();
     void setLocked(bool locked) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
+    // The last run of letters typed to find a row of the list (the list's own type-ahead picks
+    // the first row they begin); a pause between keys starts a new run.
+    QString typedText() const;
 
     // Measured from the minimum contents length alone, never from the rows (a list may hold
     // a whole catalogue's titles): the size Qt gives a box that adjusts to that length, with
@@ -58,6 +62,7 @@ private:
     // The drop-down's list, made when first needed (the drop-down shown, or a key typed that
     // searches it): a screen's lists are made with it, most never dropped down.
     void makeListView();
+    void followTyping(const QString& text);
     void showBoundValue();
     void userPicked(int row);
     int rowOfBoundValue(const QVariant& value) const;
@@ -82,6 +87,8 @@ private:
     QString m_boundColumn;
     QString m_dataField;
     QString m_text;
+    QString m_typed;
+    QElapsedTimer m_sinceTyped;
     bool m_locked = false;
     bool m_showing = false;
     bool m_listViewMade = false;

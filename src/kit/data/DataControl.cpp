@@ -310,6 +310,16 @@ void DataControl::bind(QLineEdit* box, const QString& field, DisplayFormat forma
     fill(m_bindings.back());
 }
 
+void DataControl::bind(QLineEdit* box, const QString& field, DisplayFormat format, StoredValue toValue)
+{
+    m_bindings.push_back({box, field, std::move(format)});
+    connect(box, &QLineEdit::textEdited, this, [this, field, toValue](const QString& text) {
+        if (const std::optional<QVariant> value = toValue(text))
+            writeFromUser(field, *value);
+    });
+    fill(m_bindings.back());
+}
+
 void DataControl::bind(QPlainTextEdit* box, const QString& field)
 {
     m_bindings.push_back({box, field, {}});

@@ -23,6 +23,9 @@ class QWidget;
 
 // Turns a field value into the text a bound box shows (currency, "####" and the like).
 using DisplayFormat = std::function<QString(const QVariant&)>;
+// Turns what a box holds into the value the field is given; none while the text is no value
+// (an ISBN with a wrong check digit): the field keeps the value it had.
+using StoredValue = std::function<std::optional<QVariant>(const QString&)>;
 
 namespace DisplayFormats {
 // "####": a whole number, with 0 and null shown as an empty box.
@@ -84,6 +87,7 @@ public:
     void reportError(const DbError& error);
 
     void bind(QLineEdit* box, const QString& field, DisplayFormat format = {});
+    void bind(QLineEdit* box, const QString& field, DisplayFormat format, StoredValue toValue);
     void bind(QPlainTextEdit* box, const QString& field);
     void bind(QCheckBox* box, const QString& field);
     void bind(QComboBox* box, const QString& field);

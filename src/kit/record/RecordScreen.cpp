@@ -29,6 +29,15 @@ QComboBox* makeChoiceBox(QWidget* parent, const QStringList& choices)
     return box;
 }
 
+void nameEditPart(QComboBox* box, const QString& label)
+{
+    if (QLineEdit* edit = box->lineEdit()) {
+        QString name = label;
+        name.remove(QLatin1Char('&'));
+        edit->setAccessibleName(name.trimmed());
+    }
+}
+
 void blockLookupKeys(DataCombo* lookup)
 {
     QObject::connect(lookup, &DataCombo::keyDown, lookup, [](int key, bool* discard) {

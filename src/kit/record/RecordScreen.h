@@ -24,6 +24,10 @@ class ValidationGuard;
 // owned by `parent`.
 QComboBox* makeChoiceBox(QWidget* parent, const QStringList& choices);
 
+// The edit part of an editable box is named after the box's label ("&Condition": "Condition"),
+// as the box itself is through its label, so a screen reader names both.
+void nameEditPart(QComboBox* box, const QString& label);
+
 // Discards every key typed into a lookup list except Tab, so a row is picked with the mouse.
 void blockLookupKeys(DataCombo* lookup);
 

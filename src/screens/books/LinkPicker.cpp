@@ -11,6 +11,7 @@
 #include "window/MessageBox.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,7 +26,9 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
     m_list->setObjectName(texts.list);
     m_list->setToolTip(texts.listToolTip);
     m_list->setMinimumContentsLength(32);
-    RecordKit::blockLookupKeys(m_list);
+    m_list->setAccessibleName(texts.listName);
+    // Typed letters pick the first row they begin, Down the next row, Alt+Down and F4 open the
+    // list; Return and Escape reach the picker (keyPressEvent) unless the list is open.
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -46,6 +49,30 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
     m_rows->refresh();
     m_list->setRowSource(m_rows, texts.listField, texts.boundColumn);
     m_list->setCurrentIndex(-1);
+}
+
+void LinkPicker::focusList()
+{
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void LinkPicker::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A focused button answers for itself, as OK does everywhere else.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            okClicked();
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        ChildWindow::keyPressEvent(event);
+    }
 }
 
 void LinkPicker::okClicked()
@@ -78,13 +105,13 @@ void LinkPicker::okClicked()
 }
 
 dlgGetTopic::dlgGetTopic(frmBookMaintenance* books)
-    : LinkPicker({QStringLiteral("dlgGetTopic"), QStringLiteral("Topic Selection"),
-                  QStringLiteral("adoTopicLkup"), ScreenStatements::topicLookup,
-                  QStringLiteral("dboTopicLkup"), QStringLiteral("TopicDescription"),
-                  QStringLiteral("TopicID"), QStringLiteral("Display topics by clicking the down arrow."),
-                  QStringLiteral("Please pick a topic from the list, or cancel to exit"),
-                  QStringLiteral("This topic is already linked to this book, try again.")},
-                 books, true)
+    : LinkPicker(
+          {QStringLiteral("dlgGetTopic"), QStringLiteral("Topic Selection"), QStringLiteral("adoTopicLkup"),
+           ScreenStatements::topicLookup, QStringLiteral("dboTopicLkup"), QStringLiteral("TopicDescription"),
+           QStringLiteral("TopicID"), QStringLiteral("Display topics by clicking the down arrow."),
+           QStringLiteral("Please pick a topic from the list, or cancel to exit"),
+           QStringLiteral("This topic is already linked to this book, try again."), QStringLiteral("Topics")},
+          books, true)
 {}
 
 dlgGetAuthor::dlgGetAuthor(frmBookMaintenance* books)
@@ -96,6 +123,7 @@ dlgGetAuthor::dlgGetAuthor(frmBookMaintenance* books)
                   QStringLiteral("dboAuthorLkup"), QStringLiteral("AuthorName"), QStringLiteral("authorid"),
                   QStringLiteral("Display Authors by clicking the down arrow."),
                   QStringLiteral("Please pick an author from the list, or cancel to exit"),
-                  QStringLiteral("This author is already linked to this book, try again.")},
+                  QStringLiteral("This author is already linked to this book, try again."),
+                  QStringLiteral("Authors")},
                  books, false)
 {}

@@ -21,13 +21,18 @@ public:
         QString windowName, caption;
         QString dataSource, recordSource, list, listField, boundColumn, listToolTip;
         QString nothingPicked, alreadyLinked;
+        QString listName; // the list's accessible name
     };
 
     DataCombo* list() const { return m_list; }
     void okClicked();
+    // The focus in the list, as the picker opens or comes forward.
+    void focusList();
 
 protected:
     LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topicSide);
+    // Return confirms as OK does, Escape cancels.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Texts m_texts;

@@ -1,11 +1,13 @@
 #include "frmBookMaintenance.h"
 
+#include "BookFieldsGroup.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
+#include "data/LimitedTextEdit.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
@@ -24,13 +26,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,20 +41,8 @@
 namespace {
 
 const QString bookTitle = QStringLiteral("Maintain Books");
-
-// A multi-line box holds at most `limit` characters, as a single-line box's maximum length.
-void limitLength(QPlainTextEdit* box, int limit)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-        const QString text = box->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor cursor = box->textCursor();
-        box->setPlainText(text.left(limit));
-        cursor.setPosition(std::min<int>(cursor.position(), limit));
-        box->setTextCursor(cursor);
-    });
-}
+// The screen's width without the further details beside it.
+constexpr int originalWidth = 1000;
 
 } // namespace
 
@@ -107,6 +97,7 @@ struct frmBookMaintenance::Controls
     QPushButton* cmdAddTopic = nullptr;
     QPushButton* cmdDeleteTopic = nullptr;
     RecordKit::RecordStatusBar* stbContents = nullptr;
+    BookFieldsGroup* grpBookDetails = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -160,7 +151,6 @@ struct frmBookMaintenance::Field
     QString label;
     const char* column;
     Place place;
-    int tab;
     QStringList choices;
     QString toolTip;
 };
@@ -280,53 +270,53 @@ void frmBookMaintenance::createDataControls()
     m_authors.source = c->adoAuthor;
 }
 
-// The book's fields in the order they are made: the control, its kind, its label (a check
-// box's caption), the column it shows, where it sits, its place in the tab order (0: not
-// reached by Tab), a list's choices, and its tool tip on the row's second line.
+// The book's fields in their tab order (the book number, first, is not reached by Tab): the
+// control, its kind, its label (a check box's caption), the column it shows, where it sits, a
+// list's choices, and its tool tip on the row's second line.
 const std::vector<frmBookMaintenance::Field>& frmBookMaintenance::fields()
 {
     using F = Field;
     // One field a row.
     // clang-format off
     static const std::vector<Field> table{
-        {&Controls::txtBookID, "txtBookID", F::Key, "Book ID", "BookID", {F::Main, 0, 1}, 0, {},
+        {&Controls::txtBookID, "txtBookID", F::Key, "Book ID", "BookID", {F::Main, 0, 1}, {},
          "Value is automatically assigned"},
-        {&Controls::txtDescription, "txtDescription", F::Title, "Book &Title", "BookDescription", {F::Main, 1, 1, 3}, 1, {},
+        {&Controls::txtDescription, "txtDescription", F::Title, "Book &Title", "BookDescription", {F::Main, 1, 1, 3}, {},
          "Enter the Book Title in here - Mandatory field"},
-        {&Controls::cboCondition, "cboCondition", F::Choice, "&Condition", "BookCondition", {F::Main, 2, 1}, 2, BookChoices::conditions(),
+        {&Controls::cboCondition, "cboCondition", F::Choice, "&Condition", "BookCondition", {F::Main, 2, 1}, BookChoices::conditions(),
          "Select Book condition from list - Mandatory field"},
-        {&Controls::cboPublisher, "cboPublisher", F::Publisher, "&Publisher", "BookPublisherId", {F::Main, 3, 1, 3}, 3, {},
+        {&Controls::cboPublisher, "cboPublisher", F::Publisher, "&Publisher", "BookPublisherId", {F::Main, 3, 1, 3}, {},
          "Select Publisher from list, if unknown select 'UnKnown' - Mandatory field"},
-        {&Controls::cboCover, "cboCover", F::Choice, "Co&ver", "BookCover", {F::Main, 2, 3}, 5, BookChoices::covers(),
-         "Select Book cover type from list - Mandatory field"},
-        {&Controls::txtPrice, "txtPrice", F::Money, "Buy: ", "BookPrice", {F::Price, 0}, 4, {},
+        {&Controls::txtPrice, "txtPrice", F::Money, "Buy: ", "BookPrice", {F::Price, 0}, {},
          "Enter purchase price as pounds & pence - if not known enter 0 - Mandatory field"},
-        {&Controls::txtSell, "txtSell", F::Money, "Sell: ", "BookSellPrice", {F::Price, 1}, 11, {},
-         "Enter selling price as pounds & pence - if not known enter 0 - Optional field"},
-        {&Controls::txtPages, "txtPages", F::Count, "&Main Text", "BookPagesText", {F::Pages, 0}, 7, {},
-         "Enter Number of pages in main text in numeric format - Mandatory Field"},
-        {&Controls::txtIntroduction, "txtIntroduction", F::Text, "&Introduction", "BookPagesInto", {F::Pages, 1}, 6, {},
+        {&Controls::cboCover, "cboCover", F::Choice, "Co&ver", "BookCover", {F::Main, 2, 3}, BookChoices::covers(),
+         "Select Book cover type from list - Mandatory field"},
+        {&Controls::txtIntroduction, "txtIntroduction", F::Text, "&Introduction", "BookPagesInto", {F::Pages, 1}, {},
          "Enter number of pages in introduction, can numbers or Roman numerals - Optional field"},
-        {&Controls::txtIllustrations, "txtIllustrations", F::Count, "Illustrations:", "BookIllustrations", {F::Numbers, 0}, 12, {},
-         "Enter number of illustrations - optional field"},
-        {&Controls::txtPlans, "txtPlans", F::Count, "Plans:", "BookPlans", {F::Numbers, 1}, 13, {},
-         "Enter number of plans - optional field"},
-        {&Controls::txtMaps, "txtMaps", F::Count, "Maps:", "BookMaps", {F::Numbers, 2}, 14, {},
-         "Enter number of maps - optional field"},
-        {&Controls::txtWhenPublished, "txtWhenPublished", F::Count, "Published", "BookWhenPublished", {F::Dates, 0}, 15, {},
-         "Enter Year of Publication in YYYY format - Optional field"},
-        {&Controls::txtWhenPurchased, "txtWhenPurchased", F::Count, "Purchased", "BookWhenPurchased", {F::Dates, 1}, 16, {},
-         "Enter year purchased in YYYY format - Optional field"},
-        {&Controls::txtWhenSold, "txtWhenSold", F::Count, "Sold", "BookWhenSold", {F::Dates, 2}, 17, {},
-         "Enter year sold in YYYY format - Optional field"},
-        {&Controls::chkIllustrated, "chkIllustrated", F::Check, "Illustrated", "BookIllustrated", {F::Checks}, 18, {},
-         "Check box if book is illustrated - Optional field"},
-        {&Controls::chkFirstEdition, "chkFirstEdition", F::Check, "&First Edition", "Book1stEd", {F::Checks}, 9, {},
-         "Check box if book is a first edition - Optional field"},
-        {&Controls::chkBibliography, "chkBibliography", F::Check, "&Bibliography", "BookBibliography", {F::Checks}, 8, {},
+        {&Controls::txtPages, "txtPages", F::Count, "&Main Text", "BookPagesText", {F::Pages, 0}, {},
+         "Enter Number of pages in main text in numeric format - Mandatory Field"},
+        {&Controls::chkBibliography, "chkBibliography", F::Check, "&Bibliography", "BookBibliography", {F::Checks, 0, 2}, {},
          "Check box if book includes a bibliography - Optional field"},
-        {&Controls::Text3, "Text3", F::Notes, "&Notes", "BookNotes", {F::NotesArea}, 10, {},
+        {&Controls::chkFirstEdition, "chkFirstEdition", F::Check, "&First Edition", "Book1stEd", {F::Checks, 0, 1}, {},
+         "Check box if book is a first edition - Optional field"},
+        {&Controls::Text3, "Text3", F::Notes, "&Notes", "BookNotes", {F::NotesArea}, {},
          "Free format notes - Optional field"},
+        {&Controls::txtSell, "txtSell", F::Money, "Sell: ", "BookSellPrice", {F::Price, 1}, {},
+         "Enter selling price as pounds & pence - if not known enter 0 - Optional field"},
+        {&Controls::txtIllustrations, "txtIllustrations", F::Count, "Illustrations:", "BookIllustrations", {F::Numbers, 0}, {},
+         "Enter number of illustrations - optional field"},
+        {&Controls::txtPlans, "txtPlans", F::Count, "Plans:", "BookPlans", {F::Numbers, 1}, {},
+         "Enter number of plans - optional field"},
+        {&Controls::txtMaps, "txtMaps", F::Count, "Maps:", "BookMaps", {F::Numbers, 2}, {},
+         "Enter number of maps - optional field"},
+        {&Controls::txtWhenPublished, "txtWhenPublished", F::Count, "Published", "BookWhenPublished", {F::Dates, 0}, {},
+         "Enter Year of Publication in YYYY format - Optional field"},
+        {&Controls::txtWhenPurchased, "txtWhenPurchased", F::Count, "Purchased", "BookWhenPurchased", {F::Dates, 1}, {},
+         "Enter year purchased in YYYY format - Optional field"},
+        {&Controls::txtWhenSold, "txtWhenSold", F::Count, "Sold", "BookWhenSold", {F::Dates, 2}, {},
+         "Enter year sold in YYYY format - Optional field"},
+        {&Controls::chkIllustrated, "chkIllustrated", F::Check, "Illustrated", "BookIllustrated", {F::Checks, 0, 0}, {},
+         "Check box if book is illustrated - Optional field"},
     };
     // clang-format on
     return table;
@@ -371,16 +361,15 @@ QWidget* frmBookMaintenance::createField(const Field& field)
     }
     case Field::Title:
     case Field::Notes: {
-        auto* box = new QPlainTextEdit(this);
+        // The typing limits; a longer stored text is shown and kept whole.
+        auto* box = new LimitedTextEdit(field.kind == Field::Title ? 250 : 255, this);
         c->*std::get<QPlainTextEdit * Controls::*>(field.slot) = box;
         box->setTabChangesFocus(true);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 12);
         if (field.kind == Field::Title) {
-            limitLength(box, 250);
             RecordKit::setBackColour(box, RecordKit::normalColour);
         } else {
-            limitLength(box, 255);
             box->setMinimumHeight(box->fontMetrics().lineSpacing() * 4 + 12);
             box->setMaximumHeight(QWIDGETSIZE_MAX);
         }
@@ -447,6 +436,9 @@ void frmBookMaintenance::createControls()
     }
     c->authorHeading = new QLabel(QStringLiteral("Associate Book with Author(s)"), this);
     c->topicHeading = new QLabel(QStringLiteral("Associate Book with Topic(s)"), this);
+    // The headings name their grids for a screen reader.
+    c->dbgBookAuthor->setAccessibleName(c->authorHeading->text());
+    c->dbgBookTopic->setAccessibleName(c->topicHeading->text());
     m_authors.grid = c->dbgBookAuthor;
     m_topics.grid = c->dbgBookTopic;
 
@@ -490,6 +482,8 @@ void frmBookMaintenance::createControls()
     m_topics.addButton = c->cmdAddTopic;
     m_topics.deleteButton = c->cmdDeleteTopic;
 
+    createDetails();
+
     c->stbContents = new RecordKit::RecordStatusBar(
         {RecordKit::RecordStatusBar::Panel::Text, RecordKit::RecordStatusBar::Panel::Position,
          RecordKit::RecordStatusBar::Panel::Caps, RecordKit::RecordStatusBar::Panel::Num,
@@ -502,7 +496,7 @@ void frmBookMaintenance::createControls()
 QLayout* frmBookMaintenance::layOutFields()
 {
     auto* main = new QGridLayout;
-    auto* checks = new QHBoxLayout;
+    auto* checks = new QGridLayout;
     QList<QWidget*> notes;
     std::vector<QGridLayout*> frameGrids;
     auto* framesGrid = new QGridLayout;
@@ -520,6 +514,8 @@ QLayout* frmBookMaintenance::layOutFields()
         if (place.area == Field::Main) {
             auto* label = new QLabel(field.label, this);
             label->setBuddy(control);
+            if (auto* box = qobject_cast<QComboBox*>(control))
+                RecordKit::nameEditPart(box, field.label);
             if (field.kind == Field::Key)
                 label->setObjectName(QStringLiteral("lblBookID"));
             main->addWidget(label, place.row, place.column - 1,
@@ -527,7 +523,7 @@ QLayout* frmBookMaintenance::layOutFields()
             main->addWidget(control, place.row, place.column, 1, place.span,
                             field.kind == Field::Key ? Qt::AlignLeft : Qt::Alignment());
         } else if (place.area == Field::Checks) {
-            checks->addWidget(control);
+            checks->addWidget(control, 0, place.column);
         } else if (place.area == Field::NotesArea) {
             auto* label = new QLabel(field.label, this);
             label->setBuddy(control);
@@ -544,7 +540,7 @@ QLayout* frmBookMaintenance::layOutFields()
             }
         }
     }
-    checks->addStretch();
+    checks->setColumnStretch(3, 1);
 
     auto* left = new QVBoxLayout;
     left->addLayout(main);
@@ -600,35 +596,58 @@ void frmBookMaintenance::layOut()
     for (QPushButton* b : {c->cmdPrintLabel, c->cmdHelp, c->cmdExit})
         buttons->addWidget(b);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(c->heading);
-    layout->addLayout(lookupRow);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(c->stbContents);
-    layout->setContentsMargins(10, 6, 10, 0);
-    resize(1000, 640);
+    auto* original = new QVBoxLayout;
+    original->addWidget(c->heading);
+    original->addLayout(lookupRow);
+    original->addLayout(body, 1);
+    original->addLayout(buttons);
+    original->addWidget(c->stbContents);
+    original->setContentsMargins(10, 6, 10, 0);
+    // The further details stand beside the original screen, which keeps its size and places.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(original);
+    // Panels that make it taller than the screen make the screen grow; the main window scrolls
+    // to a screen larger than its area.
+    auto* side = new QVBoxLayout;
+    side->setContentsMargins(0, 33, 10, 0);
+    side->addWidget(c->grpBookDetails);
+    layout->addLayout(side);
+    resize(originalWidth + layout->spacing() + c->grpBookDetails->width() + side->contentsMargins().right(),
+           640);
 }
 
 void frmBookMaintenance::setTabOrder()
 {
-    // The fields by their place in the tab order, then the lists and the buttons.
-    std::vector<std::pair<int, QWidget*>> tabbed;
-    for (std::size_t i = 0; i < fields().size(); ++i) {
-        if (fields()[i].tab > 0)
-            tabbed.emplace_back(fields()[i].tab, m_fieldControls[i]);
-    }
-    std::sort(tabbed.begin(), tabbed.end());
+    // The fields in their order, then the lists and the buttons, then the further details
+    // and the panels under them.
     QList<QWidget*> order;
-    for (const auto& entry : tabbed)
-        order << entry.second;
+    for (QWidget* control : m_fieldControls) {
+        if (control->focusPolicy() & Qt::TabFocus)
+            order << control;
+    }
     order << QList<QWidget*>{c->dboBookLkup,  c->dbgBookAuthor, c->cmdAddAuthor,   c->cmdDeleteAuthor,
                              c->dbgBookTopic, c->cmdAddTopic,   c->cmdDeleteTopic, c->cmdFirst,
                              c->cmdPrevious,  c->cmdNext,       c->cmdLast,        c->cmdAdd,
                              c->cmdDelete,    c->cmdConfirmAdd, c->cmdCancelAdd,   c->cmdPrintLabel,
                              c->cmdHelp,      c->cmdExit};
+    order << c->grpBookDetails->tabOrder();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void frmBookMaintenance::createDetails()
+{
+    c->grpBookDetails = new BookFieldsGroup(this);
+    c->grpBookDetails->setFields(BookFields::builtIn());
+    placePanels();
+    c->grpBookDetails->setFixedWidth(300);
+}
+
+void frmBookMaintenance::placePanels()
+{
+    // Each panel of the screen (the book's pictures, its loan) is a widget of its own, placed
+    // here under the further details: c->grpBookDetails->addPanel(panel).
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -672,6 +691,7 @@ void frmBookMaintenance::bindFields()
     c->dboBookLkup->setRowSource(c->adoBookLkup, QStringLiteral("bookdescription"), QStringLiteral("BookID"));
     c->dbgBookAuthor->setDataSource(c->adoAuthor);
     c->dbgBookTopic->setDataSource(c->adoTopic);
+    c->grpBookDetails->bind(book, guard());
 }
 
 void frmBookMaintenance::connectActions()
@@ -697,10 +717,6 @@ void frmBookMaintenance::connectActions()
         });
     }
     connect(c->cmdPrintLabel, &QPushButton::clicked, this, &frmBookMaintenance::printLabel);
-    // Exit is the window's Cancel button: Esc presses it.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, c->cmdExit, &QPushButton::click);
     Help::connectHelpButton(c->cmdHelp, helpContextId());
 }
 
@@ -820,6 +836,17 @@ bool frmBookMaintenance::eventFilter(QObject* watched, QEvent* event)
     return RecordScreen::eventFilter(watched, event);
 }
 
+void frmBookMaintenance::keyPressEvent(QKeyEvent* event)
+{
+    // Exit is the window's Cancel button: Esc presses it. A key reaches here only when no
+    // control took it; an open drop-down list takes its Escape and closes, the screen stays.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        c->cmdExit->click();
+        return;
+    }
+    RecordScreen::keyPressEvent(event);
+}
+
 bool frmBookMaintenance::focusRefusedValue()
 {
     // The store refused a value pasted past a key filter: the box holding it takes the focus,
@@ -889,6 +916,7 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
         picker = created.get();
         if (ScreenHost* main = ScreenHost::instance()) {
             main->addChild(std::move(created));
+            picker->focusList();
             return;
         }
         // Without the main window (a screen on its own) the picker is a window of its own.
@@ -900,6 +928,7 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
         picker->show();
     picker->raise();
     picker->activateWindow();
+    picker->focusList();
 }
 
 void frmBookMaintenance::printLabel()

@@ -58,6 +58,7 @@ protected:
     bool deletedMessageBeforeRefresh() const override { return true; }
     void afterExitSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Bare
@@ -79,6 +80,9 @@ private:
     void createControls();
     QLayout* layOutFields();
     void layOut();
+    // The group of further details after the original controls, with the panels under it.
+    void createDetails();
+    void placePanels();
     void setTabOrder();
     void bindFields();
     void addMandatoryFields();

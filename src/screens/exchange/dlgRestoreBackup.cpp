@@ -3,6 +3,7 @@
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
+#include "window/WaitCursor.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -30,15 +31,18 @@ dlgRestoreBackup::dlgRestoreBackup(const QString& cataloguePath, QWidget* parent
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setStretchLastSection(true);
     const QLocale locale;
+    const WaitCursor wait;
     for (int row = 0; row < m_entries.size(); ++row) {
         const Backups::Entry& entry = m_entries[row];
-        const std::optional<qlonglong> books = Backups::bookCountOf(entry.path);
+        // Every copy is read whole, so that a damaged one is never taken for a good one.
+        const Backups::CopyState copy = Backups::checkCopy(entry.path);
         m_list->setItem(row, 0, new QTableWidgetItem(locale.toString(entry.made, QLocale::ShortFormat)));
         m_list->setItem(row, 1, new QTableWidgetItem(Backups::reasonText(entry.reason)));
         auto* size = new QTableWidgetItem(locale.formattedDataSize(entry.size));
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_list->setItem(row, 2, size);
-        auto* count = new QTableWidgetItem(books ? locale.toString(*books) : QStringLiteral("(damaged)"));
+        auto* count =
+            new QTableWidgetItem(copy.whole ? locale.toString(*copy.books) : QStringLiteral("(damaged)"));
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_list->setItem(row, 3, count);
     }

@@ -146,6 +146,8 @@ void ReferenceScreen::buildLayout(Parts& parts)
         const bool notes = field.kind == ReferenceFamily::Field::Notes;
         fields->addWidget(fieldLabel(field.label, control, this), row, 0,
                           notes ? Qt::AlignTop : Qt::Alignment());
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            RecordKit::nameEditPart(box, field.label);
         fields->addWidget(control, row, 1);
         ++row;
     }

@@ -13,15 +13,19 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// Signs and the decimal point pass; everything else is up to the digit filter.
+// Signs and the decimal point (and the regional decimal sign) pass; everything else is up to
+// the digit filter.
 int percentageKeyFilter(int keyAscii)
 {
-    if (keyAscii == '.' || keyAscii == '-' || keyAscii == '+')
+    const QString decimal = QLocale().decimalPoint();
+    if (keyAscii == '.' || keyAscii == '-' || keyAscii == '+' ||
+        (decimal.size() == 1 && keyAscii == decimal.at(0).unicode()))
         return keyAscii;
     return DigitKeyFilter(keyAscii);
 }
@@ -131,22 +135,25 @@ void frmPrices::apply()
     const std::optional<double> percentage = checkedPercentage();
     if (!percentage)
         return;
-    const double current = currentValue();
+    double total = 0.0;
     try {
         // Every price changes at once: a copy of the catalogue comes first.
         if (!BackupPrompt::backUpFirst(this, SharedCatalogue::connection(), Backups::Reason::Revaluation,
                                        QStringLiteral("Maintain Collection value")))
             return;
         CollectionFigures::applyIncrease(SharedCatalogue::connection(), *percentage);
+        // Read again: another window or program may have added or changed books since the
+        // figure shown was read, and the figure computed from it would leave them out.
+        total = CollectionFigures::totalValue(SharedCatalogue::connection());
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());
         return;
     }
-    // The last preview stands for the new value, whatever percentage it was made for.
+    // Shown as the preview was (currency), or as a plain number when there was none.
     if (!m_testValue->text().isEmpty())
-        m_currValue->setText(m_testValue->text());
+        m_currValue->setText(Money::toCurrency(total));
     else
-        m_currValue->setText(Money::toPlainNumber(current * (*percentage + 100.0) / 100.0));
+        m_currValue->setText(Money::toPlainNumber(total));
     m_testValue->clear();
     m_increase->clear();
     m_increase->setFocus();

@@ -1,6 +1,7 @@
 // Dated copies of the catalogue: made while it is open, rotated, listed and restored.
 #include "TestSupport.h"
 
+#include "CatalogueFile.h"
 #include "backup/Backups.h"
 #include "store/Connection.h"
 
@@ -8,6 +9,9 @@
 #include <QFile>
 #include <QTextStream>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Backups::Reason;
 using TestSupport::TempCatalogue;
@@ -49,6 +53,12 @@ private slots:
     void replacesTheCatalogueWithACopy();
     void refusesToRestoreWhatIsNotACatalogue();
     void commandLine();
+    void damagedCatalogueIsNeverCopied();
+    void restoreListMarksADamagedCopy();
+    void copiesAreNoMoreOpenThanTheCatalogue();
+    void leftoversOfAKilledCopyAreRemoved();
+    void restoreKeepsTheFileAndItsLinks();
+    void readOnlyCatalogueIsNotRestored();
 };
 
 void TestBackups::rotationKeepsNewestAndMonthlyAndManual_data()
@@ -245,6 +255,161 @@ void TestBackups::commandLine()
     QDir().rmdir(Backups::folderFor(catalogue.path()));
     QFile(Backups::folderFor(catalogue.path())).open(QIODevice::WriteOnly);
     QCOMPARE(Backups::backUpCommand({catalogue.path()}, stream), 1);
+}
+
+// A damaged catalogue is refused (exit 1, saying to restore), and the good copies stay: no
+// damaged copy is stored and nothing is rotated out.
+void TestBackups::damagedCatalogueIsNeverCopied()
+{
+    TempCatalogue catalogue;
+    TestSupport::fillBooks(catalogue, 300);
+    for (int day = 0; day < Backups::newestKept; ++day)
+        QVERIFY(Backups::backUpFile(catalogue.path(), Reason::Scheduled, now.addDays(-day)).ok);
+    const QStringList good = QDir(Backups::folderFor(catalogue.path())).entryList(QDir::Files);
+    TestSupport::damageMiddle(catalogue.path());
+
+    QString errors;
+    QTextStream stream(&errors);
+    QCOMPARE(Backups::backUpCommand({catalogue.path()}, stream), 1);
+    stream.flush();
+    QVERIFY2(errors.contains(QStringLiteral("is damaged")) && errors.contains(QStringLiteral("Restore")),
+             qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("btree")), qPrintable(errors));
+    QCOMPARE(QDir(Backups::folderFor(catalogue.path())).entryList(QDir::Files), good);
+}
+
+void TestBackups::restoreListMarksADamagedCopy()
+{
+    TempCatalogue catalogue;
+    TestSupport::fillBooks(catalogue, 300);
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(copy.ok);
+    QCOMPARE(Backups::checkCopy(copy.path).books, std::optional<qlonglong>(300));
+    QVERIFY(Backups::checkCopy(copy.path).whole);
+    TestSupport::damageMiddle(copy.path);
+    QVERIFY(!Backups::checkCopy(copy.path).whole);
+
+    // Nor is it restored.
+    QString error;
+    QVERIFY(!Backups::replaceCatalogue(copy.path, catalogue.path(), &error));
+    QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 300);
+}
+
+namespace {
+
+mode_t unixModeOf(const QString& path)
+{
+    struct stat status
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 0777;
+}
+
+} // namespace
+
+void TestBackups::copiesAreNoMoreOpenThanTheCatalogue()
+{
+    TempCatalogue catalogue;
+    QVERIFY(::chmod(QFile::encodeName(catalogue.path()).constData(), 0600) == 0);
+    QVERIFY(::chmod(QFile::encodeName(catalogue.folder()).constData(), 0700) == 0);
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(copy.ok);
+    QCOMPARE(unixModeOf(copy.path), mode_t(0600));
+    QCOMPARE(unixModeOf(Backups::folderFor(catalogue.path())), mode_t(0700));
+
+    // A folder made open before is closed as far as the catalogue's.
+    QVERIFY(::chmod(QFile::encodeName(Backups::folderFor(catalogue.path())).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(catalogue.path()).constData(), 0640) == 0);
+    const Backups::Outcome second = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(second.ok);
+    QCOMPARE(unixModeOf(second.path), mode_t(0640));
+    QCOMPARE(unixModeOf(Backups::folderFor(catalogue.path())), mode_t(0700));
+}
+
+void TestBackups::leftoversOfAKilledCopyAreRemoved()
+{
+    TempCatalogue catalogue;
+    const QString folder = Backups::folderFor(catalogue.path());
+    QVERIFY(QDir().mkpath(folder));
+    const auto leaveParts = [&] {
+        for (const char* name : {"Tomekeep2000 2026-12-18 19-00-00 scheduled.mdb.part",
+                                 "Tomekeep2000 2026-12-18 19-00-00 scheduled.mdb.part-journal",
+                                 "Tomekeep2000 2026-12-18 19-10-00 daily.mdb.Xy12ab.part"}) {
+            QFile file(QDir(folder).filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(100000, 'p'));
+        }
+    };
+    // The next open removes them,
+    leaveParts();
+    CatalogueFile::open(catalogue.path());
+    CatalogueFile::close();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // and so does the next copy.
+    leaveParts();
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(copy.ok);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(copy.path).fileName()});
+}
+
+// The restore writes into the catalogue's own file: a link to it, a second name of it, its
+// owner and mode all stay.
+void TestBackups::restoreKeepsTheFileAndItsLinks()
+{
+    TempCatalogue catalogue;
+    catalogue.addBook(QStringLiteral("Emma"));
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(copy.ok);
+    catalogue.addBook(QStringLiteral("Persuasion"));
+
+    // The catalogue is reached through a link to a file elsewhere, and has a second name.
+    const QString real = QDir(catalogue.folder()).filePath(QStringLiteral("real/Tomekeep2000.mdb"));
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    QVERIFY(QFile::rename(catalogue.path(), real));
+    QVERIFY(QFile::link(real, catalogue.path()));
+    const QString second = QDir(catalogue.folder()).filePath(QStringLiteral("real/second.mdb"));
+    QCOMPARE(::link(QFile::encodeName(real).constData(), QFile::encodeName(second).constData()), 0);
+    QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(real).constData(), 65534, 65534), 0);
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &before), 0);
+
+    QString error;
+    QVERIFY2(Backups::replaceCatalogue(copy.path, catalogue.path(), &error), qPrintable(error));
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &after), 0);
+    QVERIFY(QFileInfo(catalogue.path()).isSymLink());
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select group_concat(BookDescription) from tblBook")).toString(),
+             QStringLiteral("Emma"));
+}
+
+void TestBackups::readOnlyCatalogueIsNotRestored()
+{
+    TempCatalogue catalogue;
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(copy.ok);
+    catalogue.addBook(QStringLiteral("Persuasion"));
+    const TestSupport::ReadOnlyFile readOnly(catalogue.path());
+    if (!readOnly.isReadOnly())
+        QSKIP("This system cannot make a file read-only for this user.");
+    const QByteArray before = TestSupport::fileChecksum(catalogue.path());
+    QString error;
+    QVERIFY(!Backups::replaceCatalogue(copy.path, catalogue.path(), &error));
+    QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+    QCOMPARE(TestSupport::fileChecksum(catalogue.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

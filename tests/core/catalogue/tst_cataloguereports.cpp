@@ -115,6 +115,7 @@ private slots:
     void labelFillPacksFourToARow();
     void labelFillKeepsTextAndMissingValues();
     void awkwardStoredValuesPrintAsText();
+    void extremeNumbersPrintAsStored();
     void failedOrCancelledFillKeepsThePreviousRows();
     void listingsPrintFrontPageLinesAndPageNumbers();
     void topicListingPrintsABookUnderEachTopic();
@@ -340,6 +341,30 @@ void tst_CatalogueReports::awkwardStoredValuesPrintAsText()
     const int code = runExport({"labels", catalogue.path(), out}, &messages);
     QVERIFY2(code == 0, qPrintable(messages));
     QVERIFY(readPdf(out).all().contains("Book"));
+}
+
+// Numbers beyond what a double holds exactly fill the labels and print as they are stored.
+void tst_CatalogueReports::extremeNumbersPrintAsStored()
+{
+    TempCatalogue catalogue;
+    const qlonglong largest = std::numeric_limits<qlonglong>::max();
+    const int book = catalogue.addBook(QStringLiteral("Very Long Book"), 1, 1900);
+    catalogue.exec("update tblBook set BookPagesText = ?, BookWhenPublished = ? where BookID = ?",
+                   {largest, largest, book});
+    auto connection = catalogue.connect();
+    QCOMPARE(fillLabelTable(*connection).labels, 1);
+    const QVariantList row = labelRows(catalogue).value(0);
+    QCOMPARE(row[4].toLongLong(), largest);
+    QCOMPARE(row[12].toLongLong(), largest);
+
+    QTemporaryDir dir;
+    for (const char* report : {"labels", "title"}) {
+        const QString out = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(report)));
+        QString messages;
+        const int code = runExport({QLatin1String(report), catalogue.path(), out}, &messages);
+        QVERIFY2(code == 0, qPrintable(messages));
+        QVERIFY2(readPdf(out).all().contains("9223372036854775807"), report);
+    }
 }
 
 void tst_CatalogueReports::labelFillKeepsTextAndMissingValues()

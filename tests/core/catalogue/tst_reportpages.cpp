@@ -5,10 +5,12 @@
 #include "catalogue/CatalogueData.h"
 #include "catalogue/CatalogueGenerator.h"
 #include "report/ReportPainter.h"
+#include "report/StreamedPdf.h"
 #include "report/TextMetrics.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -201,6 +203,9 @@ private slots:
     void generatedPagesAsPaintedPlainly();
     void streamedPagesAsReadWhole_data();
     void streamedPagesAsReadWhole();
+    void pdfWrittenAsReadAsLaidOutWhole_data();
+    void pdfWrittenAsReadAsLaidOutWhole();
+    void pdfWrittenAsReadFailsWithoutAFile();
 
 private:
     std::unique_ptr<TestSupport::TempCatalogue> m_demo;
@@ -302,6 +307,79 @@ void tst_ReportPages::streamedPagesAsReadWhole()
     QCOMPARE(actual->pageCount(), expected->pageCount());
     for (int page = 0; page < expected->pageCount(); ++page)
         QCOMPARE(itemsOf(actual->pages[size_t(page)]), itemsOf(expected->pages[size_t(page)]));
+}
+
+void tst_ReportPages::pdfWrittenAsReadAsLaidOutWhole_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("demo");
+    const std::pair<Kind, QString> kinds[] = {
+        {Kind::Title, "title"}, {Kind::Author, "author"}, {Kind::Topic, "topic"}, {Kind::Labels, "labels"}};
+    for (const auto& [kind, name] : kinds) {
+        QTest::newRow(qPrintable("demo " + name)) << kind << name << true;
+        QTest::newRow(qPrintable("generated " + name)) << kind << name << false;
+    }
+}
+
+// The command line's export writes the pages while the rows are read, holding neither the
+// report's rows nor its layout whole: its pages are those of the report laid out whole (for
+// the demo catalogue, the reference pages), in order, with their page totals.
+void tst_ReportPages::pdfWrittenAsReadAsLaidOutWhole()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, demo);
+    const QString catalogue = demo ? m_demo->path() : m_generated.filePath("Tomekeep2000.mdb");
+    const QString connectionString = CurrentCatalogue::connectionStringFor(catalogue);
+    deTomekeep environment;
+    for (const QString& connection : deTomekeep::connectionNames())
+        environment.setConnectionString(connection, connectionString);
+    Report::PaginateOptions options;
+    options.date = printedOn;
+
+    auto whole = prepare(kind, catalogue); // the labels: the table filled here
+    const Report::Layout* layout = whole->layout(options);
+    QVERIFY(layout);
+    StreamedReport streamed = kind == Kind::Labels
+                                  ? streamedLabels(environment)
+                                  : streamedListing(Listing(int(kind)), environment, connectionString);
+    applyMoneyFormat(streamed.definition, CurrentCatalogue::reportMoneyFormatFor(QLocale()));
+    const QString pdf = m_out.filePath("streamed-" + name + (demo ? "-demo" : "-generated") + ".pdf");
+    QString error;
+    qint64 lastTold = 0;
+    const auto told = [&](qint64 written, qint64) { lastTold = std::max(lastTold, written); };
+    QCOMPARE(Report::writeStreamedPdf(streamed.definition, streamed.openRows, pdf, &error, options, told),
+             Report::PdfResult::Written);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(lastTold > 0);
+    QCOMPARE(pdfPageCount(pdf), layout->pageCount());
+    QStringList expected;
+    if (demo) {
+        expected = pageTextsOf(QStringLiteral(TK_PAGES_DIR "/demo-%1.txt").arg(name));
+    } else {
+        const QString reference = m_out.filePath("whole-" + name + ".pdf");
+        QVERIFY(Report::exportPdf(*layout, reference, "Generated"));
+        expected = pageTexts(reference);
+    }
+    QVERIFY(!expected.isEmpty());
+    compareTexts(pageTexts(pdf), expected);
+    // Nothing is left beside it of the parts it was painted in.
+    QVERIFY(QDir(m_out.path()).entryList({".*part*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void tst_ReportPages::pdfWrittenAsReadFailsWithoutAFile()
+{
+    const QString connectionString = CurrentCatalogue::connectionStringFor(m_demo->path());
+    deTomekeep environment;
+    for (const QString& connection : deTomekeep::connectionNames())
+        environment.setConnectionString(connection, connectionString);
+    StreamedReport streamed = streamedListing(Listing::ByTitle, environment, connectionString);
+    QString error;
+    QCOMPARE(Report::writeStreamedPdf(streamed.definition, streamed.openRows,
+                                      m_out.filePath("no such folder/out.pdf"), &error),
+             Report::PdfResult::Failed);
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(tst_ReportPages)

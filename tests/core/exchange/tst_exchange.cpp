@@ -140,6 +140,8 @@ private slots:
     void wholeCatalogueRoundTripKeepsKeys();
     void wholeCatalogueFolderWithoutLoansImports();
     void wholeCatalogueImportIsAllOrNothing();
+    void folderExportedBeforeTheBookFieldsImports();
+    void importsTheBookFields();
 
     void matchesHeaderNames_data();
     void matchesHeaderNames();
@@ -243,6 +245,11 @@ void TestExchange::exportsBooksFieldByField()
          QStringLiteral("Excl"), 8.4915, 12.5, 1894, 2001, 0, 476, QStringLiteral("xii"), 40, 2, 1, 1, 0, 1,
          QStringLiteral("Bought in Bath.\nRebacked; \"fine\".")});
     connection->execute(
+        QStringLiteral("update tblBook set BookISBN = '0306406152', BookSeries = 'Peacock Classics',"
+                       " BookSeriesNumber = 3, BookEdition = 'First edition, second printing',"
+                       " BookLocation = 'Study, shelf 2', BookSigned = 1,"
+                       " BookAcquiredFrom = 'Blackwell''s, Oxford' where BookID = 1"));
+    connection->execute(
         QStringLiteral("insert into tblBook (BookDescription, BookPublisherId) values (?, 1)"),
         {QStringLiteral("Война и мир")});
     const int tolstoy = catalogue.addAuthor(QStringLiteral("Лев"), QStringLiteral("Толстой"));
@@ -264,11 +271,12 @@ void TestExchange::exportsBooksFieldByField()
     QVERIFY(table.error.isEmpty());
     QCOMPARE(table.records.size(), 3);
     QCOMPARE(table.records[0].texts(),
-             (QStringList{"BookID",          "Title",     "Authors",   "Topics",      "Publisher",
-                          "Publisher Place", "Cover",     "Condition", "Price",       "Sell Price",
-                          "Published",       "Purchased", "Sold",      "Pages",       "Introduction Pages",
-                          "Illustrations",   "Plans",     "Maps",      "Illustrated", "First Edition",
-                          "Bibliography",    "Notes"}));
+             (QStringList{"BookID",          "Title",     "Authors",   "Topics",       "Publisher",
+                          "Publisher Place", "Cover",     "Condition", "Price",        "Sell Price",
+                          "Published",       "Purchased", "Sold",      "Pages",        "Introduction Pages",
+                          "Illustrations",   "Plans",     "Maps",      "Illustrated",  "First Edition",
+                          "Bibliography",    "Notes",     "ISBN",      "Series",       "Number in Series",
+                          "Edition",         "Location",  "Signed",    "Acquired From"}));
     QCOMPARE(table.records[1].texts(), (QStringList{"1",
                                                     "The \"Peacock\" Edition, volume 1",
                                                     "Austen, Jane; Homer",
@@ -290,12 +298,43 @@ void TestExchange::exportsBooksFieldByField()
                                                     "Yes",
                                                     "No",
                                                     "Yes",
-                                                    "Bought in Bath.\nRebacked; \"fine\"."}));
-    QCOMPARE(
-        table.records[2].texts(),
-        (QStringList{
-            "2", "Война и мир", "Толстой, Лев", "",   "UnKnown", "", "", "", "", "", "", "", "", "0", "", "0",
-            "0", "0",           "No",           "No", "No",      ""}));
+                                                    "Bought in Bath.\nRebacked; \"fine\".",
+                                                    "0306406152",
+                                                    "Peacock Classics",
+                                                    "3",
+                                                    "First edition, second printing",
+                                                    "Study, shelf 2",
+                                                    "Yes",
+                                                    "Blackwell's, Oxford"}));
+    QCOMPARE(table.records[2].texts(), (QStringList{"2",
+                                                    "Война и мир",
+                                                    "Толстой, Лев",
+                                                    "",
+                                                    "UnKnown",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "0",
+                                                    "",
+                                                    "0",
+                                                    "0",
+                                                    "0",
+                                                    "No",
+                                                    "No",
+                                                    "No",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "",
+                                                    "No",
+                                                    ""}));
     // Each record starts on its own line of the file; the notes' line break stays in its field.
     QCOMPARE(table.records[2].line, 4);
 }
@@ -320,6 +359,83 @@ void TestExchange::booksRoundTripOnTheDemoCatalogue()
     QCOMPARE(result.imported, demo.scalar(QStringLiteral("select count(*) from tblBook")).toInt());
 
     QCOMPARE(contentOf(empty), contentOf(demo));
+}
+
+// A folder of the release before ISBN, series and the rest has no such columns: its books come
+// in whole, those fields empty (a flag No).
+void TestExchange::folderExportedBeforeTheBookFieldsImports()
+{
+    TempCatalogue empty;
+    QString error;
+    {
+        const auto connection = empty.connect();
+        QVERIFY2(CatalogueCsv::importFrom(*connection, QStringLiteral(TK_FOLDER_BEFORE_BOOK_FIELDS), &error),
+                 qPrintable(error));
+    }
+    QFile books(QDir(QStringLiteral(TK_FOLDER_BEFORE_BOOK_FIELDS)).filePath(QStringLiteral("tblBook.csv")));
+    QVERIFY(books.open(QIODevice::ReadOnly));
+    const Csv::Table rows = Csv::parse(Csv::decode(books.readAll()));
+    QVERIFY(!rows.records.first().texts().contains(QStringLiteral("BookISBN")));
+    QCOMPARE(empty.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), rows.records.size() - 1);
+    QVERIFY(rows.records.size() > 10);
+    QCOMPARE(
+        empty
+            .scalar(QStringLiteral("select count(*) from tblBook where BookISBN is not null or"
+                                   " BookSeries is not null or BookLocation is not null or BookSigned <> 0"
+                                   " or BookAcquiredFrom is not null or BookEdition is not null"))
+            .toInt(),
+        0);
+    QCOMPARE(empty.scalar(QStringLiteral("select BookDescription from tblBook where BookID = 1")).toString(),
+             rows.records[1].fields[1].text);
+    // The catalogue goes on as any other: a book takes the new fields.
+    empty.exec(
+        QStringLiteral("update tblBook set BookSigned = 1, BookISBN = '9780306406157' where BookID = 1"));
+    QCOMPARE(empty.scalar(QStringLiteral("select count(*) from tblBook where BookSigned = 1")).toInt(), 1);
+}
+
+// ISBN, series, number, edition, location, signed and acquired-from come in by their own names
+// or the usual others; an ISBN is checked and kept as its digits.
+void TestExchange::importsTheBookFields()
+{
+    TempCatalogue catalogue;
+    BookImport::Source source;
+    QString error;
+    QVERIFY(BookImport::readText(
+        QStringLiteral(
+            "Title,ISBN13,Series,Volume,Printing,Shelf,Autographed,Bought From\n"
+            "Kim,978-0-306-40615-7,Macmillan Pocket,4,\"First edition, third printing\",Study 2,Yes,"
+            "Blackwell's\n"
+            "Nostromo,=\"0306406152\",,,,,No,\n"
+            "Lord Jim,0-306-40615-3,,,,,,\n"),
+        &source, &error));
+    const BookImport::Mapping mapping = BookImport::guessMapping(source.header);
+    for (int i = 0; i < mapping.size(); ++i)
+        QVERIFY2(mapping[i].has_value(), qPrintable(source.header[i]));
+    const auto connection = catalogue.connect();
+    const BookImport::Plan plan = BookImport::plan(*connection, source, mapping);
+    QCOMPARE(plan.refused(), 1);
+    QCOMPARE(plan.problems().first().line, 4);
+    QVERIFY2(plan.problems().first().reason.contains(QStringLiteral("check digit")),
+             qPrintable(plan.problems().first().reason));
+    QCOMPARE(BookImport::run(*connection, plan).imported, 2);
+    QSqlQuery kim = connection->select(
+        QStringLiteral("select BookISBN, BookSeries, BookSeriesNumber, BookEdition, BookLocation, BookSigned,"
+                       " BookAcquiredFrom from tblBook where BookDescription = 'Kim'"));
+    QVERIFY(kim.next());
+    QCOMPARE(kim.value(0).toString(), QStringLiteral("9780306406157"));
+    QCOMPARE(kim.value(1).toString(), QStringLiteral("Macmillan Pocket"));
+    QCOMPARE(kim.value(2).toInt(), 4);
+    QCOMPARE(kim.value(3).toString(), QStringLiteral("First edition, third printing"));
+    QCOMPARE(kim.value(4).toString(), QStringLiteral("Study 2"));
+    QCOMPARE(kim.value(5).toInt(), 1);
+    QCOMPARE(kim.value(6).toString(), QStringLiteral("Blackwell's"));
+    QCOMPARE(
+        catalogue.scalar(QStringLiteral("select BookISBN from tblBook where BookDescription = 'Nostromo'"))
+            .toString(),
+        QStringLiteral("0306406152"));
+    QVERIFY(
+        catalogue.scalar(QStringLiteral("select BookSeries from tblBook where BookDescription = 'Nostromo'"))
+            .isNull());
 }
 
 void TestExchange::wholeCatalogueRoundTripKeepsKeys()
@@ -423,7 +539,9 @@ void TestExchange::matchesHeaderNames_data()
     QTest::newRow("Subject") << "Subject" << int(BookCsv::Topics);
     QTest::newRow("field name") << "BookWhenPurchased" << int(BookCsv::Purchased);
     QTest::newRow("BookID is the catalogue's own") << "BookID" << -1;
-    QTest::newRow("unknown") << "Shelf" << -1;
+    QTest::newRow("Shelf") << "Shelf" << int(BookCsv::header().indexOf("Location"));
+    QTest::newRow("ISBN13") << "ISBN13" << int(BookCsv::header().indexOf("ISBN"));
+    QTest::newRow("unknown") << "Colour" << -1;
 }
 
 void TestExchange::matchesHeaderNames()
@@ -436,7 +554,7 @@ void TestExchange::matchesHeaderNames()
 
 void TestExchange::mappingCanBeCorrected()
 {
-    BookImport::Mapping mapping = BookImport::guessMapping({"Name", "Title", "Shelf", "Year"});
+    BookImport::Mapping mapping = BookImport::guessMapping({"Name", "Title", "Colour", "Year"});
     // "Name" is a title as well; the second title column is not taken twice.
     QCOMPARE(mapping[0], std::optional(BookCsv::Title));
     QCOMPARE(mapping[1], std::nullopt);

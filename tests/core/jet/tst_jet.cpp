@@ -2,12 +2,14 @@
 // from files of the real engine matches mdbtools' export; a Jet catalogue converts whole, with
 // mended rows reported, the original untouched, and no moment without a usable catalogue.
 #include "FileSystem.h"
+#include "JetDamage.h"
 #include "TestSupport.h"
 #include "jet/JetCatalogueFixture.h"
 #include "jet/JetConversion.h"
 #include "jet/JetFile.h"
 #include "jet/JetReader.h"
 #include "jet/JetWriter.h"
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 
@@ -155,6 +157,17 @@ QStringList storeColumns(const QString& path, const QString& table)
     return names;
 }
 
+// The columns a Jet file of the earlier program holds: none of the book fields added since.
+QStringList jetColumns(const QString& path, const QString& table)
+{
+    QStringList columns = storeColumns(path, table);
+    if (table == u"tblBook") {
+        for (const BookFields::Field& field : BookFields::added(BookFields::builtIn()))
+            columns.removeAll(field.column);
+    }
+    return columns;
+}
+
 QVariant normalised(const QVariant& value)
 {
     // Empty text and null are one in a Jet file.
@@ -210,14 +223,14 @@ private slots:
             const QList<QStringList> exported = mdbExport(fixture.jet, table);
             const QList<QVariantList> expected = storeRows(fixture.sqlite, table);
             QVERIFY2(!exported.isEmpty(), qPrintable(table));
-            QCOMPARE(exported.first(), storeColumns(fixture.sqlite, table));
+            QCOMPARE(exported.first(), jetColumns(fixture.sqlite, table));
             if (broken && table == u"tblCatalogueControl") {
                 QCOMPARE(exported.size(), 1);
                 continue;
             }
             QVERIFY2(exported.size() - 1 >= expected.size(), qPrintable(table));
             for (int r = 0; r < expected.size(); ++r) {
-                for (int c = 0; c < expected[r].size(); ++c)
+                for (int c = 0; c < exported.first().size(); ++c)
                     QCOMPARE(exported[r + 1][c], storeText(expected[r][c], exported.first()[c]));
             }
         }
@@ -290,6 +303,33 @@ private slots:
         QCOMPARE(TestSupport::fileChecksum(path), before);
     }
 
+    // The checks on what libmdb reads of a definition hold for every table the real engine wrote.
+    void realFilesPassTheReadersChecks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Jet 4") << "DateTestDatabase.mdb";
+        QTest::newRow("Jet 3") << "nwind.mdb";
+    }
+    void realFilesPassTheReadersChecks()
+    {
+        QFETCH(QString, file);
+        const QString path = QDir(realFiles).filePath(file);
+        if (!QFileInfo::exists(path))
+            QSKIP("the real Jet files are not beside the repository");
+        const auto reader = Jet::openReader(path);
+        for (const QString& table : reader->tableNames()) {
+            try {
+                const auto cursor = reader->openTable(table);
+                qint64 rows = 0;
+                while (cursor->next())
+                    ++rows;
+                QCOMPARE(rows, cursor->recordedRowCount());
+            } catch (const Jet::Error& error) {
+                QFAIL(qPrintable(table + QStringLiteral(": ") + error.message));
+            }
+        }
+    }
+
     void currencyKeepsItsDecimalsExactly_data()
     {
         QTest::addColumn<QString>("text");
@@ -352,6 +392,12 @@ private slots:
         QCOMPARE(scalar("select BookPrice from tblBook where BookID = 2").toDouble(), 12.3456);
         QCOMPARE(scalar("select BookSellPrice from tblBook where BookID = 2").toDouble(), 0.0001);
         QVERIFY(scalar("select BookWhenPublished from tblBook where BookID = 3").isNull());
+        // The Jet file has none of the fields added since: every book comes in with them empty.
+        QCOMPARE(scalar("select count(*) from tblBook where BookISBN is null and BookSeries is null and"
+                        " BookLocation is null and BookSigned = 0 and BookAcquiredFrom is null")
+                     .toInt(),
+                 summary.books);
+        QVERIFY(summary.notes.isEmpty());
         const bool jet3 = version == int(Jet::Version::Jet3);
         QCOMPARE(int(summary.version), version);
         QCOMPARE(scalar("select BookDescription from tblBook where BookID = 1").toString(),
@@ -592,9 +638,9 @@ private slots:
         QTest::newRow("cut short") << "truncated" << int(JetConversion::Failure::Unreadable)
                                    << "cannot be read";
         QTest::newRow("damaged page") << "damaged" << int(JetConversion::Failure::Unreadable)
-                                      << "table tblBook records 400 rows but only";
+                                      << "the Jet library could not read it: warning: page";
         QTest::newRow("a column missing")
-            << "column" << int(JetConversion::Failure::NotCatalogue) << "tblTopic has no column TopicNotes";
+            << "column" << int(JetConversion::Failure::Unreadable) << "tblTopic has no column TopicNotes";
     }
     void refusedFilesSayWhatIsWrong()
     {
@@ -686,6 +732,65 @@ private slots:
         file.close();
         run = runTool(program, {"--import-jet", fixture.jet, fixture.dir.filePath("damaged.mdb")});
         QCOMPARE(run.exitCode, 1);
+    }
+
+    // Files damaged as files that crashed the reader, or came across with a table or a column
+    // gone, were: each is refused as damaged (exit 1) with nothing left behind, or converts
+    // with a summary that tells the truth.
+    void damagedFilesGiveTheirOutcome_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        using K = JetDamage::Kind;
+        const auto row = [](const char* name, K kind, int exitCode, const char* message) {
+            QTest::newRow(name) << int(kind) << exitCode << QString::fromUtf8(message);
+        };
+        row("usage-map pointer to no row", K::UsageMapRowMissing, 1,
+            "table tblBook is damaged: its list of pages cannot be found");
+        row("usage-map pointer to the page header", K::UsageMapElsewhere, 1,
+            "table tblBook is damaged: its list of pages");
+        row("last page zeroed", K::LastPageZeroed, 1, "table MSysObjects is damaged: its list of pages");
+        row("BookID null in every row", K::BookIdNullInEveryRow, 1,
+            "table tblBook is damaged: none of its 400 rows has its BookID");
+        row("AuthorID null in every link", K::AuthorIdNullInEveryLink, 1,
+            "table tblBookAuthor is damaged: none of its");
+        row("title in the cover's slot", K::TitleInCoverSlot, 1,
+            "the definition of column BookCover is damaged (variable column");
+        row("first name beyond the slots", K::FirstNameBeyondSlots, 1,
+            "the definition of column AuthorFirstName is damaged (variable column 4)");
+        row("currency not at a fixed place", K::PriceNotFixed, 1,
+            "column BookPrice is damaged (a fixed-length type not kept at a fixed place)");
+        row("currency of four bytes", K::PriceOfFourBytes, 1,
+            "column BookPrice is damaged (4 bytes for a type of 8)");
+        row("title fixed over the key", K::TitleFixedOverKey, 1,
+            "column BookDescription is damaged (a place another column takes)");
+        row("cover on the title's null bit", K::CoverOnTitleNullBit, 1,
+            "column BookCover is damaged (column number");
+        row("type byte of no type", K::PagesOfUnknownType, 1,
+            "column BookPagesText is damaged (type 51 is no Jet type)");
+        row("book table renamed", K::BookTableRenamed, 1,
+            "it is a damaged catalogue: it has no table tblBook");
+        row("page lost, no row count", K::BookPageLostUncounted, 1, "the Jet library could not read it: ");
+        row("counter changed (harmless)", K::BookCounterChanged, 0, "Every row came across unchanged.");
+    }
+    void damagedFilesGiveTheirOutcome()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const Fixture fixture(400);
+        JetDamage::damage(fixture.jet, JetDamage::Kind(kind));
+        const QByteArray damaged = TestSupport::fileChecksum(fixture.jet);
+        const ToolRun run = runTool(program, {"--import-jet", fixture.jet, fixture.jet});
+        QCOMPARE(run.exitCode, exitCode);
+        const QByteArray said = exitCode == 0 ? run.out : run.err;
+        QVERIFY2(QString::fromUtf8(said).contains(message), said.constData());
+        if (exitCode == 0)
+            return;
+        QCOMPARE(TestSupport::fileChecksum(fixture.jet), damaged);
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"source.db", "Tomekeep2000.mdb"}));
     }
 
     void killedConversionLeavesOriginalOrCompleteCatalogue_data()

@@ -1,7 +1,9 @@
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
+#include "catalogue/AuthorName.h"
 #include "lookup/Barcode.h"
 #include "lookup/BookLookup.h"
+#include "lookup/LookupMatch.h"
 #include "lookup/LookupSource.h"
 #include "lookup/MarcXml.h"
 
@@ -39,6 +41,9 @@ private slots:
     void barcodesAreReadFromPictures();
     void lookUpCommand_data();
     void lookUpCommand();
+    void namesAreSplitAsTheCatalogueKeepsThem_data();
+    void namesAreSplitAsTheCatalogueKeepsThem();
+    void answersAreMatchedToTheCatalogue();
 };
 
 namespace {
@@ -576,6 +581,87 @@ void TestLookup::lookUpCommand()
     if (out.isEmpty())
         QCOMPARE(printed, QString());
     QVERIFY2(complained.contains(err), qPrintable(complained));
+}
+
+void TestLookup::namesAreSplitAsTheCatalogueKeepsThem_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("forenames");
+
+    QTest::newRow("surname first") << "Tolkien, J. R. R."
+                                   << "Tolkien"
+                                   << "J. R. R.";
+    QTest::newRow("forenames first") << "J.R.R. Tolkien"
+                                     << "Tolkien"
+                                     << "J.R.R.";
+    QTest::newRow("a particle") << "Ludwig van Beethoven"
+                                << "van Beethoven"
+                                << "Ludwig";
+    QTest::newRow("two particles") << "Walter de la Mare"
+                                   << "de la Mare"
+                                   << "Walter";
+    QTest::newRow("a generation") << "Martin Luther King Jr."
+                                  << "King"
+                                  << "Martin Luther, Jr.";
+    QTest::newRow("one word") << "Homer"
+                              << "Homer"
+                              << "";
+    QTest::newRow("extra blanks") << "  Anthony   Burgess "
+                                  << "Burgess"
+                                  << "Anthony";
+}
+
+void TestLookup::namesAreSplitAsTheCatalogueKeepsThem()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, surname);
+    QFETCH(QString, forenames);
+    const AuthorName name = AuthorName::split(written);
+    QCOMPARE(name.surname, surname);
+    QCOMPARE(name.forenames, forenames);
+}
+
+void TestLookup::answersAreMatchedToTheCatalogue()
+{
+    TestSupport::TempCatalogue catalogue;
+    const int tolkien = catalogue.addAuthor(QStringLiteral("John Ronald Reuel"), QStringLiteral("Tolkien"));
+    catalogue.addAuthor(QStringLiteral("Christopher"), QStringLiteral("Tolkien"));
+    const int publisher = catalogue.addPublisher(QStringLiteral("HarperCollins"), QStringLiteral("London"));
+    const int fantasy = catalogue.addTopic(QStringLiteral("Fantasy Fiction"));
+    const int book = catalogue.addBook(QStringLiteral("The Hobbit"));
+
+    BookFacts facts;
+    facts.authors = {QStringLiteral("J.R.R. Tolkien"), QStringLiteral("Douglas A. Anderson")};
+    facts.publisher = QStringLiteral("harpercollins");
+    facts.subjects = {QStringLiteral("Fantasy fiction"), QStringLiteral("Middle Earth (Imaginary place)")};
+    const std::unique_ptr<Connection> connection = catalogue.connect();
+    const LookupMatch::Proposal proposal = LookupMatch::propose(*connection, facts);
+    QCOMPARE(proposal.authors.size(), 2);
+    QCOMPARE(proposal.authors.at(0).id, tolkien); // initials agree with John Ronald Reuel, not Christopher
+    QCOMPARE(proposal.authors.at(1).id, 0);
+    QCOMPARE(proposal.authors.at(1).name.surname, QStringLiteral("Anderson"));
+    QCOMPARE(proposal.publisher.id, publisher);
+    QCOMPARE(proposal.topics.at(0).id, fantasy);
+    QCOMPARE(proposal.topics.at(1).id, 0);
+    // Nothing is written before it is applied.
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblAuthor")).toInt(), 2);
+
+    QCOMPARE(LookupMatch::apply(*connection, proposal, book), publisher);
+    LookupMatch::apply(*connection, LookupMatch::propose(*connection, facts), book);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblAuthor")).toInt(), 3);
+    QCOMPARE(
+        catalogue
+            .scalar(QStringLiteral("select AuthorFirstName from tblAuthor where AuthorSurname = 'Anderson'"))
+            .toString(),
+        QStringLiteral("Douglas A."));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBookAuthor where BookID = ?"), {book})
+                 .toInt(),
+             2);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBookTopic where BookID = ?"), {book})
+                 .toInt(),
+             2);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblTopic")).toInt(), 2);
 }
 
 QTEST_MAIN(TestLookup)

@@ -528,6 +528,8 @@ void tst_ReportEngine::longPdfIsJoinedFromRangesInPageOrder()
     QVERIFY(info.waitForFinished());
     QVERIFY(info.readAllStandardError().isEmpty()); // no damage seen
     QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+601\\b")));
+    // The ranges were painted into files beside it, gone once they are joined.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"long.pdf"});
     QProcess text;
     text.start("pdftotext", {"-layout", path, "-"});
     QVERIFY(text.waitForFinished());

@@ -106,6 +106,10 @@ void tst_booksearchindex::matchExpression_data()
                                                 << "\"a\"* \"OR\"* \"b\"* \"NOT\"* \"c\"*";
     QTest::newRow("accents kept for the index to fold") << "Émile"
                                                         << "\"Émile\"*";
+    QTest::newRow("ISBN with its hyphens is one word") << "978-0-14-044913-6"
+                                                       << "\"9780140449136\"*";
+    QTest::newRow("hyphen between words splits") << "Anglo-Saxon 12- 3"
+                                                 << "\"Anglo\"* \"Saxon\"* \"12\"* \"3\"*";
 }
 
 void tst_booksearchindex::matchExpression()
@@ -128,6 +132,10 @@ void tst_booksearchindex::wordsFindBooks_data()
     QTest::newRow("publisher place") << "oxford" << QList<int>{2};
     QTest::newRow("topic") << "novels" << QList<int>{2};
     QTest::newRow("notes") << "bookplate" << QList<int>{3};
+    QTest::newRow("ISBN as typed") << "978-0-261-10320-7" << QList<int>{1};
+    QTest::newRow("beginning of an ISBN") << "978026" << QList<int>{1};
+    QTest::newRow("series") << "aubrey" << QList<int>{2};
+    QTest::newRow("location") << "shelf" << QList<int>{2};
     QTest::newRow("letter case") << "PRIDE" << QList<int>{2};
     QTest::newRow("accents folded") << "emile" << QList<int>{3};
     QTest::newRow("one letter") << "p" << QList<int>{2, 3};
@@ -150,6 +158,10 @@ void tst_booksearchindex::wordsFindBooks()
     catalogue.exec("update tblBook set BookPublisherId = ? where BookID = ?", {clarendon, austen});
     catalogue.exec("update tblBook set BookNotes = 'Bookplate of a previous owner' where BookID = ?",
                    {other});
+    catalogue.exec("update tblBook set BookISBN = '9780261103207' where BookID = ?", {tolkien});
+    catalogue.exec(
+        "update tblBook set BookSeries = 'Aubrey Library', BookLocation = 'Shelf 3' where BookID = ?",
+        {austen});
     const int jrr = catalogue.addAuthor("J. R. R.", "Tolkien");
     const int christopher = catalogue.addAuthor("Christopher", "Tolkien");
     const int jane = catalogue.addAuthor("Jane", "Austen");
@@ -186,6 +198,9 @@ void tst_booksearchindex::writesKeepTheIndex_data()
     QTest::newRow("title changed: old words gone") << Write([](const TempCatalogue& c, int book) {
         c.exec("update tblBook set BookDescription = 'The Modern Prometheus' where BookID = ?", {book});
     }) << "frankenstein" << false;
+    QTest::newRow("location written") << Write([](const TempCatalogue& c, int book) {
+        c.exec("update tblBook set BookLocation = 'Attic box' where BookID = ?", {book});
+    }) << "attic" << true;
     QTest::newRow("notes written") << Write([](const TempCatalogue& c, int book) {
         c.exec("update tblBook set BookNotes = 'Signed by the author' where BookID = ?", {book});
     }) << "signed" << true;

@@ -82,6 +82,8 @@ private slots:
     void pathsAreTakenAsGiven_data();
     void pathsAreTakenAsGiven();
     void storedNulSearchesAsText();
+    void movedOrDeletedWhileOpenIsSaidSo_data();
+    void movedOrDeletedWhileOpenIsSaidSo();
 };
 
 void tst_integrity::damagedCatalogueIsRefusedAtOpen()
@@ -97,8 +99,10 @@ void tst_integrity::damagedCatalogueIsRefusedAtOpen()
     } catch (const DbError& error) {
         QCOMPARE(error.number, int(DbError::Damaged));
         QVERIFY2(error.description.startsWith(
-                     QStringLiteral("The catalogue %1 is damaged: ").arg(catalogue.path())),
+                     QStringLiteral("The catalogue %1 is damaged. ").arg(catalogue.path())),
                  qPrintable(error.description));
+        // Without the engine's page numbers and codes.
+        QVERIFY2(!error.description.contains(QStringLiteral("btree")), qPrintable(error.description));
         QVERIFY(error.description.contains(QStringLiteral("TomekeepBackUp.mdb")));
     }
 }
@@ -322,6 +326,33 @@ void tst_integrity::storedNulSearchesAsText()
     QVERIFY(!hits.next());
 }
 
-QTEST_MAIN(tst_integrity)
+void tst_integrity::movedOrDeletedWhileOpenIsSaidSo_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("moved") << false;
+    QTest::newRow("deleted") << true;
+}
 
+// Not "read-only": the file is no longer where it was opened.
+void tst_integrity::movedOrDeletedWhileOpenIsSaidSo()
+{
+    QFETCH(bool, deleted);
+    TempCatalogue catalogue;
+    Connection connection(catalogue.connectionString());
+    connection.open();
+    if (deleted)
+        QVERIFY(QFile::remove(catalogue.path()));
+    else
+        QVERIFY(QFile::rename(catalogue.path(), catalogue.path() + QStringLiteral(".moved")));
+    try {
+        connection.execute(QStringLiteral("insert into tblTopic (TopicDescription) values ('Poetry')"));
+        QFAIL("a change was saved into a file that is gone");
+    } catch (const DbError& error) {
+        QVERIFY2(error.description.contains(QStringLiteral("was moved or deleted while it was open")),
+                 qPrintable(error.description));
+        QVERIFY2(!error.description.contains(QStringLiteral("read-only")), qPrintable(error.description));
+    }
+}
+
+QTEST_MAIN(tst_integrity)
 #include "tst_integrity.moc"

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QtTest>
 
 using TestSupport::ModalAnswerer;
@@ -291,6 +293,51 @@ private slots:
         QCOMPARE(title(), QString("Emma"));
         QVERIFY(!button("cmdConfirmAdd")->isVisible());
         QCOMPARE(RecordKit::backColour(w("txtDescription")), QColor(255, 255, 255));
+    }
+
+    // A stored text longer than its box's typing limit (a converted memo) is shown whole and
+    // saved unchanged; the limit only stops typing past it.
+    void longStoredTextsStayWhole()
+    {
+        threeBooks();
+        const QString longTitle = QStringLiteral("Emma, ") + QString(694, u't');
+        const QString longNotes = QString(700, u'n');
+        m_catalogue->exec("update tblBook set BookDescription = ?, BookNotes = ? where BookID = ?",
+                          {longTitle, longNotes, m_emma});
+        openBooks();
+        auto* notes = w<QPlainTextEdit>("Text3");
+        QCOMPARE(title(), longTitle);
+        QCOMPARE(notes->toPlainText(), longNotes);
+
+        // Another field changed and saved: both texts stay whole.
+        line("txtPrice")->selectAll();
+        type(line("txtPrice"), "9");
+        click("cmdNext");
+        QCOMPARE(status(2), QString("Book 2 of 3"));
+        const auto stored = [&](const char* column) {
+            return m_catalogue
+                ->scalar(QStringLiteral("select %1 from tblBook where BookID = ?").arg(column), {m_emma})
+                .toString();
+        };
+        QCOMPARE(stored("BookPrice").toDouble(), 9.0);
+        QCOMPARE(stored("BookDescription"), longTitle);
+        QCOMPARE(stored("BookNotes"), longNotes);
+
+        // Typing past the limit is refused; shortening it is the user's change and is kept.
+        click("cmdFirst");
+        focusOn(notes);
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, "xyz");
+        QCOMPARE(notes->toPlainText(), longNotes);
+        QTest::keyClick(notes, Qt::Key_Backspace);
+        click("cmdNext");
+        QCOMPARE(stored("BookNotes"), QString(699, u'n'));
+
+        // On a short text the typing limit holds as before.
+        focusOn(notes);
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, QString(300, u'a'));
+        QCOMPARE(notes->toPlainText().size(), 255);
     }
 
     void oneBookDisablesNavigation()
@@ -592,6 +639,133 @@ private slots:
         QCOMPARE(
             m_catalogue->scalar("select BookDescription from tblBook where BookID = ?", {m_emma}).toString(),
             QString("Emma"));
+    }
+
+    // ---- the further details ------------------------------------------------------------------
+
+    // The original controls keep their tab order; the further details follow the last of them.
+    void furtherDetailsComeAfterTheOriginalTabOrder()
+    {
+        threeBooks();
+        openBooks();
+        QStringList order;
+        QWidget* start = w("txtDescription");
+        QWidget* next = start;
+        do {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_books) &&
+                m_books->isAncestorOf(next) && !next->objectName().isEmpty())
+                order << next->objectName();
+            next = next->nextInFocusChain();
+        } while (next != start && order.size() < 60);
+        const QStringList expected{
+            "txtDescription",   "cboCondition",     "cboPublisher",    "txtPrice",        "cboCover",
+            "txtIntroduction",  "txtPages",         "chkBibliography", "chkFirstEdition", "Text3",
+            "txtSell",          "txtIllustrations", "txtPlans",        "txtMaps",         "txtWhenPublished",
+            "txtWhenPurchased", "txtWhenSold",      "chkIllustrated",  "dboBookLkup",     "dbgBookAuthor",
+            "cmdAddAuthor",     "cmdDeleteAuthor",  "dbgBookTopic",    "cmdAddTopic",     "cmdDeleteTopic",
+            "cmdFirst",         "cmdPrevious",      "cmdNext",         "cmdLast",         "cmdAdd",
+            "cmdDelete",        "cmdPrintLabel",    "cmdHelp",         "cmdExit",         "txtISBN",
+            "txtSeries",        "txtSeriesNumber",  "txtEdition",      "txtLocation",     "chkSigned",
+            "txtAcquiredFrom"};
+        QCOMPARE(order.mid(0, expected.size()), expected);
+    }
+
+    // An ISBN with a wrong check digit stops the move with a message and is never stored; a
+    // right one, typed with hyphens, is kept as its digits.
+    void isbnIsCheckedAndKeptAsItsDigits()
+    {
+        threeBooks();
+        openBooks();
+        QLineEdit* isbn = line("txtISBN");
+        type(isbn, "0-306-40615-3");
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdNext");
+            QVERIFY2(ok.text().contains("wrong check digit"), qPrintable(ok.text()));
+        }
+        QCOMPARE(status(2), QString("Book 1 of 3"));
+        QTRY_VERIFY(focused(isbn));
+        isbn->selectAll();
+        QTest::keyClicks(isbn, "978-0-306-40615-7");
+        click("cmdNext");
+        QCOMPARE(status(2), QString("Book 2 of 3"));
+        QCOMPARE(m_catalogue->scalar("select BookISBN from tblBook where BookID = ?", {m_emma}).toString(),
+                 QString("9780306406157"));
+        click("cmdPrevious");
+        QCOMPARE(isbn->text(), QString("9780306406157"));
+    }
+
+    // A barcode scanner types the EAN-13 and Enter: the number is taken and the focus moves on;
+    // a misread number is shown at once.
+    void barcodeScannerFillsTheIsbn()
+    {
+        threeBooks();
+        openBooks();
+        QLineEdit* isbn = line("txtISBN");
+        type(isbn, "9780306406158");
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            QTest::keyClick(isbn, Qt::Key_Return);
+            QCOMPARE(ok.count(), 1);
+        }
+        QTRY_VERIFY(focused(isbn));
+        isbn->selectAll();
+        QTest::keyClicks(isbn, "9780306406157");
+        QTest::keyClick(isbn, Qt::Key_Return);
+        QTRY_VERIFY(focused(line("txtSeries")));
+        click("cmdNext");
+        QCOMPARE(m_catalogue->scalar("select BookISBN from tblBook where BookID = ?", {m_emma}).toString(),
+                 QString("9780306406157"));
+    }
+
+    // The further details show the current book's and are saved with it.
+    void furtherDetailsAreShownAndSaved()
+    {
+        threeBooks();
+        m_catalogue->exec("update tblBook set BookSeries = 'Penguin English Library', BookSeriesNumber = 7,"
+                          " BookSigned = 1 where BookID = ?",
+                          {m_middlemarch});
+        openBooks();
+        click("cmdNext");
+        QCOMPARE(line("txtSeries")->text(), QString("Penguin English Library"));
+        QCOMPARE(line("txtSeriesNumber")->text(), QString("7"));
+        QVERIFY(w<QCheckBox>("chkSigned")->isChecked());
+        type(line("txtEdition"), "First edition, third printing");
+        type(line("txtAcquiredFrom"), "Blackwell's");
+        QLineEdit* number = line("txtSeriesNumber");
+        focusOn(number);
+        number->selectAll();
+        QTest::keyClicks(number, "8x");
+        auto* signedBox = w<QCheckBox>("chkSigned");
+        QTest::mouseClick(signedBox, Qt::LeftButton, {}, QPoint(6, signedBox->height() / 2));
+        click("cmdNext");
+        QSqlQuery saved =
+            m_catalogue->connect()->select("select BookEdition, BookAcquiredFrom, BookSeriesNumber, "
+                                           "BookSigned from tblBook where BookID = ?",
+                                           {m_middlemarch});
+        QVERIFY(saved.next());
+        QCOMPARE(saved.value(0).toString(), QString("First edition, third printing"));
+        QCOMPARE(saved.value(1).toString(), QString("Blackwell's"));
+        QCOMPARE(saved.value(2).toInt(), 8); // the letter was not taken
+        QCOMPARE(saved.value(3).toInt(), 0);
+    }
+
+    // The location box offers the places other books stand in, as the user types.
+    void locationOffersThoseOfOtherBooks()
+    {
+        threeBooks();
+        m_catalogue->exec("update tblBook set BookLocation = 'Study, shelf 2' where BookID = ?",
+                          {m_middlemarch});
+        m_catalogue->exec("update tblBook set BookLocation = 'Attic, box 4' where BookID = ?",
+                          {m_persuasion});
+        openBooks();
+        QLineEdit* location = line("txtLocation");
+        focusOn(location);
+        QVERIFY(location->completer());
+        QTRY_COMPARE(location->completer()->model()->rowCount(), 2);
+        QTest::keyClicks(location, "shelf");
+        QCOMPARE(location->completer()->completionCount(), 1);
+        QCOMPARE(location->completer()->currentCompletion(), QString("Study, shelf 2"));
     }
 
     // ---- the close check ----------------------------------------------------------------------

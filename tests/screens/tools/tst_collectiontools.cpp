@@ -100,6 +100,9 @@ private slots:
     void applyBacksUpTheCatalogueFirst();
     void applyWithoutBackupAsksFirst_data();
     void applyWithoutBackupAsksFirst();
+    void applyShowsTheTotalReadAgain_data();
+    void applyShowsTheTotalReadAgain();
+    void percentageTakesTheRegionalDecimalSign();
 
     void helpButtonOpensScreenTopic_data();
     void helpButtonOpensScreenTopic();
@@ -414,6 +417,56 @@ void TestCollectionTools::applyWithoutBackupAsksFirst()
         QVERIFY(reply.text().endsWith(QStringLiteral("Do you wish to continue without a backup?")));
     }
     QCOMPARE(::prices(*m_catalogue), pricesAfter);
+}
+
+void TestCollectionTools::applyShowsTheTotalReadAgain_data()
+{
+    QTest::addColumn<bool>("previewFirst");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("after a preview") << true << "£1,575.00";
+    QTest::newRow("without a preview") << false << "1575";
+}
+
+// A book added by another program while the screen is open is in the total Apply shows.
+void TestCollectionTools::applyShowsTheTotalReadAgain()
+{
+    QFETCH(bool, previewFirst);
+    QFETCH(QString, shown);
+    m_catalogue->addBook(QStringLiteral("One"), 600.0);
+    m_catalogue->addBook(QStringLiteral("Two"), 400.0);
+    openCatalogue();
+    auto prices = shownScreen<frmPrices>();
+    QCOMPARE(text(prices.get(), "txtCurrValue"), QStringLiteral("£1,000.00"));
+    prices->findChild<QLineEdit*>(QStringLiteral("txtIncrease"))->setText(QStringLiteral("5"));
+    if (previewFirst)
+        click(prices.get(), "cmdTest");
+    m_catalogue->addBook(QStringLiteral("Three"), 500.0);
+    click(prices.get(), "cmdUpdate");
+    QCOMPARE(::prices(*m_catalogue), (QList<double>{630.0, 420.0, 525.0}));
+    QCOMPARE(text(prices.get(), "txtCurrValue"), shown);
+}
+
+void TestCollectionTools::percentageTakesTheRegionalDecimalSign()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    m_catalogue->addBook(QStringLiteral("One"), 1000.0);
+    openCatalogue();
+    auto prices = shownScreen<frmPrices>();
+    auto* increase = prices->findChild<QLineEdit*>(QStringLiteral("txtIncrease"));
+    QTest::keyClicks(increase, QStringLiteral("2,5"));
+    QCOMPARE(increase->text(), QStringLiteral("2,5"));
+    ModalAnswerer noMessage(MsgBox::OK);
+    click(prices.get(), "cmdTest");
+    QCOMPARE(noMessage.count(), 0);
+    QCOMPARE(text(prices.get(), "txtTestValue"), Money::toCurrency(1025.0));
+    // The point still works, as it did.
+    increase->setText(QStringLiteral("2.5"));
+    click(prices.get(), "cmdTest");
+    QCOMPARE(text(prices.get(), "txtTestValue"), Money::toCurrency(1025.0));
+    click(prices.get(), "cmdUpdate");
+    QCOMPARE(::prices(*m_catalogue), QList<double>{1025.0});
 }
 
 void TestCollectionTools::emptyCatalogueValueIsZero()

@@ -1,0 +1,85 @@
+#include "AuthorName.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+bool isParticle(const QString& word)
+{
+    static const QStringList particles{
+        QStringLiteral("de"),  QStringLiteral("del"), QStringLiteral("della"), QStringLiteral("der"),
+        QStringLiteral("den"), QStringLiteral("di"),  QStringLiteral("da"),    QStringLiteral("das"),
+        QStringLiteral("dos"), QStringLiteral("du"),  QStringLiteral("la"),    QStringLiteral("le"),
+        QStringLiteral("van"), QStringLiteral("von"), QStringLiteral("ten"),   QStringLiteral("ter"),
+        QStringLiteral("zu"),  QStringLiteral("af"),  QStringLiteral("al"),    QStringLiteral("bin"),
+        QStringLiteral("ibn"), QStringLiteral("st."), QStringLiteral("y")};
+    return particles.contains(word);
+}
+
+bool isGeneration(const QString& word)
+{
+    static const QRegularExpression generation(QStringLiteral("^(jr\\.?|sr\\.?|ii|iii|iv|v)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return generation.match(word).hasMatch();
+}
+
+// The parts of forenames for comparing: "J.R.R." -> J R R, "John Ronald" -> JOHN RONALD.
+QStringList namesOf(const QString& forenames)
+{
+    QString text = forenames.toUpper();
+    text.replace(u'.', u' ');
+    text.replace(u'-', u' ');
+    return text.split(u' ', Qt::SkipEmptyParts);
+}
+
+QString folded(const QString& text)
+{
+    // Accents aside: "Günter" and "Gunter" are one name to a catalogue clerk.
+    QString decomposed = text.normalized(QString::NormalizationForm_D);
+    decomposed.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return decomposed.toCaseFolded().simplified();
+}
+
+} // namespace
+
+AuthorName AuthorName::split(const QString& name)
+{
+    const QString text = name.simplified();
+    if (const qsizetype comma = text.indexOf(u','); comma >= 0)
+        return {text.left(comma).trimmed(), text.mid(comma + 1).trimmed()};
+    QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    QString generation;
+    if (words.size() > 2 && isGeneration(words.last()))
+        generation = words.takeLast();
+    if (words.size() <= 1)
+        return {words.value(0), {}};
+    qsizetype first = words.size() - 1;
+    while (first > 1 && isParticle(words.at(first - 1)))
+        --first;
+    AuthorName split{words.mid(first).join(u' '), words.mid(0, first).join(u' ')};
+    if (!generation.isEmpty())
+        split.forenames += QStringLiteral(", ") + generation;
+    return split;
+}
+
+QString AuthorName::sortForm() const
+{
+    return forenames.isEmpty() ? surname : surname + QStringLiteral(", ") + forenames;
+}
+
+bool AuthorName::mayBe(const AuthorName& other) const
+{
+    if (folded(surname) != folded(other.surname))
+        return false;
+    const QStringList mine = namesOf(folded(forenames));
+    const QStringList theirs = namesOf(folded(other.forenames));
+    for (qsizetype i = 0; i < std::min(mine.size(), theirs.size()); ++i) {
+        const QString& a = mine.at(i);
+        const QString& b = theirs.at(i);
+        const bool initial = a.size() == 1 || b.size() == 1;
+        if (initial ? a.front() != b.front() : a != b)
+            return false;
+    }
+    return true;
+}

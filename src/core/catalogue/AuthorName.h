@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// A person's name as the catalogue keeps it: surname, and forenames apart.
+struct AuthorName
+{
+    QString surname;
+    QString forenames;
+
+    // "Tolkien, J. R. R." is kept as written; "J. R. R. Tolkien" is turned round; particles
+    // that begin a surname stay with it ("Ludwig van Beethoven" -> "van Beethoven", "Ludwig");
+    // a generation ("Jr.", "III") follows the forenames ("King", "Martin Luther, Jr."). A
+    // single word is a surname.
+    static AuthorName split(const QString& name);
+
+    // "Tolkien, J. R. R.", or the surname alone.
+    QString sortForm() const;
+    // Whether `other` may be the same person: the same surname, and forenames that agree as far
+    // as both go, initials standing for names ("J.R.R." matches "John Ronald Reuel").
+    bool mayBe(const AuthorName& other) const;
+};

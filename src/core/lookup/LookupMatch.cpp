@@ -1,0 +1,114 @@
+#include "LookupMatch.h"
+
+#include "store/Connection.h"
+
+#include <QSqlQuery>
+
+namespace LookupMatch {
+namespace {
+
+qint64 matchingAuthor(const Connection& catalogue, const AuthorName& name)
+{
+    QSqlQuery found = catalogue.select(
+        QStringLiteral(
+            "select AuthorID, AuthorSurname, AuthorFirstName from tblAuthor where AuthorSurname = ?"
+            " order by AuthorID"),
+        {name.surname});
+    qint64 match = 0;
+    while (found.next()) {
+        const AuthorName known{found.value(1).toString(), found.value(2).toString()};
+        if (!known.mayBe(name))
+            continue;
+        // The same forenames win over a mere agreement of initials.
+        if (known.forenames.compare(name.forenames, Qt::CaseInsensitive) == 0)
+            return found.value(0).toLongLong();
+        if (match == 0)
+            match = found.value(0).toLongLong();
+    }
+    return match;
+}
+
+qint64 idOf(const Connection& catalogue, const QString& query, const QString& value)
+{
+    QSqlQuery found = catalogue.select(query, {value});
+    return found.next() ? found.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+Proposal propose(const Connection& catalogue, const BookFacts& facts)
+{
+    Proposal proposal;
+    for (const QString& written : facts.authors) {
+        Author author{written, AuthorName::split(written), 0};
+        if (author.name.surname.isEmpty())
+            continue;
+        author.id = matchingAuthor(catalogue, author.name);
+        proposal.authors << author;
+    }
+    if (!facts.publisher.isEmpty()) {
+        proposal.publisher = {
+            facts.publisher, facts.place,
+            idOf(catalogue,
+                 QStringLiteral("select PublisherID from tblPublisher where PublisherName = ?"
+                                " order by PublisherID"),
+                 facts.publisher.simplified())};
+    }
+    for (const QString& subject : facts.subjects) {
+        const QString description = subject.simplified();
+        if (description.isEmpty())
+            continue;
+        proposal.topics << Topic{description, idOf(catalogue,
+                                                   QStringLiteral("select TopicID from tblTopic where"
+                                                                  " TopicDescription = ? order by TopicID"),
+                                                   description)};
+    }
+    return proposal;
+}
+
+qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId)
+{
+    qint64 publisherId = proposal.publisher.id;
+    catalogue.inTransaction([&] {
+        const auto lastId = [&catalogue] {
+            QSqlQuery last = catalogue.select(QStringLiteral("select last_insert_rowid()"));
+            return last.next() ? last.value(0).toLongLong() : 0;
+        };
+        if (publisherId == 0 && !proposal.publisher.name.isEmpty()) {
+            catalogue.execute(
+                QStringLiteral("insert into tblPublisher (PublisherName, PublisherPlace) values (?, ?)"),
+                {proposal.publisher.name.simplified(),
+                 proposal.publisher.place.isEmpty() ? QVariant() : proposal.publisher.place});
+            publisherId = lastId();
+        }
+        for (const Author& author : proposal.authors) {
+            qint64 id = author.id;
+            if (id == 0) {
+                catalogue.execute(
+                    QStringLiteral("insert into tblAuthor (AuthorSurname, AuthorFirstName) values (?, ?)"),
+                    {author.name.surname,
+                     author.name.forenames.isEmpty() ? QVariant() : author.name.forenames});
+                id = lastId();
+            }
+            if (bookId > 0)
+                catalogue.execute(
+                    QStringLiteral("insert or ignore into tblBookAuthor (BookID, AuthorID) values (?, ?)"),
+                    {bookId, id});
+        }
+        for (const Topic& topic : proposal.topics) {
+            qint64 id = topic.id;
+            if (id == 0) {
+                catalogue.execute(QStringLiteral("insert into tblTopic (TopicDescription) values (?)"),
+                                  {topic.description});
+                id = lastId();
+            }
+            if (bookId > 0)
+                catalogue.execute(
+                    QStringLiteral("insert or ignore into tblBookTopic (BookID, TopicID) values (?, ?)"),
+                    {bookId, id});
+        }
+    });
+    return publisherId;
+}
+
+} // namespace LookupMatch

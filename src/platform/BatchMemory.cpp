@@ -1,0 +1,19 @@
+#include "BatchMemory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace BatchMemory {
+
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Blocks below 32 MB come from the heap, not from a mapping of their own, and a heap
+    // keeps up to 256 MB free at its top before it gives any back.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+} // namespace BatchMemory

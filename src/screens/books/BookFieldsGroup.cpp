@@ -1,0 +1,255 @@
+#include "BookFieldsGroup.h"
+
+#include "catalogue/Isbn.h"
+#include "catalogue/ScreenStatements.h"
+#include "data/DataControl.h"
+#include "record/CausesValidation.h"
+#include "record/RecordScreen.h"
+#include "store/DbError.h"
+#include "store/Money.h"
+#include "window/BasRoutines.h"
+#include "window/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace {
+
+using Kind = BookFields::Kind;
+
+QString prefixOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Flag:
+        return QStringLiteral("chk");
+    case Kind::Choice:
+        return QStringLiteral("cbo");
+    default:
+        return QStringLiteral("txt");
+    }
+}
+
+// A box's text as the column keeps it: numbers as numbers, nothing typed as null; none for
+// text that is no value yet.
+std::optional<QVariant> storedValue(Kind kind, const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return kind == Kind::WholeNumber || kind == Kind::Year || kind == Kind::Money ? QVariant(0)
+                                                                                      : QVariant();
+    switch (kind) {
+    case Kind::Isbn:
+        if (!Isbn::isValid(text))
+            return std::nullopt;
+        return Isbn::compact(text);
+    case Kind::WholeNumber:
+    case Kind::Year: {
+        bool ok = false;
+        const qlonglong number = text.toLongLong(&ok);
+        return ok ? std::optional<QVariant>(number) : std::nullopt;
+    }
+    case Kind::Money: {
+        const std::optional<double> amount = Money::parse(text);
+        return amount ? std::optional<QVariant>(Money::rounded(*amount)) : std::nullopt;
+    }
+    default:
+        return QVariant(typed);
+    }
+}
+
+} // namespace
+
+BookFieldsGroup::BookFieldsGroup(QWidget* parent) : QGroupBox(QStringLiteral("Further Details"), parent)
+{
+    setObjectName(QStringLiteral("grpBookDetails"));
+    auto* layout = new QVBoxLayout(this);
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    layout->addLayout(m_form);
+    m_panels = new QVBoxLayout;
+    layout->addLayout(m_panels);
+    layout->addStretch();
+}
+
+QString BookFieldsGroup::controlName(const BookFields::Field& field)
+{
+    QString stem = field.column;
+    if (stem.startsWith(QLatin1String("Book")))
+        stem = stem.mid(4);
+    return prefixOf(field.kind) + stem;
+}
+
+void BookFieldsGroup::setFields(const BookFields::Table& fields)
+{
+    for (QWidget* control : m_controls)
+        delete control;
+    m_controls.clear();
+    while (m_form->rowCount() > 0)
+        m_form->removeRow(0);
+    m_fields = BookFields::added(fields);
+    for (const BookFields::Field& field : std::as_const(m_fields)) {
+        QWidget* control = createControl(field);
+        m_controls.push_back(control);
+        if (field.kind == Kind::Flag)
+            m_form->addRow(QString(), control);
+        else
+            m_form->addRow(field.caption + QStringLiteral(":"), control);
+    }
+}
+
+QWidget* BookFieldsGroup::createControl(const BookFields::Field& field)
+{
+    QWidget* control = nullptr;
+    if (field.kind == Kind::Flag) {
+        control = new QCheckBox(field.caption, this);
+    } else if (field.kind == Kind::Choice) {
+        control = RecordKit::makeChoiceBox(this, field.choices);
+    } else {
+        auto* box = new QLineEdit(this);
+        if (field.limit > 0)
+            box->setMaxLength(field.limit);
+        if (field.kind == Kind::WholeNumber || field.kind == Kind::Year)
+            installKeyFilter(box, DigitKeyFilter);
+        else if (field.kind == Kind::Money)
+            installKeyFilter(box, priceKeyFilter);
+        if (field.kind == Kind::Isbn)
+            box->setToolTip(QStringLiteral("ISBN-10 or ISBN-13, with or without hyphens; a barcode scanner "
+                                           "may read it in"));
+        control = box;
+    }
+    control->setObjectName(controlName(field));
+    return control;
+}
+
+void BookFieldsGroup::addPanel(QWidget* panel)
+{
+    panel->setParent(this);
+    m_panels->addWidget(panel);
+}
+
+QList<QWidget*> BookFieldsGroup::tabOrder() const
+{
+    QList<QWidget*> order(m_controls.cbegin(), m_controls.cend());
+    for (int i = 0; i < m_panels->count(); ++i) {
+        QWidget* panel = m_panels->itemAt(i)->widget();
+        if (!panel)
+            continue;
+        // The panel's own chain, as it set it, from the panel through its children.
+        for (QWidget* next = panel; next; next = next->nextInFocusChain()) {
+            if (next != panel && !panel->isAncestorOf(next))
+                break;
+            if (next->focusPolicy() & Qt::TabFocus)
+                order << next;
+        }
+    }
+    return order;
+}
+
+QWidget* BookFieldsGroup::control(const QString& column) const
+{
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_fields[qsizetype(i)].column.compare(column, Qt::CaseInsensitive) == 0)
+            return m_controls[i];
+    }
+    return nullptr;
+}
+
+void BookFieldsGroup::bind(DataControl* books, RecordKit::ValidationGuard& guard)
+{
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const BookFields::Field& field = m_fields[qsizetype(i)];
+        QWidget* control = m_controls[i];
+        if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            books->bind(check, field.column);
+        } else if (auto* choice = qobject_cast<QComboBox*>(control)) {
+            books->bind(choice, field.column);
+        } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            const Kind kind = field.kind;
+            const DisplayFormat format = kind == Kind::Money ? DisplayFormat(DisplayFormats::currency)
+                                         : kind == Kind::WholeNumber || kind == Kind::Year
+                                             ? DisplayFormat(DisplayFormats::hashes)
+                                             : DisplayFormat();
+            books->bind(box, field.column, format,
+                        [kind](const QString& text) { return storedValue(kind, text); });
+            if (kind == Kind::Isbn) {
+                guard.setCheck(box, [this, box] { return isbnAccepted(box); });
+                // A barcode scanner types the EAN-13 and Enter: the number is checked and the
+                // focus moves on.
+                connect(box, &QLineEdit::returnPressed, this, [this, box] {
+                    if (isbnAccepted(box))
+                        focusAfter(box);
+                });
+            }
+            if (field.offersKnownValues)
+                offerKnownValues(box, field.column, books);
+        }
+    }
+}
+
+void BookFieldsGroup::focusAfter(QWidget* box)
+{
+    for (QWidget* next = box->nextInFocusChain(); next != box; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool BookFieldsGroup::isbnAccepted(QWidget* box)
+{
+    auto* edit = static_cast<QLineEdit*>(box);
+    const QString problem = Isbn::problem(edit->text());
+    if (problem.isEmpty())
+        return true;
+    MsgBox::show(this, problem, MsgBox::Ok, MsgBox::Exclamation, QStringLiteral("ISBN"));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return false;
+}
+
+void BookFieldsGroup::offerKnownValues(QWidget* box, const QString& column, DataControl* books)
+{
+    auto* model = new QStringListModel(box);
+    auto* completer = new QCompleter(model, box);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    static_cast<QLineEdit*>(box)->setCompleter(completer);
+    // Read when the box is entered, so the screen's open reads nothing more and the values
+    // another book was given since are offered too.
+    class Reader final : public QObject
+    {
+    public:
+        Reader(QObject* parent, QStringListModel* model, QString column, DataControl* books)
+            : QObject(parent), m_model(model), m_column(std::move(column)), m_books(books)
+        {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn && m_books->isOpen()) {
+                QStringList values;
+                try {
+                    QSqlQuery query = m_books->connection().select(ScreenStatements::knownValuesOf(m_column));
+                    while (query.next())
+                        values << query.value(0).toString();
+                } catch (const DbError&) {
+                    // Nothing offered: the box still takes what is typed.
+                }
+                m_model->setStringList(values);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QStringListModel* m_model;
+        QString m_column;
+        DataControl* m_books;
+    };
+    box->installEventFilter(new Reader(box, model, column, books));
+}

@@ -1,0 +1,254 @@
+// The book screen and its pickers as a collector works at them: by keyboard alone, with an
+// open drop-down list, on an empty catalogue.
+#include "MainWindowFixture.h"
+#include "books/LinkPicker.h"
+#include "books/frmBookMaintenance.h"
+#include "data/DataCombo.h"
+#include "data/DataControl.h"
+#include "data/DataGrid.h"
+#include "prompts/Prompts.h"
+#include "window/MessageBox.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using TestSupport::ModalAnswerer;
+using TestSupport::TempCatalogue;
+
+class tst_bookdesk final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindowFixture> m_fixture;
+    QPointer<frmBookMaintenance> m_books;
+
+    const TempCatalogue& catalogue() const { return *m_fixture->catalogue; }
+    MDIForm1& main() const { return *m_fixture->main; }
+    template <typename T = QWidget> T* w(const char* name) const
+    {
+        return TestSupport::requiredChild<T>(m_books, QLatin1String(name));
+    }
+    int count(const QString& sql) const { return catalogue().scalar(sql).toInt(); }
+
+    void openBooks(TempCatalogue::Content content = TempCatalogue::Empty,
+                   const std::function<void(const TempCatalogue&)>& fill = {})
+    {
+        m_fixture = std::make_unique<MainWindowFixture>(content);
+        if (fill) {
+            // The rows go in before the screen reads them: the open is made again on them.
+            fill(catalogue());
+            for (ChildWindow* screen : main().screens())
+                screen->closeWithoutAsking();
+            QTRY_VERIFY(!main().screen("frmBookMaintenance"));
+        }
+        main().showScreen("frmBookMaintenance");
+        m_books = qobject_cast<frmBookMaintenance*>(main().screen("frmBookMaintenance"));
+        QVERIFY(m_books && m_books->isVisible());
+    }
+    LinkPicker* picker(const char* windowName) const
+    {
+        return qobject_cast<LinkPicker*>(main().screen(QLatin1String(windowName)));
+    }
+    // The offscreen platform does not give the main window back its activation after a
+    // message box, as a window manager would.
+    void ensureActive() const
+    {
+        if (!main().isActiveWindow()) {
+            main().activateWindow();
+            (void)QTest::qWaitForWindowActive(&main(), 1000);
+        }
+    }
+    // The key goes where the user's key would go: the focused widget of the active window, or
+    // the open list.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, "nothing has the focus");
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    static void typeKeys(const QString& text)
+    {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY2(target, "nothing has the focus");
+        QTest::keyClicks(target, text);
+    }
+
+    // The controls a user can reach with Tab that a screen reader would find nameless.
+    static QStringList namelessControls(const QWidget* screen)
+    {
+        QStringList nameless;
+        for (QWidget* control : screen->findChildren<QWidget*>()) {
+            if (!(control->focusPolicy() & Qt::TabFocus))
+                continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                nameless << QLatin1String(control->metaObject()->className()) + u' ' + control->objectName() +
+                                QStringLiteral(" in ") + control->parentWidget()->objectName();
+        }
+        return nameless;
+    }
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+    void init() { Prompts::setAll(false); }
+    void cleanup()
+    {
+        if (m_fixture) {
+            ModalAnswerer no(MsgBox::No);
+            main().closeAllChildren();
+            m_fixture.reset();
+        }
+    }
+
+    // ---- the pickers ---------------------------------------------------------------------------
+
+    void pickerByKeys_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("nothingPicked");
+        QTest::newRow("topic") << "cmdAddTopic"
+                               << "dlgGetTopic"
+                               << "dboTopicLkup"
+                               << "tblBookTopic"
+                               << "Please pick a topic from the list, or cancel to exit";
+        QTest::newRow("author") << "cmdAddAuthor"
+                                << "dlgGetAuthor"
+                                << "dboAuthorLkup"
+                                << "tblBookAuthor"
+                                << "Please pick an author from the list, or cancel to exit";
+    }
+    void pickerByKeys()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, windowName);
+        QFETCH(QString, list);
+        QFETCH(QString, table);
+        QFETCH(QString, nothingPicked);
+        openBooks(TempCatalogue::Empty, [](const TempCatalogue& rows) {
+            rows.addBook("Emma");
+            for (const char* name : {"Travel", "Trains", "Novels", "Poetry"}) {
+                rows.addTopic(name);
+                rows.addAuthor("Ann", name);
+            }
+        });
+        // Opened: the focus is in the list, nothing picked yet.
+        w<QPushButton>(button.toLatin1())->click();
+        LinkPicker* dialog = picker(windowName.toLatin1());
+        QVERIFY(dialog);
+        auto* lookup = TestSupport::requiredChild<DataCombo>(dialog, list);
+        QTRY_COMPARE(QApplication::focusWidget(), lookup);
+        QCOMPARE(lookup->currentIndex(), -1);
+        QVERIFY(!lookup->accessibleName().isEmpty());
+        // Return with nothing picked: the message, as OK gives it.
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            press(Qt::Key_Return);
+            QCOMPARE(ok.texts(), QStringList{nothingPicked});
+        }
+        ensureActive();
+        QTRY_COMPARE(QApplication::focusWidget(), lookup);
+        // Typed letters pick the first row they begin; Down the next.
+        typeKeys("tr");
+        QVERIFY2(lookup->currentText().contains("Trains"), qPrintable(lookup->currentText()));
+        QCOMPARE(lookup->typedText(), QString("tr"));
+        press(Qt::Key_Down);
+        QVERIFY2(lookup->currentText().contains("Travel"), qPrintable(lookup->currentText()));
+        // F4 and Alt+Down open the list; Escape there closes only the list.
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+            press(key, modifiers);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            press(Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QVERIFY(picker(windowName.toLatin1()));
+        }
+        // Return confirms: the link is written and the picker closes.
+        QTRY_COMPARE(QApplication::focusWidget(), lookup);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!picker(windowName.toLatin1()));
+        QCOMPARE(count("select count(*) from " + table), 1);
+        // Escape cancels: nothing is written.
+        w<QPushButton>(button.toLatin1())->click();
+        QTRY_VERIFY(picker(windowName.toLatin1()));
+        typeKeys("p");
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!picker(windowName.toLatin1()));
+        QCOMPARE(count("select count(*) from " + table), 1);
+    }
+
+    // ---- accessible names ---------------------------------------------------------------------
+
+    void everyControlHasAnAccessibleName()
+    {
+        openBooks(TempCatalogue::Empty, [](const TempCatalogue& rows) { rows.addBook("Emma"); });
+        QVERIFY2(namelessControls(m_books).isEmpty(), qPrintable(namelessControls(m_books).join(", ")));
+        for (const char* button : {"cmdAddTopic", "cmdAddAuthor"})
+            w<QPushButton>(button)->click();
+        for (const char* windowName : {"dlgGetTopic", "dlgGetAuthor"}) {
+            QVERIFY(picker(windowName));
+            QVERIFY2(namelessControls(picker(windowName)).isEmpty(),
+                     qPrintable(namelessControls(picker(windowName)).join(", ")));
+        }
+        for (const char* entry : {"mnuAuthorS", "mnuPublishers", "mnuTopicS"})
+            main().menuEntry(entry)->trigger();
+        for (const char* windowName : {"frmAuthor", "frmPublisher", "frmTopic"}) {
+            ChildWindow* screen = main().screen(windowName);
+            QVERIFY2(screen, windowName);
+            QVERIFY2(namelessControls(screen).isEmpty(), qPrintable(namelessControls(screen).join(", ")));
+        }
+    }
+
+    // ---- Escape on an open list ----------------------------------------------------------------
+
+    void escapeClosesOnlyTheOpenList_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("condition, browsing") << false << "cboCondition";
+        QTest::newRow("publisher, browsing") << false << "cboPublisher";
+        QTest::newRow("cover, adding") << true << "cboCover";
+        QTest::newRow("publisher, adding") << true << "cboPublisher";
+    }
+    void escapeClosesOnlyTheOpenList()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, box);
+        openBooks(TempCatalogue::Empty, [](const TempCatalogue& rows) { rows.addBook("Emma"); });
+        if (adding) {
+            w<QPushButton>("cmdAdd")->click();
+            // A title, so that leaving it asks nothing.
+            typeKeys("Persuasion");
+        }
+        auto* list = TestSupport::requiredChild<QComboBox>(m_books, box);
+        list->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        ModalAnswerer asked(MsgBox::Cancel);
+        press(Qt::Key_F4);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(main().screen("frmBookMaintenance"));
+        QCOMPARE(asked.count(), 0);
+        // With the list closed, Escape is Exit again (asking first while a book is added).
+        press(Qt::Key_Escape);
+        if (adding) {
+            QCOMPARE(asked.titles(), QStringList{"Confirm Exit"});
+            QVERIFY(main().screen("frmBookMaintenance"));
+        } else {
+            QTRY_VERIFY(!main().screen("frmBookMaintenance"));
+        }
+    }
+};
+
+QTEST_MAIN(tst_bookdesk)
+#include "tst_bookdesk.moc"

@@ -7,8 +7,8 @@ class Connection;
 
 // The word index behind the quick filter: one row per book (SQLite FTS5, table
 // tblBookSearch, rowid = BookID) holding the words of its title, authors, publisher, topics,
-// notes, ISBN, series and location. Triggers on the tables those words come from keep it up to date, so no write
-// of the store can leave it behind; the words of one book are gathered by the stored query
+// notes, ISBN, series and location. Triggers on the tables those words come from keep it up to date, so no
+// write of the store can leave it behind; the words of one book are gathered by the stored query
 // qryBookSearchText.
 namespace BookSearchIndex {
 

@@ -3,6 +3,7 @@
 #include "Csv.h"
 #include "FileWriter.h"
 #include "store/BookFields.h"
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/RowReader.h"
@@ -246,11 +247,14 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
                                                "empty catalogue."));
         held.finish();
         catalogue.inTransaction([&] {
+            // The word index is built once for every book read, not row by row.
+            const QStringList searchTriggers = BookSearchIndex::setAside(catalogue);
             // Children first, so that no row is left referring to a deleted one.
             for (auto table = tables().crbegin(); table != tables().crend(); ++table)
                 catalogue.execute(QStringLiteral("delete from %1").arg(*table));
             for (const QString& table : tables())
                 importTable(catalogue, folder, table);
+            BookSearchIndex::restore(catalogue, searchTriggers);
         });
     } catch (const ImportFailure& failure) {
         if (error)

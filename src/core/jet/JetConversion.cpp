@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 
 #include "store/BookFields.h"
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -607,9 +608,12 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
         // The store's own schema; its indexes are built once the rows are in, which is faster
         // than keeping them up to date row by row.
         QStringList indexes;
+        QStringList searchTriggers; // the word index, likewise built once at the end
         for (const QString& statement : Schema::createStatements()) {
             if (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
                 indexes << statement;
+            else if (BookSearchIndex::isTrigger(statement))
+                searchTriggers << statement;
             else
                 db.execute(statement);
         }
@@ -617,8 +621,9 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
         converter.openSources();
         abortIfAsked("opened");
         converter.copyAll();
-        for (const QString& statement : indexes)
+        for (const QString& statement : indexes + searchTriggers)
             db.execute(statement);
+        db.execute(BookSearchIndex::fillStatement());
         abortIfAsked("copied");
         converter.check();
         db.execute(QStringLiteral("COMMIT")); // closing the file without it rolls everything back

@@ -2,12 +2,16 @@
 
 #include "catalogue/CatalogueGenerator.h"
 #include "catalogue/QuickFilter.h"
+#include "exchange/CatalogueCsv.h"
+#include "jet/JetCatalogueFixture.h"
+#include "jet/JetConversion.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -85,6 +89,7 @@ private slots:
     void readOnlyOlderCatalogueSearchesATemporaryIndex();
     void incompleteIndexIsRebuilt();
     void bulkWritesSetTheTriggersAside();
+    void catalogueReadFromCsvOrJetIsIndexed();
 };
 
 void tst_booksearchindex::matchExpression_data()
@@ -359,6 +364,37 @@ void tst_booksearchindex::bulkWritesSetTheTriggersAside()
     } catch (const DbError&) {
     }
     QCOMPARE(searchTriggers(*connection), allSearchTriggers());
+}
+
+// The writes that make a whole catalogue at once leave every book indexed, links included.
+void tst_booksearchindex::catalogueReadFromCsvOrJetIsIndexed()
+{
+    TempCatalogue demo(TempCatalogue::Demo);
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY2(CatalogueCsv::exportTo(*demo.connect(), folder.filePath("csv"), &error), qPrintable(error));
+    TempCatalogue fromCsv;
+    {
+        auto connection = fromCsv.connect();
+        QVERIFY2(CatalogueCsv::importFrom(*connection, folder.filePath("csv"), &error), qPrintable(error));
+        QVERIFY(BookSearchIndex::isComplete(*connection));
+        QCOMPARE(searchTriggers(*connection), allSearchTriggers());
+        QCOMPARE(found(*connection, "orwell"), found(*demo.connect(), "orwell"));
+        QVERIFY(!found(*connection, "orwell").isEmpty());
+    }
+
+    const QString jet = folder.filePath("old.mdb");
+    JetCatalogueFixture::create(jet, {40, false});
+    const QString converted = folder.filePath("Tomekeep2000.mdb");
+    JetConversion::convert(jet, converted);
+    Connection connection(CurrentCatalogue::connectionStringFor(converted));
+    connection.open();
+    QVERIFY(BookSearchIndex::isComplete(connection));
+    QCOMPARE(searchTriggers(connection), allSearchTriggers());
+    QSqlQuery title =
+        connection.select("select BookID, BookDescription from tblBook order by BookID desc limit 1");
+    QVERIFY(title.next());
+    QVERIFY(found(connection, title.value(1).toString()).contains(title.value(0).toLongLong()));
 }
 
 QTEST_GUILESS_MAIN(tst_booksearchindex)

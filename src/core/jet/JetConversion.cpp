@@ -608,7 +608,9 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
         // The store's own schema; its indexes are built once the rows are in, which is faster
         // than keeping them up to date row by row.
         QStringList indexes;
-        QStringList searchTriggers; // the word index, likewise built once at the end
+        // The word index's triggers come once the rows are in; the index itself is filled at
+        // the first search (BookSearchIndex::prepareForSearch), not here.
+        QStringList searchTriggers;
         for (const QString& statement : Schema::createStatements()) {
             if (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
                 indexes << statement;
@@ -623,7 +625,6 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
         converter.copyAll();
         for (const QString& statement : indexes + searchTriggers)
             db.execute(statement);
-        db.execute(BookSearchIndex::fillStatement());
         abortIfAsked("copied");
         converter.check();
         db.execute(QStringLiteral("COMMIT")); // closing the file without it rolls everything back

@@ -203,17 +203,12 @@ void restore(Connection& connection, const QStringList& triggers)
     for (const QString& statement : triggers)
         connection.execute(statement);
     connection.execute(QStringLiteral("DELETE FROM tblBookSearch"));
-    connection.execute(fillStatement());
+    connection.execute(fillFrom(QStringLiteral("tblBookSearch"), QStringLiteral("qryBookSearchText"), {}));
 }
 
 bool isTrigger(const QString& statement)
 {
     return statement.startsWith(QLatin1String("CREATE TRIGGER trgBookSearch_"));
-}
-
-QString fillStatement()
-{
-    return fillFrom(QStringLiteral("tblBookSearch"), QStringLiteral("qryBookSearchText"), {});
 }
 
 QString matchExpression(const QString& typed)

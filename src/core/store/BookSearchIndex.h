@@ -38,11 +38,10 @@ void prepareForSearch(Connection& connection);
 // restore to make them again. A catalogue without the index gives nothing and gets nothing.
 QStringList setAside(Connection& connection);
 void restore(Connection& connection, const QStringList& triggers);
-// The same for a writer that makes a catalogue from Schema::createStatements() itself (the
-// Jet conversion): the index's triggers are held back until the rows are in, then made, and
-// fillStatement() indexes every book.
+// For a writer that makes a catalogue from Schema::createStatements() itself (the Jet
+// conversion): the index's triggers, held back until the rows are in. The index is then
+// filled at the first search.
 bool isTrigger(const QString& statement);
-QString fillStatement();
 
 // The index's query for what a user typed: every word (letters and digits, as the index
 // splits them; digits joined by hyphens, as in an ISBN, are one) must begin a word of the

@@ -366,7 +366,8 @@ void tst_booksearchindex::bulkWritesSetTheTriggersAside()
     QCOMPARE(searchTriggers(*connection), allSearchTriggers());
 }
 
-// The writes that make a whole catalogue at once leave every book indexed, links included.
+// The writes that make a whole catalogue at once leave every book indexed, links included
+// (a converted Jet file once its first search has filled the index).
 void tst_booksearchindex::catalogueReadFromCsvOrJetIsIndexed()
 {
     TempCatalogue demo(TempCatalogue::Demo);
@@ -389,6 +390,8 @@ void tst_booksearchindex::catalogueReadFromCsvOrJetIsIndexed()
     JetConversion::convert(jet, converted);
     Connection connection(CurrentCatalogue::connectionStringFor(converted));
     connection.open();
+    // Filled at the first search rather than by the conversion.
+    BookSearchIndex::prepareForSearch(connection);
     QVERIFY(BookSearchIndex::isComplete(connection));
     QCOMPARE(searchTriggers(connection), allSearchTriggers());
     QSqlQuery title =

@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "BookFieldsGroup.h"
+#include "BookPicturesPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
@@ -15,6 +16,7 @@
 #include "store/Money.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
+#include "window/FieldScrollArea.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 #include "window/ScreenHost.h"
@@ -98,6 +100,7 @@ struct frmBookMaintenance::Controls
     QPushButton* cmdDeleteTopic = nullptr;
     RecordKit::RecordStatusBar* stbContents = nullptr;
     BookFieldsGroup* grpBookDetails = nullptr;
+    BookPicturesPanel* pictures = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -230,8 +233,9 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
-                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
+                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
+                               c->authorHeading, c->topicHeading,    c->pictures};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -596,25 +600,28 @@ void frmBookMaintenance::layOut()
     for (QPushButton* b : {c->cmdPrintLabel, c->cmdHelp, c->cmdExit})
         buttons->addWidget(b);
 
+    // The further details stand beside the original fields, which keep their size and places.
     auto* original = new QVBoxLayout;
     original->addWidget(c->heading);
     original->addLayout(lookupRow);
     original->addLayout(body, 1);
-    original->addLayout(buttons);
-    original->addWidget(c->stbContents);
-    original->setContentsMargins(10, 6, 10, 0);
-    // The further details stand beside the original screen, which keeps its size and places.
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(original);
-    // Panels that make it taller than the screen make the screen grow; the main window scrolls
-    // to a screen larger than its area.
+    // Panels that make the details taller than the fields make the screen grow.
     auto* side = new QVBoxLayout;
-    side->setContentsMargins(0, 33, 10, 0);
+    side->setContentsMargins(0, 33, 0, 0);
     side->addWidget(c->grpBookDetails);
-    layout->addLayout(side);
-    resize(originalWidth + layout->spacing() + c->grpBookDetails->width() + side->contentsMargins().right(),
-           640);
+    auto* fields = new QHBoxLayout;
+    fields->addLayout(original);
+    fields->addLayout(side);
+    // Everything above the buttons scrolls where the screen is given less room than it asks
+    // for (a small display): the buttons and the status bar stay in view.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new FieldScrollArea(fields, this), 1);
+    layout->addLayout(buttons);
+    layout->addWidget(c->stbContents);
+    layout->setContentsMargins(10, 6, 10, 0);
+    resize(sizeHint().expandedTo(QSize(originalWidth + fields->spacing() + c->grpBookDetails->width() +
+                                           layout->contentsMargins().right(),
+                                       640)));
 }
 
 void frmBookMaintenance::setTabOrder()
@@ -648,6 +655,8 @@ void frmBookMaintenance::placePanels()
 {
     // Each panel of the screen (the book's pictures, its loan) is a widget of its own, placed
     // here under the further details: c->grpBookDetails->addPanel(panel).
+    c->pictures = new BookPicturesPanel(this);
+    c->grpBookDetails->addPanel(c->pictures);
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -800,10 +809,14 @@ std::optional<qint64> frmBookMaintenance::currentBookId() const
 void frmBookMaintenance::reloadLinks()
 {
     const Recordset& books = c->adoBook->recordset();
-    if (m_loading || !books.isOpen() || books.isBOF() || books.isEOF() ||
-        books.editMode() == Recordset::EditAdd)
+    if (m_loading)
         return;
+    if (!books.isOpen() || books.isBOF() || books.isEOF() || books.editMode() == Recordset::EditAdd) {
+        c->pictures->setBook(std::nullopt);
+        return;
+    }
     const qint64 id = books.value(QStringLiteral("bookid")).toLongLong();
+    c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
 }
@@ -872,6 +885,8 @@ bool frmBookMaintenance::focusRefusedValue()
 
 void frmBookMaintenance::addStarted()
 {
+    // A new book has no pictures until it is saved.
+    c->pictures->setBook(std::nullopt);
     for (QCheckBox* box : {c->chkIllustrated, c->chkFirstEdition, c->chkBibliography})
         box->setChecked(false);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ChildWindow;
+class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
@@ -107,6 +108,10 @@ public:
     static QString demoCataloguePath();
 
     StartPage* startPage() const { return m_startPage; }
+    // The quiet notice at the foot of the window of how many loans are overdue (none: no
+    // notice), as told once a catalogue has opened and again whenever a loan changes; empty
+    // while there is none.
+    QString overdueNotice() const;
     // The toolbar's filter box, after Exit: typing lists the books the words find.
     QLineEdit* quickFilterBox() const { return m_quickFilter; }
 
@@ -199,6 +204,8 @@ private:
     void arrangeIcons();
     void minimiseAll();
     void rebuildWindowList();
+    void showOverdueNotice();
+    void clearOverdueNotice();
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolbar = nullptr;
@@ -218,6 +225,7 @@ private:
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
     QTimer* m_begunReadsExpiry = nullptr;
+    QLabel* m_overdueNotice = nullptr; // in a status bar made for it only when there is one
     // The book screen made while a catalogue's file is checked, framed, not yet in the area.
     FramedScreen m_preparedBookScreen;
     // The frame's geometry was given back as the user left it.

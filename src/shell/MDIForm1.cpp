@@ -861,7 +861,9 @@ void MDIForm1::fitFixedFrame(QMdiSubWindow* frame) const
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // The frame resized (or its scroll bars came or went): fixed screens fit the area again.
-    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) {
+    // The event's type first: the area is asked for its viewport only then, never while it is
+    // being destroyed (its viewport's last events come through here).
+    if (event->type() == QEvent::Resize && watched == m_mdiArea->viewport()) {
         for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
             fitFixedFrame(frame);
             if (frame->isVisible() && !frame->isMinimized() && !frame->isMaximized())

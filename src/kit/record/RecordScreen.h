@@ -139,6 +139,8 @@ protected:
 
     // Hooks where the screens differ.
     virtual void addStarted() {}
+    // The new row `key` was saved by Confirm Add and is current, before the added message.
+    virtual void added(qint64 key) { Q_UNUSED(key); }
     // Before the current row is deleted; false stops the delete.
     virtual bool beforeDelete() { return true; }
     // Deletes the current row; false when it was refused (nothing more happens).

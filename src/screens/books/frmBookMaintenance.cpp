@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "BookFieldsGroup.h"
+#include "BookLookupPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
@@ -8,10 +9,13 @@
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "data/LimitedTextEdit.h"
+#include "lookup/dlgLookUpBook.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/DbError.h"
 #include "store/Money.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
@@ -98,6 +102,7 @@ struct frmBookMaintenance::Controls
     QPushButton* cmdDeleteTopic = nullptr;
     RecordKit::RecordStatusBar* stbContents = nullptr;
     BookFieldsGroup* grpBookDetails = nullptr;
+    BookLookupPanel* pnlBookLookup = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -648,6 +653,108 @@ void frmBookMaintenance::placePanels()
 {
     // Each panel of the screen (the book's pictures, its loan) is a widget of its own, placed
     // here under the further details: c->grpBookDetails->addPanel(panel).
+    BookLookupPanel::Screen screen;
+    screen.shownBook = [this] { return shownBook(); };
+    screen.currentBookId = [this] { return currentBookId(); };
+    screen.isAdding = [this] { return isAdding(); };
+    screen.showIsbn = [this](const QString& isbn) {
+        if (auto* box = qobject_cast<QLineEdit*>(c->grpBookDetails->control(QStringLiteral("BookISBN")))) {
+            box->setText(isbn);
+            emit box->textEdited(isbn);
+        }
+    };
+    screen.startAdd = [this] { c->cmdAdd->click(); };
+    c->pnlBookLookup = new BookLookupPanel(std::move(screen), this);
+    connect(c->pnlBookLookup, &BookLookupPanel::taken, this,
+            [this](const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal,
+                   const QByteArray&) { takeLookedUp(facts, rows, proposal); });
+    c->grpBookDetails->addUnder(QStringLiteral("BookISBN"), c->pnlBookLookup);
+}
+
+BookFacts frmBookMaintenance::shownBook() const
+{
+    const auto detail = [this](const char* column) {
+        const auto* box = qobject_cast<const QLineEdit*>(c->grpBookDetails->control(QLatin1String(column)));
+        return box ? box->text().trimmed() : QString();
+    };
+    BookFacts book;
+    book.title = c->txtDescription->toPlainText().trimmed();
+    book.publisher = c->cboPublisher->text();
+    book.year = c->txtWhenPublished->text().toInt();
+    book.pages = c->txtPages->text().toInt();
+    book.edition = detail("BookEdition");
+    book.series = detail("BookSeries");
+    book.isbn = detail("BookISBN");
+    return book;
+}
+
+void frmBookMaintenance::takeLookedUp(const BookFacts& facts, const QList<int>& rows,
+                                      const LookupMatch::Proposal& proposal)
+{
+    // Typed in as a user would type it, so that the book is saved as after any change.
+    const auto typeInto = [](QWidget* control, const QString& text) {
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            box->setText(text);
+            emit box->textEdited(text);
+        }
+    };
+    const auto detail = [this](const char* column) {
+        return c->grpBookDetails->control(QLatin1String(column));
+    };
+    if (rows.contains(dlgLookUpBook::Title))
+        c->txtDescription->setPlainText(facts.title);
+    if (rows.contains(dlgLookUpBook::Year))
+        typeInto(c->txtWhenPublished, QString::number(facts.year));
+    if (rows.contains(dlgLookUpBook::Pages))
+        typeInto(c->txtPages, QString::number(facts.pages));
+    if (rows.contains(dlgLookUpBook::Edition))
+        typeInto(detail("BookEdition"), facts.edition);
+    if (rows.contains(dlgLookUpBook::Series)) {
+        typeInto(detail("BookSeries"), facts.series);
+        if (facts.seriesNumber > 0)
+            typeInto(detail("BookSeriesNumber"), QString::number(facts.seriesNumber));
+    }
+    if (rows.contains(dlgLookUpBook::Isbn))
+        typeInto(detail("BookISBN"), facts.isbn);
+    LookupMatch::Proposal links = proposal;
+    try {
+        Connection catalogue(CurrentCatalogue::instance().connectionString());
+        catalogue.open();
+        if (!proposal.publisher.name.isEmpty()) {
+            // The publisher must be in the list to be chosen: a new one is made now.
+            LookupMatch::Proposal publisherOnly;
+            publisherOnly.publisher = proposal.publisher;
+            const qint64 publisher = LookupMatch::apply(catalogue, publisherOnly, 0);
+            refreshPublishers();
+            c->cboPublisher->setBoundText(QString::number(publisher));
+            links.publisher = {};
+        }
+        if (isAdding()) {
+            m_linksWhenAdded = links;
+        } else if (const std::optional<qint64> book = currentBookId()) {
+            LookupMatch::apply(catalogue, links, *book);
+            reloadLinks();
+        }
+    } catch (const DbError& error) {
+        MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,
+                     QStringLiteral("Look Up Book"));
+    }
+}
+
+void frmBookMaintenance::added(qint64 key)
+{
+    if (const std::optional<LookupMatch::Proposal> links = std::exchange(m_linksWhenAdded, std::nullopt)) {
+        try {
+            Connection catalogue(CurrentCatalogue::instance().connectionString());
+            catalogue.open();
+            LookupMatch::apply(catalogue, *links, key);
+        } catch (const DbError& error) {
+            MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,
+                         QStringLiteral("Look Up Book"));
+        }
+        reloadLinks();
+    }
+    c->pnlBookLookup->bookAdded();
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -872,6 +979,7 @@ bool frmBookMaintenance::focusRefusedValue()
 
 void frmBookMaintenance::addStarted()
 {
+    m_linksWhenAdded.reset();
     for (QCheckBox* box : {c->chkIllustrated, c->chkFirstEdition, c->chkBibliography})
         box->setChecked(false);
 }

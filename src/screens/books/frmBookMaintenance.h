@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BookLinks.h"
+#include "lookup/BookFacts.h"
+#include "lookup/LookupMatch.h"
 #include "record/RecordScreen.h"
 
 #include <QPointer>
@@ -54,6 +56,7 @@ public:
 
 protected:
     void addStarted() override;
+    void added(qint64 key) override;
     bool beforeDelete() override;
     bool deletedMessageBeforeRefresh() const override { return true; }
     void afterExitSave() override;
@@ -83,6 +86,10 @@ private:
     // The group of further details after the original controls, with the panels under it.
     void createDetails();
     void placePanels();
+    BookFacts shownBook() const;
+    // Fills the boxes with what the user took from a look-up; the links to its authors and
+    // topics are made at once for a saved book, once it is added for a new one.
+    void takeLookedUp(const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal);
     void setTabOrder();
     void bindFields();
     void addMandatoryFields();
@@ -108,6 +115,7 @@ private:
     LinkSide m_topics;
     LinkSide m_authors;
     QPointer<LinkPicker> m_topicPicker;
+    std::optional<LookupMatch::Proposal> m_linksWhenAdded;
     QPointer<LinkPicker> m_authorPicker;
     bool m_filtered = false;
     // While the screen loads its sources: its links are read once, after them, not at each

@@ -81,7 +81,7 @@ const QList<HeadlessCommand>& headlessCommands()
         {CsvExchange::exportOption, "books|all CATALOGUE OUT", CsvExchange::exportCsv},
         {CsvExchange::importOption, "FILE CATALOGUE", CsvExchange::importCsv},
         {Backups::option, "CATALOGUE", Backups::backUpCommand},
-        {JetImport::option, "JETFILE CATALOGUE", JetImport::importJet},
+        {JetImport::option, "[--progress] JETFILE CATALOGUE", JetImport::importJet},
         {LookupCommand::option, "ISBN|IMAGE", LookupCommand::lookUp},
     };
     return commands;

@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
     int exitCode = 0;
     {
         MDIForm1 mainWindow;
-        mainWindow.show();
+        mainWindow.showAtStart();
         TestSteps::answerIfAsked(mainWindow);
         if (!request.catalogue.isEmpty())
             mainWindow.openAtStart(CurrentCatalogue::catalogueFileFor(request.catalogue));

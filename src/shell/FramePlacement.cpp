@@ -88,6 +88,11 @@ QList<QRect> tileFirst(const QSize& area, const QList<Frame>& frames, qsizetype 
 
 } // namespace
 
+bool startsMaximised(const QSize& available, const QSize& wanted)
+{
+    return available.width() < wanted.width() || available.height() < wanted.height();
+}
+
 QSize fittedSize(const Frame& frame, const QSize& area)
 {
     if (frame.fixed)

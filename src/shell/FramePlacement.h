@@ -22,6 +22,10 @@ struct Frame
     QRect geometry = {}; // where it is now (cascading and tiling leave it out)
 };
 
+// The main window starts maximised where the screen's free part is smaller than the size it
+// wants (room for the book screen and the frame around it) in either direction.
+bool startsMaximised(const QSize& available, const QSize& wanted);
+
 // A screen's size in `area`: a fixed one keeps its size; another gets the size it asks for,
 // shrunk to the area but never below its minimum.
 QSize fittedSize(const Frame& frame, const QSize& area);

@@ -1,15 +1,16 @@
 #include "JetCatalogueOpen.h"
 
 #include "jet/JetConversion.h"
+#include "jet/JetConversionProcess.h"
 #include "jet/JetFile.h"
 #include "store/CurrentCatalogue.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
 #include "window/MessageBox.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -69,8 +70,10 @@ QString askForTargetFolder(QWidget* parent, const QString& caption)
     }
 }
 
-// Runs the conversion under a progress dialog whose Cancel stops it with nothing changed.
-// Returns the converted catalogue's path, or empty after Cancel or a failure (shown).
+// Runs the conversion in a child process under a progress dialog whose Cancel stops it with
+// nothing changed. A crash reading a damaged file ends the child only, and is reported as a
+// damaged file. Returns the converted catalogue's path, or empty after Cancel or a failure
+// (shown).
 QString convertWithProgress(QWidget* parent, const QString& source, const QString& target)
 {
     QProgressDialog progress(QStringLiteral("Converting the catalogue..."), QStringLiteral("Cancel"), 0, 100,
@@ -82,27 +85,41 @@ QString convertWithProgress(QWidget* parent, const QString& source, const QStrin
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setValue(0);
-    auto report = [&progress](qint64 done, qint64 total) {
-        progress.setMaximum(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
-        progress.setValue(int(std::min(done, total)));
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    };
-    try {
-        const JetConversion::Summary summary = JetConversion::convert(source, target, report);
-        progress.close();
-        dlgJetSummary(summary, parent).exec();
-        return summary.catalogue;
-    } catch (const JetConversion::Failure& failure) {
-        progress.close();
-        if (failure.kind != JetConversion::Failure::Cancelled)
-            MsgBox::show(parent,
-                         MsgBox::lines({QStringLiteral("The catalogue could not be converted:"),
-                                        QDir::toNativeSeparators(source), failure.message + u'.',
-                                        QStringLiteral("Nothing was changed.")}),
-                         MsgBox::Ok, MsgBox::Exclamation, title);
+    JetConversionProcess conversion(source, target);
+    QEventLoop waiting;
+    // Cancel is pressed (canceled) or called (wasCanceled, seen at the next step).
+    QObject::connect(&conversion, &JetConversionProcess::progressed, &progress,
+                     [&progress, &conversion](qint64 done, qint64 total) {
+                         if (progress.wasCanceled()) {
+                             conversion.cancel();
+                             return;
+                         }
+                         progress.setMaximum(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+                         progress.setValue(int(std::min(done, total)));
+                     });
+    QObject::connect(&progress, &QProgressDialog::canceled, &conversion, &JetConversionProcess::cancel);
+    QObject::connect(&conversion, &JetConversionProcess::finished, &waiting, &QEventLoop::quit);
+    conversion.start();
+    if (conversion.outcome().kind == JetConversionProcess::Outcome::Running)
+        waiting.exec();
+    progress.close();
+    const JetConversionProcess::Outcome& outcome = conversion.outcome();
+    switch (outcome.kind) {
+    case JetConversionProcess::Outcome::Converted:
+        dlgJetSummary(outcome.summary, parent).exec();
+        return target;
+    case JetConversionProcess::Outcome::Failed:
+        MsgBox::show(parent,
+                     MsgBox::lines({QStringLiteral("The catalogue could not be converted:"),
+                                    QDir::toNativeSeparators(source), outcome.reason + u'.',
+                                    QStringLiteral("Nothing was changed.")}),
+                     MsgBox::Ok, MsgBox::Exclamation, title);
         return {};
+    case JetConversionProcess::Outcome::Running:
+    case JetConversionProcess::Outcome::Cancelled:
+        break;
     }
+    return {};
 }
 
 } // namespace
@@ -167,13 +184,13 @@ void importJetFile(QWidget* parent)
 
 } // namespace JetCatalogueOpen
 
-dlgJetSummary::dlgJetSummary(const JetConversion::Summary& summary, QWidget* parent) : QDialog(parent)
+dlgJetSummary::dlgJetSummary(const QString& summary, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgJetSummary"));
     setWindowTitle(QStringLiteral("Catalogue Converted"));
     auto* heading = new QLabel(QStringLiteral("The catalogue came across as follows:"), this);
     heading->setObjectName(QStringLiteral("lblSummary"));
-    m_txtSummary = new QPlainTextEdit(summary.text(), this);
+    m_txtSummary = new QPlainTextEdit(summary, this);
     m_txtSummary->setObjectName(QStringLiteral("txtSummary"));
     m_txtSummary->setReadOnly(true);
     m_txtSummary->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -6,10 +6,6 @@
 class QPlainTextEdit;
 class QWidget;
 
-namespace JetConversion {
-struct Summary;
-}
-
 // The window side of converting a catalogue kept as a Jet file: the question, the progress
 // with its Cancel, the folder for an original that cannot be written beside, and the summary.
 namespace JetCatalogueOpen {
@@ -27,13 +23,13 @@ void importJetFile(QWidget* parent);
 
 } // namespace JetCatalogueOpen
 
-// What came across, shown after a conversion.
+// What came across, shown after a conversion: the summary as the conversion wrote it.
 class dlgJetSummary final : public QDialog
 {
     Q_OBJECT
 
 public:
-    dlgJetSummary(const JetConversion::Summary& summary, QWidget* parent = nullptr);
+    dlgJetSummary(const QString& summary, QWidget* parent = nullptr);
     QString text() const;
 
 private:

@@ -74,6 +74,10 @@ protected:
     }
 };
 
+// A fixed screen's frame: the size it asks for and its borders (see addFramed).
+constexpr const char* fixedFullSize = "tomekeepFixedFullSize";
+constexpr const char* fixedBorder = "tomekeepFixedBorder";
+
 // The report command that an entry of the Reports button's menu runs.
 QString reportCommandOf(const QString& buttonMenuKey)
 {
@@ -109,13 +113,15 @@ MDIForm1::MDIForm1(QWidget* parent)
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::onSubWindowActivated);
+    m_mdiArea->viewport()->installEventFilter(this);
 
     createMenus();
     createToolbar();
     createStartPage();
 
-    // Room for the book screen beside the frame's menus; smaller screens get nine tenths.
-    QSize size(1200, 880);
+    // Room for the book screen beside the frame's menus; smaller screens get nine tenths (and
+    // start maximised, showAtStart()).
+    QSize size = startSize;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         size = size.boundedTo(available.size() * 9 / 10);
@@ -126,7 +132,17 @@ MDIForm1::MDIForm1(QWidget* parent)
     }
     // Where the user left it last time (moved back onto a screen that is there now).
     if (const QByteArray kept = WindowPlaces::frameGeometry(); !kept.isEmpty())
-        restoreGeometry(kept);
+        m_placeKept = restoreGeometry(kept);
+}
+
+void MDIForm1::showAtStart()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!m_placeKept && screen &&
+        FramePlacement::startsMaximised(screen->availableGeometry().size(), startSize))
+        showMaximized();
+    else
+        show();
 }
 
 MDIForm1::~MDIForm1()
@@ -181,6 +197,8 @@ void MDIForm1::addScreenEntries(QWidget* parent)
         const ScreenDescription& d = screen.description;
         if (d.menu != place || d.menuEntry.isEmpty())
             continue;
+        if (menu && d.separatorBefore)
+            menu->addSeparator()->setObjectName(QStringLiteral("mnuSep") + d.menuEntry.mid(3));
         QAction* entry =
             menu ? addEntry(menu, d.menuEntry, d.menuCaption) : menuBar()->addAction(d.menuCaption);
         entry->setObjectName(d.menuEntry);
@@ -740,9 +758,13 @@ ChildWindow* MDIForm1::addFramed(FramedScreen framed, bool visible)
     if (child->hasFixedBorder()) {
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        // The size the screen chose (never below what its layout needs), plus the frame's borders.
+        // The size the screen chose (never below what its layout needs), plus the frame's borders,
+        // as far as the area holds it; the least its layout can be drawn in (a screen whose fields
+        // scroll needs far less than it asks for) where the area is smaller.
         const QSize border = frame->sizeHint() - child->sizeHint();
-        frame->setFixedSize(wanted.expandedTo(child->minimumSizeHint()) + border);
+        frame->setProperty(fixedFullSize, wanted.expandedTo(child->minimumSizeHint()) + border);
+        frame->setProperty(fixedBorder, border);
+        fitFixedFrame(frame);
     }
     m_loadOrder.append(child);
     connect(child, &ChildWindow::unloaded, this, &MDIForm1::onScreenUnloaded);
@@ -752,6 +774,34 @@ ChildWindow* MDIForm1::addFramed(FramedScreen framed, bool visible)
     else
         frame->hide();
     return child;
+}
+
+void MDIForm1::fitFixedFrame(QMdiSubWindow* frame) const
+{
+    const QSize full = frame->property(fixedFullSize).toSize();
+    if (!full.isValid())
+        return;
+    // The least the screen can be drawn in, as it is now (polished, in its present layout).
+    const QWidget* screen = frame->widget();
+    const QSize least =
+        (screen ? screen->minimumSizeHint() : QSize()) + frame->property(fixedBorder).toSize();
+    const FramePlacement::Frame sizes{full, least};
+    const QSize size = FramePlacement::fittedSize(sizes, m_mdiArea->viewport()->size());
+    if (size != frame->size())
+        frame->setFixedSize(size);
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame resized (or its scroll bars came or went): fixed screens fit the area again.
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) {
+        for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
+            fitFixedFrame(frame);
+            if (frame->isVisible() && !frame->isMinimized() && !frame->isMaximized())
+                keepInsideArea(frame);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MDIForm1::bringToFront(ChildWindow* window)
@@ -975,6 +1025,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 
 void MDIForm1::catalogueOpened()
 {
+    m_refusedCatalogue.clear();
     RecentCatalogues::add(CurrentCatalogue::instance().path());
     updateStartPage();
     loadBookScreen();

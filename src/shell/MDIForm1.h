@@ -34,12 +34,18 @@ class MDIForm1 final : public QMainWindow, public ScreenHost
 
 public:
     static constexpr const char* title = "Tomekeep";
+    // The frame's size at its first start: room for the book screen beside the menus.
+    static constexpr QSize startSize{1200, 880};
 
     explicit MDIForm1(QWidget* parent = nullptr);
     ~MDIForm1() override;
 
     // The main window while one exists, else null.
     static MDIForm1* instance();
+
+    // Shows the frame as the program starts: where the user left it, else maximised where the
+    // screen is smaller than the frame with the book screen in it needs.
+    void showAtStart();
 
     // True while a catalogue is open; otherwise shows "Please open Tomekeep database first!".
     bool CheckDatabaseOpen();
@@ -101,12 +107,18 @@ public:
 
     StartPage* startPage() const { return m_startPage; }
 
+    // The damaged catalogue the last open refused, while no catalogue is open: Restore From
+    // Backup works on it.
+    void setRefusedCatalogue(const QString& path) { m_refusedCatalogue = path; }
+    QString refusedCatalogue() const { return m_refusedCatalogue; }
+
     // Replace a screen's factory or a command's handler (tests, late plug-ins).
     void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
     void setCommandHandler(const QString& command, ScreenTable::Handler handler);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A screen in the frame it is to be shown in, made in the area's viewport but not yet one
@@ -125,6 +137,9 @@ private:
     ChildWindow* addFramed(FramedScreen framed, bool visible);
     // Moves a frame back inside the document area as far as it fits.
     void keepInsideArea(QMdiSubWindow* frame) const;
+    // A fixed screen's frame at the size it asks for, or smaller where the area is (never below
+    // the least it can be drawn in).
+    void fitFixedFrame(QMdiSubWindow* frame) const;
     // A screen shown for the first time: centred on the screen it was opened from, else
     // cascaded from the one placed last; its size fitted to the visible area.
     void placeNewFrame(QMdiSubWindow* frame, const ChildWindow* window);
@@ -191,6 +206,7 @@ private:
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;
     std::vector<ScreenTable::Command> m_commandTable;
+    QString m_refusedCatalogue;
     QList<QPointer<ChildWindow>> m_loadOrder;
     QPointer<ChildWindow> m_lastActivated;
     QPointer<QMdiSubWindow> m_lastPlaced;
@@ -198,6 +214,8 @@ private:
     QTimer* m_begunReadsExpiry = nullptr;
     // The book screen made while a catalogue's file is checked, framed, not yet in the area.
     FramedScreen m_preparedBookScreen;
+    // The frame's geometry was given back as the user left it.
+    bool m_placeKept = false;
     // False once a test or plug-in has replaced the book screen's factory.
     bool m_bookScreenPreparable = true;
 };

@@ -7,6 +7,7 @@
 #include "PrintScreen.h"
 #include "ReportCommands.h"
 #include "books/frmBookMaintenance.h"
+#include "books/frmBookPictures.h"
 #include "charts/frmCollectionCharts.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
@@ -16,6 +17,7 @@
 #include "reference/frmTopic.h"
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
+#include "search/frmCoverWall.h"
 #include "search/frmSearch.h"
 #include "search/frmTopicBook.h"
 #include "tools/frmBookStats.h"
@@ -46,6 +48,8 @@ QHash<QString, Factory> factories()
         {"frmTopicBook", create<frmTopicBook>},
         {"frmAuthorBook", create<frmAuthorBook>},
         {"frmCollectionCharts", create<frmCollectionCharts>},
+        {"frmCoverWall", create<frmCoverWall>},
+        {"frmBookPictures", create<frmBookPictures>},
         {"frmSearch", create<frmSearch>},
         {"frmAbout", create<frmAbout>},
     };
@@ -80,7 +84,8 @@ std::vector<Command> commands()
                      {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},
                      {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
-                     {"mnuRestoreBackup", true, ExchangeCommands::restoreBackup},
+                     // Also for a damaged catalogue the open refused.
+                     {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},
                      {"mnuContents", false, [](MDIForm1&) { Help::showContents(); }},
                      {"mnuAbout", false, [](MDIForm1& main) { main.showScreen(QStringLiteral("frmAbout")); }},
                      {"mnuOn", false, [](MDIForm1&) { Prompts::setAll(true); }},

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -71,13 +72,15 @@ protected:
     }
 
 public:
-    // The screen's own controls in sight (its prompt, a window of its own, left out).
+    // The screen's own controls in sight (its prompt, a window of its own, left out). Qt's
+    // scroll bar containers are left out too: they share their names between all scrolled
+    // boxes, and come and go with the room the add layout's fields need.
     static QHash<QString, QRect> controlsOf(const QWidget* screen)
     {
         QHash<QString, QRect> controls;
         for (const QWidget* control : screen->findChildren<QWidget*>()) {
-            if (!control->objectName().isEmpty() && control->isVisible() &&
-                control->window() == screen->window())
+            if (!control->objectName().isEmpty() && !control->objectName().startsWith(u"qt_scrollarea_") &&
+                control->isVisible() && control->window() == screen->window())
                 controls.insert(control->objectName(), control->geometry());
         }
         return controls;
@@ -117,7 +120,8 @@ private slots:
     void screenIsDrawnBeforeItsLoadPrompt_data();
     void screenIsDrawnBeforeItsLoadPrompt();
     void newScreensCascadeInsideAndComeToFront();
-    void largeScreenIsReachedByScrolling();
+    void smallAreaKeepsTheBookScreensButtonsInView();
+    void smallDisplayStartsMaximised();
     void tilingThreeScreensKeepsEachDrawableAndInSight_data();
     void tilingThreeScreensKeepsEachDrawableAndInSight();
     void pickersOpenCentredOnTheBookScreen();
@@ -203,8 +207,9 @@ void TestFrame::newScreensCascadeInsideAndComeToFront()
     }
 }
 
-// At 800x600 the book screen is larger than the area: the area scrolls to its far corner.
-void TestFrame::largeScreenIsReachedByScrolling()
+// At 800x600 the book screen is given the area's height: its fields scroll and its buttons stay
+// in view; the little width it cannot give up is reached by scrolling the area.
+void TestFrame::smallAreaKeepsTheBookScreensButtonsInView()
 {
     MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
     fixture.main->resize(800, 600);
@@ -213,18 +218,32 @@ void TestFrame::largeScreenIsReachedByScrolling()
     QMdiSubWindow* frame = frameOf(*fixture.main, QStringLiteral("frmBookMaintenance"));
     QMdiArea* area = fixture.main->mdiArea();
     const QRect visible = visibleArea(*fixture.main);
-    QVERIFY(frame->width() > visible.width() && frame->height() > visible.height());
     QCOMPARE(frame->pos(), QPoint(0, 0));
-    QTRY_VERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
+    QVERIFY(frame->height() <= visible.height());
+    for (const char* name : {"cmdFirst", "cmdNext", "cmdAdd", "cmdDelete", "cmdPrintLabel", "cmdExit"}) {
+        const auto* button = frame->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY(button && button->isVisible());
+        const QRect place(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(place.top() >= 0 && place.bottom() <= visible.bottom(), name);
+    }
+    const auto* fields = frame->findChild<QScrollArea*>(QStringLiteral("fieldScrollArea"));
+    QVERIFY(fields && fields->verticalScrollBar()->isVisible());
+    if (frame->width() <= visible.width())
+        return;
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
     const QRect range = FramePlacement::scrollRange(visible.size(), {frame->geometry()});
     QVERIFY(area->horizontalScrollBar()->maximum() >= range.width() - visible.width());
-    QVERIFY(area->verticalScrollBar()->maximum() >= range.height() - visible.height());
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     QApplication::processEvents();
-    const QRect now = frame->geometry();
-    QVERIFY2(now.right() <= visible.right() && now.bottom() <= visible.bottom(),
-             "the far corner comes in sight");
+    QVERIFY2(frame->geometry().right() <= visible.right(), "the far side comes in sight");
+}
+
+// The offscreen display is 800x600, smaller than the frame with the book screen in it needs.
+void TestFrame::smallDisplayStartsMaximised()
+{
+    MDIForm1 main;
+    main.showAtStart();
+    QTRY_VERIFY(main.isMaximized());
 }
 
 void TestFrame::tilingThreeScreensKeepsEachDrawableAndInSight_data()

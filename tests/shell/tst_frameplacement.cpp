@@ -12,6 +12,8 @@ class TestFramePlacement final : public QObject
     Q_OBJECT
 
 private slots:
+    void startsMaximised_data();
+    void startsMaximised();
     void fittedSize_data();
     void fittedSize();
     void cascadedPosition_data();
@@ -40,6 +42,26 @@ const Frame publisherScreen{QSize(473, 391), QSize(473, 391), true};
 const Frame listing{QSize(900, 500), QSize(400, 250), false};
 
 } // namespace
+
+void TestFramePlacement::startsMaximised_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<bool>("maximised");
+    // The free part of common displays, a panel taken off.
+    QTest::newRow("1366x768 laptop") << QSize(1366, 740) << true;
+    QTest::newRow("1280x720") << QSize(1280, 692) << true;
+    QTest::newRow("1024x700") << QSize(1024, 672) << true;
+    QTest::newRow("tall but narrow") << QSize(1080, 1880) << true;
+    QTest::newRow("1600x1000") << QSize(1600, 972) << false;
+    QTest::newRow("1920x1080") << QSize(1920, 1052) << false;
+}
+
+void TestFramePlacement::startsMaximised()
+{
+    QFETCH(QSize, available);
+    QFETCH(bool, maximised);
+    QCOMPARE(FramePlacement::startsMaximised(available, QSize(1200, 880)), maximised);
+}
 
 void TestFramePlacement::fittedSize_data()
 {

@@ -2,6 +2,7 @@
 // then opened as any catalogue), No and Cancel (nothing changed).
 #include "CatalogueFile.h"
 #include "JetCatalogueOpen.h"
+#include "JetDamage.h"
 #include "MDIForm1.h"
 #include "TestSupport.h"
 #include "jet/JetCatalogueFixture.h"
@@ -38,7 +39,12 @@ class tst_jetopen final : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { TestSupport::initEnvironment(); }
+    void initTestCase()
+    {
+        TestSupport::initEnvironment();
+        QVERIFY2(!qEnvironmentVariableIsEmpty("TOMEKEEP_PROGRAM"),
+                 "TOMEKEEP_PROGRAM names the program the window runs to convert (ctest sets it)");
+    }
 
     void init()
     {
@@ -129,21 +135,7 @@ private slots:
         QCOMPARE(entry->text(), QStringLiteral("Catalogue from Jet File…"));
 
         const QString folder = m_dir->filePath("converted");
-        QVERIFY(QDir().mkpath(folder));
-        QStringList shown;
-        TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                shown << dialog->objectName();
-                TestSupport::acceptFileDialog(dialog, dialog->objectName() == u"cdgJetFile" ? m_jet : folder);
-            } else if (auto* summary = qobject_cast<dlgJetSummary*>(modal)) {
-                shown << summary->objectName();
-                summary->accept();
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                shown << box->text();
-                TestSupport::pressMessageBoxButton(box, MsgBox::OK);
-            }
-        });
-        entry->trigger();
+        const QStringList shown = importThroughMenu(m_jet, folder);
         QCOMPARE(shown.mid(0, 3), QStringList({"cdgJetFile", "cdgJetFolder", "dlgJetSummary"}));
         QVERIFY(shown.value(3).startsWith("The new catalogue is "));
         QCOMPARE(TestSupport::fileChecksum(m_jet), original);
@@ -154,7 +146,77 @@ private slots:
         QVERIFY(CurrentCatalogue::instance().path().isEmpty());
     }
 
+    // A file that crashed the reader, or fooled it, once ended the whole program: the window
+    // now says the file is damaged, nothing is left behind, and converting goes on working.
+    void damagedFileIsRefusedAndTheProgramGoesOn_data()
+    {
+        QTest::addColumn<int>("damage"); // -1: the reader crashes on the file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("usage-map pointer to no row")
+            << int(JetDamage::Kind::UsageMapRowMissing) << "table tblBook is damaged";
+        QTest::newRow("last page zeroed")
+            << int(JetDamage::Kind::LastPageZeroed) << "table MSysObjects is damaged";
+        QTest::newRow("a crash reading it") << -1 << "the file is damaged: the Jet library failed on it";
+    }
+    void damagedFileIsRefusedAndTheProgramGoesOn()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, reason);
+        JetCatalogueFixture::create(m_jet, {200, false});
+        if (damage >= 0)
+            JetDamage::damage(m_jet, JetDamage::Kind(damage));
+        else
+            qputenv("TOMEKEEP_JET_CRASH_READING", "1");
+        const auto stopCrashing = qScopeGuard([] { qunsetenv("TOMEKEEP_JET_CRASH_READING"); });
+        const QByteArray before = TestSupport::fileChecksum(m_jet);
+        Answers answers;
+        openThroughScreen(answers);
+        QCOMPARE(answers.messages.size(), 2);
+        QVERIFY2(answers.messages[1].startsWith("The catalogue could not be converted:") &&
+                     answers.messages[1].contains(reason),
+                 qPrintable(answers.messages[1]));
+        QVERIFY(answers.summary.isEmpty());
+        QCOMPARE(TestSupport::fileChecksum(m_jet), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tomekeep2000.mdb"});
+        QVERIFY(CurrentCatalogue::instance().path().isEmpty());
+        QVERIFY(m_main->screen("frmOpen"));
+
+        qunsetenv("TOMEKEEP_JET_CRASH_READING");
+        const QString whole = m_dir->filePath("whole/Tomekeep2000.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(whole).absolutePath()));
+        JetCatalogueFixture::create(whole, {20, false});
+        const QString folder = m_dir->filePath("converted");
+        QCOMPARE(importThroughMenu(whole, folder).mid(0, 3),
+                 QStringList({"cdgJetFile", "cdgJetFolder", "dlgJetSummary"}));
+        Connection catalogue(
+            CurrentCatalogue::connectionStringFor(QDir(folder).filePath("Tomekeep2000.mdb")));
+        catalogue.open();
+    }
+
 private:
+    // File > Import > Catalogue from Jet File on `source`, into `folder`: what the user saw, in
+    // order (the dialogs' names, the messages' texts).
+    QStringList importThroughMenu(const QString& source, const QString& folder)
+    {
+        [&] { QVERIFY(QDir().mkpath(folder)); }();
+        QStringList shown;
+        TestSupport::ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                shown << dialog->objectName();
+                TestSupport::acceptFileDialog(dialog,
+                                              dialog->objectName() == u"cdgJetFile" ? source : folder);
+            } else if (auto* summary = qobject_cast<dlgJetSummary*>(modal)) {
+                shown << summary->objectName();
+                summary->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shown << box->text();
+                TestSupport::pressMessageBoxButton(box, MsgBox::OK);
+            }
+        });
+        m_main->menuEntry("mnuImportJet")->trigger();
+        return shown;
+    }
+
     void openThroughScreen(Answers& answers)
     {
         m_main->menuEntry("mnuOpen")->trigger();

@@ -270,14 +270,16 @@ void tst_shell::fileMenuOrder()
     QVERIFY(m_main->menuEntry(QStringLiteral("mnuSep2"))->isSeparator());
 }
 
-// The View menu gains Collection Charts, right after By Author.
+// The View menu gains Collection Charts, right after By Author, then the Cover Wall under a
+// separator.
 void tst_shell::viewMenuOrder()
 {
     QStringList names;
     for (QAction* item : m_main->menu(QStringLiteral("mnuView"))->actions())
         names << item->objectName();
     QCOMPARE(names, (QStringList{"mnuStats", "mnuBookList", "mnuTopicSrch", "mnuAuthorSrch",
-                                 "mnuCollectionCharts"}));
+                                 "mnuCollectionCharts", "mnuSepCoverWall", "mnuCoverWall"}));
+    QVERIFY(m_main->menuEntry(QStringLiteral("mnuSepCoverWall"))->isSeparator());
 }
 
 void tst_shell::toolbarButtons()

@@ -1,5 +1,6 @@
 #include "SearchStatement.h"
 
+#include "Isbn.h"
 #include "store/SqlDialect.h"
 
 namespace SearchStatement {
@@ -67,10 +68,34 @@ QString build(const Criteria& criteria)
                          .arg(criteria.date.from)
                          .arg(criteria.date.to);
 
+    for (const FieldCriterion& field : criteria.fields)
+        condition += fieldCondition(field);
+
     const QString firstAnd = QStringLiteral(" and ");
     if (condition.startsWith(firstAnd))
         condition.replace(0, firstAnd.size(), QStringLiteral(" where "));
     return statement + condition;
+}
+
+QString fieldCondition(const FieldCriterion& criterion)
+{
+    const QString column = QStringLiteral(" and tblBook.") + criterion.column;
+    if (criterion.compare == BookFields::Search::Isbn) {
+        QStringList forms;
+        for (const QString& form : Isbn::storedForms(criterion.typed))
+            forms << SqlDialect::quoted(form);
+        return column + QStringLiteral(" in (%1)").arg(forms.join(QStringLiteral(", ")));
+    }
+    if (criterion.compare == BookFields::Search::Equals)
+        return column + QStringLiteral(" = ") + SqlDialect::quoted(criterion.typed);
+    QString pattern;
+    for (const QChar c : criterion.typed) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c == u'*' ? QChar(u'%') : c;
+    }
+    return column + QStringLiteral(" like ") + SqlDialect::quoted(u'%' + pattern + u'%') +
+           QStringLiteral(" escape '\\'");
 }
 
 int lettersKeyFilter(int keyAscii)

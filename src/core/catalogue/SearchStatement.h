@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/BookFields.h"
+
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -27,6 +30,15 @@ struct Range
     qint64 to = 0;
 };
 
+// A criterion on a book field of its own (ISBN, series, location, ...): `typed` compared as
+// the field's description says.
+struct FieldCriterion
+{
+    QString column; // a column of the field descriptions
+    BookFields::Search compare = BookFields::Search::Contains;
+    QString typed;
+};
+
 struct Criteria
 {
     TextCriterion title;
@@ -35,6 +47,7 @@ struct Criteria
     TextCriterion publisher;
     Range price;
     Range date;
+    QList<FieldCriterion> fields; // after the six, in their order
 };
 
 // "Select distinct tblBook.BookID from tblBook ..." with the joins and conditions of the
@@ -44,6 +57,11 @@ QString build(const Criteria& criteria);
 // The comparison for a typed fragment: "like '...'" when it holds a "*" (each one becoming
 // "%"), otherwise "= '...'".
 QString comparison(const QString& fragment);
+
+// The condition of a field criterion: " and tblBook.BookSeries like '%penguin%' escape '\'"
+// (the typed text anywhere in the field, "*" as any run of characters, % and _ as
+// themselves); an ISBN in either of its forms.
+QString fieldCondition(const FieldCriterion& criterion);
 
 // The key filter of the four text boxes: a letter A-Z or a-z, "*" and Backspace pass;
 // every other character comes back as 0, which discards it.

@@ -106,7 +106,10 @@ QList<Author> authorsFrom(const QString& text);
 QStringList topicsFrom(const QString& text);
 
 // Every book of the catalogue in BookID order, its authors by surname and first name, its
-// topics by description. Throws DbError.
+// topics by description, handed to `take` one at a time as it is read. Throws DbError.
+void forEachBook(const Connection& catalogue, const BookFields::Table& fields,
+                 const std::function<void(const Book&)>& take);
+// The same books read into a list.
 QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields = BookFields::builtIn());
 
 // Writes the catalogue's books to `path` (replaced only once the whole file is written).

@@ -2,6 +2,7 @@
 
 #include "Csv.h"
 #include "FileWriter.h"
+#include "PictureFiles.h"
 #include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
@@ -50,13 +51,15 @@ QString textOf(const QVariant& value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString tableText(const Connection& catalogue, const QString& table)
+// Writes the table's header and rows into the file, a row at a time; false when a write fails.
+bool writeTable(const Connection& catalogue, const QString& table, FileWriter& file)
 {
     const QList<Column> columns = columnsOf(catalogue, table);
     QStringList names;
     for (const Column& column : columns)
         names << column.name;
-    QString text = Csv::record(names);
+    if (!file.write(Csv::record(names)))
+        return false;
     // Table names come from the fixed list above, never from outside.
     const QString order = table == sequenceTable ? QStringLiteral("name") : QStringLiteral("rowid");
     // Read straight from SQLite's handle: a step that fails throws, so a damaged file never
@@ -67,9 +70,10 @@ QString tableText(const Connection& catalogue, const QString& table)
     while (rows.next()) {
         for (int i = 0; i < columns.size(); ++i)
             fields[i] = rows.isNull(i) ? QString() : textOf(rows.value(i));
-        text += Csv::record(fields);
+        if (!file.write(Csv::record(fields)))
+            return false;
     }
-    return text;
+    return true;
 }
 
 bool mayBeAbsent(const QString& table, const QString& column)
@@ -219,10 +223,18 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
     std::vector<std::unique_ptr<FileWriter>> files;
     for (const QString& table : tables()) {
         auto file = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(table)));
-        if (!file->open() || !file->write(Csv::byteOrderMark) || !file->write(tableText(catalogue, table)))
+        if (!file->open() || !file->write(Csv::byteOrderMark) || !writeTable(catalogue, table, *file))
             return failed(*file);
         files.push_back(std::move(file));
     }
+    // The pictures' files are written here; their table joins the others.
+    const std::optional<QString> pictures = PictureFiles::exportTo(catalogue, folder, error);
+    if (!pictures)
+        return false;
+    auto pictureTable = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(PictureFiles::table)));
+    if (!pictureTable->open() || !pictureTable->write(Csv::byteOrderMark) || !pictureTable->write(*pictures))
+        return failed(*pictureTable);
+    files.push_back(std::move(pictureTable));
     for (const auto& file : files) {
         if (!file->sync())
             return failed(*file);
@@ -251,8 +263,13 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
                 catalogue.execute(QStringLiteral("delete from %1").arg(*table));
             for (const QString& table : tables())
                 importTable(catalogue, folder, table);
+            PictureFiles::importFrom(catalogue, folder);
         });
     } catch (const ImportFailure& failure) {
+        if (error)
+            *error = failure.reason;
+        return false;
+    } catch (const PictureFiles::ImportRefused& failure) {
         if (error)
             *error = failure.reason;
         return false;

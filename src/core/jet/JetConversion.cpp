@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -45,6 +46,13 @@ void abortIfAsked(const char* step)
     // The test hook: a kill between two steps of the conversion.
     if (qgetenv("TOMEKEEP_JET_ABORT_AT") == step)
         std::_Exit(86);
+}
+
+void crashIfAsked()
+{
+    // The test hook: a crash in the Jet library while it reads.
+    if (qEnvironmentVariableIsSet("TOMEKEEP_JET_CRASH_READING"))
+        std::raise(SIGSEGV);
 }
 
 // ---- the new catalogue's file ------------------------------------------------------------
@@ -348,6 +356,8 @@ private:
         } catch (const Jet::Error& error) {
             throw Failure(Failure::Unreadable, error.message);
         }
+        if (more && m_done == 100)
+            crashIfAsked();
         if (more && (++m_done % 512) == 0 && m_progress && !m_progress(m_done, std::max(m_total, m_done)))
             throw Failure(Failure::Cancelled, QStringLiteral("the conversion was cancelled"));
         if (!more) {
@@ -647,6 +657,11 @@ const QStringList& steps()
     return all;
 }
 
+QString workingPathFor(const QString& target)
+{
+    return QFileInfo(target).absoluteFilePath() + QStringLiteral(".converting");
+}
+
 QString keptOriginalPathFor(const QString& source)
 {
     const QFileInfo info(source);
@@ -681,7 +696,7 @@ Summary convert(const QString& source, const QString& target, const Progress& pr
     summary.catalogue = targetPath;
     summary.version = reader->version();
 
-    const QString working = targetPath + QStringLiteral(".converting");
+    const QString working = workingPathFor(targetPath);
     QFile::remove(working); // what a stopped conversion left; never a catalogue
     try {
         writeCatalogue(*reader, working, summary, progress);

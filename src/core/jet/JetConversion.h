@@ -74,8 +74,14 @@ Summary convert(const QString& source, const QString& target, const Progress& pr
 // beside it, numbered when that name is taken by another file.
 QString keptOriginalPathFor(const QString& source);
 
+// The file a conversion into `target` writes before it becomes the catalogue; removed when the
+// conversion fails, and by the next conversion when a kill left it.
+QString workingPathFor(const QString& target);
+
 // The steps at which the test hook (the environment variable TOMEKEEP_JET_ABORT_AT naming one
-// of them) ends the process at once, as a kill or a power cut would.
+// of them) ends the process at once, as a kill or a power cut would. A second hook,
+// TOMEKEEP_JET_CRASH_READING, makes the process crash while it reads the file, as a fault in
+// the Jet library would.
 const QStringList& steps();
 
 } // namespace JetConversion

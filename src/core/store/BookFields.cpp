@@ -57,7 +57,7 @@ const Table& builtIn()
         {"BookISBN", K::Isbn, 17, added, "ISBN", {"isbn13", "isbn10", "ean", "ean13", "barcode", "isbns"},
          "ISBN", false, S::Isbn, true, {}, false},
         {"BookSeries", K::Text, 120, added, "Series", {"seriesname", "seriestitle"}, "Series", false,
-         S::Contains, true, {}, false, true},
+         S::Contains, true, {}, false, true, "BookSeriesNumber"},
         {"BookSeriesNumber", K::WholeNumber, 0, added, "Number in Series",
          {"seriesnumber", "seriesindex", "volume", "volumenumber", "numberinseries"}, "Number in Series", false,
          S::None, true, {}, false},

@@ -50,6 +50,7 @@ struct Field
     QStringList choices; // a choice list's usual values, in the order offered
     bool notNull = false;
     bool offersKnownValues = false; // its box offers the values other books have, as typed
+    QString thenBy;                 // the listing sorted by it sorts equal values by this column
 };
 
 using Table = QList<Field>;

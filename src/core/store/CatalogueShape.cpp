@@ -123,6 +123,36 @@ void checkEachTable(const Connection& connection, const QList<Table>& expected)
     }
 }
 
+// One quick check: one row "ok", or one row per fault found.
+void checkWith(const Connection& connection, const QString& statement)
+{
+    QSqlQuery check(connection.database());
+    check.setForwardOnly(true);
+    if (!check.exec(statement))
+        throw Connection::errorFrom(check.lastError(), check.lastQuery(), connection.databasePath());
+    QString verdict;
+    if (check.next())
+        verdict = check.value(0).toString();
+    connection.throwIfCutShort(check);
+    if (verdict != QLatin1String("ok"))
+        throw DbError(DbError::Damaged, Connection::damagedText(connection.databasePath()));
+}
+
+bool holdsPictures(const Connection& connection)
+{
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'tblBookPicture'")))
+        throw Connection::errorFrom(query.lastError(), query.lastQuery(), connection.databasePath());
+    if (!query.next())
+        return false;
+    query.finish();
+    if (!query.exec(QStringLiteral("select exists (select 1 from tblBookPicture)")))
+        throw Connection::errorFrom(query.lastError(), query.lastQuery(), connection.databasePath());
+    return query.next() && query.value(0).toBool();
+}
+
 } // namespace
 
 QList<Table> tables(const BookFields::Table& bookFields)
@@ -176,17 +206,20 @@ void checkShape(const Connection& connection, const QList<Table>& expected)
 
 void checkWhole(const Connection& connection)
 {
-    QSqlQuery check(connection.database());
-    check.setForwardOnly(true);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-        throw Connection::errorFrom(check.lastError(), check.lastQuery(), connection.databasePath());
-    // One row "ok", or one row per fault found.
-    QString verdict;
-    if (check.next())
-        verdict = check.value(0).toString();
-    connection.throwIfCutShort(check);
-    if (verdict != QLatin1String("ok"))
-        throw DbError(DbError::Damaged, Connection::damagedText(connection.databasePath()));
+    // The pictures' pages (a few hundred kilobytes a book) are left out: reading every one of
+    // them at each open would take seconds on a large collection. A fault there shows when
+    // that picture is read, and compaction reads them all.
+    QStringList checks;
+    if (holdsPictures(connection)) {
+        RowReader tables(connection, QStringLiteral("select name from sqlite_master where type = 'table' "
+                                                    "and name <> 'tblBookPicture' order by name"));
+        while (tables.next())
+            checks << QStringLiteral("PRAGMA quick_check(\"%1\")").arg(tables.text(0));
+    } else {
+        checks << QStringLiteral("PRAGMA quick_check");
+    }
+    for (const QString& statement : checks)
+        checkWith(connection, statement);
 }
 
 } // namespace CatalogueShape

@@ -31,7 +31,8 @@ void checkShape(Connection& connection);
 // The same check against `expected`, made every time.
 void checkShape(const Connection& connection, const QList<Table>& expected);
 
-// PRAGMA quick_check over the whole file: throws DbError::Damaged when it finds a fault.
+// PRAGMA quick_check over the whole file but the books' pictures: throws DbError::Damaged when
+// it finds a fault.
 void checkWhole(const Connection& connection);
 
 } // namespace CatalogueShape

@@ -319,6 +319,28 @@ QStringList loansAndWishes()
     return s;
 }
 
+// The books' pictures: the small columns first, then the thumbnail, then the original, so a
+// read of a thumbnail never walks the original's pages. A file that has the table already (its
+// version number written back by another program) keeps it.
+QStringList bookPictures()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tblBookPicture ("
+                       " PictureID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                       " PictureOrder INTEGER NOT NULL,"
+                       " PictureKind TEXT NOT NULL DEFAULT 'other' COLLATE NOCASE CHECK (PictureKind IN"
+                       "  ('front cover', 'back', 'spine', 'title page', 'inscription', 'fault', 'other')),"
+                       " PictureCaption TEXT COLLATE NOCASE,"
+                       " PictureFormat TEXT NOT NULL CHECK (PictureFormat IN ('jpeg', 'png', 'webp')),"
+                       " PictureWidth INTEGER NOT NULL DEFAULT 0,"
+                       " PictureHeight INTEGER NOT NULL DEFAULT 0,"
+                       " PictureThumbnail BLOB NOT NULL,"
+                       " PictureOriginal BLOB NOT NULL) STRICT"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idxBookPictureBook ON tblBookPicture (BookID, PictureOrder)")};
+}
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -334,6 +356,8 @@ const std::vector<Migration>& migrations()
          {QStringLiteral("CREATE INDEX IF NOT EXISTS idxBookIsbn ON tblBook (BookISBN)")},
          false,
          bookColumnsOf(collectorFieldsVersion)},
+        // Each book's pictures, in order, with their thumbnails.
+        {picturesVersion, QStringLiteral("book pictures"), bookPictures()},
     };
     return steps;
 }

@@ -41,6 +41,8 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::collectionCharts, "collectioncharts.html"},
     {HelpContext::jetConversion, "jetconversion.html"},
     {HelpContext::startPage, "startpage.html"},
+    {HelpContext::bookPictures, "bookpictures.html"},
+    {HelpContext::coverWall, "coverwall.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -190,6 +192,7 @@ QList<Topic> topics()
         {books, "addbook.html", "Adding and deleting a book"},
         {books, "booklinks.html", "Linking authors and topics to a book"},
         {books, "booklabel.html", "Printing the label of one book"},
+        {books, "bookpictures.html", "Pictures of a book"},
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},
@@ -197,6 +200,7 @@ QList<Topic> topics()
         {finding, "booklisting.html", "Book Listing"},
         {finding, "topictree.html", "Topic/Book Listing"},
         {finding, "authortree.html", "Author/Book Listing"},
+        {finding, "coverwall.html", "Cover Wall"},
         {printing, "reports.html", "Catalogue reports"},
         {printing, "labels.html", "Catalogue labels"},
         {printing, "printscreen.html", "Printing a screen"},

@@ -27,6 +27,11 @@ inline constexpr int backups = 42;
 inline constexpr int bookListingWindow = 35;
 // View > Collection Charts.
 inline constexpr int collectionCharts = 50;
+// The books' pictures: the picture window (and the book screen's pictures), View > Cover Wall,
+// Reports > Insurance Inventory.
+inline constexpr int bookPictures = 70;
+inline constexpr int coverWall = 71;
+inline constexpr int insuranceInventory = 72;
 // Converting a catalogue kept as a Jet file (the question, the summary).
 inline constexpr int jetConversion = 45;
 // The start page of the empty frame, File > New Catalogue… and Open Recent.

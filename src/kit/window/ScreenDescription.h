@@ -36,6 +36,7 @@ struct ScreenDescription
     QString menu = {};             // the menu that holds its entry ("mnuMaintain"), or menuBar
     QString menuEntry = {};        // disabled while the window is loaded ("mnuAuthorS"); may be empty
     QString menuCaption = {};      // "Authors"
+    bool separatorBefore = false;  // a separator above the entry (the first of an issue's entries)
     ToolbarFace toolbar = {};      // key empty: no button
     QString buttonMenuKey = {};    // the List Books entry disabled while the window is loaded
     bool commandStaysEnabled = {}; // its command only brings it to the front (the search)

@@ -116,6 +116,15 @@ std::vector<ScreenDescription> describeAll()
          .menuCaption = "Collection Charts",
          .printable = true,
          .helpContext = HelpContext::collectionCharts},
+        {.windowName = "frmCoverWall",
+         .menu = view,
+         .menuEntry = "mnuCoverWall",
+         .menuCaption = "Cover Wall",
+         .separatorBefore = true,
+         .printable = true,
+         .helpContext = HelpContext::coverWall},
+        // Opened from the book screen's pictures, for one book: no menu entry of its own.
+        {.windowName = "frmBookPictures", .printable = true, .helpContext = HelpContext::bookPictures},
         // %1: the number of books the search found.
         {.windowName = "frmSearch",
          .menu = ScreenDescription::menuBar,

@@ -2,6 +2,7 @@
 
 #include "BookFieldsGroup.h"
 #include "BookLookupPanel.h"
+#include "BookPicturesPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
@@ -10,6 +11,7 @@
 #include "data/DataGrid.h"
 #include "data/LimitedTextEdit.h"
 #include "lookup/dlgLookUpBook.h"
+#include "pictures/BookPictures.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
@@ -19,6 +21,7 @@
 #include "store/Money.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
+#include "window/FieldScrollArea.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
 #include "window/ScreenHost.h"
@@ -103,6 +106,7 @@ struct frmBookMaintenance::Controls
     RecordKit::RecordStatusBar* stbContents = nullptr;
     BookFieldsGroup* grpBookDetails = nullptr;
     BookLookupPanel* pnlBookLookup = nullptr;
+    BookPicturesPanel* pictures = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -235,8 +239,9 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
-                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
+                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
+                               c->authorHeading, c->topicHeading,    c->pictures};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -601,25 +606,28 @@ void frmBookMaintenance::layOut()
     for (QPushButton* b : {c->cmdPrintLabel, c->cmdHelp, c->cmdExit})
         buttons->addWidget(b);
 
+    // The further details stand beside the original fields, which keep their size and places.
     auto* original = new QVBoxLayout;
     original->addWidget(c->heading);
     original->addLayout(lookupRow);
     original->addLayout(body, 1);
-    original->addLayout(buttons);
-    original->addWidget(c->stbContents);
-    original->setContentsMargins(10, 6, 10, 0);
-    // The further details stand beside the original screen, which keeps its size and places.
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(original);
-    // Panels that make it taller than the screen make the screen grow; the main window scrolls
-    // to a screen larger than its area.
+    // Panels that make the details taller than the fields make the screen grow.
     auto* side = new QVBoxLayout;
-    side->setContentsMargins(0, 33, 10, 0);
+    side->setContentsMargins(0, 33, 0, 0);
     side->addWidget(c->grpBookDetails);
-    layout->addLayout(side);
-    resize(originalWidth + layout->spacing() + c->grpBookDetails->width() + side->contentsMargins().right(),
-           640);
+    auto* fields = new QHBoxLayout;
+    fields->addLayout(original);
+    fields->addLayout(side);
+    // Everything above the buttons scrolls where the screen is given less room than it asks
+    // for (a small display): the buttons and the status bar stay in view.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new FieldScrollArea(fields, this), 1);
+    layout->addLayout(buttons);
+    layout->addWidget(c->stbContents);
+    layout->setContentsMargins(10, 6, 10, 0);
+    resize(sizeHint().expandedTo(QSize(originalWidth + fields->spacing() + c->grpBookDetails->width() +
+                                           layout->contentsMargins().right(),
+                                       640)));
 }
 
 void frmBookMaintenance::setTabOrder()
@@ -667,8 +675,10 @@ void frmBookMaintenance::placePanels()
     c->pnlBookLookup = new BookLookupPanel(std::move(screen), this);
     connect(c->pnlBookLookup, &BookLookupPanel::taken, this,
             [this](const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal,
-                   const QByteArray&) { takeLookedUp(facts, rows, proposal); });
+                   const QByteArray& cover) { takeLookedUp(facts, rows, proposal, cover); });
     c->grpBookDetails->addUnder(QStringLiteral("BookISBN"), c->pnlBookLookup);
+    c->pictures = new BookPicturesPanel(this);
+    c->grpBookDetails->addPanel(c->pictures);
 }
 
 BookFacts frmBookMaintenance::shownBook() const
@@ -689,7 +699,7 @@ BookFacts frmBookMaintenance::shownBook() const
 }
 
 void frmBookMaintenance::takeLookedUp(const BookFacts& facts, const QList<int>& rows,
-                                      const LookupMatch::Proposal& proposal)
+                                      const LookupMatch::Proposal& proposal, const QByteArray& cover)
 {
     // Typed in as a user would type it, so that the book is saved as after any change.
     const auto typeInto = [](QWidget* control, const QString& text) {
@@ -731,14 +741,32 @@ void frmBookMaintenance::takeLookedUp(const BookFacts& facts, const QList<int>& 
         }
         if (isAdding()) {
             m_linksWhenAdded = links;
+            m_coverWhenAdded = cover;
         } else if (const std::optional<qint64> book = currentBookId()) {
             LookupMatch::apply(catalogue, links, *book);
             reloadLinks();
+            addLookedUpCover(catalogue, *book, cover);
         }
     } catch (const DbError& error) {
         MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,
                      QStringLiteral("Look Up Book"));
     }
+}
+
+void frmBookMaintenance::addLookedUpCover(Connection& catalogue, qint64 bookId, const QByteArray& cover)
+{
+    if (cover.isEmpty())
+        return;
+    QString reason;
+    const std::optional<BookPictures::Prepared> picture =
+        BookPictures::prepare(cover, QStringLiteral("cover"), &reason);
+    if (!picture) {
+        MsgBox::show(this, QStringLiteral("The cover found cannot be kept: %1").arg(reason), MsgBox::Ok,
+                     MsgBox::Exclamation, QStringLiteral("Look Up Book"));
+        return;
+    }
+    BookPictures::add(catalogue, bookId, *picture, BookPictures::Kind::FrontCover);
+    c->pictures->setBook(bookId);
 }
 
 void frmBookMaintenance::added(qint64 key)
@@ -748,6 +776,7 @@ void frmBookMaintenance::added(qint64 key)
             Connection catalogue(CurrentCatalogue::instance().connectionString());
             catalogue.open();
             LookupMatch::apply(catalogue, *links, key);
+            addLookedUpCover(catalogue, key, std::exchange(m_coverWhenAdded, {}));
         } catch (const DbError& error) {
             MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,
                          QStringLiteral("Look Up Book"));
@@ -907,10 +936,14 @@ std::optional<qint64> frmBookMaintenance::currentBookId() const
 void frmBookMaintenance::reloadLinks()
 {
     const Recordset& books = c->adoBook->recordset();
-    if (m_loading || !books.isOpen() || books.isBOF() || books.isEOF() ||
-        books.editMode() == Recordset::EditAdd)
+    if (m_loading)
         return;
+    if (!books.isOpen() || books.isBOF() || books.isEOF() || books.editMode() == Recordset::EditAdd) {
+        c->pictures->setBook(std::nullopt);
+        return;
+    }
     const qint64 id = books.value(QStringLiteral("bookid")).toLongLong();
+    c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
 }
@@ -980,6 +1013,9 @@ bool frmBookMaintenance::focusRefusedValue()
 void frmBookMaintenance::addStarted()
 {
     m_linksWhenAdded.reset();
+    m_coverWhenAdded.clear();
+    // A new book has no pictures until it is saved.
+    c->pictures->setBook(std::nullopt);
     for (QCheckBox* box : {c->chkIllustrated, c->chkFirstEdition, c->chkBibliography})
         box->setChecked(false);
 }

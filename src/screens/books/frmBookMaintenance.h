@@ -15,6 +15,7 @@ class BegunReads;
 class DataCombo;
 class DataControl;
 class DataGrid;
+class Connection;
 class LinkPicker;
 class QCheckBox;
 class QComboBox;
@@ -89,7 +90,10 @@ private:
     BookFacts shownBook() const;
     // Fills the boxes with what the user took from a look-up; the links to its authors and
     // topics are made at once for a saved book, once it is added for a new one.
-    void takeLookedUp(const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal);
+    void takeLookedUp(const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal,
+                      const QByteArray& cover);
+    // Adds the cover taken from a look-up as the book's front-cover picture.
+    void addLookedUpCover(Connection& catalogue, qint64 bookId, const QByteArray& cover);
     void setTabOrder();
     void bindFields();
     void addMandatoryFields();
@@ -116,6 +120,7 @@ private:
     LinkSide m_authors;
     QPointer<LinkPicker> m_topicPicker;
     std::optional<LookupMatch::Proposal> m_linksWhenAdded;
+    QByteArray m_coverWhenAdded;
     QPointer<LinkPicker> m_authorPicker;
     bool m_filtered = false;
     // While the screen loads its sources: its links are read once, after them, not at each

@@ -23,7 +23,7 @@ int BookListModel::rowCount(const QModelIndex& parent) const
 
 int BookListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : columns;
+    return parent.isValid() ? 0 : columns + int(m_contents.extras.size());
 }
 
 QVariant BookListModel::data(const QModelIndex& index, int role) const
@@ -73,6 +73,9 @@ QVariant BookListModel::headerData(int section, Qt::Orientation orientation, int
                                         QStringLiteral("Price"),     QStringLiteral("Condition"),
                                         QStringLiteral("Publisher"), QStringLiteral("Published"),
                                         QStringLiteral("Topic")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= columns &&
+        section < columnCount())
+        return m_contents.extras[size_t(section - columns)].field.caption;
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return headers.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -147,4 +150,28 @@ void BookListModel::sortByText(int column, Qt::SortOrder order)
 void BookListModel::sortByNumbers(const std::vector<double>& numbers, Qt::SortOrder order)
 {
     sortShown([&](int a, int b) { return numbers[a] < numbers[b]; }, order);
+}
+
+void BookListModel::sortByExtra(int column, Qt::SortOrder order)
+{
+    const BookListExtra& extra = m_contents.extras[size_t(column - columns)];
+    if (extra.numeric) {
+        sortByNumbers(extra.numbers, order);
+        return;
+    }
+    std::vector<QString> folded(m_contents.rows.size());
+    for (int i = 0; i < int(folded.size()); ++i)
+        folded[i] = extra.texts[size_t(i)].toCaseFolded();
+    if (extra.numbers.empty()) {
+        sortShown([&](int a, int b) { return folded[a] < folded[b]; }, order);
+        return;
+    }
+    const std::vector<double>& next = extra.numbers;
+    sortShown(
+        [&](int a, int b) {
+            if (folded[a] != folded[b])
+                return folded[a] < folded[b];
+            return next[size_t(a)] < next[size_t(b)];
+        },
+        order);
 }

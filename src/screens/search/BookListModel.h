@@ -56,11 +56,24 @@ public:
     // A column's texts in row order (not shown order).
     const QString& rowText(int row, int column) const
     {
+        if (column >= columns)
+            return m_contents.extras[size_t(column - columns)].texts[size_t(row)];
         const BookListContents::Row& at = m_contents.rows[size_t(row)];
         return column == Title ? at.title : m_contents.texts[size_t(column)][size_t(at.text[size_t(column)])];
     }
-    // The texts a column but the title shows, each once or a few times, in no order.
-    const std::vector<QString>& columnTexts(int column) const { return m_contents.texts[size_t(column)]; }
+    // The texts a column but the title shows, each once or a few times, in no order (a
+    // further column's: every row's).
+    const std::vector<QString>& columnTexts(int column) const
+    {
+        return column >= columns ? m_contents.extras[size_t(column - columns)].texts
+                                 : m_contents.texts[size_t(column)];
+    }
+
+    // The further columns after the seven.
+    const std::vector<BookListExtra>& extras() const { return m_contents.extras; }
+    // Sorts by a further column: a number by its value, a text ignoring letter case and then
+    // by the number its field sorts by next (a series by the number in the series).
+    void sortByExtra(int column, Qt::SortOrder order);
 
 signals:
     // The user ticked a row: the book it stands for is to be shown.

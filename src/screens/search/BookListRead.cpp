@@ -47,6 +47,7 @@ struct Books
     };
     std::vector<Row> rows;
     std::vector<QString> prices, conditions, years;
+    std::vector<BookListExtra> extras;
 };
 
 // One text for each book that has any: the first of its rows, as the statement gives them.
@@ -100,11 +101,25 @@ private:
 
 // Book, author and publisher numbers are whole numbers (INTEGER columns of strict tables):
 // they are read as such.
-Books readBooks(const Connection& connection)
+bool isNumber(BookFields::Kind kind)
 {
+    using K = BookFields::Kind;
+    return kind == K::WholeNumber || kind == K::Money || kind == K::Year || kind == K::Key;
+}
+
+Books readBooks(const Connection& connection, const BookFields::Table& extraFields)
+{
+    // The further columns, each followed by the column it sorts by next, if any.
+    QString further;
+    for (const BookFields::Field& field : extraFields) {
+        further += QStringLiteral(", ") + field.column;
+        if (!field.thenBy.isEmpty())
+            further += QStringLiteral(", ") + field.thenBy;
+    }
     RowReader reader(connection,
                      QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
-                                    "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
+                                    "BookWhenPublished, BookPublisherId%1 FROM tblBook ORDER BY BookID")
+                         .arg(further));
     enum
     {
         condition,
@@ -115,10 +130,21 @@ Books readBooks(const Connection& connection)
         publisherId
     };
     Books books;
+    for (const BookFields::Field& field : extraFields)
+        books.extras.push_back({field, {}, isNumber(field.kind), {}});
     PriceTexts prices;
     TextTable conditions;
     YearTexts years;
     while (reader.next()) {
+        int at = publisherId + 1;
+        for (BookListExtra& extra : books.extras) {
+            const QVariant value = reader.value(at++);
+            extra.texts.push_back(BookListRead::shownText(extra.field, value));
+            if (extra.numeric)
+                extra.numbers.push_back(value.toDouble());
+            else if (!extra.field.thenBy.isEmpty())
+                extra.numbers.push_back(reader.value(at++).toDouble());
+        }
         Books::Row& row = books.rows.emplace_back();
         row.bookId = reader.integer(id);
         row.title = reader.value(description).toString();
@@ -234,7 +260,28 @@ int textOfBook(const FirstOfBook& first, qint64 bookId)
 
 namespace BookListRead {
 
-BookListContents read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool)
+QString shownText(const BookFields::Field& field, const QVariant& value)
+{
+    using K = BookFields::Kind;
+    switch (field.kind) {
+    case K::Flag:
+        return value.toInt() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    case K::Money:
+        return value.isNull() || value.toDouble() == 0
+                   ? QString()
+                   : Money::moneyLocale().toCurrencyString(value.toDouble());
+    case K::WholeNumber:
+    case K::Year:
+        return value.isNull() || value.toLongLong() == 0 ? QString() : QString::number(value.toLongLong());
+    case K::Notes:
+        return value.toString().simplified();
+    default:
+        return value.toString();
+    }
+}
+
+BookListContents read(const QString& connectionString, const std::shared_ptr<ConnectionPool>& pool,
+                      const BookFields::Table& extras)
 {
     auto authorsRead = readAside(connectionString, pool, readAuthors);
     auto topicsRead = readAside(connectionString, pool, readTopics);
@@ -242,7 +289,7 @@ BookListContents read(const QString& connectionString, const std::shared_ptr<Con
     Books books;
     {
         const PooledConnection connection(pool, connectionString);
-        books = readBooks(*connection);
+        books = readBooks(*connection, extras);
     }
     const FirstOfBook authors = authorsRead.get();
     const FirstOfBook topics = topicsRead.get();
@@ -282,6 +329,7 @@ BookListContents read(const QString& connectionString, const std::shared_ptr<Con
     contents.texts[BookListModel::Publisher] = std::move(publisherTexts);
     contents.texts[BookListModel::Published] = std::move(books.years);
     contents.texts[BookListModel::Topic] = topicTexts.take();
+    contents.extras = std::move(books.extras);
     return contents;
 }
 

@@ -10,12 +10,14 @@
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/Settings.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
@@ -26,6 +28,7 @@
 namespace {
 
 const QString caption = QStringLiteral("Book Listing");
+const QString settingsKey = QStringLiteral("Columns");
 const QString listTitle = QStringLiteral("List Books");
 constexpr int startWidthTwips = 2540;
 constexpr int marginTwips = 200;
@@ -80,10 +83,16 @@ private:
 frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
 {
-    // The rows are read while the window is built, unless they were read as the catalogue opened.
-    std::future<BookListContents> books = readRows(CurrentCatalogue::instance().connectionString());
-
     m_model = new BookListModel(this);
+    m_shown = Settings::getList(objectName(), settingsKey);
+    if (m_shown.isEmpty()) {
+        for (int column = 0; column < BookListModel::columns; ++column)
+            m_shown << m_model->headerData(column, Qt::Horizontal).toString();
+    }
+    // The rows are read while the window is built, unless they were read as the catalogue opened.
+    std::future<BookListContents> books =
+        readRows(CurrentCatalogue::instance().connectionString(), shownFurtherFields());
+
     m_lstBookList = new QTreeView(this);
     m_lstBookList->setObjectName(QStringLiteral("lstBookList"));
     m_lstBookList->setToolTip(QStringLiteral("Click check box in left hand column to view book details"));
@@ -98,6 +107,9 @@ frmBookListing::frmBookListing(QWidget* parent)
     header->setSectionsMovable(false);
     for (int column = 0; column < BookListModel::columns; ++column)
         m_lstBookList->setColumnWidth(column, twipsToPixels(this, startWidthTwips));
+    // The header's menu chooses the columns.
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &frmBookListing::chooseColumns);
 
     m_cmdExit = makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
     m_cmdHelp = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
@@ -136,13 +148,89 @@ QString frmBookListing::begunReadKey(const QString& connectionString)
     return QStringLiteral("frmBookListing") + QChar(0) + connectionString;
 }
 
-std::future<BookListContents> frmBookListing::readRows(const QString& connectionString)
+std::future<BookListContents> frmBookListing::readRows(const QString& connectionString,
+                                                       const BookFields::Table& extras)
 {
-    if (std::optional<std::future<BookListContents>> begun =
-            CurrentCatalogue::instance().takeBegunRead<BookListContents>(begunReadKey(connectionString)))
-        return std::move(*begun);
+    // The read begun at the open reads the seven columns alone.
+    if (extras.isEmpty()) {
+        if (std::optional<std::future<BookListContents>> begun =
+                CurrentCatalogue::instance().takeBegunRead<BookListContents>(begunReadKey(connectionString)))
+            return std::move(*begun);
+    }
     return std::async(std::launch::async, BookListRead::read, connectionString,
-                      CurrentCatalogue::readConnectionsFor(connectionString));
+                      CurrentCatalogue::readConnectionsFor(connectionString), extras);
+}
+
+BookFields::Table frmBookListing::furtherFields()
+{
+    BookFields::Table fields;
+    for (const BookFields::Field& field : BookFields::builtIn()) {
+        if (!field.listed && field.kind != BookFields::Kind::Publisher && !field.caption.isEmpty())
+            fields << field;
+    }
+    return fields;
+}
+
+BookFields::Table frmBookListing::shownFurtherFields() const
+{
+    BookFields::Table fields;
+    for (const BookFields::Field& field : furtherFields()) {
+        if (m_shown.contains(field.column))
+            fields << field;
+    }
+    return fields;
+}
+
+void frmBookListing::chooseColumns(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuColumns"));
+    const auto offer = [&](const QString& id, const QString& text) {
+        QAction* action = menu.addAction(text);
+        action->setData(id);
+        action->setCheckable(true);
+        action->setChecked(m_shown.contains(id));
+    };
+    for (int column = 0; column < BookListModel::columns; ++column) {
+        const QString header = m_model->headerData(column, Qt::Horizontal).toString();
+        offer(header, header);
+    }
+    menu.addSeparator();
+    for (const BookFields::Field& field : furtherFields())
+        offer(field.column, field.caption);
+    const QAction* chosen = menu.exec(m_lstBookList->header()->mapToGlobal(at));
+    if (!chosen)
+        return;
+    QStringList shown = m_shown;
+    if (chosen->isChecked())
+        shown << chosen->data().toString();
+    else
+        shown.removeAll(chosen->data().toString());
+    showColumns(shown);
+}
+
+void frmBookListing::showColumns(const QStringList& shown)
+{
+    const BookFields::Table before = shownFurtherFields();
+    m_shown = shown;
+    Settings::saveList(objectName(), settingsKey, m_shown);
+    if (BookFields::columns(shownFurtherFields()) != BookFields::columns(before)) {
+        std::future<BookListContents> books =
+            readRows(CurrentCatalogue::instance().connectionString(), shownFurtherFields());
+        m_lstBookList->header()->setSortIndicatorShown(false);
+        loadBooks(books);
+    }
+    hideUnchosen();
+}
+
+void frmBookListing::hideUnchosen()
+{
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QString id = column < BookListModel::columns
+                               ? m_model->headerData(column, Qt::Horizontal).toString()
+                               : m_model->extras()[size_t(column - BookListModel::columns)].field.column;
+        m_lstBookList->setColumnHidden(column, !m_shown.contains(id));
+    }
 }
 
 void frmBookListing::loadBooks(std::future<BookListContents>& read)
@@ -160,6 +248,7 @@ void frmBookListing::loadBooks(std::future<BookListContents>& read)
         return;
     }
     m_model->load(std::move(books));
+    hideUnchosen();
     ListViewAdjustColumnWidth(m_lstBookList, true);
     widenToColumns();
 }
@@ -167,8 +256,10 @@ void frmBookListing::loadBooks(std::future<BookListContents>& read)
 void frmBookListing::widenToColumns()
 {
     int columns = 0;
-    for (int column = 0; column < BookListModel::columns; ++column)
-        columns += m_lstBookList->columnWidth(column);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (!m_lstBookList->isColumnHidden(column))
+            columns += m_lstBookList->columnWidth(column);
+    }
     const QMargins margins = layout()->contentsMargins();
     const int wanted = columns + 2 * m_lstBookList->frameWidth() +
                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lstBookList) +
@@ -185,6 +276,8 @@ void frmBookListing::lstBookList_ColumnClick(int column)
     const auto order = m_sortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
     if (column == BookListModel::Price + 1)
         ListViewSortOnNonStringField(m_lstBookList, column, m_sortOrder, false);
+    else if (column > BookListModel::columns)
+        m_model->sortByExtra(column - 1, order);
     else
         m_model->sortByText(column - 1, order);
     m_lstBookList->header()->setSortIndicatorShown(true);
@@ -221,7 +314,7 @@ void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHead
     // The first column also holds the row's check box.
     const int checkBox = list->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) +
                          list->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, list);
-    for (int column = 0; column < BookListModel::columns; ++column) {
+    for (int column = 0; column < model->columnCount(); ++column) {
         if (column == BookListModel::Title)
             continue;
         int width = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BookFields.h"
 #include "window/ChildWindow.h"
 
 #include <future>
@@ -33,9 +34,21 @@ public:
     // The list's one sort order, reversed by every header click: 0 ascending, 1 descending.
     int sortOrder() const { return m_sortOrder; }
 
+    // The columns the header's menu offers after the seven: every book field they do not show.
+    static BookFields::Table furtherFields();
+    // The columns shown: the seven's headers and further fields' column names, as remembered.
+    QStringList shownColumns() const { return m_shown; }
+    // Shows these columns (as shownColumns() names them), reading the list again when its
+    // further columns change, and remembers them.
+    void showColumns(const QStringList& shown);
+
 private:
     static QString begunReadKey(const QString& connectionString);
-    static std::future<BookListContents> readRows(const QString& connectionString);
+    static std::future<BookListContents> readRows(const QString& connectionString,
+                                                  const BookFields::Table& extras);
+    BookFields::Table shownFurtherFields() const;
+    void chooseColumns(const QPoint& at);
+    void hideUnchosen();
     void loadBooks(std::future<BookListContents>& read);
     // Wide enough for every column, once they are sized to their texts.
     void widenToColumns();
@@ -47,4 +60,5 @@ private:
     QPushButton* m_cmdExit = nullptr;
     QPushButton* m_cmdHelp = nullptr;
     int m_sortOrder = 0;
+    QStringList m_shown;
 };

@@ -1,6 +1,7 @@
 #include "frmSearch.h"
 
 #include "HitList.h"
+#include "catalogue/Isbn.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
@@ -141,6 +142,7 @@ void frmSearch::createControls()
     for (const Criterion* criterion : {&m_title, &m_author, &m_topic, &m_publisher, &m_price, &m_date})
         connect(criterion->box, &QCheckBox::clicked, this,
                 [this, criterion] { criterionClicked(*criterion); });
+    createFieldCriteria();
 
     m_cmdSearch =
         makeButton(this, QStringLiteral("cmdSearch"), QStringLiteral("&Search"), ButtonRole::DeleteConfirm);
@@ -153,6 +155,53 @@ void frmSearch::createControls()
     connect(m_cmdSearch, &QPushButton::clicked, this, &frmSearch::searchClicked);
     connect(m_cmdReset, &QPushButton::clicked, this, &frmSearch::resetClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmSearch::close);
+}
+
+// The book fields the search compares, each a box and a text box: the box unlocks its text.
+void frmSearch::createFieldCriteria()
+{
+    for (const BookFields::Field& field : BookFields::builtIn()) {
+        if (field.search == BookFields::Search::None)
+            continue;
+        QString stem = field.column;
+        if (stem.startsWith(QLatin1String("Book")))
+            stem = stem.mid(4);
+        FieldCriterion criterion{field};
+        criterion.box = addCriterionBox(QStringLiteral("chk") + stem, QStringLiteral("By ") + field.caption,
+                                        QStringLiteral("Check this box to search by %1").arg(field.caption));
+        criterion.text = new QLineEdit(this);
+        criterion.text->setObjectName(QStringLiteral("txt") + stem);
+        criterion.text->setReadOnly(true);
+        criterion.text->setToolTip(
+            field.search == BookFields::Search::Isbn
+                ? QStringLiteral("Enter the ISBN-10 or ISBN-13, with or without hyphens")
+                : QStringLiteral("Enter the %1 or part of it; * stands for any letters")
+                      .arg(field.caption.toLower()));
+        m_fields.push_back(criterion);
+    }
+    for (const FieldCriterion& criterion : m_fields) {
+        QCheckBox* box = criterion.box;
+        QLineEdit* text = criterion.text;
+        connect(box, &QCheckBox::clicked, this, [box, text] {
+            text->setReadOnly(!box->isChecked());
+            if (!box->isChecked())
+                text->clear();
+        });
+    }
+}
+
+QWidget* frmSearch::layOutFieldCriteria()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Further Criteria:"), this);
+    frame->setObjectName(QStringLiteral("fraFurtherCriteria"));
+    auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(8);
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        grid->addWidget(m_fields[size_t(i)].box, i, 0);
+        grid->addWidget(m_fields[size_t(i)].text, i, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    return frame;
 }
 
 void frmSearch::layOutControls()
@@ -235,6 +284,8 @@ void frmSearch::layOutControls()
     window->addWidget(heading);
     window->addSpacing(6);
     window->addLayout(grid);
+    if (!m_fields.empty())
+        window->addWidget(layOutFieldCriteria());
     window->addSpacing(12);
     window->addLayout(buttons);
     window->setSizeConstraint(QLayout::SetFixedSize);
@@ -293,6 +344,34 @@ void frmSearch::resetClicked()
         clearFields(*criterion);
         lockFields(*criterion, true);
     }
+    for (const FieldCriterion& criterion : m_fields) {
+        criterion.box->setChecked(false);
+        criterion.text->clear();
+        criterion.text->setReadOnly(true);
+    }
+}
+
+// The ticked field criteria; none after telling the user what is wrong with one.
+std::optional<QList<SearchStatement::FieldCriterion>> frmSearch::fieldCriteria()
+{
+    QList<SearchStatement::FieldCriterion> criteria;
+    for (const FieldCriterion& criterion : m_fields) {
+        if (!criterion.box->isChecked())
+            continue;
+        const QString typed = criterion.text->text().trimmed();
+        QString problem;
+        if (typed.isEmpty())
+            problem = QStringLiteral("Please type the %1 to search for.").arg(criterion.field.caption);
+        else if (criterion.field.search == BookFields::Search::Isbn)
+            problem = Isbn::problem(typed);
+        if (!problem.isEmpty()) {
+            refuse(problem + QStringLiteral("\nPlease correct it and search again."));
+            criterion.text->setFocus();
+            return std::nullopt;
+        }
+        criteria.append({criterion.field.column, criterion.field.search, typed});
+    }
+    return criteria;
 }
 
 void frmSearch::refuse(const QString& message)
@@ -369,6 +448,10 @@ std::optional<QString> frmSearch::searchStatement()
     criteria.publisher = *publisher;
     criteria.price = *price;
     criteria.date = *date;
+    const auto fields = fieldCriteria();
+    if (!fields)
+        return std::nullopt;
+    criteria.fields = *fields;
     return SearchStatement::build(criteria);
 }
 

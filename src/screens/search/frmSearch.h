@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Connection;
 class DataCombo;
@@ -47,8 +48,19 @@ private:
         QString name; // named in messages
     };
 
+    // A criterion on a book field of its own, below the six.
+    struct FieldCriterion
+    {
+        BookFields::Field field;
+        QCheckBox* box = nullptr;
+        QLineEdit* text = nullptr;
+    };
+
     void createControls();
+    void createFieldCriteria();
     void layOutControls();
+    QWidget* layOutFieldCriteria();
+    std::optional<QList<SearchStatement::FieldCriterion>> fieldCriteria();
     void openLookups();
     QCheckBox* addCriterionBox(const QString& name, const QString& caption, const QString& toolTip);
     QLineEdit* addTextBox(const QString& name, const QString& toolTip, bool digits);
@@ -78,6 +90,7 @@ private:
     Criterion m_publisher;
     Criterion m_price;
     Criterion m_date;
+    std::vector<FieldCriterion> m_fields;
 
     QPushButton* m_cmdSearch = nullptr;
     QPushButton* m_cmdReset = nullptr;

@@ -763,6 +763,8 @@ private slots:
             "column BookPrice is damaged (a fixed-length type not kept at a fixed place)");
         row("currency of four bytes", K::PriceOfFourBytes, 1,
             "column BookPrice is damaged (4 bytes for a type of 8)");
+        row("currency beyond the row", K::PriceBeyondTheRow, 1,
+            "the Jet library could not read it: warning: Invalid data location");
         row("title fixed over the key", K::TitleFixedOverKey, 1,
             "column BookDescription is damaged (a place another column takes)");
         row("cover on the title's null bit", K::CoverOnTitleNullBit, 1,
@@ -789,6 +791,25 @@ private slots:
         if (exitCode == 0)
             return;
         QCOMPARE(TestSupport::fileChecksum(fixture.jet), damaged);
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"source.db", "Tomekeep2000.mdb"}));
+    }
+
+    // A crash of the Jet library while it reads (a fault no check foresaw) ends the command as
+    // a damaged file (exit 1), its unfinished file removed and the original untouched.
+    void aCrashWhileReadingEndsAsDamaged()
+    {
+        const Fixture fixture(300);
+        const QByteArray original = TestSupport::fileChecksum(fixture.jet);
+        QProcessEnvironment environment = toolEnvironment();
+        environment.insert("TOMEKEEP_JET_CRASH_READING", "1");
+        const ToolRun run = runTool(program, {"--import-jet", fixture.jet, fixture.jet}, environment);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(
+                     ("cannot convert " + fixture.jet + ": the file is damaged: the Jet library failed on it")
+                         .toUtf8()),
+                 run.err.constData());
+        QCOMPARE(TestSupport::fileChecksum(fixture.jet), original);
         QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"source.db", "Tomekeep2000.mdb"}));
     }

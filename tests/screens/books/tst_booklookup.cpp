@@ -8,8 +8,10 @@
 #include "prompts/Prompts.h"
 #include "window/MessageBox.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -76,8 +78,18 @@ void tst_booklookup::initTestCase()
     TestSupport::initEnvironment();
     Prompts::setAll(false);
     m_server = std::make_unique<LocalHttpServer>();
+    // Open Library's answer names its cover on the local server.
+    QByteArray openLibrary = answer(QStringLiteral("openlibrary-isbn.json"));
+    openLibrary.replace("https://covers.openlibrary.org", m_server->url().toString().toUtf8());
     m_server->addRoute({QStringLiteral("/ol/api/books"), QStringLiteral("9780261102217"), 200,
-                        "application/json", answer(QStringLiteral("openlibrary-isbn.json")), 0});
+                        "application/json", openLibrary, 0});
+    QImage cover(120, 180, QImage::Format_RGB32);
+    cover.fill(Qt::darkRed);
+    QByteArray coverBytes;
+    QBuffer buffer(&coverBytes);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "JPEG");
+    m_server->addRoute({QStringLiteral("/b/id/6979861-L.jpg"), {}, 200, "image/jpeg", coverBytes, 0});
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tomekeep"),
                        QStringLiteral("Tomekeep"));
     settings.setValue(QStringLiteral("Lookup/Sources"), QStringLiteral("OpenLibrary"));
@@ -94,7 +106,10 @@ void tst_booklookup::aNewBookIsFilledFromItsIsbnAndLinkedWhenAdded()
     child<QPushButton>(books, "cmdAdd")->click();
     type(child<QLineEdit>(books, "txtISBN"), QStringLiteral("978-0-261-10221-7"));
     {
-        ModalAnswerer dialog = takingAnswers();
+        // The cover is taken once it has come.
+        ModalAnswerer dialog = takingAnswers([](QTableWidget* table) {
+            QVERIFY(QTest::qWaitFor([&] { return !table->item(10, 1)->icon().isNull(); }, 10000));
+        });
         child<QPushButton>(books, "cmdLookUp")->click();
         QCOMPARE(dialog.count(), 1);
     }
@@ -138,6 +153,9 @@ void tst_booklookup::aNewBookIsFilledFromItsIsbnAndLinkedWhenAdded()
         QStringLiteral("Tolkien, J. R. R.")); // the demo's own author, matched
     QCOMPARE(fixture.catalogue->scalar("select count(*) from tblBookTopic where BookID = ?", {id}).toInt(),
              2);
+    QCOMPARE(
+        fixture.catalogue->scalar("select PictureKind from tblBookPicture where BookID = ?", {id}).toString(),
+        QStringLiteral("front cover"));
 }
 
 void tst_booklookup::aSavedBookIsLinkedAtOnce()

@@ -6,6 +6,7 @@
 #include "search/BookTreeWindow.h"
 #include "search/frmBookListing.h"
 #include "store/CurrentCatalogue.h"
+#include "window/Settings.h"
 
 #include <QAction>
 #include <QFile>
@@ -40,6 +41,8 @@ private slots:
     void realBookScreenShowsTheTickedBook();
     void commandsDisabledWhileOpen_data();
     void commandsDisabledWhileOpen();
+    void columnChooserShowsFurtherColumnsAndRemembersThem();
+    void furtherColumnsSort();
 
     void trees_data();
     void trees();
@@ -79,6 +82,8 @@ void tst_browse::init()
 
 void tst_browse::cleanup()
 {
+    // The listing's chosen columns are the user's: each test starts from the seven.
+    Settings::saveList(QStringLiteral("frmBookListing"), QStringLiteral("Columns"), {});
     m_desk.reset();
     m_catalogue.reset();
 }
@@ -125,6 +130,115 @@ void tst_browse::tickRow(QTreeView* list, int row)
 }
 
 // ---- the listing ------------------------------------------------------------------------------
+
+namespace {
+
+// Chooses `text` in the menu the header opens where it is clicked with the right button.
+void chooseInHeaderMenu(QTreeView* list, const QString& text, QStringList* offered)
+{
+    QTimer::singleShot(0, [text, offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* wanted = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            *offered << action->text() + (action->isChecked() ? QStringLiteral(" +") : QString());
+            if (action->text() == text)
+                wanted = action;
+        }
+        QVERIFY(wanted);
+        menu->setActiveAction(wanted);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QHeaderView* header = list->header();
+    emit header->customContextMenuRequested(QPoint(10, header->height() / 2));
+}
+
+QStringList shownHeaders(QTreeView* list)
+{
+    QStringList headers;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        if (!list->isColumnHidden(column))
+            headers << list->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    return headers;
+}
+
+} // namespace
+
+// The seven columns at first; the header's menu offers the book's other fields, reads a chosen
+// one in, hides one of the seven, and the listing opens again as it was left.
+void tst_browse::columnChooserShowsFurtherColumnsAndRemembersThem()
+{
+    m_catalogue->file.exec(
+        QStringLiteral("update tblBook set BookSeries = 'Aubrey-Maturin' where BookID = ?"),
+        {id("Master and Commander")});
+    frmBookListing* listing = openListing();
+    auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    const QStringList seven{"Author", "Title", "Price", "Condition", "Publisher", "Published", "Topic"};
+    QCOMPARE(shownHeaders(list), seven);
+    QStringList offered;
+    chooseInHeaderMenu(list, QStringLiteral("Series"), &offered);
+    QTRY_COMPARE(shownHeaders(list), seven + QStringList{"Series"});
+    QCOMPARE(offered.mid(0, 7), (QStringList{"Author +", "Title +", "Price +", "Condition +", "Publisher +",
+                                             "Published +", "Topic +"}));
+    for (const char* further : {"ISBN", "Series", "Number in Series", "Edition", "Location", "Signed",
+                                "Acquired From", "Cover", "Sell Price", "Notes"})
+        QVERIFY2(offered.contains(QLatin1String(further)), further);
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    const int master = model->shownRowOfKey(QStringLiteral("B%1").arg(id("Master and Commander")));
+    QCOMPARE(model->text(master, 7), QStringLiteral("Aubrey-Maturin"));
+
+    offered.clear();
+    chooseInHeaderMenu(list, QStringLiteral("Topic"), &offered);
+    QTRY_COMPARE(shownHeaders(list), seven.mid(0, 6) + QStringList{"Series"});
+    QVERIFY(offered.contains(QStringLiteral("Series +")));
+
+    // Opened again, the listing shows what was chosen.
+    const QPointer<frmBookListing> closing(listing);
+    listing->close();
+    QTRY_VERIFY(!closing);
+    listing = openListing();
+    list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    QCOMPARE(shownHeaders(list), seven.mid(0, 6) + QStringList{"Series"});
+}
+
+// A series sorts by its name, then by the number in the series; a number as a number.
+void tst_browse::furtherColumnsSort()
+{
+    const auto set = [this](const QString& title, const QString& series, int number) {
+        m_catalogue->file.exec(
+            QStringLiteral("update tblBook set BookSeries = ?, BookSeriesNumber = ? where BookID = ?"),
+            {series, number, id(title)});
+    };
+    set("Master and Commander", "Aubrey-Maturin", 10);
+    set("Emma", "aubrey-maturin", 9);
+    set("Orphan Annals", "Barsetshire", 1);
+    frmBookListing* listing = openListing();
+    auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    listing->showColumns(listing->shownColumns() + QStringList{"BookSeries", "BookSeriesNumber"});
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    QCOMPARE(model->columnCount(), 9);
+    const auto titles = [model] {
+        QStringList texts;
+        for (int r = 0; r < model->rowCount(); ++r)
+            texts << model->text(r, BookListModel::Title);
+        return texts;
+    };
+    QHeaderView* header = list->header();
+    const auto clickHeader = [&](int c) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + 10, header->height() / 2));
+    };
+    list->scrollTo(model->index(0, 8));
+    clickHeader(7); // descending first
+    clickHeader(7);
+    QCOMPARE(titles().mid(2), (QStringList{"Emma", "Master and Commander", "Orphan Annals"}));
+    clickHeader(8);
+    QCOMPARE(titles().mid(0, 3), (QStringList{"Master and Commander", "Emma", "Orphan Annals"}));
+    QCOMPARE(model->text(0, 8), QStringLiteral("10"));
+}
 
 void tst_browse::listingRows()
 {

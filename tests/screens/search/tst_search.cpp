@@ -58,6 +58,11 @@ private slots:
     void refusedInput();
     void statementQuotesLookupTexts();
 
+    void fieldCriteriaFindBooks_data();
+    void fieldCriteriaFindBooks();
+    void fieldCriteriaRefuseWhatCannotMatch_data();
+    void fieldCriteriaRefuseWhatCannotMatch();
+
 private:
     frmSearch* screen() const { return m_search; }
     template <typename T> T* control(const QString& name) const
@@ -549,6 +554,89 @@ void tst_search::statementQuotesLookupTexts()
                  "tblBook.BookID = tblBookAuthor.BookID and tblBookAuthor.AuthorID = tblAuthor.AuthorID "
                  "and tblAuthor.AuthorSurname = 'O''Brian' and tblAuthor.AuthorSurname like 'O%' and "
                  "tblBook.BookPrice between 5 and 20"));
+}
+
+// ---- the criteria on the book fields of their own ---------------------------------------------
+
+void tst_search::fieldCriteriaFindBooks_data()
+{
+    QTest::addColumn<QStringList>("criteria"); // box=text
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("ISBN-13 finds the ISBN-10 kept")
+        << QStringList{"ISBN=978-0-306-40615-7"} << QStringList{"Emma"};
+    QTest::newRow("ISBN-10 finds the ISBN-13 kept")
+        << QStringList{"ISBN=0-14-044913-2"} << QStringList{"Orphan Annals"};
+    QTest::newRow("ISBN as kept") << QStringList{"ISBN=0306406152"} << QStringList{"Emma"};
+    QTest::newRow("series, part of it, any case")
+        << QStringList{"Series=maturin"} << QStringList{"Master and Commander"};
+    QTest::newRow("series with a wildcard")
+        << QStringList{"Series=Aub*Mat"} << QStringList{"Master and Commander"};
+    QTest::newRow("location shared") << QStringList{"Location=shelf"} << QStringList{"Emma", "Alpha History"};
+    QTest::newRow("percent is itself") << QStringList{"Location=%"} << QStringList{"Smith Family Album"};
+    QTest::newRow("underscore is itself") << QStringList{"Location=_"} << QStringList{};
+    QTest::newRow("with the title") << QStringList{"Location=shelf", "Title=Emma"} << QStringList{"Emma"};
+}
+
+void tst_search::fieldCriteriaFindBooks()
+{
+    QFETCH(QStringList, criteria);
+    QFETCH(QStringList, found);
+    SmallCatalogue& small = *m_catalogue;
+    const auto set = [&small](const QString& title, const QString& column, const QString& value) {
+        small.file.exec(QStringLiteral("update tblBook set %1 = ? where BookID = ?").arg(column),
+                        {value, small.book[title]});
+    };
+    set("Emma", "BookISBN", "0306406152");
+    set("Orphan Annals", "BookISBN", "9780140449136");
+    set("Master and Commander", "BookSeries", "Aubrey-Maturin");
+    set("Emma", "BookLocation", "Study, shelf 2");
+    set("Alpha History", "BookLocation", "Study, shelf 3");
+    set("Smith Family Album", "BookLocation", "Box 100%");
+    for (const QString& criterion : criteria) {
+        const QString field = criterion.section(u'=', 0, 0);
+        tick(QStringLiteral("chk") + field);
+        type(QStringLiteral("txt") + field, criterion.section(u'=', 1));
+    }
+    const QStringList shown = runSearch();
+    QCOMPARE(shown.size(), 1);
+    if (found.isEmpty()) {
+        QCOMPARE(shown[0], noBooks);
+        return;
+    }
+    QCOMPARE(screen()->hitCount(), found.size());
+    QCOMPARE(hitList(m_catalogue->file), books(found));
+}
+
+void tst_search::fieldCriteriaRefuseWhatCannotMatch_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("wrong check digit") << "ISBN"
+                                       << "0-306-40615-3"
+                                       << "wrong check digit";
+    QTest::newRow("too few digits") << "ISBN"
+                                    << "030640615"
+                                    << "9 digits";
+    QTest::newRow("nothing typed") << "Series"
+                                   << ""
+                                   << "Please type the Series";
+}
+
+void tst_search::fieldCriteriaRefuseWhatCannotMatch()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    m_catalogue->file.exec(QStringLiteral("insert into tblCriteriaHits (BookID) values (99)"));
+    tick(QStringLiteral("chk") + field);
+    if (!typed.isEmpty())
+        type(QStringLiteral("txt") + field, typed);
+    const QStringList shown = runSearch();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(said), qPrintable(shown[0]));
+    QCOMPARE(hitList(m_catalogue->file), QList<int>{99});
+    QVERIFY(!m_desk->bookScreen());
 }
 
 QTEST_MAIN(tst_search)

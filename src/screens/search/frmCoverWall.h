@@ -1,0 +1,31 @@
+#pragma once
+
+#include "window/ChildWindow.h"
+
+class CoverWallModel;
+class QLabel;
+class QListView;
+
+// "Cover Wall": every book as its front cover with its title under it, in a grid, in the
+// order of the book listing; a double-click opens the book. The books' titles are read when it
+// opens; their covers only as they come into view, on a thread of their own, so a large
+// catalogue opens and scrolls at once.
+class frmCoverWall final : public ChildWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmCoverWall(QWidget* parent = nullptr);
+    ~frmCoverWall() override;
+
+    QListView* wall() const { return m_wall; }
+    // The book shown at `row` of the wall.
+    qint64 bookAt(int row) const;
+
+private:
+    void openBook(int row);
+
+    CoverWallModel* m_model = nullptr;
+    QListView* m_wall = nullptr;
+    QLabel* m_count = nullptr;
+};

@@ -139,8 +139,6 @@ protected:
 
     // Hooks where the screens differ.
     virtual void addStarted() {}
-    // The new row `key` was saved by Confirm Add and is current, before the added message.
-    virtual void added(qint64 key) { Q_UNUSED(key); }
     // Before the current row is deleted; false stops the delete.
     virtual bool beforeDelete() { return true; }
     // Deletes the current row; false when it was refused (nothing more happens).
@@ -151,6 +149,9 @@ protected:
     virtual void afterExitSave() {}
     // Runs after a move made by a button or a pick (the link grids follow the book).
     virtual void afterRefresh() {}
+    // After a new row was saved and made current (newRowKey() holds its key), or dropped.
+    virtual void addConfirmed() {}
+    virtual void addCancelled() {}
 
     bool queryClose() override;
     // Coming back to a new row being entered must not switch the navigation back on.

@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "BookFieldsGroup.h"
+#include "BookLoanPanel.h"
 #include "BookLookupPanel.h"
 #include "BookPicturesPanel.h"
 #include "LinkPicker.h"
@@ -10,6 +11,8 @@
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "data/LimitedTextEdit.h"
+#include "loans/Loans.h"
+#include "loans/Today.h"
 #include "lookup/dlgLookUpBook.h"
 #include "pictures/BookPictures.h"
 #include "record/CausesValidation.h"
@@ -19,6 +22,7 @@
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "store/Money.h"
+#include "tools/SharedCatalogue.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/FieldScrollArea.h"
@@ -40,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -239,9 +244,9 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
-                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
-                               c->authorHeading, c->topicHeading,    c->pictures};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
+                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading,
+                               c->pictures,        m_loanPanel};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -679,6 +684,8 @@ void frmBookMaintenance::placePanels()
     c->grpBookDetails->addUnder(QStringLiteral("BookISBN"), c->pnlBookLookup);
     c->pictures = new BookPicturesPanel(this);
     c->grpBookDetails->addPanel(c->pictures);
+    m_loanPanel = new BookLoanPanel(this);
+    c->grpBookDetails->addPanel(m_loanPanel);
 }
 
 BookFacts frmBookMaintenance::shownBook() const
@@ -769,7 +776,7 @@ void frmBookMaintenance::addLookedUpCover(Connection& catalogue, qint64 bookId, 
     c->pictures->setBook(bookId);
 }
 
-void frmBookMaintenance::added(qint64 key)
+void frmBookMaintenance::takeLookedUpForAdded(qint64 key)
 {
     if (const std::optional<LookupMatch::Proposal> links = std::exchange(m_linksWhenAdded, std::nullopt)) {
         try {
@@ -783,7 +790,8 @@ void frmBookMaintenance::added(qint64 key)
         }
         reloadLinks();
     }
-    c->pnlBookLookup->bookAdded();
+    // The next book scanned, if any waits, is added once this add has ended.
+    QTimer::singleShot(0, c->pnlBookLookup, &BookLookupPanel::bookAdded);
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -946,6 +954,7 @@ void frmBookMaintenance::reloadLinks()
     c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
+    m_loanPanel->showBook(id);
 }
 
 void frmBookMaintenance::topicWillChangeRecord()
@@ -1020,8 +1029,36 @@ void frmBookMaintenance::addStarted()
         box->setChecked(false);
 }
 
+bool frmBookMaintenance::confirmLoanHistoryKept()
+{
+    const auto book = currentBookId();
+    if (!book)
+        return true;
+    try {
+        const Connection& catalogue = SharedCatalogue::connection();
+        const auto open = Loans::currentLoanOf(catalogue, *book);
+        if (!open && Loans::loanCountOfBook(catalogue, *book) == 0)
+            return true;
+        const QString state =
+            open ? QStringLiteral("This book is on loan: %1.").arg(Loans::describe(*open, Today::date()))
+                 : QStringLiteral("This book has been lent before.");
+        return MsgBox::show(this,
+                            MsgBox::lines(
+                                {state, QStringLiteral("Its loans stay in the loan history under its title."),
+                                 QString(), QStringLiteral("Delete the book all the same?")}),
+                            MsgBox::YesNo, MsgBox::Question, QStringLiteral("Delete Book"),
+                            MsgBox::No) == MsgBox::Yes;
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, QStringLiteral("Delete Book"));
+        return false;
+    }
+}
+
 bool frmBookMaintenance::beforeDelete()
 {
+    // A book lent out or lent before: the collector may not have it in hand.
+    if (!confirmLoanHistoryKept())
+        return false;
     if (rowTotal() == 1) {
         MsgBox::show(
             this,
@@ -1033,6 +1070,39 @@ bool frmBookMaintenance::beforeDelete()
     // A pending edit is saved first; a refused one stops the delete.
     Recordset& books = c->adoBook->recordset();
     return c->adoBook->run([&] { books.move(0); });
+}
+
+bool frmBookMaintenance::addFrom(const NewBook& book, std::function<void(qint64)> whenSaved)
+{
+    if (isAdding() || isFiltered())
+        return false;
+    addAction();
+    if (!isAdding())
+        return false;
+    // Written into the new row as typing would write them.
+    c->txtDescription->setPlainText(book.title);
+    if (!book.publisher.isEmpty())
+        c->cboPublisher->pickText(book.publisher);
+    c->txtPrice->setText(book.price);
+    emit c->txtPrice->textEdited(book.price);
+    c->Text3->setPlainText(book.notes);
+    m_whenAdded = std::move(whenSaved);
+    return true;
+}
+
+void frmBookMaintenance::addConfirmed()
+{
+    if (auto whenAdded = std::exchange(m_whenAdded, {}))
+        whenAdded(newRowKey());
+    takeLookedUpForAdded(newRowKey());
+    reloadLinks();
+}
+
+void frmBookMaintenance::addCancelled()
+{
+    m_whenAdded = {};
+    m_linksWhenAdded.reset();
+    m_coverWhenAdded.clear();
 }
 
 void frmBookMaintenance::afterExitSave()

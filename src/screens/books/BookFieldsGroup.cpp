@@ -131,9 +131,9 @@ void BookFieldsGroup::placeUnder(const QString& column, QWidget* controls)
     QFormLayout::ItemRole role;
     if (field)
         m_form->getWidgetPosition(field, &row, &role);
-    controls->setVisible(row >= 0);
     if (row >= 0)
         m_form->insertRow(row + 1, QString(), controls);
+    controls->setVisible(row >= 0);
 }
 
 QWidget* BookFieldsGroup::createControl(const BookFields::Field& field)
@@ -163,6 +163,11 @@ QWidget* BookFieldsGroup::createControl(const BookFields::Field& field)
 void BookFieldsGroup::addPanel(QWidget* panel)
 {
     panel->setParent(this);
+    // A panel hidden for a while (a new book has no pictures) keeps its room, so that nothing
+    // else on the screen moves when it goes and comes back.
+    QSizePolicy policy = panel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    panel->setSizePolicy(policy);
     m_panels->addWidget(panel);
 }
 

@@ -10,7 +10,7 @@
 #include "window/MessageBox.h"
 #include "window/ScreenHost.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -24,7 +24,8 @@ BookLookupPanel::BookLookupPanel(Screen screen, QWidget* parent)
     : QWidget(parent), m_screen(std::move(screen))
 {
     setObjectName(QStringLiteral("pnlBookLookup"));
-    auto* layout = new QHBoxLayout(this);
+    // Two lines, to fit the narrow group the panel sits in.
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_lookUp = new QPushButton(QStringLiteral("Look &Up\u2026"), this);
     m_lookUp->setObjectName(QStringLiteral("cmdLookUp"));
@@ -37,9 +38,9 @@ BookLookupPanel::BookLookupPanel(Screen screen, QWidget* parent)
     m_addByScanning = new QPushButton(QStringLiteral("Add by Scanning\u2026"), this);
     m_addByScanning->setObjectName(QStringLiteral("cmdAddByScanning"));
     m_addByScanning->setToolTip(QStringLiteral("Add book after book from their barcodes, each looked up"));
-    layout->addWidget(m_lookUp);
-    layout->addWidget(m_scan);
-    layout->addWidget(m_addByScanning);
+    layout->addWidget(m_lookUp, 0, 0);
+    layout->addWidget(m_scan, 0, 1);
+    layout->addWidget(m_addByScanning, 1, 0, 1, 2);
     connect(m_lookUp, &QPushButton::clicked, this, &BookLookupPanel::lookUp);
     connect(m_scan, &QPushButton::clicked, this, &BookLookupPanel::scanOne);
     connect(m_addByScanning, &QPushButton::clicked, this, &BookLookupPanel::addByScanning);

@@ -41,7 +41,8 @@ int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QT
         errors << "tomekeep: " << file << ": " << error << Qt::endl;
         return 1;
     }
-    const BookImport::Mapping mapping = BookImport::guessMapping(import.header());
+    const BookImport::Mapping mapping =
+        BookImport::guessMapping(import.header(), BookFields::ofCatalogue(catalogue));
     if (const QString problem = BookImport::mappingProblem(mapping); !problem.isEmpty()) {
         errors << "tomekeep: " << file << ": " << problem << Qt::endl;
         return 1;

@@ -1,6 +1,7 @@
 #include "BookImport.h"
 
 #include "catalogue/Isbn.h"
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/Money.h"
@@ -425,8 +426,10 @@ class BookWriter final
 {
 public:
     BookWriter(Connection& catalogue, int booksToWrite, Result& result)
-        : m_indexes(setIndexesAside(catalogue, booksToWrite)), m_catalogue(catalogue), m_names(catalogue),
-          m_result(result),
+        : m_indexes(setIndexesAside(catalogue, booksToWrite)),
+          // The word index likewise, under the same rule.
+          m_searchTriggers(m_indexes.isEmpty() ? QStringList() : BookSearchIndex::setAside(catalogue)),
+          m_catalogue(catalogue), m_names(catalogue), m_result(result),
           m_added(BookFields::columns(BookFields::added(BookFields::ofCatalogue(catalogue)))),
           // Prepared once and run for every row straight on SQLite's handle: Qt's driver
           // spends more per row on binding than SQLite spends on the insert.
@@ -479,10 +482,15 @@ public:
     }
 
     // Builds the indexes set aside again, once the rows are in.
-    void finish() { restoreIndexes(m_catalogue, m_indexes); }
+    void finish()
+    {
+        restoreIndexes(m_catalogue, m_indexes);
+        BookSearchIndex::restore(m_catalogue, m_searchTriggers);
+    }
 
 private:
     const QStringList m_indexes;
+    const QStringList m_searchTriggers;
     Connection& m_catalogue;
     Names m_names;
     Result& m_result;

@@ -107,11 +107,16 @@ public:
         : m_record(record), m_mapping(mapping), m_row(row), m_fields(fields)
     {}
 
+    // The column's text, blanks around it dropped; a field marked as text for spreadsheets
+    // (Csv::markedForSpreadsheets) is given back exactly as it was written.
     QString text(Column column) const
     {
         for (int i = 0; i < m_mapping.size() && i < m_record.fields.size(); ++i) {
-            if (m_mapping[i] == column)
-                return m_record.fields[i].text.trimmed();
+            if (m_mapping[i] != column)
+                continue;
+            bool marked = false;
+            const QString value = Csv::unmarked(m_record.fields[i].text, &marked);
+            return marked ? value : value.trimmed();
         }
         return {};
     }
@@ -530,13 +535,20 @@ bool readText(const QString& text, Source* source, QString* error)
 
 bool readFile(const QString& path, Source* source, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    Csv::FileText file;
+    QString reason;
+    if (!file.open(path, &reason)) {
         if (error)
-            *error = QStringLiteral("The file cannot be read: ") + file.errorString();
+            *error = QStringLiteral("The file cannot be read: ") + reason;
         return false;
     }
-    return readText(Csv::decode(file.readAll()), source, error);
+    QString text;
+    for (QString piece = file.next(); !piece.isEmpty(); piece = file.next())
+        text += piece;
+    if (!readText(text, source, error))
+        return false;
+    source->warnings = file.warnings();
+    return true;
 }
 
 QList<Column> importableColumns(const BookFields::Table& fields)
@@ -805,6 +817,7 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
         return false;
     }
     checked->rows = int(m_fates.size());
+    checked->warnings = rows.warnings();
     return true;
 }
 

@@ -31,9 +31,11 @@ struct Source
 {
     QStringList header;
     QList<Csv::Record> rows; // the data rows, blank lines left out
+    QStringList warnings;    // what the reading noticed: "line 12: the byte 0xE9 is not UTF-8; ..."
 };
 
-// Reads a file (UTF-8, or Latin-1 from older programs; comma, semicolon or tab separated).
+// Reads a file (UTF-8, UTF-16, or Windows-1252 from older programs, as Csv::EncodingGuess tells;
+// comma, semicolon or tab separated).
 // Returns false with the reason when it cannot be read or holds no header row.
 bool readFile(const QString& path, Source* source, QString* error);
 bool readText(const QString& text, Source* source, QString* error);
@@ -125,6 +127,7 @@ struct Checked
     QList<Problem> problems; // the refused rows and the duplicates, in line order
     int refused = 0;
     int duplicates = 0;
+    QStringList warnings; // as Source::warnings
 };
 
 // A file of books imported in two passes over it, for files of any size: the first reads and
@@ -157,6 +160,7 @@ private:
         bool open(const QString& path, QString* error);
         bool next(Csv::Record& record);
         QString error() const { return m_reader ? m_reader->error() : QString(); }
+        QStringList warnings() const { return m_text.warnings(); }
         QStringList header;
 
     private:

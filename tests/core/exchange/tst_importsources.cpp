@@ -5,6 +5,7 @@
 
 #include "exchange/BookCsv.h"
 #include "exchange/BookImport.h"
+#include "exchange/CellValues.h"
 #include "exchange/Csv.h"
 #include "store/Connection.h"
 
@@ -62,6 +63,15 @@ private slots:
     void refusesWhatIsNotText();
     void importsFilesOfEveryEncoding_data();
     void importsFilesOfEveryEncoding();
+
+    void readsAmounts_data();
+    void readsAmounts();
+    void readsYearsAndPages_data();
+    void readsYearsAndPages();
+    void unwrapsIsbns_data();
+    void unwrapsIsbns();
+    void readsFlagsAndHtml();
+    void keepsWhatCanBeStored();
 
     void marksFormulasForSpreadsheets_data();
     void marksFormulasForSpreadsheets();
@@ -246,6 +256,170 @@ void TestImportSources::importsFilesOfEveryEncoding()
     QCOMPARE(books[0].authors.value(0).surname, QStringLiteral("Dvořák"));
     QCOMPARE(books[0].authors.value(0).firstName, QStringLiteral("Antonín"));
     QCOMPARE(books[0].publisher, QStringLiteral("Œuvres"));
+}
+
+void TestImportSources::readsAmounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("decimalComma");
+    QTest::addColumn<double>("amount"); // -1: no amount
+    const auto row = [](const char* text, bool comma, double amount) {
+        QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QString::fromUtf8(text), comma ? " (;)" : "")))
+            << QString::fromUtf8(text) << comma << amount;
+    };
+    row("12.50", false, 12.5);
+    row("8.4915", false, 8.4915);
+    row("12.125", false, 12.125); // our own files: a lone point is decimal
+    row("€3,75", false, 3.75);
+    row("3,75 €", false, 3.75);
+    row("1.250,00", true, 1250);
+    row("1.250,00", false, 1250);
+    row("1,250.00", false, 1250);
+    row("£45.50", false, 45.5);
+    row("$1,234.50", false, 1234.5);
+    row("¥1,200", false, 1200);
+    row("1 250,00 EUR", true, 1250);
+    row("1\u00a0250,50\u00a0€", true, 1250.5);
+    row("CHF 12.-", false, 12);
+    row("12,-", true, 12);
+    row("1,250", false, 1250);
+    row("1,250", true, 1.25);
+    row("45,5", false, 45.5);
+    row("USD 7", false, 7);
+    row("12a", false, -1);
+    row("1.2.3", false, -1);
+    row("1,23,4", false, -1);
+    row("-5", false, -5);
+}
+
+void TestImportSources::readsAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, decimalComma);
+    QFETCH(double, amount);
+    const std::optional<double> read =
+        CellValues::amountOf(text, decimalComma ? CellValues::Decimal::Comma : CellValues::Decimal::Point);
+    if (amount == -1) {
+        QVERIFY2(!read, qPrintable(QString::number(read.value_or(0))));
+        return;
+    }
+    QVERIFY(read);
+    QCOMPARE(*read, amount);
+}
+
+void TestImportSources::readsYearsAndPages_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");  // -1: no year
+    QTest::addColumn<int>("pages"); // -1: no page count
+    QTest::addColumn<QString>("introduction");
+    QTest::newRow("plain") << "1954" << 1954 << 1954 << "";
+    QTest::newRow("iso date") << "1954-07-29" << 1954 << -1 << "";
+    QTest::newRow("calibre date") << "2009-05-01T00:00:00+00:00" << 2009 << -1 << "";
+    QTest::newRow("day first") << "29/07/1954" << 1954 << -1 << "";
+    QTest::newRow("circa") << "c1954" << 1954 << -1 << "";
+    QTest::newRow("bracketed") << "[1954]" << 1954 << 1954 << "";
+    QTest::newRow("doubtful") << "1954?" << 1954 << -1 << "";
+    QTest::newRow("two years") << "1954-1955" << -1 << -1 << "";
+    QTest::newRow("words") << "the year 1954" << -1 << -1 << "";
+    QTest::newRow("librarything") << "xxxviii; 1136" << -1 << 1136 << "xxxviii";
+    QTest::newRow("comma and p.") << "xii, 345 p." << -1 << 345 << "xii";
+    QTest::newRow("plus") << "xii + 345" << -1 << 345 << "xii";
+    QTest::newRow("pages") << "345 pages" << -1 << 345 << "";
+    QTest::newRow("german") << "[8], 320 S." << -1 << 320 << "8";
+    QTest::newRow("grouped") << "1,136" << -1 << 1136 << "";
+    QTest::newRow("unpaged") << "unpaged" << -1 << -1 << "";
+}
+
+void TestImportSources::readsYearsAndPages()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QFETCH(int, pages);
+    QFETCH(QString, introduction);
+    QCOMPARE(CellValues::yearOf(text).value_or(-1), year);
+    const std::optional<CellValues::Pages> read = CellValues::pagesOf(text);
+    QCOMPARE(read ? read->pages : -1, pages);
+    if (read)
+        QCOMPARE(read->introduction, introduction);
+}
+
+void TestImportSources::unwrapsIsbns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("isbns");
+    QTest::newRow("goodreads") << "=\"0241951445\"" << QStringList{"0241951445"};
+    QTest::newRow("goodreads isbn13") << "=\"9780241951446\"" << QStringList{"9780241951446"};
+    QTest::newRow("goodreads empty") << "=\"\"" << QStringList();
+    QTest::newRow("librarything") << "[0345339681]" << QStringList{"0345339681"};
+    QTest::newRow("calibre list") << "isbn:9780345339683, isbn:0345339681"
+                                  << QStringList{"9780345339683", "0345339681"};
+    QTest::newRow("hyphens") << "0-345-33968-1" << QStringList{"0345339681"};
+    QTest::newRow("two with a blank")
+        << "0345339681 9780345339683" << QStringList{"0345339681", "9780345339683"};
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void TestImportSources::unwrapsIsbns()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, isbns);
+    QCOMPARE(CellValues::isbnsOf(text), isbns);
+}
+
+void TestImportSources::readsFlagsAndHtml()
+{
+    for (const char* yes : {"Yes", "ja", "Oui", "sí", "X", "true", "1"})
+        QCOMPARE(CellValues::flagOf(QString::fromUtf8(yes)), std::optional<bool>(true));
+    for (const char* no : {"", "No", "nein", "non", "nee", "0", "false"})
+        QCOMPARE(CellValues::flagOf(QString::fromUtf8(no)), std::optional<bool>(false));
+    QVERIFY(!CellValues::flagOf(QStringLiteral("maybe")));
+
+    QCOMPARE(CellValues::plainTextOf(
+                 QStringLiteral("<div>\n<p>First &amp; <b>bold</b>.</p><p>Second&nbsp;one&#8212;"
+                                "end<br/>line</p></div>")),
+             QStringLiteral("First & bold.\nSecond one—end\nline"));
+    QCOMPARE(CellValues::plainTextOf(QStringLiteral("a < b and c > d")), QStringLiteral("a < b and c > d"));
+}
+
+// A German spreadsheet's row: prices with a decimal comma, pages with their introduction, an
+// ISBN wrapped as Goodreads writes it, a note far longer than the book screen's box: all kept.
+void TestImportSources::keepsWhatCanBeStored()
+{
+    const QString longNote = QString(QStringLiteral("Ein langer Hinweis. ")).repeated(40);
+    const QString text =
+        QStringLiteral("Title;Price;Sell Price;Pages;ISBN;Published;Notes\r\n"
+                       "Der Zauberberg;45,50;1.250,00;\"xxxviii; 1136\";=\"0241951445\";[1924];%1\r\n"
+                       "Zweites Buch;€3,75;;\"xii, 345 p.\";isbn:12345;c1930;\r\n")
+            .arg(longNote);
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readText(text, &source, &error), qPrintable(error));
+    TempCatalogue catalogue;
+    const auto connection = catalogue.connect();
+    const BookImport::Plan plan =
+        BookImport::plan(*connection, source, BookImport::guessMapping(source.header));
+    QVERIFY2(plan.problems().isEmpty(), qPrintable(BookImport::problemLines(plan).join(u'\n')));
+    QCOMPARE(plan.rows.size(), 2);
+    const BookCsv::Book& first = plan.rows[0].book;
+    QCOMPARE(first.price, 45.5);
+    QCOMPARE(first.sellPrice, 1250.0);
+    QCOMPARE(first.pages, 1136);
+    QCOMPARE(first.introductionPages, QStringLiteral("xxxviii"));
+    QCOMPARE(first.published, 1924);
+    QCOMPARE(first.notes, longNote.trimmed());
+    const int isbn =
+        int(BookCsv::header(BookFields::builtIn()).indexOf(QStringLiteral("ISBN"))) - BookCsv::ColumnCount;
+    QCOMPARE(first.added.value(isbn).toString(), QStringLiteral("0241951445"));
+    const BookCsv::Book& second = plan.rows[1].book;
+    QCOMPARE(second.price, 3.75);
+    QCOMPARE(second.pages, 345);
+    QCOMPARE(second.introductionPages, QStringLiteral("xii"));
+    QCOMPARE(second.published, 1930);
+    QVERIFY(second.added.value(isbn).isNull());
+    QCOMPARE(second.notes, QStringLiteral("ISBN (not a valid ISBN): 12345"));
+    BookImport::run(*connection, plan);
+    QCOMPARE(BookCsv::readBooks(*connection).value(0).notes, longNote.trimmed());
 }
 
 void TestImportSources::marksFormulasForSpreadsheets_data()

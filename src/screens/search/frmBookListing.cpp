@@ -4,6 +4,7 @@
 #include "BookListRead.h"
 #include "HitList.h"
 #include "WidestText.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "store/Money.h"
@@ -168,6 +169,11 @@ BookFields::Table frmBookListing::furtherFields()
         if (!field.listed && field.kind != BookFields::Kind::Publisher && !field.caption.isEmpty())
             fields << field;
     }
+    // Who has the book now, from the loans.
+    BookFields::Field onLoanTo;
+    onLoanTo.column = ScreenStatements::onLoanToColumn;
+    onLoanTo.caption = QStringLiteral("On loan to");
+    fields << onLoanTo;
     return fields;
 }
 

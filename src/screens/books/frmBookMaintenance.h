@@ -59,6 +59,7 @@ protected:
     void afterExitSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void activate() override;
 
 private:
     struct Bare
@@ -101,6 +102,10 @@ private:
     bool focusRefusedValue();
     void openPicker(QPointer<LinkPicker>& picker, bool topicSide);
     void printLabel();
+    // New… beside the publisher: a publisher made on its screen becomes the book's.
+    void newPublisher();
+    // The plain words for a catalogue without publishers, authors or topics, shown or hidden.
+    void showGuidance();
 
     Controls* c = nullptr;
     std::unique_ptr<Controls> m_controls;

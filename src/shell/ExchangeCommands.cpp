@@ -1,6 +1,7 @@
 #include "ExchangeCommands.h"
 
 #include "CatalogueFile.h"
+#include "FileSystem.h"
 #include "MDIForm1.h"
 #include "backup/Backups.h"
 #include "exchange/BookCsv.h"
@@ -8,7 +9,9 @@
 #include "exchange/CatalogueCsv.h"
 #include "exchange/dlgImportBooks.h"
 #include "exchange/dlgRestoreBackup.h"
+#include "frmOpen.h"
 #include "store/CompactionEngine.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "store/DbError.h"
@@ -227,9 +230,57 @@ void backUpNow(MDIForm1& main)
                  MsgBox::Ok, MsgBox::Information, backUpTitle);
 }
 
+namespace {
+
+// Before a copy replaces the catalogue: a copy of the open catalogue, so that the restore can
+// be undone; for a damaged one that could not be opened, its bytes as they are.
+bool keptBeforeRestore(MDIForm1& main, const QString& path, bool damaged)
+{
+    if (!damaged)
+        return BackupPrompt::backUpFirst(&main, Backups::Reason::Restore, restoreTitle);
+    Backups::Outcome kept;
+    {
+        const WaitCursor wait;
+        kept = Backups::keepDamaged(path);
+    }
+    if (!kept.ok)
+        MsgBox::show(&main, MsgBox::lines({QStringLiteral("The catalogue was not restored:"), kept.error}),
+                     MsgBox::Ok, MsgBox::Exclamation, restoreTitle);
+    return kept.ok;
+}
+
+// Opens the catalogue again after the restore: the open one as it was, the damaged one the
+// open refused as Open does.
+void openRestored(MDIForm1& main, const QString& path, bool damaged)
+{
+    if (!damaged) {
+        reopen(main);
+        return;
+    }
+    QString opened = path;
+    if (frmOpen::openCatalogue(&main, opened))
+        main.catalogueOpened();
+}
+
+} // namespace
+
 void restoreBackup(MDIForm1& main)
 {
-    const QString path = CurrentCatalogue::instance().path();
+    // The open catalogue, or else the damaged one the last open refused.
+    const bool damaged = !CurrentCatalogue::instance().isOpen();
+    const QString path = damaged ? main.refusedCatalogue() : CurrentCatalogue::instance().path();
+    if (path.isEmpty()) {
+        main.CheckDatabaseOpen();
+        return;
+    }
+    if (!FileSystem::canWrite(path)) {
+        MsgBox::show(&main,
+                     MsgBox::lines({QStringLiteral("The catalogue was not restored:"),
+                                    Connection::readOnlyText(path) +
+                                        QStringLiteral(" It cannot be restored; it is left as it is.")}),
+                     MsgBox::Ok, MsgBox::Exclamation, restoreTitle);
+        return;
+    }
     dlgRestoreBackup dialog(path, &main);
     if (dialog.copyCount() == 0) {
         MsgBox::show(&main,
@@ -244,15 +295,17 @@ void restoreBackup(MDIForm1& main)
     const std::optional<Backups::Entry> entry = Backups::entryOf(QFileInfo(copy).fileName());
     const QString made =
         entry ? QLocale().toString(entry->made, QLocale::ShortFormat) : QFileInfo(copy).fileName();
+    const QString undone = damaged
+                               ? QStringLiteral("The damaged catalogue is kept as it is beside the copies.")
+                               : QStringLiteral("The catalogue as it is now is copied first, so that this "
+                                                "can be undone.");
     if (MsgBox::show(
             &main,
             MsgBox::lines({QStringLiteral("The catalogue will be replaced by the copy made %1.").arg(made),
-                           QStringLiteral("The catalogue as it is now is copied first, so that this can be "
-                                          "undone."),
-                           QString(), QStringLiteral("Do you wish to continue?")}),
+                           undone, QString(), QStringLiteral("Do you wish to continue?")}),
             MsgBox::YesNo, MsgBox::Question, restoreTitle, MsgBox::No) != MsgBox::Yes)
         return;
-    if (!BackupPrompt::backUpFirst(&main, Backups::Reason::Restore, restoreTitle) || !closedAllWindows(main))
+    if (!keptBeforeRestore(main, path, damaged) || !closedAllWindows(main))
         return;
 
     // Nothing of this program may hold the file while it is replaced.
@@ -267,12 +320,15 @@ void restoreBackup(MDIForm1& main)
     else
         Backups::replaceCatalogue(copy, path, &error);
     Backups::rotate(path);
-    reopen(main);
     if (!error.isEmpty()) {
+        if (!damaged)
+            reopen(main);
         MsgBox::show(&main, MsgBox::lines({QStringLiteral("The catalogue was not restored:"), error}),
                      MsgBox::Ok, MsgBox::Exclamation, restoreTitle);
         return;
     }
+    main.setRefusedCatalogue(QString());
+    openRestored(main, path, damaged);
     MsgBox::show(&main, QStringLiteral("The catalogue was restored from the copy made %1.").arg(made),
                  MsgBox::Ok, MsgBox::Information, restoreTitle);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ChildWindow;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -106,6 +107,15 @@ public:
     static QString demoCataloguePath();
 
     StartPage* startPage() const { return m_startPage; }
+    // The quiet notice at the foot of the window of how many loans are overdue (none: no
+    // notice), as told once a catalogue has opened and again whenever a loan changes; empty
+    // while there is none.
+    QString overdueNotice() const;
+
+    // The damaged catalogue the last open refused, while no catalogue is open: Restore From
+    // Backup works on it.
+    void setRefusedCatalogue(const QString& path) { m_refusedCatalogue = path; }
+    QString refusedCatalogue() const { return m_refusedCatalogue; }
 
     // Replace a screen's factory or a command's handler (tests, late plug-ins).
     void setScreenFactory(const QString& windowName, ScreenTable::Factory factory);
@@ -189,6 +199,8 @@ private:
     void arrangeIcons();
     void minimiseAll();
     void rebuildWindowList();
+    void showOverdueNotice();
+    void clearOverdueNotice();
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolbar = nullptr;
@@ -201,11 +213,13 @@ private:
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;
     std::vector<ScreenTable::Command> m_commandTable;
+    QString m_refusedCatalogue;
     QList<QPointer<ChildWindow>> m_loadOrder;
     QPointer<ChildWindow> m_lastActivated;
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
     QTimer* m_begunReadsExpiry = nullptr;
+    QLabel* m_overdueNotice = nullptr; // in a status bar made for it only when there is one
     // The book screen made while a catalogue's file is checked, framed, not yet in the area.
     FramedScreen m_preparedBookScreen;
     // The frame's geometry was given back as the user left it.

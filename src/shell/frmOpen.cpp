@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -188,10 +189,20 @@ bool frmOpen::openCatalogue(QWidget* parent, QString& path)
         const QString reason = error.number == DbError::InvalidFormat
                                    ? QStringLiteral("The file is not a Tomekeep catalogue:")
                                    : QStringLiteral("The catalogue could not be opened:");
-        MsgBox::show(
-            parent,
-            MsgBox::lines({reason, path, error.description, QStringLiteral("Please try again or 'Exit'")}),
-            MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
+        const QString text =
+            MsgBox::lines({reason, path, error.description, QStringLiteral("Please try again or 'Exit'")});
+        if (error.number != DbError::Damaged || !main) {
+            MsgBox::show(parent, text, MsgBox::Ok, MsgBox::Exclamation, openErrorTitle);
+            return false;
+        }
+        // A damaged catalogue is restored without being opened: from here, or from the File
+        // menu while no other catalogue is open.
+        main->setRefusedCatalogue(path);
+        if (MsgBox::showOffering(parent, text, QStringLiteral("Restore From Backup…"), MsgBox::Exclamation,
+                                 openErrorTitle)) {
+            // Once this open has returned: the restore closes every window, the open screen too.
+            QTimer::singleShot(0, main, [main] { ExchangeCommands::restoreBackup(*main); });
+        }
         return false;
     }
     // Opened all the same, to look at, print and export; told once here, and each refused

@@ -1,5 +1,6 @@
 // The File menu's CSV and backup commands in the main window: the dialogs they show, what they
 // write and the copies they make.
+#include "MDIForm1.h"
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 
@@ -76,6 +77,8 @@ private slots:
     void backUpNowMakesACopyThatIsKept();
     void restoreBacksUpFirstAndCanBeUndone();
     void restoreWithoutCopiesSaysSo();
+    void damagedCatalogueIsRestoredWithoutOpening_data();
+    void damagedCatalogueIsRestoredWithoutOpening();
     void importShowsEveryRefusedRowBeforeWriting();
     void importWithACorrectedMapping();
     void exportsBooksAndTheWholeCatalogue();
@@ -149,6 +152,63 @@ void TestExchangeCommands::restoreWithoutCopiesSaysSo()
     fixture.main->menuEntry(QStringLiteral("mnuRestoreBackup"))->trigger();
     QCOMPARE(answers.count(), 1);
     QVERIFY(answers.text().startsWith(QStringLiteral("There is no backup copy of this catalogue yet")));
+}
+
+void TestExchangeCommands::damagedCatalogueIsRestoredWithoutOpening_data()
+{
+    QTest::addColumn<bool>("fromTheMessage");
+    QTest::newRow("the open's message offers it") << true;
+    QTest::newRow("the File menu, after the open refused") << false;
+}
+
+// The open refuses a damaged catalogue; the restore works on it all the same, and keeps the
+// damaged file's bytes beside the copies.
+void TestExchangeCommands::damagedCatalogueIsRestoredWithoutOpening()
+{
+    QFETCH(bool, fromTheMessage);
+    TempCatalogue catalogue;
+    TestSupport::fillBooks(catalogue, 300);
+    QVERIFY(Backups::backUpFile(catalogue.path(), Backups::Reason::Manual,
+                                QDateTime::currentDateTime().addSecs(-60))
+                .ok);
+    TestSupport::damageMiddle(catalogue.path());
+    MDIForm1 main;
+    main.show();
+
+    QStringList texts;
+    bool listed = false;
+    ModalAnswerer answers([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            auto* offer = box->findChild<QPushButton*>(QStringLiteral("cmdOffer"));
+            if (offer && fromTheMessage)
+                offer->click();
+            else
+                TestSupport::pressMessageBoxButton(box,
+                                                   box->button(QMessageBox::Yes) ? MsgBox::Yes : MsgBox::OK);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            listed = dialog->findChild<QTableWidget*>(QStringLiteral("tblBackups"))->rowCount() == 1;
+            click(dialog, "cmdRestore");
+        }
+    });
+    main.openAtStart(catalogue.path());
+    QVERIFY(!CurrentCatalogue::instance().isOpen());
+    QVERIFY2(texts.value(0).contains(QStringLiteral("is damaged")), qPrintable(texts.join(u'\n')));
+    if (!fromTheMessage)
+        main.menuEntry(QStringLiteral("mnuRestoreBackup"))->trigger();
+    QTRY_VERIFY2(CurrentCatalogue::instance().isOpen(), qPrintable(texts.join(u'\n')));
+    QVERIFY(listed);
+    QTRY_VERIFY(texts.last().startsWith(QStringLiteral("The catalogue was restored from the copy made")));
+    QVERIFY(!texts.join(u'\n').contains(QStringLiteral("Please open Tomekeep database first!")));
+    QCOMPARE(catalogue.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 300);
+    // The damaged file is kept as it was, beside the copies, and is never rotated out.
+    const QList<Backups::Entry> copies = Backups::list(catalogue.path());
+    QVERIFY(std::any_of(copies.begin(), copies.end(),
+                        [](const Backups::Entry& copy) { return copy.reason == Backups::Reason::Damaged; }));
+    for (ChildWindow* screen : main.screens())
+        screen->closeWithoutAsking();
+    CatalogueFile::close();
 }
 
 void TestExchangeCommands::importShowsEveryRefusedRowBeforeWriting()

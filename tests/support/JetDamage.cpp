@@ -196,6 +196,10 @@ void apply(QByteArray& file, Kind kind)
         patchEntry(file, books, "BookPrice",
                    [](QByteArray& bytes, qsizetype at) { put16(bytes, at + layout().entryLength, 4); });
         return;
+    case Kind::PriceBeyondTheRow:
+        patchEntry(file, books, "BookPrice",
+                   [](QByteArray& bytes, qsizetype at) { put16(bytes, at + layout().entryFixed, 3000); });
+        return;
     case Kind::TitleFixedOverKey:
         patchEntry(file, books, "BookDescription", [](QByteArray& bytes, qsizetype at) {
             bytes[at + layout().entryFlags] = char(bytes[at + layout().entryFlags] | 0x01);

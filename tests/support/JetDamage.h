@@ -18,6 +18,7 @@ enum class Kind
     FirstNameBeyondSlots,  // AuthorFirstName's variable slot beyond the row's slots
     PriceNotFixed,         // BookPrice, a currency, not kept at a fixed place
     PriceOfFourBytes,      // BookPrice's size 4 where a currency takes 8
+    PriceBeyondTheRow,     // BookPrice's fixed place past the end of every row
     TitleFixedOverKey,     // BookDescription flagged fixed, at BookID's place
     CoverOnTitleNullBit,   // BookCover's null-mask bit is BookDescription's
     PagesOfUnknownType,    // BookPagesText's type byte names no Jet type

@@ -41,6 +41,7 @@ constexpr ReasonName reasonNames[] = {
     {Reason::Restore, "restore", "Before a restore"},
     {Reason::Daily, "daily", "First open of the day"},
     {Reason::Scheduled, "scheduled", "Scheduled (tomekeep --backup)"},
+    {Reason::Damaged, "damaged", "The damaged catalogue, kept at a restore"},
 };
 
 const ReasonName& nameOf(Reason reason)
@@ -225,6 +226,32 @@ Outcome backUp(const Connection& catalogue, Reason reason, const QDateTime& now)
     return outcome;
 }
 
+Outcome keepDamaged(const QString& cataloguePath, const QDateTime& now)
+{
+    Outcome outcome;
+    if (!madeFolder(cataloguePath, &outcome.error))
+        return outcome;
+    const QDir folder(folderFor(cataloguePath));
+    const QString path = folder.filePath(uniqueFileName(folder, now.toLocalTime(), Reason::Damaged));
+    QFile source(cataloguePath);
+    FileWriter file(path);
+    file.setPermissions(modeOf(cataloguePath));
+    bool copied = source.open(QIODevice::ReadOnly) && file.open();
+    while (copied && !source.atEnd()) {
+        const QByteArray block = source.read(1024 * 1024);
+        copied = !block.isEmpty() && file.write(block);
+    }
+    if (!copied || !file.commit()) {
+        outcome.error = QStringLiteral("The damaged catalogue could not be kept as %1: %2")
+                            .arg(QDir::toNativeSeparators(path),
+                                 file.failed() ? file.errorString() : source.errorString());
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.path = path;
+    return outcome;
+}
+
 Outcome backUpFile(const QString& cataloguePath, Reason reason, const QDateTime& now)
 {
     try {
@@ -249,7 +276,7 @@ QList<Entry> toDelete(const QList<Entry>& entries, const QDateTime& now)
 {
     QList<Entry> automatic;
     for (const Entry& entry : entries) {
-        if (!entry.isManual())
+        if (!entry.isKept())
             automatic.append(entry);
     }
     std::sort(automatic.begin(), automatic.end(), newerFirst);

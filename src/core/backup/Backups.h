@@ -25,7 +25,8 @@ enum class Reason
     Import,      // before books are imported
     Restore,     // before a copy replaces the catalogue
     Daily,       // the first open of the day
-    Scheduled    // tomekeep --backup
+    Scheduled,   // tomekeep --backup
+    Damaged      // a damaged catalogue's own bytes, kept when a copy is restored over it
 };
 
 inline constexpr int newestKept = 20;
@@ -44,6 +45,8 @@ struct Entry
     qint64 size = 0;
 
     bool isManual() const { return reason == Reason::Manual; }
+    // Never rotated out: made by the user, or what is left of a damaged catalogue.
+    bool isKept() const { return reason == Reason::Manual || reason == Reason::Damaged; }
     QString fileName() const;
 };
 
@@ -71,6 +74,9 @@ struct Outcome
 // nothing: the copy about to be restored must stay; the restore rotates once it is done.
 Outcome backUp(const Connection& catalogue, Reason reason,
                const QDateTime& now = QDateTime::currentDateTime());
+// Keeps a damaged catalogue's bytes as they are, as a copy of its own in the Backups folder,
+// before a good copy is restored over it: what can still be read from it is not lost.
+Outcome keepDamaged(const QString& cataloguePath, const QDateTime& now = QDateTime::currentDateTime());
 // The same for a catalogue file that is not open yet (it is checked to be a catalogue first).
 Outcome backUpFile(const QString& cataloguePath, Reason reason,
                    const QDateTime& now = QDateTime::currentDateTime());

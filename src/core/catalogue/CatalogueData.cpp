@@ -223,39 +223,37 @@ LabelFill fillLabelTable(Connection& connection, const std::function<bool(int do
     LabelFill result;
     connection.inTransaction([&] {
         connection.execute(QStringLiteral("Delete from tblLabelTable"));
-        std::vector<QVariantList> labels;
-        {
-            RowReader query(connection, QStringLiteral("select * from `qryBookLabel01`"));
-            const QStringList names = query.columnNames();
-            QVector<int> sources;
-            for (const LabelColumn& column : labelColumns) {
-                const auto named = [&column](const QString& name) {
-                    return name.compare(QLatin1String(column.source), Qt::CaseInsensitive) == 0;
-                };
-                const auto it = std::find_if(names.begin(), names.end(), named);
-                sources << (it == names.end() ? -1 : int(it - names.begin()));
-            }
-            while (query.next()) {
-                QVariantList label;
-                label.reserve(13);
-                for (int i = 0; i < 13; ++i) {
-                    const int column = sources[i];
-                    label << boundLabelValue(column < 0 ? QVariant() : query.sharedValue(column),
-                                             labelColumns[i].form);
-                }
-                labels.push_back(std::move(label));
-            }
+        // Only a fill that tells how far it has got needs the number of labels beforehand.
+        int total = 0;
+        if (progress) {
+            RowReader count(connection, QStringLiteral("select count(*) from `qryBookLabel01`"));
+            total = count.next() ? int(count.integer(0)) : 0;
         }
-
-        // Four labels to a row, the last row padded with nulls, through one prepared insert.
+        // The labels are written four to a row as they are read, through one prepared insert,
+        // so what is held is one row of the table whatever the number of books.
+        RowReader query(connection, QStringLiteral("select * from `qryBookLabel01`"));
+        const QStringList names = query.columnNames();
+        QVector<int> sources;
+        for (const LabelColumn& column : labelColumns) {
+            const auto named = [&column](const QString& name) {
+                return name.compare(QLatin1String(column.source), Qt::CaseInsensitive) == 0;
+            };
+            const auto it = std::find_if(names.begin(), names.end(), named);
+            sources << (it == names.end() ? -1 : int(it - names.begin()));
+        }
         RowReader insert(connection, labelInsert());
-        const int total = int(labels.size());
         QVariantList values;
         values.reserve(4 * 13);
-        for (int i = 0; i < total; ++i) {
-            if (progress && i % 256 == 0 && !progress(i, total))
+        int labels = 0;
+        while (query.next()) {
+            if (progress && labels % 256 == 0 && !progress(labels, std::max(total, labels)))
                 throw FillCancelled();
-            values << labels[size_t(i)];
+            for (int i = 0; i < 13; ++i) {
+                const int column = sources[i];
+                values << boundLabelValue(column < 0 ? QVariant() : query.sharedValue(column),
+                                          labelColumns[i].form);
+            }
+            ++labels;
             if (values.size() == 4 * 13) {
                 insert.runAgain(values);
                 ++result.rows;
@@ -268,9 +266,9 @@ LabelFill fillLabelTable(Connection& connection, const std::function<bool(int do
             insert.runAgain(values);
             ++result.rows;
         }
-        if (progress && !progress(total, total))
+        if (progress && !progress(labels, labels))
             throw FillCancelled();
-        result.labels = total;
+        result.labels = labels;
     });
     return result;
 }

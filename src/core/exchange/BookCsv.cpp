@@ -39,9 +39,11 @@ const BookFields::Field* addedField(Column column, const BookFields::Table& fiel
     return BookFields::find(fields, added[at].column);
 }
 
-QString columnName(Column column)
+QString columnName(Column column, const BookFields::Table& fields)
 {
-    return header().value(column);
+    if (column < ColumnCount)
+        return header().value(column);
+    return header(fields).value(column);
 }
 
 QString plainMoney(double amount)
@@ -150,16 +152,16 @@ QStringList fieldsOf(const Book& book, const BookFields::Table& table)
     return fields;
 }
 
-QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields)
+void forEachBook(const Connection& catalogue, const BookFields::Table& fields,
+                 const std::function<void(const Book&)>& take)
 {
     const QStringList added = BookFields::columns(BookFields::added(fields));
     QString addedColumns;
     for (const QString& column : added)
         addedColumns += QStringLiteral(", b.") + column;
     // Every read goes straight to SQLite's handle: a step that fails throws, so a damaged file
-    // never passes for fewer books.
-    QList<Book> books;
-    QHash<qlonglong, qsizetype> indexOf;
+    // never passes for fewer books. The books, their authors and their topics are read side by
+    // side in BookID order, each book whole before the next, so one book is held at a time.
     RowReader rows(
         catalogue,
         QStringLiteral(
@@ -170,8 +172,18 @@ QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fiel
             " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId"
             " order by b.BookID")
             .arg(addedColumns));
+    RowReader authors(
+        catalogue, QStringLiteral("select ba.BookID, a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba"
+                                  " join tblAuthor a on a.AuthorID = ba.AuthorID"
+                                  " order by ba.BookID, a.AuthorSurname, a.AuthorFirstName, a.AuthorID"));
+    RowReader topics(catalogue, QStringLiteral("select bt.BookID, t.TopicDescription from tblBookTopic bt"
+                                               " join tblTopic t on t.TopicID = bt.TopicID"
+                                               " order by bt.BookID, t.TopicDescription, t.TopicID"));
+    bool moreAuthors = authors.next();
+    bool moreTopics = topics.next();
+    Book book;
     while (rows.next()) {
-        Book book;
+        book = Book();
         int c = 0;
         book.id = rows.integer(c++);
         book.title = rows.text(c++);
@@ -195,35 +207,41 @@ QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fiel
         book.notes = rows.text(c++);
         for (qsizetype i = 0; i < added.size(); ++i)
             book.added << rows.value(c++);
-        indexOf.insert(book.id, books.size());
-        books.append(std::move(book));
+        // Links of a book that is not there (an earlier book number) are passed over.
+        for (; moreAuthors && authors.integer(0) <= book.id; moreAuthors = authors.next()) {
+            if (authors.integer(0) == book.id)
+                book.authors.append({authors.text(1), authors.text(2)});
+        }
+        for (; moreTopics && topics.integer(0) <= book.id; moreTopics = topics.next()) {
+            if (topics.integer(0) == book.id)
+                book.topics.append(topics.text(1));
+        }
+        take(book);
     }
-    RowReader authors(
-        catalogue, QStringLiteral("select ba.BookID, a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba"
-                                  " join tblAuthor a on a.AuthorID = ba.AuthorID"
-                                  " order by ba.BookID, a.AuthorSurname, a.AuthorFirstName, a.AuthorID"));
-    while (authors.next()) {
-        if (const auto at = indexOf.constFind(authors.integer(0)); at != indexOf.constEnd())
-            books[*at].authors.append({authors.text(1), authors.text(2)});
-    }
-    RowReader topics(catalogue, QStringLiteral("select bt.BookID, t.TopicDescription from tblBookTopic bt"
-                                               " join tblTopic t on t.TopicID = bt.TopicID"
-                                               " order by bt.BookID, t.TopicDescription, t.TopicID"));
-    while (topics.next()) {
-        if (const auto at = indexOf.constFind(topics.integer(0)); at != indexOf.constEnd())
-            books[*at].topics.append(topics.text(1));
-    }
+}
+
+QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields)
+{
+    QList<Book> books;
+    forEachBook(catalogue, fields, [&books](const Book& book) { books.append(book); });
     return books;
+}
+
+bool write(const Connection& catalogue, const QString& path, QString* error)
+{
+    return write(catalogue, path, error, BookFields::ofCatalogue(catalogue));
 }
 
 bool write(const Connection& catalogue, const QString& path, QString* error, const BookFields::Table& fields)
 {
-    const QList<Book> books = readBooks(catalogue, fields);
-    QString text = Csv::record(header(fields));
-    for (const Book& book : books)
-        text += Csv::record(fieldsOf(book, fields));
+    // Row by row through the writer, which writes a piece at a time: the file is never held.
     FileWriter file(path);
-    if (!file.open() || !file.write(Csv::byteOrderMark) || !file.write(text) || !file.commit()) {
+    bool written = file.open() && file.write(Csv::byteOrderMark) && file.write(Csv::record(header(fields)));
+    if (written)
+        forEachBook(catalogue, fields, [&](const Book& book) {
+            written = written && file.write(Csv::record(fieldsOf(book, fields)));
+        });
+    if (!written || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

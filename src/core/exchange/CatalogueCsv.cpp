@@ -2,14 +2,17 @@
 
 #include "Csv.h"
 #include "FileWriter.h"
+#include "PictureFiles.h"
 #include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/OwnFields.h"
 #include "store/RowReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,13 +53,15 @@ QString textOf(const QVariant& value)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString tableText(const Connection& catalogue, const QString& table)
+// Writes the table's header and rows into the file, a row at a time; false when a write fails.
+bool writeTable(const Connection& catalogue, const QString& table, FileWriter& file)
 {
     const QList<Column> columns = columnsOf(catalogue, table);
     QStringList names;
     for (const Column& column : columns)
         names << column.name;
-    QString text = Csv::record(names);
+    if (!file.write(Csv::record(names)))
+        return false;
     // Table names come from the fixed list above, never from outside.
     const QString order = table == sequenceTable ? QStringLiteral("name") : QStringLiteral("rowid");
     // Read straight from SQLite's handle: a step that fails throws, so a damaged file never
@@ -67,9 +72,10 @@ QString tableText(const Connection& catalogue, const QString& table)
     while (rows.next()) {
         for (int i = 0; i < columns.size(); ++i)
             fields[i] = rows.isNull(i) ? QString() : textOf(rows.value(i));
-        text += Csv::record(fields);
+        if (!file.write(Csv::record(fields)))
+            return false;
     }
-    return text;
+    return true;
 }
 
 bool mayBeAbsent(const QString& table, const QString& column)
@@ -105,11 +111,25 @@ QVariant valueOf(const Csv::Field& field, const Column& column, const QString& w
     return value;
 }
 
+// The book columns of the fields of one's own the folder describes, before its books come.
+// Their names are checked to be such columns: they become part of a statement.
+void addOwnColumns(Connection& catalogue)
+{
+    static const QRegularExpression ownColumn(QStringLiteral("^BookOwn[0-9]{1,9}$"));
+    for (const OwnFields::Definition& own : OwnFields::read(catalogue)) {
+        if (!ownColumn.match(own.column).hasMatch())
+            throw ImportFailure(QStringLiteral("%1: '%2' is not a column of a book field of one's own.")
+                                    .arg(fileNameOf(QStringLiteral("tblBookField")), own.column));
+        catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") +
+                          OwnFields::columnDefinition(own));
+    }
+}
+
 // Tables that came after the first exports: a folder written before them lacks their files,
 // and reads as a catalogue without their rows.
 bool mayBeMissing(const QString& table)
 {
-    static const QStringList later{"tblBorrower", "tblLoan", "tblWish"};
+    static const QStringList later{"tblBorrower", "tblLoan", "tblWish", "tblBookField"};
     return later.contains(table);
 }
 
@@ -184,10 +204,10 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
 
 const QStringList& tables()
 {
-    static const QStringList names{"tblPublisher",   "tblAuthor",    "tblTopic",        "tblBook",
-                                   "tblBookAuthor",  "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl",
-                                   "tblLabelTable",  "tblBorrower",  "tblLoan",         "tblWish",
-                                   "sqlite_sequence"};
+    static const QStringList names{
+        "tblPublisher",  "tblAuthor",    "tblTopic",        "tblBookField",        "tblBook",
+        "tblBookAuthor", "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable",
+        "tblBorrower",   "tblLoan",      "tblWish",         "sqlite_sequence"};
     return names;
 }
 
@@ -219,10 +239,18 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
     std::vector<std::unique_ptr<FileWriter>> files;
     for (const QString& table : tables()) {
         auto file = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(table)));
-        if (!file->open() || !file->write(Csv::byteOrderMark) || !file->write(tableText(catalogue, table)))
+        if (!file->open() || !file->write(Csv::byteOrderMark) || !writeTable(catalogue, table, *file))
             return failed(*file);
         files.push_back(std::move(file));
     }
+    // The pictures' files are written here; their table joins the others.
+    const std::optional<QString> pictures = PictureFiles::exportTo(catalogue, folder, error);
+    if (!pictures)
+        return false;
+    auto pictureTable = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(PictureFiles::table)));
+    if (!pictureTable->open() || !pictureTable->write(Csv::byteOrderMark) || !pictureTable->write(*pictures))
+        return failed(*pictureTable);
+    files.push_back(std::move(pictureTable));
     for (const auto& file : files) {
         if (!file->sync())
             return failed(*file);
@@ -246,13 +274,24 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
                                                "empty catalogue."));
         held.finish();
         catalogue.inTransaction([&] {
+            // The empty catalogue's own fields give way to the folder's.
+            for (const OwnFields::Definition& own : OwnFields::read(catalogue))
+                catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN ") + own.column);
             // Children first, so that no row is left referring to a deleted one.
             for (auto table = tables().crbegin(); table != tables().crend(); ++table)
                 catalogue.execute(QStringLiteral("delete from %1").arg(*table));
-            for (const QString& table : tables())
+            for (const QString& table : tables()) {
                 importTable(catalogue, folder, table);
+                if (table == u"tblBookField")
+                    addOwnColumns(catalogue);
+            }
+            PictureFiles::importFrom(catalogue, folder);
         });
     } catch (const ImportFailure& failure) {
+        if (error)
+            *error = failure.reason;
+        return false;
+    } catch (const PictureFiles::ImportRefused& failure) {
         if (error)
             *error = failure.reason;
         return false;

@@ -97,6 +97,12 @@ QByteArray blobOf(const Connection& connection, const QString& statement, qint64
     return query.next() ? query.value(0).toByteArray() : QByteArray();
 }
 
+// No caption is stored as none.
+QVariant captionValue(const QString& caption)
+{
+    return caption.isEmpty() ? QVariant() : QVariant(caption);
+}
+
 } // namespace
 
 QString kindName(Kind kind)
@@ -211,7 +217,7 @@ qint64 add(Connection& connection, qint64 bookId, const Prepared& picture, std::
             QStringLiteral("insert into tblBookPicture (BookID, PictureOrder, PictureKind, PictureCaption, "
                            "PictureFormat, PictureWidth, PictureHeight, PictureThumbnail, PictureOriginal) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {bookId, order, kindName(chosen), caption, picture.format, picture.size.width(),
+            {bookId, order, kindName(chosen), captionValue(caption), picture.format, picture.size.width(),
              picture.size.height(), picture.thumbnail, picture.original});
         QSqlQuery last = connection.select(QStringLiteral("select last_insert_rowid()"));
         id = last.next() ? last.value(0).toLongLong() : 0;
@@ -298,7 +304,7 @@ void describe(Connection& connection, qint64 pictureId, Kind kind, const QString
 {
     connection.execute(
         QStringLiteral("update tblBookPicture set PictureKind = ?, PictureCaption = ? where PictureID = ?"),
-        {kindName(kind), caption, pictureId});
+        {kindName(kind), captionValue(caption), pictureId});
 }
 
 QImage decode(const QByteArray& bytes)

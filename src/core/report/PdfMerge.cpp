@@ -394,7 +394,8 @@ void join(size_t count, const PartSource& source, const Output& output, const st
 {
     if (count == 0)
         throw Refused("nothing to join");
-    const size_t batch = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
+    // A few at once: enough to keep up with the disk, few enough to hold little.
+    const size_t batch = size_t(std::clamp(QThread::idealThreadCount(), 1, 4));
     Writer out(output);
     std::vector<qint64> offsets(size_t(catalogueNumber) + 1, 0); // by new number
     std::vector<std::vector<qint64>> kidsOfPart(count);          // new numbers of each part's pages

@@ -178,7 +178,7 @@ private:
         return known.emplace(item.text, std::move(shaped)).first->second;
     }
 
-    static constexpr size_t shapedTextsKept = 4096;
+    static constexpr size_t shapedTextsKept = 2048;
 
     // The font's ascent as the painter's device has it: where a line's baseline sits below its top.
     qreal ascent(const QPainter& painter, int font)
@@ -428,7 +428,7 @@ bool exportPdf(const Layout& layout, const QString& path, const QString& title, 
 namespace Report {
 
 // The painting threads of a page stream. Each thread paints the ranges it takes into a part
-// file of its own, in the order it takes them, and starts a new part after a few thousand
+// file of its own, in the order it takes them, and starts a new part after a few hundred
 // pages; where every page went is kept, so the join puts them back in report order.
 class PdfPageStream::Painters final
 {
@@ -500,11 +500,11 @@ public:
     }
 
 private:
-    // Pages go to the threads a few at a time; a part takes a few thousand before the next
+    // Pages go to the threads a few at a time; a part takes a few hundred before the next
     // starts, so a part is small enough to join in memory and the parts, each with its own
     // copy of the fonts, stay few.
     static constexpr size_t pagesPerRange = 32;
-    static constexpr int pagesPerPartAtMost = 2048;
+    static constexpr int pagesPerPartAtMost = 512;
     const size_t rangesWaitingAtMost = size_t(threadCount()) * 2;
 
     struct Range
@@ -624,6 +624,8 @@ private:
         }
         if (!ended || !file->flush() || file->error() != QFileDevice::NoError)
             fail(file->errorString());
+        // Closed until the join reads it (it keeps its name): a long report has many parts.
+        file->close();
         part.reset();
     }
 

@@ -256,6 +256,7 @@ void RecordScreen::confirmAdd()
     MsgBox::show(this, m_texts.addedMessage, MsgBox::Ok, MsgBox::NoIcon, m_texts.addedTitle);
     const bool placed = !m_texts.orderField.isEmpty() && !rows.isBOF() && !rows.isEOF();
     lookupFollowsBrowse(placed ? std::optional<int>(rows.absolutePosition() - 1) : std::nullopt, {}, {});
+    addConfirmed();
     emit rowAdded(m_newRowKey);
 }
 
@@ -321,7 +322,8 @@ void RecordScreen::cancelAdd()
     if (m_rowTotal > 0 && m_savedBookmark)
         m_parts.browse->run([&] { rows.setBookmark(*m_savedBookmark); });
     SetAddLayout(false);
-    emit addCancelled();
+    addCancelled();
+    emit rowAddCancelled();
     // With no row to go back to, browsing would start the next add at once, and Cancel Add
     // would never let the user out: the screen closes instead.
     if (rows.isOpen() && rows.recordCount() == 0) {

@@ -128,7 +128,7 @@ signals:
     // A new row was confirmed and stored (`key`: its key field's value).
     void rowAdded(qint64 key);
     // A new row was given up (Cancel Add).
-    void addCancelled();
+    void rowAddCancelled();
 
 protected:
     RecordScreen(const QString& windowName, const QString& caption, QWidget* parent = nullptr);
@@ -155,6 +155,9 @@ protected:
     virtual void afterExitSave() {}
     // Runs after a move made by a button or a pick (the link grids follow the book).
     virtual void afterRefresh() {}
+    // After a new row was saved and made current (newRowKey() holds its key), or dropped.
+    virtual void addConfirmed() {}
+    virtual void addCancelled() {}
 
     bool queryClose() override;
     // Coming back to a new row being entered must not switch the navigation back on.

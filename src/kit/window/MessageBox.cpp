@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace MsgBox {
@@ -82,6 +83,18 @@ int show(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const
     if (buttons == YesNoCancel || buttons == OkCancel)
         box.setEscapeButton(QMessageBox::Cancel);
     return answerOf(static_cast<QMessageBox::StandardButton>(box.exec()));
+}
+
+bool showOffering(QWidget* parent, const QString& text, const QString& offer, Icon icon, const QString& title)
+{
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok,
+                    parent ? parent : QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("msgBox"));
+    QPushButton* offered = box.addButton(offer, QMessageBox::ActionRole);
+    offered->setObjectName(QStringLiteral("cmdOffer"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == offered;
 }
 
 QString lines(std::initializer_list<QString> parts)

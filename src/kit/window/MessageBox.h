@@ -35,6 +35,11 @@ enum Answer
 int show(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title,
          int defaultAnswer = 0);
 
+// The message with OK and one more button, `offer` (named "cmdOffer"): true when the user
+// pressed that one.
+bool showOffering(QWidget* parent, const QString& text, const QString& offer, Icon icon,
+                  const QString& title);
+
 // Lines joined by carriage return and line feed, as the messages are written.
 QString lines(std::initializer_list<QString> parts);
 

@@ -26,7 +26,7 @@ void open(QWidget* caller, const QString& windowName, const QString& typed,
     auto* pending = new QObject(screen);
     pending->setObjectName(QLatin1String(pendingName));
     const QPointer<QWidget> back(caller);
-    QObject::connect(screen, &ReferenceScreen::addCancelled, pending, &QObject::deleteLater);
+    QObject::connect(screen, &ReferenceScreen::rowAddCancelled, pending, &QObject::deleteLater);
     QObject::connect(screen, &ReferenceScreen::rowAdded, pending, [=](qint64 key) {
         pending->deleteLater();
         if (!back)

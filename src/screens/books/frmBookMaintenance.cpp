@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "BookFieldsGroup.h"
+#include "BookLoanPanel.h"
 #include "BookPicturesPanel.h"
 #include "BookStartGuide.h"
 #include "LinkPicker.h"
@@ -11,12 +12,15 @@
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "data/LimitedTextEdit.h"
+#include "loans/Loans.h"
+#include "loans/Today.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Money.h"
+#include "tools/SharedCatalogue.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/FieldScrollArea.h"
@@ -26,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -239,9 +244,16 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
-                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
-                               c->authorHeading, c->topicHeading,    c->pictures};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
+                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading,
+                               c->pictures,        m_loanPanel};
+    // The links keep their room while a book is added: the fields stay where they are, and
+    // scroll (or not) alike in both layouts.
+    for (QWidget* widget : parts.hiddenWhileAdding) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -535,10 +547,16 @@ QLayout* frmBookMaintenance::layOutFields()
                 label->setObjectName(QStringLiteral("lblBookID"));
             main->addWidget(label, place.row, place.column - 1,
                             field.kind == Field::Title ? Qt::AlignTop : Qt::Alignment());
-            main->addWidget(control, place.row, place.column, 1, place.span,
-                            field.kind == Field::Key ? Qt::AlignLeft : Qt::Alignment());
-            if (control == c->cboPublisher)
-                main->addWidget(c->cmdNewPublisher, place.row, place.column + place.span);
+            if (control == c->cboPublisher) {
+                // New… at the end of the publisher's own room, so the fields need no more width.
+                auto* row = new QHBoxLayout;
+                row->addWidget(control, 1);
+                row->addWidget(c->cmdNewPublisher);
+                main->addLayout(row, place.row, place.column, 1, place.span);
+            } else {
+                main->addWidget(control, place.row, place.column, 1, place.span,
+                                field.kind == Field::Key ? Qt::AlignLeft : Qt::Alignment());
+            }
         } else if (place.area == Field::Checks) {
             checks->addWidget(control, 0, place.column);
         } else if (place.area == Field::NotesArea) {
@@ -674,6 +692,8 @@ void frmBookMaintenance::placePanels()
     // here under the further details: c->grpBookDetails->addPanel(panel).
     c->pictures = new BookPicturesPanel(this);
     c->grpBookDetails->addPanel(c->pictures);
+    m_loanPanel = new BookLoanPanel(this);
+    c->grpBookDetails->addPanel(m_loanPanel);
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -845,6 +865,7 @@ void frmBookMaintenance::reloadLinks()
     c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
+    m_loanPanel->showBook(id);
 }
 
 void frmBookMaintenance::topicWillChangeRecord()
@@ -917,8 +938,36 @@ void frmBookMaintenance::addStarted()
         box->setChecked(false);
 }
 
+bool frmBookMaintenance::confirmLoanHistoryKept()
+{
+    const auto book = currentBookId();
+    if (!book)
+        return true;
+    try {
+        const Connection& catalogue = SharedCatalogue::connection();
+        const auto open = Loans::currentLoanOf(catalogue, *book);
+        if (!open && Loans::loanCountOfBook(catalogue, *book) == 0)
+            return true;
+        const QString state =
+            open ? QStringLiteral("This book is on loan: %1.").arg(Loans::describe(*open, Today::date()))
+                 : QStringLiteral("This book has been lent before.");
+        return MsgBox::show(this,
+                            MsgBox::lines(
+                                {state, QStringLiteral("Its loans stay in the loan history under its title."),
+                                 QString(), QStringLiteral("Delete the book all the same?")}),
+                            MsgBox::YesNo, MsgBox::Question, QStringLiteral("Delete Book"),
+                            MsgBox::No) == MsgBox::Yes;
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, QStringLiteral("Delete Book"));
+        return false;
+    }
+}
+
 bool frmBookMaintenance::beforeDelete()
 {
+    // A book lent out or lent before: the collector may not have it in hand.
+    if (!confirmLoanHistoryKept())
+        return false;
     if (rowTotal() == 1) {
         MsgBox::show(
             this,
@@ -930,6 +979,36 @@ bool frmBookMaintenance::beforeDelete()
     // A pending edit is saved first; a refused one stops the delete.
     Recordset& books = c->adoBook->recordset();
     return c->adoBook->run([&] { books.move(0); });
+}
+
+bool frmBookMaintenance::addFrom(const NewBook& book, std::function<void(qint64)> whenSaved)
+{
+    if (isAdding() || isFiltered())
+        return false;
+    addAction();
+    if (!isAdding())
+        return false;
+    // Written into the new row as typing would write them.
+    c->txtDescription->setPlainText(book.title);
+    if (!book.publisher.isEmpty())
+        c->cboPublisher->pickText(book.publisher);
+    c->txtPrice->setText(book.price);
+    emit c->txtPrice->textEdited(book.price);
+    c->Text3->setPlainText(book.notes);
+    m_whenAdded = std::move(whenSaved);
+    return true;
+}
+
+void frmBookMaintenance::addConfirmed()
+{
+    if (auto whenAdded = std::exchange(m_whenAdded, {}))
+        whenAdded(newRowKey());
+    reloadLinks();
+}
+
+void frmBookMaintenance::addCancelled()
+{
+    m_whenAdded = {};
 }
 
 void frmBookMaintenance::afterExitSave()
@@ -998,7 +1077,14 @@ void frmBookMaintenance::showGuidance()
     } catch (const DbError&) {
         // Nothing said when the catalogue cannot be asked: the screen itself reports that.
     }
+    const bool wasShown = c->guide->isVisibleTo(this);
     c->guide->showFor(!publishers, !authors, !topics);
+    // Laid out and drawn now: an empty catalogue's add prompt comes next, and the screen must
+    // not move behind it.
+    if (c->guide->isVisibleTo(this) != wasShown && isVisible()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        repaint();
+    }
 }
 
 void frmBookMaintenance::activate()

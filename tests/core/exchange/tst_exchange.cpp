@@ -136,6 +136,7 @@ private slots:
     void readsRecords();
 
     void exportsBooksFieldByField();
+    void exportsEachBookWithItsOwnLinks();
     void booksRoundTripOnTheDemoCatalogue();
     void wholeCatalogueRoundTripKeepsKeys();
     void wholeCatalogueFolderWithoutLoansImports();
@@ -337,6 +338,39 @@ void TestExchange::exportsBooksFieldByField()
                                                     ""}));
     // Each record starts on its own line of the file; the notes' line break stays in its field.
     QCOMPARE(table.records[2].line, 4);
+}
+
+// The books, their authors and their topics are read side by side in book order: books without
+// links, between and after books with them, and numbers left by a deleted book keep each
+// book's own names.
+void TestExchange::exportsEachBookWithItsOwnLinks()
+{
+    TempCatalogue catalogue;
+    QList<int> books;
+    for (int i = 1; i <= 6; ++i)
+        books << catalogue.addBook(QStringLiteral("Book %1").arg(i));
+    const int austen = catalogue.addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+    const int homer = catalogue.addAuthor(QString(), QStringLiteral("Homer"));
+    const int fiction = catalogue.addTopic(QStringLiteral("Fiction"));
+    const int poetry = catalogue.addTopic(QStringLiteral("Poetry"));
+    const auto connection = catalogue.connect();
+    connection->execute(QStringLiteral("insert into tblBookAuthor values (?, ?), (?, ?), (?, ?)"),
+                        {books[1], austen, books[3], homer, books[3], austen});
+    connection->execute(QStringLiteral("insert into tblBookTopic values (?, ?), (?, ?), (?, ?)"),
+                        {books[0], poetry, books[3], fiction, books[5], poetry});
+    connection->execute(QStringLiteral("delete from tblBook where BookID = ?"), {books[2]});
+
+    const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.csv"));
+    QString error;
+    QVERIFY2(BookCsv::write(*connection, path, &error), qPrintable(error));
+    const Csv::Table table = Csv::parse(Csv::decode(fileBytes(path)));
+    QStringList rows;
+    for (qsizetype r = 1; r < table.records.size(); ++r) {
+        const QStringList fields = table.records[r].texts();
+        rows << fields.mid(BookCsv::Title, 3).join(u'|');
+    }
+    QCOMPARE(rows, (QStringList{"Book 1||Poetry", "Book 2|Austen, Jane|",
+                                "Book 4|Austen, Jane; Homer|Fiction", "Book 5||", "Book 6||Poetry"}));
 }
 
 void TestExchange::booksRoundTripOnTheDemoCatalogue()

@@ -763,6 +763,8 @@ private slots:
             "column BookPrice is damaged (a fixed-length type not kept at a fixed place)");
         row("currency of four bytes", K::PriceOfFourBytes, 1,
             "column BookPrice is damaged (4 bytes for a type of 8)");
+        row("currency beyond the row", K::PriceBeyondTheRow, 1,
+            "the Jet library could not read it: warning: Invalid data location");
         row("title fixed over the key", K::TitleFixedOverKey, 1,
             "column BookDescription is damaged (a place another column takes)");
         row("cover on the title's null bit", K::CoverOnTitleNullBit, 1,

@@ -4,14 +4,19 @@
 #include "PictureSamples.h"
 #include "TestSupport.h"
 
+#include "backup/Backups.h"
+#include "exchange/CatalogueCsv.h"
 #include "pictures/BookPictures.h"
 #include "pictures/ThumbnailLoader.h"
 #include "store/CatalogueShape.h"
+#include "store/CompactionEngine.h"
 #include "store/Connection.h"
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -73,6 +78,11 @@ private slots:
     void wholeCheckPassesWithPictures();
     void loaderGivesFirstThumbnails();
     void killWhileAddingLeavesWholePictures();
+    void wholeCatalogueCsvCarriesPictures();
+    void olderCsvFolderImportsWithoutPictures();
+    void csvFolderWithABadPictureIsRefused_data();
+    void csvFolderWithABadPictureIsRefused();
+    void backupRestoreAndCompactionKeepPictures();
 };
 
 void TestBookPictures::takesOrRefuses_data()
@@ -266,6 +276,172 @@ void TestBookPictures::killWhileAddingLeavesWholePictures()
         QCOMPARE(P::original(*connection, pictures[i].id), expected);
         QVERIFY(!P::decode(P::thumbnail(*connection, pictures[i].id)).isNull());
     }
+}
+
+namespace {
+
+// A catalogue of two books, the first with a JPEG cover and a captioned PNG spine, the
+// second with a WebP; the books' numbers in `books`.
+struct PicturedCatalogue
+{
+    TempCatalogue catalogue;
+    QList<int> books;
+    QList<QByteArray> originals;
+
+    PicturedCatalogue()
+    {
+        books << catalogue.addBook(QStringLiteral("First")) << catalogue.addBook(QStringLiteral("Second"));
+        auto connection = catalogue.connect();
+        const QImage image = PictureSamples::landscape();
+        const struct
+        {
+            int book;
+            const char* format;
+            std::optional<P::Kind> kind;
+            const char* caption;
+        } added[] = {{books[0], "jpeg", {}, ""},
+                     {books[0], "png", P::Kind::Spine, "sunned, \"faded\""},
+                     {books[1], "webp", {}, ""}};
+        for (const auto& picture : added) {
+            originals << PictureSamples::encoded(image, picture.format);
+            P::add(*connection, picture.book, *P::prepare(originals.last(), QStringLiteral("x"), nullptr),
+                   picture.kind, QString::fromUtf8(picture.caption));
+        }
+    }
+};
+
+// What a catalogue holds of its pictures, in a form two catalogues compare by.
+QStringList picturesOf(const QString& path)
+{
+    Connection connection(Connection::catalogueConnectionString(path));
+    connection.open();
+    QStringList all;
+    QSqlQuery rows = connection.select(QStringLiteral(
+        "select PictureID, BookID, PictureOrder, PictureKind, ifnull(PictureCaption, '-'), PictureFormat, "
+        "PictureWidth, PictureHeight, length(PictureThumbnail) > 0, hex(PictureOriginal) from tblBookPicture "
+        "order by PictureID"));
+    while (rows.next()) {
+        QStringList row;
+        for (int i = 0; i < 10; ++i)
+            row << rows.value(i).toString();
+        all << row.join(u'|');
+    }
+    return all;
+}
+
+} // namespace
+
+void TestBookPictures::wholeCatalogueCsvCarriesPictures()
+{
+    PicturedCatalogue source;
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY2(CatalogueCsv::exportTo(*source.catalogue.connect(), folder.path(), &error), qPrintable(error));
+    const QDir pictures(QDir(folder.path()).filePath(QStringLiteral("Pictures")));
+    QCOMPARE(pictures.entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("Book%1-1.jpg").arg(source.books[0]),
+                          QStringLiteral("Book%1-2.png").arg(source.books[0]),
+                          QStringLiteral("Book%1-1.webp").arg(source.books[1])}));
+    QFile cover(pictures.filePath(QStringLiteral("Book%1-1.jpg").arg(source.books[0])));
+    QVERIFY(cover.open(QIODevice::ReadOnly));
+    QCOMPARE(cover.readAll(), source.originals[0]);
+
+    TempCatalogue target;
+    QVERIFY2(CatalogueCsv::importFrom(*target.connect(), folder.path(), &error), qPrintable(error));
+    QCOMPARE(picturesOf(target.path()), picturesOf(source.catalogue.path()));
+    QCOMPARE(picturesOf(target.path()).size(), 3);
+
+    // An export into the same folder after a picture went leaves no file of it behind.
+    P::remove(*source.catalogue.connect(),
+              P::ofBook(*source.catalogue.connect(), source.books[1]).front().id);
+    QVERIFY2(CatalogueCsv::exportTo(*source.catalogue.connect(), folder.path(), &error), qPrintable(error));
+    QCOMPARE(pictures.entryList(QDir::Files).size(), 2);
+}
+
+void TestBookPictures::olderCsvFolderImportsWithoutPictures()
+{
+    PicturedCatalogue source;
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(CatalogueCsv::exportTo(*source.catalogue.connect(), folder.path(), &error));
+    // As an export made before pictures were kept: neither their table nor their folder.
+    QVERIFY(QFile::remove(QDir(folder.path()).filePath(QStringLiteral("tblBookPicture.csv"))));
+    QVERIFY(QDir(QDir(folder.path()).filePath(QStringLiteral("Pictures"))).removeRecursively());
+    TempCatalogue target;
+    QVERIFY2(CatalogueCsv::importFrom(*target.connect(), folder.path(), &error), qPrintable(error));
+    QCOMPARE(target.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 2);
+    QCOMPARE(target.scalar(QStringLiteral("select count(*) from tblBookPicture")).toInt(), 0);
+}
+
+void TestBookPictures::csvFolderWithABadPictureIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a picture") << "text"
+                                   << "tblBookPicture.csv, line 2: 'Book1-1.jpg' is not a picture";
+    QTest::newRow("missing") << "missing"
+                             << "tblBookPicture.csv, line 2: 'Book1-1.jpg' cannot be read";
+    QTest::newRow("outside the folder") << "path"
+                                        << "does not name a file of the Pictures folder";
+}
+
+void TestBookPictures::csvFolderWithABadPictureIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    PicturedCatalogue source;
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(CatalogueCsv::exportTo(*source.catalogue.connect(), folder.path(), &error));
+    const QString cover = QDir(folder.path()).filePath(QStringLiteral("Pictures/Book1-1.jpg"));
+    if (damage == u"text") {
+        QFile file(cover);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a picture at all");
+    } else if (damage == u"missing") {
+        QVERIFY(QFile::remove(cover));
+    } else {
+        const QString table = QDir(folder.path()).filePath(QStringLiteral("tblBookPicture.csv"));
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll().replace("Book1-1.jpg", "../tblBook.csv");
+        file.close();
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    TempCatalogue target;
+    QVERIFY(!CatalogueCsv::importFrom(*target.connect(), folder.path(), &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    // All or nothing: not even the books came in.
+    QCOMPARE(target.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 0);
+}
+
+void TestBookPictures::backupRestoreAndCompactionKeepPictures()
+{
+    PicturedCatalogue source;
+    const QStringList pictures = picturesOf(source.catalogue.path());
+    QCOMPARE(pictures.size(), 3);
+
+    Backups::Outcome copy;
+    {
+        auto connection = source.catalogue.connect();
+        copy = Backups::backUp(*connection, Backups::Reason::Manual);
+    }
+    QVERIFY2(copy.ok, qPrintable(copy.error));
+    QCOMPARE(picturesOf(copy.path), pictures);
+
+    // Changed after the copy, then restored from it.
+    source.catalogue.exec(QStringLiteral("delete from tblBookPicture"));
+    QString error;
+    QVERIFY2(Backups::replaceCatalogue(copy.path, source.catalogue.path(), &error), qPrintable(error));
+    QCOMPARE(picturesOf(source.catalogue.path()), pictures);
+
+    CompactionEngine engine;
+    const QString compacted = QDir(source.catalogue.folder()).filePath(QStringLiteral("compacted.mdb"));
+    QVERIFY(engine.checkNotInUse(source.catalogue.path()));
+    QVERIFY(engine.compactDatabase(source.catalogue.path(), compacted));
+    QVERIFY(engine.restoreCompacted(compacted, source.catalogue.path()));
+    QCOMPARE(picturesOf(source.catalogue.path()), pictures);
 }
 
 int main(int argc, char* argv[])

@@ -265,7 +265,7 @@ private slots:
                  QVariant("Penguin Books"));
 
         // An author made from its picker, then linked.
-        press(Qt::Key_U, Qt::AltModifier);
+        pressByTab(m_books, "cmdAddAuthor");
         QTRY_VERIFY(picker("dlgGetAuthor"));
         typeKeys("Aus");
         press(Qt::Key_N, Qt::AltModifier);
@@ -286,7 +286,7 @@ private slots:
 
         // A topic made from its picker (its notes are asked for), then linked.
         ensureActive();
-        press(Qt::Key_A, Qt::AltModifier);
+        pressByTab(m_books, "cmdAddTopic");
         QTRY_VERIFY(picker("dlgGetTopic"));
         typeKeys("Nov");
         press(Qt::Key_N, Qt::AltModifier);

@@ -361,6 +361,11 @@ void MDIForm1::createMenus()
         connect(addEntry(reports, command, entry.caption), &QAction::triggered, this,
                 [this, command] { runCommand(command); });
     }
+    reports->addSeparator()->setObjectName(QStringLiteral("mnuSepRepInventory"));
+    QAction* inventory =
+        addEntry(reports, QStringLiteral("mnuRepInventory"), QStringLiteral("Insurance Inventory"));
+    Help::setContext(inventory, HelpContext::insuranceInventory);
+    connect(inventory, &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuRepInventory")); });
 
     // The search: a command on the menu bar itself, without a submenu.
     addScreenEntries(bar);

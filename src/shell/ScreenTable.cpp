@@ -77,6 +77,7 @@ std::vector<Command> commands()
     table.insert(table.end(),
                  {
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
+                     {"mnuRepInventory", true, ReportCommands::showInventory},
                      // Makes a new catalogue from a Jet file: no catalogue needs to be open.
                      {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},

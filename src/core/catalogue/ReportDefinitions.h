@@ -15,6 +15,8 @@ Report::Definition dataReport2();
 Report::Definition dataReport3();
 Report::Definition dataReport4();
 Report::Definition dataReport5();
+//   rptInventory the insurance inventory (rows of InsuranceInventory::read)
+Report::Definition insuranceInventory();
 
 // Where the program sets the report money format on activation: the price of the book
 // line (section 3, or 5 in the topic listing, control 2), of the four label blocks

@@ -2,6 +2,7 @@
 
 #include "BatchMemory.h"
 #include "CatalogueData.h"
+#include "InsuranceInventory.h"
 #include "report/ReportPainter.h"
 #include "store/CatalogueShape.h"
 #include "store/CommandLineCatalogue.h"
@@ -18,7 +19,7 @@ namespace ReportExport {
 namespace {
 
 const char* usage = "usage: tomekeep --export-pdf REPORT CATALOGUE OUT.pdf\n"
-                    "  REPORT: title, author, topic, labels or label=BOOKID";
+                    "  REPORT: title, author, topic, labels, label=BOOKID or inventory";
 
 std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
 {
@@ -87,7 +88,10 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
 
     std::optional<Listing> listing;
     std::optional<qlonglong> bookId;
-    if (report == u"title")
+    bool inventory = false;
+    if (report == u"inventory")
+        inventory = true;
+    else if (report == u"title")
         listing = Listing::ByTitle;
     else if (report == u"author")
         listing = Listing::ByAuthor;
@@ -107,7 +111,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
 
     const QString connectionString = CurrentCatalogue::connectionStringFor(path);
     const auto environment = environmentFor(connectionString);
-    std::unique_ptr<Report::ReportDocument> document; // the single label: one page, laid out whole
+    std::unique_ptr<Report::ReportDocument> document; // the single label, the inventory: laid out whole
     std::optional<StreamedReport> streamed;           // the rest: printed as their rows are read
     try {
         // Open once first: a missing file or one that is not a catalogue is told apart
@@ -119,6 +123,9 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
             streamed = streamedListing(*listing, *environment, connectionString);
         } else if (bookId) {
             document = prepareSingleLabel(*environment, *bookId);
+        } else if (inventory) {
+            document =
+                InsuranceInventory::prepare(catalogue, CurrentCatalogue::reportMoneyFormatFor(QLocale()));
         } else {
             fillLabelTable(catalogue);
             streamed = streamedLabels(*environment);

@@ -43,6 +43,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::startPage, "startpage.html"},
     {HelpContext::bookPictures, "bookpictures.html"},
     {HelpContext::coverWall, "coverwall.html"},
+    {HelpContext::insuranceInventory, "inventory.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -203,6 +204,7 @@ QList<Topic> topics()
         {finding, "coverwall.html", "Cover Wall"},
         {printing, "reports.html", "Catalogue reports"},
         {printing, "labels.html", "Catalogue labels"},
+        {printing, "inventory.html", "Insurance Inventory"},
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
         {tools, "collectioncharts.html", "Collection Charts"},

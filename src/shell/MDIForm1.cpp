@@ -11,6 +11,9 @@
 #include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueData.h"
 #include "frmOpen.h"
+#include "loans/Loans.h"
+#include "loans/Today.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "window/ChildWindow.h"
@@ -24,11 +27,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -118,6 +123,11 @@ MDIForm1::MDIForm1(QWidget* parent)
     createMenus();
     createToolbar();
     createStartPage();
+    // A loan returned or lent: the notice of those overdue, when shown, follows.
+    connect(&events(), &ScreenEvents::loansChanged, this, [this] {
+        if (m_overdueNotice)
+            showOverdueNotice();
+    });
 
     // Room for the book screen beside the frame's menus; smaller screens get nine tenths (and
     // start maximised, showAtStart()).
@@ -360,6 +370,15 @@ void MDIForm1::createMenus()
         const QString command = entry.menuEntry;
         connect(addEntry(reports, command, entry.caption), &QAction::triggered, this,
                 [this, command] { runCommand(command); });
+    }
+    // The lists of the loans and of the books wanted, in a group of their own.
+    reports->addSeparator()->setObjectName(QStringLiteral("mnuSepRepLoans"));
+    for (const auto& [command, caption] :
+         {std::pair{QStringLiteral("mnuRepLoans"), QStringLiteral("Loans")},
+          std::pair{QStringLiteral("mnuRepWishList"), QStringLiteral("Wish List")}}) {
+        QAction* entry = addEntry(reports, command, caption);
+        Help::setContext(entry, command == u"mnuRepLoans" ? HelpContext::loans : HelpContext::wishList);
+        connect(entry, &QAction::triggered, this, [this, name = command] { runCommand(name); });
     }
     reports->addSeparator()->setObjectName(QStringLiteral("mnuSepRepInventory"));
     QAction* inventory =
@@ -1035,6 +1054,8 @@ void MDIForm1::catalogueOpened()
     updateStartPage();
     loadBookScreen();
     showCatalogueName(CatalogueFile::catalogueName());
+    // Told once the open's own work is done, so the open is not held up by it.
+    QTimer::singleShot(0, this, &MDIForm1::showOverdueNotice);
     // What no screen took of the reads begun at the open goes after a while: the list's rows
     // alone hold tens of megabytes of a large catalogue.
     if (!m_begunReadsExpiry) {
@@ -1045,6 +1066,45 @@ void MDIForm1::catalogueOpened()
                 [] { CurrentCatalogue::instance().dropBegunReads(); });
     }
     m_begunReadsExpiry->start();
+}
+
+void MDIForm1::showOverdueNotice()
+{
+    Connection* shared = CurrentCatalogue::instance().sharedConnection();
+    if (!shared || !shared->isOpen())
+        return;
+    QString notice;
+    try {
+        notice = Loans::overdueNotice(Loans::overdueCount(*shared, Today::date()));
+    } catch (const DbError&) {
+        // The loans window tells what is wrong when it is opened; the notice stays quiet.
+    }
+    if (notice.isEmpty()) {
+        clearOverdueNotice();
+        return;
+    }
+    if (!m_overdueNotice) {
+        // A label of its own, not a passing message: pointing at a menu entry does not clear it.
+        m_overdueNotice = new QLabel(this);
+        m_overdueNotice->setObjectName(QStringLiteral("lblOverdueNotice"));
+        statusBar()->setObjectName(QStringLiteral("stbMain"));
+        statusBar()->addWidget(m_overdueNotice, 1);
+    }
+    m_overdueNotice->setText(notice);
+    statusBar()->show();
+}
+
+void MDIForm1::clearOverdueNotice()
+{
+    if (!m_overdueNotice)
+        return;
+    m_overdueNotice->clear();
+    statusBar()->hide();
+}
+
+QString MDIForm1::overdueNotice() const
+{
+    return m_overdueNotice && m_overdueNotice->isVisibleTo(this) ? m_overdueNotice->text() : QString();
 }
 
 void MDIForm1::prepareBookScreen()
@@ -1105,6 +1165,7 @@ void MDIForm1::closeCatalogue()
     MsgBox::show(this, QStringLiteral("Catalogue ") + path + QStringLiteral(" closed!"), MsgBox::Ok,
                  MsgBox::Information, QStringLiteral("Close Catalogue"));
     CatalogueFile::close();
+    clearOverdueNotice();
     setWindowTitle(QLatin1String(title));
     updateStartPage();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class ChildWindow;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -106,6 +107,10 @@ public:
     static QString demoCataloguePath();
 
     StartPage* startPage() const { return m_startPage; }
+    // The quiet notice at the foot of the window of how many loans are overdue (none: no
+    // notice), as told once a catalogue has opened and again whenever a loan changes; empty
+    // while there is none.
+    QString overdueNotice() const;
 
     // The damaged catalogue the last open refused, while no catalogue is open: Restore From
     // Backup works on it.
@@ -194,6 +199,8 @@ private:
     void arrangeIcons();
     void minimiseAll();
     void rebuildWindowList();
+    void showOverdueNotice();
+    void clearOverdueNotice();
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolbar = nullptr;
@@ -212,6 +219,7 @@ private:
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
     QTimer* m_begunReadsExpiry = nullptr;
+    QLabel* m_overdueNotice = nullptr; // in a status bar made for it only when there is one
     // The book screen made while a catalogue's file is checked, framed, not yet in the area.
     FramedScreen m_preparedBookScreen;
     // The frame's geometry was given back as the user left it.

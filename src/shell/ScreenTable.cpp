@@ -11,6 +11,8 @@
 #include "charts/frmCollectionCharts.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
+#include "loans/frmLoans.h"
+#include "loans/frmWishList.h"
 #include "prompts/Prompts.h"
 #include "reference/frmAuthor.h"
 #include "reference/frmPublisher.h"
@@ -43,6 +45,8 @@ QHash<QString, Factory> factories()
         {"frmTopic", create<frmTopic>},
         {"frmPrices", create<frmPrices>},
         {"frmCatalogueControl", create<frmCatalogueControl>},
+        {"frmLoans", create<frmLoans>},
+        {"frmWishList", create<frmWishList>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},
@@ -77,6 +81,8 @@ std::vector<Command> commands()
     table.insert(table.end(),
                  {
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
+                     {"mnuRepLoans", true, ReportCommands::showLoans},
+                     {"mnuRepWishList", true, ReportCommands::showWishList},
                      {"mnuRepInventory", true, ReportCommands::showInventory},
                      // Makes a new catalogue from a Jet file: no catalogue needs to be open.
                      {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},

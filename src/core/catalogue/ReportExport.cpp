@@ -3,6 +3,8 @@
 #include "BatchMemory.h"
 #include "CatalogueData.h"
 #include "InsuranceInventory.h"
+#include "loans/LoanReports.h"
+#include "loans/Today.h"
 #include "report/ReportPainter.h"
 #include "store/CatalogueShape.h"
 #include "store/CommandLineCatalogue.h"
@@ -19,7 +21,8 @@ namespace ReportExport {
 namespace {
 
 const char* usage = "usage: tomekeep --export-pdf REPORT CATALOGUE OUT.pdf\n"
-                    "  REPORT: title, author, topic, labels, label=BOOKID or inventory";
+                    "  REPORT: title, author, topic, labels, label=BOOKID, loans, wishlist, "
+                    "wishlist-pocket or inventory";
 
 std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
 {
@@ -89,8 +92,16 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
     std::optional<Listing> listing;
     std::optional<qlonglong> bookId;
     bool inventory = false;
+    std::optional<LoanReports::PageSize> wishes;
+    bool loans = false;
     if (report == u"inventory")
         inventory = true;
+    else if (report == u"loans")
+        loans = true;
+    else if (report == u"wishlist")
+        wishes = LoanReports::PageSize::A4;
+    else if (report == u"wishlist-pocket")
+        wishes = LoanReports::PageSize::Pocket;
     else if (report == u"title")
         listing = Listing::ByTitle;
     else if (report == u"author")
@@ -119,7 +130,11 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
         Connection catalogue(connectionString);
         catalogue.open();
         CatalogueShape::checkWhole(catalogue);
-        if (listing) {
+        if (loans) {
+            document = LoanReports::prepareLoans(catalogue, Today::date());
+        } else if (wishes) {
+            document = LoanReports::prepareWishList(catalogue, *wishes);
+        } else if (listing) {
             streamed = streamedListing(*listing, *environment, connectionString);
         } else if (bookId) {
             document = prepareSingleLabel(*environment, *bookId);

@@ -39,9 +39,11 @@ const BookFields::Field* addedField(Column column, const BookFields::Table& fiel
     return BookFields::find(fields, added[at].column);
 }
 
-QString columnName(Column column)
+QString columnName(Column column, const BookFields::Table& fields)
 {
-    return header().value(column);
+    if (column < ColumnCount)
+        return header().value(column);
+    return header(fields).value(column);
 }
 
 QString plainMoney(double amount)
@@ -223,6 +225,11 @@ QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fiel
     QList<Book> books;
     forEachBook(catalogue, fields, [&books](const Book& book) { books.append(book); });
     return books;
+}
+
+bool write(const Connection& catalogue, const QString& path, QString* error)
+{
+    return write(catalogue, path, error, BookFields::ofCatalogue(catalogue));
 }
 
 bool write(const Connection& catalogue, const QString& path, QString* error, const BookFields::Table& fields)

@@ -50,7 +50,7 @@ const QStringList& header();
 // The header of the books of `fields`: their CSV headers in order, the authors, topics and
 // publisher after the title.
 QStringList header(const BookFields::Table& fields);
-QString columnName(Column column);
+QString columnName(Column column, const BookFields::Table& fields = BookFields::builtIn());
 // The field a column past ColumnCount holds.
 const BookFields::Field* addedField(Column column, const BookFields::Table& fields = BookFields::builtIn());
 
@@ -114,7 +114,8 @@ QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fiel
 
 // Writes the catalogue's books to `path` (replaced only once the whole file is written).
 // Returns false with the reason in `error`. Throws DbError when the catalogue cannot be read.
-bool write(const Connection& catalogue, const QString& path, QString* error,
-           const BookFields::Table& fields = BookFields::builtIn());
+// The columns are those of the catalogue's fields (BookFields::ofCatalogue), or `fields`.
+bool write(const Connection& catalogue, const QString& path, QString* error);
+bool write(const Connection& catalogue, const QString& path, QString* error, const BookFields::Table& fields);
 
 } // namespace BookCsv

@@ -102,8 +102,8 @@ QVariant textOrNull(const QString& text)
 class RecordReader final
 {
 public:
-    RecordReader(const Csv::Record& record, const Mapping& mapping, Row& row)
-        : m_record(record), m_mapping(mapping), m_row(row)
+    RecordReader(const Csv::Record& record, const Mapping& mapping, Row& row, const BookFields::Table& fields)
+        : m_record(record), m_mapping(mapping), m_row(row), m_fields(fields)
     {}
 
     QString text(Column column) const
@@ -148,7 +148,7 @@ public:
             return 0;
         const std::optional<int> count = wholeNumberOf(value);
         if (!count || *count < 0)
-            refuse(QStringLiteral("%1 '%2' is not a whole number").arg(BookCsv::columnName(column), value));
+            refuse(QStringLiteral("%1 '%2' is not a whole number").arg(name(column), value));
         return count.value_or(0);
     }
 
@@ -157,7 +157,7 @@ public:
         const QString value = text(column);
         const std::optional<bool> flag = flagOf(value);
         if (!flag)
-            refuse(QStringLiteral("%1 '%2' is not Yes or No").arg(BookCsv::columnName(column), value));
+            refuse(QStringLiteral("%1 '%2' is not Yes or No").arg(name(column), value));
         return flag.value_or(false);
     }
 
@@ -183,9 +183,7 @@ public:
             return dateOf(typed, column);
         default:
             if (field.limit > 0 && typed.size() > field.limit)
-                refuse(QStringLiteral("%1 is longer than %2 characters")
-                           .arg(BookCsv::columnName(column))
-                           .arg(field.limit));
+                refuse(QStringLiteral("%1 is longer than %2 characters").arg(name(column)).arg(field.limit));
             return textOrNull(typed);
         }
     }
@@ -193,7 +191,8 @@ public:
     void refuse(const QString& reason) { m_row.reasons << reason; }
 
 private:
-    static QString label(Column column) { return BookCsv::columnName(column).toLower(); }
+    QString name(Column column) const { return BookCsv::columnName(column, m_fields); }
+    QString label(Column column) const { return name(column).toLower(); }
 
     // A day as 2024-03-31 or 31/03/2024.
     QVariant dateOf(const QString& typed, Column column)
@@ -204,14 +203,14 @@ private:
             if (const QDate day = QDate::fromString(typed, format); day.isValid())
                 return day.toString(Qt::ISODate);
         }
-        refuse(QStringLiteral("%1 '%2' is not a date (such as 2024-03-31)")
-                   .arg(BookCsv::columnName(column), typed));
+        refuse(QStringLiteral("%1 '%2' is not a date (such as 2024-03-31)").arg(name(column), typed));
         return {};
     }
 
     const Csv::Record& m_record;
     const Mapping& m_mapping;
     Row& m_row;
+    const BookFields::Table& m_fields;
 };
 
 // The catalogue's authors, topics and publishers by name, and the ones created on the way.
@@ -404,10 +403,10 @@ bool readFile(const QString& path, Source* source, QString* error)
     return readText(Csv::decode(file.readAll()), source, error);
 }
 
-QList<Column> importableColumns()
+QList<Column> importableColumns(const BookFields::Table& fields)
 {
     QList<Column> columns;
-    for (int c = BookCsv::Title; c < BookCsv::header().size(); ++c)
+    for (int c = BookCsv::Title; c < BookCsv::header(fields).size(); ++c)
         columns << Column(c);
     return columns;
 }
@@ -422,11 +421,12 @@ QString normalised(const QString& name)
     return result;
 }
 
-std::optional<Column> columnForName(const QString& name)
+std::optional<Column> columnForName(const QString& name, const BookFields::Table& fields)
 {
     const QString key = normalised(name);
-    for (const Column column : importableColumns()) {
-        if (normalised(BookCsv::columnName(column)) == key)
+    const QStringList header = BookCsv::header(fields);
+    for (const Column column : importableColumns(fields)) {
+        if (normalised(header.value(column)) == key)
             return column;
     }
     if (const auto found = alternativeNames().constFind(key); found != alternativeNames().constEnd())
@@ -434,11 +434,11 @@ std::optional<Column> columnForName(const QString& name)
     return std::nullopt;
 }
 
-Mapping guessMapping(const QStringList& header)
+Mapping guessMapping(const QStringList& header, const BookFields::Table& fields)
 {
     Mapping mapping;
     for (const QString& name : header) {
-        std::optional<Column> column = columnForName(name);
+        std::optional<Column> column = columnForName(name, fields);
         if (column && mapping.contains(column))
             column.reset();
         mapping << column;
@@ -466,11 +466,12 @@ QString mappingProblem(const Mapping& mapping)
     return {};
 }
 
-Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize)
+Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize,
+             const BookFields::Table& fields)
 {
     Row row;
     row.line = record.line;
-    RecordReader read(record, mapping, row);
+    RecordReader read(record, mapping, row, fields);
     // Fields past the header's columns are a row that lost its quotes; empty ones are harmless.
     for (qsizetype i = headerSize; i < record.fields.size(); ++i) {
         if (!record.fields[i].text.trimmed().isEmpty()) {
@@ -515,7 +516,7 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     book.notes = read.text(BookCsv::Notes);
     if (book.notes.size() > maxNotesLength)
         read.refuse(QStringLiteral("the notes are longer than %1 characters").arg(maxNotesLength));
-    const BookFields::Table added = BookFields::added(BookFields::builtIn());
+    const BookFields::Table added = BookFields::added(fields);
     for (qsizetype i = 0; i < added.size(); ++i)
         book.added << read.value(added[i], Column(BookCsv::ColumnCount + i));
     return row;
@@ -555,6 +556,7 @@ QList<Problem> Plan::problems() const
 
 Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapping)
 {
+    const BookFields::Table fields = BookFields::ofCatalogue(catalogue);
     QSet<QString> inCatalogue;
     QSqlQuery books = catalogue.select(
         QStringLiteral("select b.BookDescription, p.PublisherName, b.BookWhenPublished from tblBook b"
@@ -567,7 +569,7 @@ Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapp
     result.rows.reserve(source.rows.size());
     QHash<QString, int> lineOfBook;
     for (const Csv::Record& record : source.rows) {
-        Row row = parseRow(record, mapping, source.header.size());
+        Row row = parseRow(record, mapping, source.header.size(), fields);
         if (!row.isRefused()) {
             const QString key = duplicateKey(row.book.title, row.book.publisher, row.book.published);
             if (inCatalogue.contains(key)) {
@@ -603,7 +605,8 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
             Names names(catalogue);
             // Prepared once and run for every row straight on SQLite's handle: Qt's driver
             // spends more per row on binding than SQLite spends on the insert.
-            const QStringList added = BookFields::columns(BookFields::added(BookFields::builtIn()));
+            const QStringList added =
+                BookFields::columns(BookFields::added(BookFields::ofCatalogue(catalogue)));
             RowReader insertBook(
                 catalogue,
                 QStringLiteral(

@@ -39,13 +39,14 @@ bool readText(const QString& text, Source* source, QString* error);
 
 // The fields a column can be taken as: every column of "Books as CSV" except BookID, which
 // the catalogue gives its books itself.
-QList<Column> importableColumns();
+QList<Column> importableColumns(const BookFields::Table& fields = BookFields::builtIn());
 // A column name without letter case, blanks or punctuation: "Purchase Price" -> "purchaseprice".
 QString normalised(const QString& name);
 // The field a header name stands for, if any.
-std::optional<Column> columnForName(const QString& name);
+std::optional<Column> columnForName(const QString& name,
+                                    const BookFields::Table& fields = BookFields::builtIn());
 // Each header name's field; a field claimed by an earlier column is not taken twice.
-Mapping guessMapping(const QStringList& header);
+Mapping guessMapping(const QStringList& header, const BookFields::Table& fields = BookFields::builtIn());
 // Makes source column `index` hold `column`; a column that held that field before holds none.
 void assign(Mapping& mapping, int index, std::optional<Column> column);
 // Why the mapping cannot be imported ("No column holds the title."), empty when it can.
@@ -70,7 +71,8 @@ struct Row
 };
 
 // One data row as it would be stored, or the reasons it cannot be.
-Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize);
+Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize,
+             const BookFields::Table& fields = BookFields::builtIn());
 
 struct Problem
 {
@@ -87,7 +89,8 @@ struct Plan
     QList<Problem> problems() const;
 };
 
-// Checks every row of the source against the mapping and the catalogue's books. Throws DbError.
+// Checks every row of the source against the mapping and the catalogue's books, the
+// catalogue's own fields included. Throws DbError.
 Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapping);
 
 struct Options

@@ -6,11 +6,13 @@
 #include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/OwnFields.h"
 #include "store/RowReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -109,11 +111,25 @@ QVariant valueOf(const Csv::Field& field, const Column& column, const QString& w
     return value;
 }
 
+// The book columns of the fields of one's own the folder describes, before its books come.
+// Their names are checked to be such columns: they become part of a statement.
+void addOwnColumns(Connection& catalogue)
+{
+    static const QRegularExpression ownColumn(QStringLiteral("^BookOwn[0-9]{1,9}$"));
+    for (const OwnFields::Definition& own : OwnFields::read(catalogue)) {
+        if (!ownColumn.match(own.column).hasMatch())
+            throw ImportFailure(QStringLiteral("%1: '%2' is not a column of a book field of one's own.")
+                                    .arg(fileNameOf(QStringLiteral("tblBookField")), own.column));
+        catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") +
+                          OwnFields::columnDefinition(own));
+    }
+}
+
 // Tables that came after the first exports: a folder written before them lacks their files,
 // and reads as a catalogue without their rows.
 bool mayBeMissing(const QString& table)
 {
-    static const QStringList later{"tblBorrower", "tblLoan", "tblWish"};
+    static const QStringList later{"tblBorrower", "tblLoan", "tblWish", "tblBookField"};
     return later.contains(table);
 }
 
@@ -188,10 +204,10 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
 
 const QStringList& tables()
 {
-    static const QStringList names{"tblPublisher",   "tblAuthor",    "tblTopic",        "tblBook",
-                                   "tblBookAuthor",  "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl",
-                                   "tblLabelTable",  "tblBorrower",  "tblLoan",         "tblWish",
-                                   "sqlite_sequence"};
+    static const QStringList names{
+        "tblPublisher",  "tblAuthor",    "tblTopic",        "tblBookField",        "tblBook",
+        "tblBookAuthor", "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable",
+        "tblBorrower",   "tblLoan",      "tblWish",         "sqlite_sequence"};
     return names;
 }
 
@@ -258,11 +274,17 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
                                                "empty catalogue."));
         held.finish();
         catalogue.inTransaction([&] {
+            // The empty catalogue's own fields give way to the folder's.
+            for (const OwnFields::Definition& own : OwnFields::read(catalogue))
+                catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN ") + own.column);
             // Children first, so that no row is left referring to a deleted one.
             for (auto table = tables().crbegin(); table != tables().crend(); ++table)
                 catalogue.execute(QStringLiteral("delete from %1").arg(*table));
-            for (const QString& table : tables())
+            for (const QString& table : tables()) {
                 importTable(catalogue, folder, table);
+                if (table == u"tblBookField")
+                    addOwnColumns(catalogue);
+            }
             PictureFiles::importFrom(catalogue, folder);
         });
     } catch (const ImportFailure& failure) {

@@ -40,7 +40,8 @@ int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QT
         errors << "tomekeep: " << file << ": " << error << Qt::endl;
         return 1;
     }
-    const BookImport::Mapping mapping = BookImport::guessMapping(source.header);
+    const BookImport::Mapping mapping =
+        BookImport::guessMapping(source.header, BookFields::ofCatalogue(catalogue));
     if (const QString problem = BookImport::mappingProblem(mapping); !problem.isEmpty()) {
         errors << "tomekeep: " << file << ": " << problem << Qt::endl;
         return 1;

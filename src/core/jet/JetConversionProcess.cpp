@@ -10,6 +10,10 @@ JetConversionProcess::JetConversionProcess(const QString& source, const QString&
     : QObject(parent), m_source(source), m_target(target)
 {
     m_child.setProcessChannelMode(QProcess::SeparateChannels);
+    // The command needs no display; the window's may go away while it works.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_child.setProcessEnvironment(environment);
     connect(&m_child, &QProcess::readyReadStandardOutput, this, &JetConversionProcess::readOutput);
     connect(&m_child, &QProcess::finished, this, &JetConversionProcess::end);
     connect(&m_child, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {

@@ -1,5 +1,6 @@
 #include "BookFields.h"
 
+#include "OwnFields.h"
 #include "Schema.h"
 
 namespace BookFields {
@@ -74,6 +75,14 @@ const Table& builtIn()
          "Acquired From", false, S::None, true, {}, false, true},
     };
     // clang-format on
+    return table;
+}
+
+Table ofCatalogue(const Connection& catalogue)
+{
+    Table table = builtIn();
+    for (const OwnFields::Definition& own : OwnFields::read(catalogue))
+        table << OwnFields::describe(own);
     return table;
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
+
 // Every column of tblBook described once. The schema's statements, the shape check, the
 // migrations, the Jet conversion, both CSVs and their import, the listing and the search
 // read these descriptions, so a new field is one entry here and one migration step.
@@ -58,6 +60,10 @@ using Table = QList<Field>;
 // tblBook's columns in their order in the table: the first catalogue's, then each one a
 // migration added, in the order it added them.
 const Table& builtIn();
+
+// The built-in fields, then the catalogue's own fields in their order (OwnFields).
+// Throws DbError.
+Table ofCatalogue(const Connection& catalogue);
 
 // The field of `column` (letter case aside), or null.
 const Field* find(const Table& table, QStringView column);

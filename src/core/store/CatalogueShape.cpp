@@ -169,6 +169,8 @@ QList<Table> tables(const BookFields::Table& bookFields)
          {"CatalogueName", "Firstname", "Surname", "Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "PostCode",
           "TelNo1", "TelNo2", "FaxNo", "Email"}},
         {"tblLabelTable", labelColumns()},
+        {"tblBookField",
+         {"FieldID", "FieldColumn", "FieldCaption", "FieldKind", "FieldChoices", "FieldPosition"}},
         // The stored queries: a query that no longer reads its tables fails here too.
         {"qryBookLabel01", {}},
         {"qryBookLabels", {}},

@@ -1,5 +1,7 @@
 #include "Recordset.h"
 
+#include "CatalogueShape.h"
+
 #include "Connection.h"
 #include "Money.h"
 #include "RowReader.h"
@@ -475,8 +477,20 @@ void Recordset::resolveBaseTable()
         if (index >= 0)
             m_baseColumns.insert(index, BaseColumn{index, info.value(2).toString().toUpper()});
     }
-    if (!m_baseColumns.isEmpty())
+    m_connection->throwIfCutShort(info);
+    if (!m_baseColumns.isEmpty()) {
         m_baseTable = table;
+        return;
+    }
+    // One of the catalogue's own tables, checked when the file was opened, gone from it: the
+    // file was emptied or cut short under the program.
+    const QList<CatalogueShape::Table>& known = CatalogueShape::tables();
+    if (std::any_of(known.begin(), known.end(), [&table](const CatalogueShape::Table& shape) {
+            return shape.name.compare(table, Qt::CaseInsensitive) == 0;
+        })) {
+        m_baseResolved = false;
+        throw DbError(DbError::Damaged, Connection::damagedText(m_connection->databasePath()));
+    }
 }
 
 QVariant Recordset::converted(int field, const QVariant& value) const

@@ -358,6 +358,16 @@ const std::vector<Migration>& migrations()
          bookColumnsOf(collectorFieldsVersion)},
         // Each book's pictures, in order, with their thumbnails.
         {picturesVersion, QStringLiteral("book pictures"), bookPictures()},
+        // The book fields of the collector's own; their values are columns of tblBook.
+        {ownFieldsVersion,
+         QStringLiteral("book fields of one's own"),
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS tblBookField ("
+                         " FieldID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                         " FieldColumn TEXT NOT NULL UNIQUE,"
+                         " FieldCaption TEXT NOT NULL COLLATE NOCASE,"
+                         " FieldKind TEXT NOT NULL,"
+                         " FieldChoices TEXT,"
+                         " FieldPosition INTEGER NOT NULL DEFAULT 0) STRICT")}},
     };
     return steps;
 }

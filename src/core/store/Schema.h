@@ -13,12 +13,14 @@ namespace Schema {
 // The shape of the catalogues this program makes, stored in the file's header
 // (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
 // tables are those of version 1.
-inline constexpr int currentVersion = 5;
+inline constexpr int currentVersion = 6;
 // The version that brought the fields collectors catalogue by (ISBN, series and number,
 // edition, location, signed, acquired from).
 inline constexpr int collectorFieldsVersion = 4;
 // The version that brought the books' pictures (tblBookPicture).
 inline constexpr int picturesVersion = 5;
+// The version that brought the book fields of the collector's own (tblBookField).
+inline constexpr int ownFieldsVersion = 6;
 
 // One step from `version - 1` to `version`; its statements run in one transaction with the
 // new version number. A step without statements only numbers the catalogue; a step that is

@@ -43,6 +43,8 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::startPage, "startpage.html"},
     {HelpContext::bookPictures, "bookpictures.html"},
     {HelpContext::coverWall, "coverwall.html"},
+    {HelpContext::loans, "loans.html"},
+    {HelpContext::wishList, "wishlist.html"},
     {HelpContext::insuranceInventory, "inventory.html"},
 };
 
@@ -208,6 +210,8 @@ QList<Topic> topics()
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
         {tools, "collectioncharts.html", "Collection Charts"},
+        {tools, "loans.html", "Loans: who has my book"},
+        {tools, "wishlist.html", "The wish list"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

@@ -36,5 +36,8 @@ inline constexpr int insuranceInventory = 72;
 inline constexpr int jetConversion = 45;
 // The start page of the empty frame, File > New Catalogue… and Open Recent.
 inline constexpr int startPage = 60;
+// Edit > Loans (and Lend… and Return on the book screen), Edit > Wish List.
+inline constexpr int loans = 310;
+inline constexpr int wishList = 311;
 
 } // namespace HelpContext

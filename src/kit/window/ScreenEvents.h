@@ -11,4 +11,8 @@ class ScreenEvents final : public QObject
 signals:
     // The publishers were edited: lists of publishers read again.
     void publishersChanged();
+    // A book was lent or returned, or a borrower changed: loan states read again.
+    void loansChanged();
+    // A book was added to the catalogue (its number): a wish that became it is done with.
+    void bookAdded(qint64 bookId);
 };

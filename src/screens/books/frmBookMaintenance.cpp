@@ -1,6 +1,7 @@
 #include "frmBookMaintenance.h"
 
 #include "BookFieldsGroup.h"
+#include "BookLoanPanel.h"
 #include "BookPicturesPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
@@ -9,11 +10,14 @@
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "data/LimitedTextEdit.h"
+#include "loans/Loans.h"
+#include "loans/Today.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Money.h"
+#include "tools/SharedCatalogue.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/FieldScrollArea.h"
@@ -233,9 +237,9 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
-                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
-                               c->authorHeading, c->topicHeading,    c->pictures};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
+                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading,
+                               c->pictures,        m_loanPanel};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -657,6 +661,8 @@ void frmBookMaintenance::placePanels()
     // here under the further details: c->grpBookDetails->addPanel(panel).
     c->pictures = new BookPicturesPanel(this);
     c->grpBookDetails->addPanel(c->pictures);
+    m_loanPanel = new BookLoanPanel(this);
+    c->grpBookDetails->addPanel(m_loanPanel);
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -819,6 +825,7 @@ void frmBookMaintenance::reloadLinks()
     c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
+    m_loanPanel->showBook(id);
 }
 
 void frmBookMaintenance::topicWillChangeRecord()
@@ -891,8 +898,36 @@ void frmBookMaintenance::addStarted()
         box->setChecked(false);
 }
 
+bool frmBookMaintenance::confirmLoanHistoryKept()
+{
+    const auto book = currentBookId();
+    if (!book)
+        return true;
+    try {
+        const Connection& catalogue = SharedCatalogue::connection();
+        const auto open = Loans::currentLoanOf(catalogue, *book);
+        if (!open && Loans::loanCountOfBook(catalogue, *book) == 0)
+            return true;
+        const QString state =
+            open ? QStringLiteral("This book is on loan: %1.").arg(Loans::describe(*open, Today::date()))
+                 : QStringLiteral("This book has been lent before.");
+        return MsgBox::show(this,
+                            MsgBox::lines(
+                                {state, QStringLiteral("Its loans stay in the loan history under its title."),
+                                 QString(), QStringLiteral("Delete the book all the same?")}),
+                            MsgBox::YesNo, MsgBox::Question, QStringLiteral("Delete Book"),
+                            MsgBox::No) == MsgBox::Yes;
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, QStringLiteral("Delete Book"));
+        return false;
+    }
+}
+
 bool frmBookMaintenance::beforeDelete()
 {
+    // A book lent out or lent before: the collector may not have it in hand.
+    if (!confirmLoanHistoryKept())
+        return false;
     if (rowTotal() == 1) {
         MsgBox::show(
             this,
@@ -904,6 +939,36 @@ bool frmBookMaintenance::beforeDelete()
     // A pending edit is saved first; a refused one stops the delete.
     Recordset& books = c->adoBook->recordset();
     return c->adoBook->run([&] { books.move(0); });
+}
+
+bool frmBookMaintenance::addFrom(const NewBook& book, std::function<void(qint64)> whenSaved)
+{
+    if (isAdding() || isFiltered())
+        return false;
+    addAction();
+    if (!isAdding())
+        return false;
+    // Written into the new row as typing would write them.
+    c->txtDescription->setPlainText(book.title);
+    if (!book.publisher.isEmpty())
+        c->cboPublisher->pickText(book.publisher);
+    c->txtPrice->setText(book.price);
+    emit c->txtPrice->textEdited(book.price);
+    c->Text3->setPlainText(book.notes);
+    m_whenAdded = std::move(whenSaved);
+    return true;
+}
+
+void frmBookMaintenance::addConfirmed()
+{
+    if (auto whenAdded = std::exchange(m_whenAdded, {}))
+        whenAdded(newRowKey());
+    reloadLinks();
+}
+
+void frmBookMaintenance::addCancelled()
+{
+    m_whenAdded = {};
 }
 
 void frmBookMaintenance::afterExitSave()

@@ -5,11 +5,13 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class BegunReads;
+class BookLoanPanel;
 class DataCombo;
 class DataControl;
 class DataGrid;
@@ -52,8 +54,23 @@ public:
     // Re-reads the publishers (the publisher screen calls it when it closes).
     Q_INVOKABLE void refreshPublishers();
 
+    // A new book with some fields filled in (a wish being bought): starts adding, fills them,
+    // and calls `whenSaved` with the new book's number once it is confirmed (not when the
+    // add is cancelled). False when adding could not start (the prompt was cancelled, the
+    // screen shows a search's hits, or a change could not be saved).
+    struct NewBook
+    {
+        QString title;
+        QString publisher; // picked when the catalogue has a publisher of that name
+        QString price;     // as typed in the price box
+        QString notes;
+    };
+    bool addFrom(const NewBook& book, std::function<void(qint64)> whenSaved);
+
 protected:
     void addStarted() override;
+    void addConfirmed() override;
+    void addCancelled() override;
     bool beforeDelete() override;
     bool deletedMessageBeforeRefresh() const override { return true; }
     void afterExitSave() override;
@@ -101,6 +118,8 @@ private:
     bool focusRefusedValue();
     void openPicker(QPointer<LinkPicker>& picker, bool topicSide);
     void printLabel();
+    // Asks before a book with loans goes; true to go on.
+    bool confirmLoanHistoryKept();
 
     Controls* c = nullptr;
     std::unique_ptr<Controls> m_controls;
@@ -109,6 +128,8 @@ private:
     LinkSide m_authors;
     QPointer<LinkPicker> m_topicPicker;
     QPointer<LinkPicker> m_authorPicker;
+    BookLoanPanel* m_loanPanel = nullptr;
+    std::function<void(qint64)> m_whenAdded;
     bool m_filtered = false;
     // While the screen loads its sources: its links are read once, after them, not at each
     // move on the way.

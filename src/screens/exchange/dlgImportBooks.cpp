@@ -49,12 +49,13 @@ QString oneLine(const QString& text)
 
 dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source source,
                                const QString& fileName, QWidget* parent)
-    : QDialog(parent), m_catalogue(catalogue), m_source(std::move(source))
+    : QDialog(parent), m_catalogue(catalogue), m_source(std::move(source)),
+      m_fields(BookFields::ofCatalogue(catalogue))
 {
     setObjectName(QStringLiteral("dlgImportBooks"));
     setWindowTitle(QStringLiteral("Import Books from CSV"));
     Help::setContext(this, HelpContext::importBooks);
-    m_mapping = BookImport::guessMapping(m_source.header);
+    m_mapping = BookImport::guessMapping(m_source.header, m_fields);
 
     auto* file = new QLabel(
         QStringLiteral("File: %1 (%2 rows)").arg(QFileInfo(fileName).fileName()).arg(m_source.rows.size()),
@@ -65,8 +66,8 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
         this, QStringLiteral("tblMapping"),
         {QStringLiteral("Column in the file"), QStringLiteral("Stored as"), QStringLiteral("First value")});
     QStringList previewHeaders{QStringLiteral("Line")};
-    for (const BookCsv::Column column : BookImport::importableColumns())
-        previewHeaders << BookCsv::columnName(column);
+    for (const BookCsv::Column column : BookImport::importableColumns(m_fields))
+        previewHeaders << BookCsv::columnName(column, m_fields);
     m_preview = makeTable(this, QStringLiteral("tblPreview"), previewHeaders);
     m_problems =
         makeTable(this, QStringLiteral("tblProblems"), {QStringLiteral("Line"), QStringLiteral("Reason")});
@@ -121,7 +122,7 @@ BookImport::Options dlgImportBooks::options() const
 
 void dlgImportBooks::buildMappingTable()
 {
-    const QList<BookCsv::Column> fields = BookImport::importableColumns();
+    const QList<BookCsv::Column> fields = BookImport::importableColumns(m_fields);
     m_mappingTable->setRowCount(int(m_source.header.size()));
     for (int column = 0; column < m_source.header.size(); ++column) {
         m_mappingTable->setItem(column, 0, cell(m_source.header[column]));
@@ -129,7 +130,7 @@ void dlgImportBooks::buildMappingTable()
         choice->setObjectName(QStringLiteral("cboField%1").arg(column));
         choice->addItem(notImported);
         for (const BookCsv::Column field : fields)
-            choice->addItem(BookCsv::columnName(field), int(field));
+            choice->addItem(BookCsv::columnName(field, m_fields), int(field));
         choice->setCurrentIndex(m_mapping[column] ? choice->findData(int(*m_mapping[column])) : 0);
         connect(choice, &QComboBox::currentIndexChanged, this,
                 [this, column](int index) { onMappingChanged(column, index); });
@@ -182,9 +183,9 @@ void dlgImportBooks::fillPreview()
         const int at = m_preview->rowCount();
         m_preview->insertRow(at);
         m_preview->setItem(at, 0, cell(QString::number(row.line)));
-        const QStringList fields = BookCsv::fieldsOf(row.book);
+        const QStringList fields = BookCsv::fieldsOf(row.book, m_fields);
         int shown = 1;
-        for (const BookCsv::Column column : BookImport::importableColumns())
+        for (const BookCsv::Column column : BookImport::importableColumns(m_fields))
             m_preview->setItem(at, shown++, cell(oneLine(fields[column])));
     }
     m_preview->resizeColumnsToContents();

@@ -39,6 +39,7 @@ private:
 
     const Connection& m_catalogue;
     BookImport::Source m_source;
+    const BookFields::Table m_fields; // the catalogue's, its own fields included
     BookImport::Mapping m_mapping;
     BookImport::Plan m_plan;
 

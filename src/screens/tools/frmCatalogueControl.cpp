@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString reportsTip = QStringLiteral("Will appear on first page of reports");
@@ -105,6 +107,11 @@ void frmCatalogueControl::buildLayout()
         auto* box = new QLineEdit(this);
         box->setObjectName(QLatin1String(column.box));
         box->setMaxLength(column.maxLength);
+        // The maximum length stops typing only: a longer stored detail (a converted catalogue
+        // may hold one) is shown and stored whole, and shortened only by the user.
+        const int limit = column.maxLength;
+        connect(box, &QLineEdit::textChanged, box,
+                [box, limit](const QString& text) { box->setMaxLength(std::max(limit, int(text.size()))); });
         box->setToolTip(column.toolTip);
         m_boxes.push_back(box);
     }
@@ -193,10 +200,15 @@ void frmCatalogueControl::loadDetails()
         // A catalogue without its control row opens with an empty name and blank details;
         // Update then creates the row.
         const bool found = rows.next();
-        m_boxes[Name]->setText(found ? rows.value(0).toString() : QString());
+        // A box cuts a text set into it to its maximum length.
+        const auto showWhole = [](QLineEdit* box, const QString& text) {
+            box->setMaxLength(std::max(box->maxLength(), int(text.size())));
+            box->setText(text);
+        };
+        showWhole(m_boxes[Name], found ? rows.value(0).toString() : QString());
         for (int column = 1; column < int(m_boxes.size()); ++column) {
             const QVariant value = found ? rows.value(column) : QVariant();
-            m_boxes[column]->setText(value.isNull() ? QStringLiteral(" ") : value.toString());
+            showWhole(m_boxes[column], value.isNull() ? QStringLiteral(" ") : value.toString());
         }
     } catch (const DbError& error) {
         MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,

@@ -4,6 +4,7 @@
 #include "CatalogueFile.h"
 #include "backup/Backups.h"
 #include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,7 @@ private slots:
     void leftoversOfAKilledCopyAreRemoved();
     void restoreKeepsTheFileAndItsLinks();
     void readOnlyCatalogueIsNotRestored();
+    void fullDiskLosesNothing();
 };
 
 void TestBackups::rotationKeepsNewestAndMonthlyAndManual_data()
@@ -410,6 +412,47 @@ void TestBackups::readOnlyCatalogueIsNotRestored()
     QVERIFY(!Backups::replaceCatalogue(copy.path, catalogue.path(), &error));
     QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
     QCOMPARE(TestSupport::fileChecksum(catalogue.path()), before);
+}
+
+// On a full disk a copy fails with the system's reason and rotates nothing out, and a restore
+// fails with the catalogue as it was; neither leaves a part of a file behind.
+void TestBackups::fullDiskLosesNothing()
+{
+    TestSupport::SmallDisk disk(8 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP("a small file system cannot be mounted here (needs the superuser)");
+    const QString path = disk.filePath(QStringLiteral("Tomekeep2000.mdb"));
+    {
+        TempCatalogue made;
+        TestSupport::fillBooks(made, 50);
+        QVERIFY(QFile::copy(made.path(), path));
+    }
+    // One more than rotation keeps, all of one month: a copy made now would rotate one out.
+    for (int day = 0; day <= Backups::newestKept; ++day)
+        QVERIFY(Backups::backUpFile(path, Reason::Scheduled, now.addSecs(-3600 * (day + 1))).ok);
+    const QStringList copies = QDir(Backups::folderFor(path)).entryList(QDir::Files | QDir::Hidden);
+    {
+        Connection catalogue(CurrentCatalogue::connectionStringFor(path));
+        catalogue.open();
+        catalogue.execute(QStringLiteral("delete from tblBook where BookID > 10"));
+    }
+    disk.fill();
+
+    const Backups::Outcome copy = Backups::backUpFile(path, Reason::Scheduled, now);
+    QVERIFY(!copy.ok);
+    // In the system's words, or SQLite's ("database or disk is full").
+    QVERIFY2(copy.error.contains(QStringLiteral("full")) ||
+                 copy.error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+             qPrintable(copy.error));
+    QCOMPARE(QDir(Backups::folderFor(path)).entryList(QDir::Files | QDir::Hidden), copies);
+
+    const QByteArray before = TestSupport::fileChecksum(path);
+    QString error;
+    QVERIFY(!Backups::replaceCatalogue(Backups::list(path).first().path, path, &error));
+    QVERIFY2(!error.isEmpty(), "the failure says why");
+    QCOMPARE(TestSupport::fileChecksum(path), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"filler", "Tomekeep2000.mdb"}));
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

@@ -1,6 +1,8 @@
 // The catalogue's listings, labels and single label: their layouts, data and PDFs.
 #include "../pictures/PictureSamples.h"
 #include "TestSupport.h"
+
+#include "FileWriter.h"
 #include "catalogue/CatalogueData.h"
 #include "catalogue/ReportDefinitions.h"
 #include "catalogue/ReportExport.h"
@@ -118,6 +120,7 @@ private slots:
     void labelFillKeepsTextAndMissingValues();
     void awkwardStoredValuesPrintAsText();
     void extremeNumbersPrintAsStored();
+    void reportOnAFullDiskFails();
     void inventoryExportsWithCoversAndTotals_data();
     void inventoryExportsWithCoversAndTotals();
     void failedOrCancelledFillKeepsThePreviousRows();
@@ -369,6 +372,24 @@ void tst_CatalogueReports::extremeNumbersPrintAsStored()
         QVERIFY2(code == 0, qPrintable(messages));
         QVERIFY2(readPdf(out).all().contains("9223372036854775807"), report);
     }
+}
+
+// A PDF that cannot be written whole is told (exit 1) and leaves an earlier file as it was.
+void tst_CatalogueReports::reportOnAFullDiskFails()
+{
+    TestSupport::SmallDisk disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP("a small file system cannot be mounted here (needs the superuser)");
+    TempCatalogue catalogue(TempCatalogue::Demo);
+    const QString out = disk.filePath(QStringLiteral("title.pdf"));
+    QVERIFY(FileWriter::writeFile(out, "an earlier report", nullptr));
+    disk.fill(8192);
+    QString messages;
+    QCOMPARE(runExport({"title", catalogue.path(), out}, &messages), 1);
+    QVERIFY2(messages.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(messages));
+    QCOMPARE(TestSupport::fileChecksum(out),
+             QCryptographicHash::hash("an earlier report", QCryptographicHash::Sha256));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "title.pdf"}));
 }
 
 void tst_CatalogueReports::inventoryExportsWithCoversAndTotals_data()

@@ -4,15 +4,19 @@
 #include "TestSupport.h"
 #include "catalogue/Isbn.h"
 #include "exchange/BookCsv.h"
+#include "exchange/BookImport.h"
+#include "exchange/CatalogueCsv.h"
 #include "exchange/Csv.h"
 #include "store/BookFields.h"
 #include "store/CatalogueShape.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/OwnFields.h"
 #include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QtTest>
 
 using TestSupport::TempCatalogue;
@@ -177,6 +181,86 @@ private slots:
         QCOMPARE(written.records[0].texts().last(), QStringLiteral("Shelf Mark"));
         QCOMPARE(written.records[1].texts().last(), QStringLiteral("K.3.ii"));
         QCOMPARE(written.records[1].texts().size(), BookCsv::header(table).size());
+    }
+
+    // A field of one's own: a column of the books, described after the built-in fields, written
+    // and read by both CSVs under its caption; renamed, moved and removed with its values.
+    void fieldsOfOnesOwnFollowThroughTheCatalogue()
+    {
+        TempCatalogue catalogue;
+        const int kim = catalogue.addBook(QStringLiteral("Kim"));
+        auto connection = catalogue.connect();
+        const OwnFields::Definition binder =
+            OwnFields::add(*connection, QStringLiteral("Binder"), BookFields::Kind::Text);
+        const OwnFields::Definition stamps =
+            OwnFields::add(*connection, QStringLiteral("Stamps"), BookFields::Kind::WholeNumber);
+        QCOMPARE(binder.column, QStringLiteral("BookOwn1"));
+        QCOMPARE(stamps.column, QStringLiteral("BookOwn2"));
+        connection->execute(
+            QStringLiteral("update tblBook set BookOwn1 = 'Zaehnsdorf', BookOwn2 = 3 where BookID = ?"),
+            {kim});
+        BookFields::Table fields = BookFields::ofCatalogue(*connection);
+        QCOMPARE(fields.size(), BookFields::builtIn().size() + 2);
+        QCOMPARE(fields.last().caption, QStringLiteral("Stamps"));
+        CatalogueShape::checkShape(*connection);
+
+        // The books CSV writes them, and reads them back by their captions.
+        const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.csv"));
+        QString error;
+        QVERIFY2(BookCsv::write(*connection, path, &error), qPrintable(error));
+        BookImport::Source source;
+        QVERIFY(BookImport::readFile(path, &source, &error));
+        QCOMPARE(source.header.mid(source.header.size() - 2), (QStringList{"Binder", "Stamps"}));
+        QCOMPARE(source.rows.first().texts().mid(source.header.size() - 2), (QStringList{"Zaehnsdorf", "3"}));
+        TempCatalogue other;
+        auto into = other.connect();
+        OwnFields::add(*into, QStringLiteral("binder"), BookFields::Kind::Text);
+        const BookImport::Mapping mapping =
+            BookImport::guessMapping(source.header, BookFields::ofCatalogue(*into));
+        QVERIFY(mapping.last() == std::nullopt); // "Stamps" is no field there
+        QVERIFY(mapping[mapping.size() - 2].has_value());
+        QCOMPARE(BookImport::run(*into, BookImport::plan(*into, source, mapping)).imported, 1);
+        QCOMPARE(other.scalar(QStringLiteral("select BookOwn1 from tblBook")).toString(),
+                 QStringLiteral("Zaehnsdorf"));
+
+        // A second name may not be one the book has.
+        QVERIFY(!OwnFields::captionProblem(*connection, QStringLiteral("binder")).isEmpty());
+        QVERIFY(!OwnFields::captionProblem(*connection, QStringLiteral("ISBN")).isEmpty());
+        QVERIFY(!OwnFields::captionProblem(*connection, QStringLiteral("Authors")).isEmpty());
+        QVERIFY(!OwnFields::captionProblem(*connection, QStringLiteral(" ")).isEmpty());
+        QVERIFY(OwnFields::captionProblem(*connection, QStringLiteral("Binder"), binder.id).isEmpty());
+        OwnFields::rename(*connection, binder.id, QStringLiteral("Bound by"));
+        OwnFields::move(*connection, stamps.id, -1);
+        QList<OwnFields::Definition> own = OwnFields::read(*connection);
+        QCOMPARE(own.size(), 2);
+        QCOMPARE(own[0].caption, QStringLiteral("Stamps"));
+        QCOMPARE(own[1].caption, QStringLiteral("Bound by"));
+        QCOMPARE(OwnFields::booksWithValue(*connection, own[1]), 1);
+
+        // The whole catalogue as CSV keeps them, into an empty catalogue with fields of its own.
+        const QString folder = QDir(catalogue.folder()).filePath(QStringLiteral("whole"));
+        QVERIFY2(CatalogueCsv::exportTo(*connection, folder, &error), qPrintable(error));
+        TempCatalogue copy;
+        {
+            auto target = copy.connect();
+            OwnFields::add(*target, QStringLiteral("Shelf mark"), BookFields::Kind::Text);
+            QVERIFY2(CatalogueCsv::importFrom(*target, folder, &error), qPrintable(error));
+            QCOMPARE(OwnFields::read(*target).size(), 2);
+            QCOMPARE(OwnFields::read(*target)[1].caption, QStringLiteral("Bound by"));
+        }
+        QCOMPARE(copy.scalar(QStringLiteral("select BookOwn1 || '/' || BookOwn2 from tblBook")).toString(),
+                 QStringLiteral("Zaehnsdorf/3"));
+
+        // Removed: its values go with it, and its number is not given again.
+        OwnFields::remove(*connection, own[1]);
+        QCOMPARE(OwnFields::read(*connection).size(), 1);
+        QVERIFY(!BookFields::find(BookFields::ofCatalogue(*connection), u"BookOwn1"));
+        QCOMPARE(OwnFields::add(*connection, QStringLiteral("Binder"), BookFields::Kind::Flag).column,
+                 QStringLiteral("BookOwn3"));
+        QVERIFY(catalogue
+                    .scalar(QStringLiteral("select count(*) from pragma_table_info('tblBook') where name = "
+                                           "'BookOwn1'"))
+                    .toInt() == 0);
     }
 };
 

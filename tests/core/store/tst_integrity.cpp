@@ -84,6 +84,8 @@ private slots:
     void storedNulSearchesAsText();
     void movedOrDeletedWhileOpenIsSaidSo_data();
     void movedOrDeletedWhileOpenIsSaidSo();
+    void truncatedWhileOpenIsDamage_data();
+    void truncatedWhileOpenIsDamage();
 };
 
 void tst_integrity::damagedCatalogueIsRefusedAtOpen()
@@ -324,6 +326,36 @@ void tst_integrity::storedNulSearchesAsText()
     QVERIFY(hits.next());
     QCOMPARE(hits.value(0).toInt(), book);
     QVERIFY(!hits.next());
+}
+
+// A file cut short under an open screen: the next change says the catalogue is damaged, not
+// that its rows cannot be changed.
+void tst_integrity::truncatedWhileOpenIsDamage_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("emptied") << qint64(0);
+    QTest::newRow("cut to two pages") << qint64(8192);
+}
+
+void tst_integrity::truncatedWhileOpenIsDamage()
+{
+    QFETCH(qint64, size);
+    const TempCatalogue catalogue;
+    fillBooks(catalogue, 3000);
+    Connection connection(catalogue.connectionString());
+    connection.open();
+    Recordset books;
+    books.open(QStringLiteral("select * from tblBook order by BookID"), connection);
+    QVERIFY(!books.isEOF());
+    QVERIFY(QFile::resize(catalogue.path(), size));
+    try {
+        books.setValue(QStringLiteral("BookNotes"), QStringLiteral("changed"));
+        books.update();
+        QFAIL("a change went into a file cut short");
+    } catch (const DbError& error) {
+        QCOMPARE(error.number, int(DbError::Damaged));
+        QVERIFY2(error.description.contains(QStringLiteral("is damaged")), qPrintable(error.description));
+    }
 }
 
 void tst_integrity::movedOrDeletedWhileOpenIsSaidSo_data()

@@ -361,9 +361,10 @@ void tst_picturescreens::inventoryOpensFromTheReportsMenu()
     QStringList names;
     for (QAction* action : reports->actions())
         names << action->objectName();
-    // After the listings, under a separator of its own.
-    QCOMPARE(names.mid(names.indexOf(QStringLiteral("mnuRepTopicOrder"))),
-             (QStringList{"mnuRepTopicOrder", "mnuSepRepInventory", "mnuRepInventory"}));
+    // Last, under a separator of its own.
+    QCOMPARE(names.mid(names.size() - 2), (QStringList{"mnuSepRepInventory", "mnuRepInventory"}));
+    QVERIFY(names.indexOf(QStringLiteral("mnuRepTopicOrder")) <
+            names.indexOf(QStringLiteral("mnuRepInventory")));
     m_fixture->main->menuEntry(QStringLiteral("mnuRepInventory"))->trigger();
     QTRY_VERIFY(m_fixture->main->screen(QStringLiteral("rptInventory")));
     auto* window = qobject_cast<ReportWindow*>(m_fixture->main->screen(QStringLiteral("rptInventory")));

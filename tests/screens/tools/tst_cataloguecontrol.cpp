@@ -141,6 +141,30 @@ private slots:
         QCOMPARE(field->text().size(), maximum);
     }
 
+    // A stored detail longer than its box's maximum length is shown and stored whole.
+    void longStoredDetailsStayWhole()
+    {
+        const QString name = QString(150, QLatin1Char('N'));
+        const QString street = QString(700, QLatin1Char('s'));
+        m_fixture->catalogue->exec("update tblCatalogueControl set CatalogueName = ?, Addr1 = ?",
+                                   {name, street});
+        frmCatalogueControl* screen = openScreen();
+        QCOMPARE(box(screen, "txtCatalogueName")->text(), name);
+        QCOMPARE(box(screen, "txtAddr1")->text(), street);
+        QCOMPARE(pressUpdate(screen), QStringLiteral("Catalogue Control details Sucessfully updated"));
+        QCOMPARE(storedRow()[0], name);
+        QCOMPARE(storedRow()[3], street);
+        // Typing past it is refused; after the user shortened it, the limit holds again.
+        QLineEdit* field = box(screen, "txtAddr1");
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral("xyz"));
+        QCOMPARE(field->text(), street);
+        field->selectAll();
+        QTest::keyClicks(field, QString(60, QLatin1Char('a')));
+        QCOMPARE(field->text().size(), 50);
+    }
+
     void everyRowGetsTheValuesOfTheFirst()
     {
         m_fixture->catalogue->exec(

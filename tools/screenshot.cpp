@@ -4,7 +4,7 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry FILE] [--loans]
+//                       [--geometry FILE] [--loans] [--type WORDS]
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
@@ -21,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
 #include <QSqlQuery>
@@ -119,7 +120,10 @@ int main(int argc, char** argv)
                                       QStringLiteral("file"));
     const QCommandLineOption loans(QStringLiteral("loans"),
                                    QStringLiteral("lend some of the books and fill the wish list"));
-    parser.addOptions({window, next, size, geometry, loans});
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  QStringLiteral("type words into the toolbar's quick filter box"),
+                                  QStringLiteral("words"));
+    parser.addOptions({window, next, size, geometry, loans, type});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -165,6 +169,10 @@ int main(int argc, char** argv)
     if (parser.isSet(next)) {
         if (auto* button = shown->findChild<QAbstractButton*>(QStringLiteral("cmdNext")))
             button->click();
+    }
+    if (parser.isSet(type)) {
+        main.quickFilterBox()->setFocus();
+        main.quickFilterBox()->setText(parser.value(type));
     }
     // Everything laid out and painted before the picture.
     for (int i = 0; i < 5; ++i)

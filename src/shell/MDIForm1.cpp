@@ -13,6 +13,7 @@
 #include "frmOpen.h"
 #include "loans/Loans.h"
 #include "loans/Today.h"
+#include "search/frmQuickFilter.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -27,7 +28,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -322,6 +325,11 @@ void MDIForm1::createStartPage()
 void MDIForm1::updateStartPage()
 {
     const bool show = !CurrentCatalogue::instance().isOpen();
+    if (m_quickFilter) {
+        if (show)
+            m_quickFilter->clear();
+        m_quickFilter->setEnabled(!show);
+    }
     if (show) {
         m_startPage->showRecent(RecentCatalogues::list());
         // Behind every window of the area.
@@ -494,6 +502,46 @@ void MDIForm1::createToolbar()
     m_toolbar->addSeparator();
     addScreenButtons(QLatin1String(ScreenDescription::menuBar));
     addButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"));
+    addQuickFilterBox();
+}
+
+void MDIForm1::addQuickFilterBox()
+{
+    m_toolbar->addSeparator()->setObjectName(QStringLiteral("Toolbar1_SepQuickFilter"));
+    m_quickFilter = new QLineEdit(m_toolbar);
+    m_quickFilter->setObjectName(QStringLiteral("txtQuickFilter"));
+    m_quickFilter->setAccessibleName(QStringLiteral("Quick filter"));
+    m_quickFilter->setPlaceholderText(QStringLiteral("Quick filter"));
+    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them"));
+    m_quickFilter->setClearButtonEnabled(true);
+    m_quickFilter->setFixedWidth(m_quickFilter->fontMetrics().averageCharWidth() * 28);
+    Help::setContext(m_quickFilter, HelpContext::quickFilter);
+    // Usable while a catalogue is open.
+    m_quickFilter->setEnabled(false);
+    m_toolbar->addWidget(m_quickFilter)->setObjectName(QStringLiteral("Toolbar1_QuickFilter"));
+    m_quickFilter->installEventFilter(this);
+    connect(m_quickFilter, &QLineEdit::textChanged, this, &MDIForm1::onQuickFilterEdited);
+}
+
+void MDIForm1::onQuickFilterEdited(const QString& text)
+{
+    if (!CurrentCatalogue::instance().isOpen())
+        return;
+    auto* window = qobject_cast<frmQuickFilter*>(screen(QStringLiteral("frmQuickFilter")));
+    if (!window) {
+        // Nothing to list yet: the window opens with the first word.
+        if (text.trimmed().isEmpty())
+            return;
+        window = qobject_cast<frmQuickFilter*>(showScreen(QStringLiteral("frmQuickFilter")));
+        if (!window)
+            return;
+        // The user goes on typing in the box.
+        m_quickFilter->setFocus(Qt::OtherFocusReason);
+    } else if (!window->subWindow() || !window->subWindow()->isVisible()) {
+        bringToFront(window);
+        m_quickFilter->setFocus(Qt::OtherFocusReason);
+    }
+    window->showBooksFor(text);
 }
 
 QAction* MDIForm1::menuEntry(const QString& name) const
@@ -818,11 +866,26 @@ void MDIForm1::fitFixedFrame(QMdiSubWindow* frame) const
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // The frame resized (or its scroll bars came or went): fixed screens fit the area again.
-    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) {
+    // The event's type first: the area is asked for its viewport only then, never while it is
+    // being destroyed (its viewport's last events come through here).
+    if (event->type() == QEvent::Resize && watched == m_mdiArea->viewport()) {
         for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
             fitFixedFrame(frame);
             if (frame->isVisible() && !frame->isMinimized() && !frame->isMaximized())
                 keepInsideArea(frame);
+        }
+    }
+    // The quick filter box's keys: Down moves into the list, Return shows the chosen book.
+    if (watched == m_quickFilter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* window = qobject_cast<frmQuickFilter*>(screen(QStringLiteral("frmQuickFilter")));
+        if (window && key == Qt::Key_Down) {
+            window->focusList();
+            return true;
+        }
+        if (window && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            window->openChosenBook();
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);

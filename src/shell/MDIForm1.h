@@ -15,6 +15,7 @@
 
 class ChildWindow;
 class QLabel;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -111,6 +112,8 @@ public:
     // notice), as told once a catalogue has opened and again whenever a loan changes; empty
     // while there is none.
     QString overdueNotice() const;
+    // The toolbar's filter box, after Exit: typing lists the books the words find.
+    QLineEdit* quickFilterBox() const { return m_quickFilter; }
 
     // The damaged catalogue the last open refused, while no catalogue is open: Restore From
     // Backup works on it.
@@ -167,6 +170,8 @@ private:
     void addScreenEntries(QWidget* parent);
     void addScreenButtons(const QString& menuName);
     void createToolbar();
+    void addQuickFilterBox();
+    void onQuickFilterEdited(const QString& text);
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     QAction* addEntry(QMenu* parent, const QString& name, const QString& caption);
     QAction* addButton(const QString& key, const QString& caption, const QString& toolTip,
@@ -209,6 +214,7 @@ private:
     QAction* m_reopenLast = nullptr;
     QAction* m_openDemo = nullptr;
     StartPage* m_startPage = nullptr;
+    QLineEdit* m_quickFilter = nullptr;
     QHash<QString, QAction*> m_buttons;
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;

@@ -20,6 +20,7 @@
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmCoverWall.h"
+#include "search/frmQuickFilter.h"
 #include "search/frmSearch.h"
 #include "search/frmTopicBook.h"
 #include "tools/frmBookStats.h"
@@ -56,6 +57,7 @@ QHash<QString, Factory> factories()
         {"frmBookPictures", create<frmBookPictures>},
         {"frmSearch", create<frmSearch>},
         {"frmAbout", create<frmAbout>},
+        {"frmQuickFilter", create<frmQuickFilter>},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "BookImport.h"
 
 #include "catalogue/Isbn.h"
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/Money.h"
@@ -602,6 +603,9 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
     try {
         catalogue.inTransaction([&] {
             const QStringList indexes = setIndexesAside(catalogue, total);
+            // The word index likewise, under the same rule.
+            const QStringList searchTriggers =
+                indexes.isEmpty() ? QStringList() : BookSearchIndex::setAside(catalogue);
             Names names(catalogue);
             // Prepared once and run for every row straight on SQLite's handle: Qt's driver
             // spends more per row on binding than SQLite spends on the insert.
@@ -657,6 +661,7 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
                     linkTopic.runAgain({bookId, names.topic(topic, result)});
             }
             restoreIndexes(catalogue, indexes);
+            BookSearchIndex::restore(catalogue, searchTriggers);
             if (options.progress && !options.progress(total, total))
                 throw Cancelled();
         });

@@ -45,6 +45,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::coverWall, "coverwall.html"},
     {HelpContext::loans, "loans.html"},
     {HelpContext::wishList, "wishlist.html"},
+    {HelpContext::quickFilter, "quickfilter.html"},
     {HelpContext::insuranceInventory, "inventory.html"},
 };
 
@@ -199,6 +200,7 @@ QList<Topic> topics()
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},
+        {finding, "quickfilter.html", "Quick Filter"},
         {finding, "search.html", "Book Search"},
         {finding, "booklisting.html", "Book Listing"},
         {finding, "topictree.html", "Topic/Book Listing"},

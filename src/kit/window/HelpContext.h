@@ -39,5 +39,7 @@ inline constexpr int startPage = 60;
 // Edit > Loans (and Lend… and Return on the book screen), Edit > Wish List.
 inline constexpr int loans = 310;
 inline constexpr int wishList = 311;
+// The toolbar's quick filter, its list window, and the listing's filter box.
+inline constexpr int quickFilter = 61;
 
 } // namespace HelpContext

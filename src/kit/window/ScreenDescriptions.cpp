@@ -152,6 +152,11 @@ std::vector<ScreenDescription> describeAll()
                                                 {"The search found %1 Books, ", QString(),
                                                  "Would you like to see the results?"}}},
         {.windowName = "frmAbout", .commandStaysEnabled = true, .helpContext = HelpContext::about},
+        // Opened by typing into the toolbar's filter box; it has no menu entry.
+        {.windowName = "frmQuickFilter",
+         .commandStaysEnabled = true,
+         .printable = true,
+         .helpContext = HelpContext::quickFilter},
     };
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BookLinks.h"
+#include "lookup/BookFacts.h"
+#include "lookup/LookupMatch.h"
 #include "record/RecordScreen.h"
 
 #include <QPointer>
@@ -15,6 +17,7 @@ class BookLoanPanel;
 class DataCombo;
 class DataControl;
 class DataGrid;
+class Connection;
 class LinkPicker;
 class QCheckBox;
 class QComboBox;
@@ -100,6 +103,15 @@ private:
     // The group of further details after the original controls, with the panels under it.
     void createDetails();
     void placePanels();
+    BookFacts shownBook() const;
+    // Fills the boxes with what the user took from a look-up; the links to its authors and
+    // topics are made at once for a saved book, once it is added for a new one.
+    void takeLookedUp(const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal,
+                      const QByteArray& cover);
+    // Adds the cover taken from a look-up as the book's front-cover picture.
+    void addLookedUpCover(Connection& catalogue, qint64 bookId, const QByteArray& cover);
+    // The links and cover a look-up gave a new book, made once it is saved as `bookId`.
+    void takeLookedUpForAdded(qint64 bookId);
     void setTabOrder();
     void bindFields();
     void addMandatoryFields();
@@ -127,6 +139,8 @@ private:
     LinkSide m_topics;
     LinkSide m_authors;
     QPointer<LinkPicker> m_topicPicker;
+    std::optional<LookupMatch::Proposal> m_linksWhenAdded;
+    QByteArray m_coverWhenAdded;
     QPointer<LinkPicker> m_authorPicker;
     BookLoanPanel* m_loanPanel = nullptr;
     std::function<void(qint64)> m_whenAdded;

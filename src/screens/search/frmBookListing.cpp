@@ -4,6 +4,9 @@
 #include "BookListRead.h"
 #include "HitList.h"
 #include "WidestText.h"
+#include "catalogue/QuickFilter.h"
+#include "store/BookSearchIndex.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "store/Money.h"
@@ -16,6 +19,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +97,12 @@ frmBookListing::frmBookListing(QWidget* parent)
     std::future<BookListContents> books =
         readRows(CurrentCatalogue::instance().connectionString(), shownFurtherFields());
 
+    m_txtFilter = new QLineEdit(this);
+    m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    m_txtFilter->setAccessibleName(QStringLiteral("Filter"));
+    m_txtFilter->setPlaceholderText(
+        QStringLiteral("Filter: type words to list only the books that have them"));
+    m_txtFilter->setClearButtonEnabled(true);
     m_lstBookList = new QTreeView(this);
     m_lstBookList->setObjectName(QStringLiteral("lstBookList"));
     m_lstBookList->setToolTip(QStringLiteral("Click check box in left hand column to view book details"));
@@ -120,6 +130,7 @@ frmBookListing::frmBookListing(QWidget* parent)
     buttons->addWidget(m_cmdExit);
     buttons->addWidget(m_cmdHelp);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_txtFilter);
     layout->addWidget(m_lstBookList);
     layout->addLayout(buttons);
     resize(900, 520);
@@ -127,6 +138,10 @@ frmBookListing::frmBookListing(QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int section) { lstBookList_ColumnClick(section + 1); });
     connect(m_model, &BookListModel::bookTicked, this, &frmBookListing::lstBookList_ItemCheck);
+    // A double-click on a row, or Return on it, shows that book as ticking its box does.
+    connect(m_lstBookList, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { lstBookList_ItemCheck(m_model->bookId(index.row())); });
+    connect(m_txtFilter, &QLineEdit::textChanged, this, &frmBookListing::filterBooks);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
 
     loadBooks(books);
@@ -284,6 +299,27 @@ void frmBookListing::lstBookList_ColumnClick(int column)
     m_lstBookList->header()->setSortIndicator(column - 1, order);
 }
 
+frmBookListing::~frmBookListing() = default;
+
+void frmBookListing::filterBooks(const QString& typed)
+{
+    if (BookSearchIndex::matchExpression(typed).isEmpty()) {
+        m_model->showOnly(std::nullopt);
+        return;
+    }
+    try {
+        if (!m_filterConnection) {
+            auto connection = std::make_unique<Connection>(CurrentCatalogue::instance().connectionString());
+            connection->open();
+            BookSearchIndex::prepareForSearch(*connection);
+            m_filterConnection = std::move(connection);
+        }
+        m_model->showOnly(QuickFilter::bookIds(*m_filterConnection, typed));
+    } catch (const DbError& e) {
+        MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, listTitle);
+    }
+}
+
 void frmBookListing::lstBookList_ItemCheck(qint64 bookId)
 {
     HitList::showBook(this, bookId, caption);
@@ -297,7 +333,7 @@ void frmBookListing::ListViewSortOnNonStringField(QTreeView* list, int column, i
     list->setUpdatesEnabled(false);
     // The shown text decides (prices show whole units), read once per row.
     const ShownNumberReader numberOf(isDate);
-    std::vector<double> numbers(model->rowCount());
+    std::vector<double> numbers(model->bookCount());
     for (int row = 0; row < int(numbers.size()); ++row)
         numbers[row] = numberOf(model->rowText(row, column - 1));
     model->sortByNumbers(numbers, order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -307,7 +343,7 @@ void frmBookListing::ListViewSortOnNonStringField(QTreeView* list, int column, i
 void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHeaders)
 {
     auto* model = qobject_cast<BookListModel*>(list->model());
-    if (!model || model->rowCount() == 0)
+    if (!model || model->bookCount() == 0)
         return;
     const QFontMetrics headerMetrics = list->header()->fontMetrics();
     const int margin = twipsToPixels(list, marginTwips);

@@ -465,11 +465,20 @@ void tst_browse::damagedListingShowsTheDamage()
                                     {QStringLiteral("Book %1").arg(i), QString(400, QLatin1Char('n'))});
         });
     }
+    // The middle of the books' own pages (the file holds other tables' pages between them).
+    const qint64 pageSize = damaged.scalar(QStringLiteral("pragma page_size")).toLongLong();
+    const qint64 page =
+        damaged
+            .scalar(QStringLiteral("select pageno from dbstat where name = 'tblBook' and pagetype = 'leaf'"
+                                   " order by pageno limit 1 offset (select count(*) / 2 from dbstat"
+                                   " where name = 'tblBook' and pagetype = 'leaf')"))
+            .toLongLong();
+    QVERIFY(page > 1);
     {
-        // 16 KiB of the middle of the file zeroed, as a failing disk does.
+        // 16 KiB of them zeroed, as a failing disk does.
         QFile file(damaged.path());
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+        QVERIFY(file.seek((page - 1) * pageSize));
         QCOMPARE(file.write(QByteArray(16 * 1024, '\0')), qint64(16 * 1024));
     }
     m_desk.reset();

@@ -314,7 +314,17 @@ void MDIForm1::createStartPage()
     commands.open = menuEntry(QStringLiteral("mnuOpen"));
     commands.newCatalogue = menuEntry(QStringLiteral("mnuNewCatalogue"));
     commands.openDemo = m_openDemo;
-    commands.import = menu(QStringLiteral("mnuImport"));
+    // With no catalogue open, books from a CSV file go into a new one.
+    auto* import = new QMenu(this);
+    import->setObjectName(QStringLiteral("StartPageImport"));
+    QAction* books = import->addAction(QStringLiteral("Books from CSV into a New Catalogue…"));
+    books->setObjectName(QStringLiteral("mnuStartImportBooksCsv"));
+    connect(books, &QAction::triggered, this, [this] {
+        if (newCatalogue())
+            runCommand(QStringLiteral("mnuImportBooksCsv"));
+    });
+    import->addAction(menuEntry(QStringLiteral("mnuImportJet")));
+    commands.import = import;
     commands.reopenLast = m_reopenLast;
     commands.openRecent = [this](const QString& path) { openCatalogueFile(path); };
     m_startPage = new StartPage(m_mdiArea->viewport(), commands);
@@ -1257,17 +1267,19 @@ bool MDIForm1::openCatalogueFile(const QString& path)
     return true;
 }
 
-void MDIForm1::newCatalogue()
+bool MDIForm1::newCatalogue()
 {
     const QString created = NewCatalogue::create(this);
     if (created.isEmpty())
-        return;
-    if (!openCatalogueFile(created))
-        MsgBox::show(
-            this,
-            MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(created)),
-                           QStringLiteral("Open it with File > Open Catalogue.")}),
-            MsgBox::Ok, MsgBox::Information, QStringLiteral("New Catalogue"));
+        return false;
+    if (openCatalogueFile(created))
+        return true;
+    MsgBox::show(
+        this,
+        MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(created)),
+                       QStringLiteral("Open it with File > Open Catalogue.")}),
+        MsgBox::Ok, MsgBox::Information, QStringLiteral("New Catalogue"));
+    return false;
 }
 
 QString MDIForm1::demoCataloguePath()

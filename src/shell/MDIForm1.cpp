@@ -522,7 +522,7 @@ void MDIForm1::addQuickFilterBox()
     m_quickFilter->setObjectName(QStringLiteral("txtQuickFilter"));
     m_quickFilter->setAccessibleName(QStringLiteral("Quick filter"));
     m_quickFilter->setPlaceholderText(QStringLiteral("Quick filter"));
-    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them"));
+    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them (Ctrl+F)"));
     m_quickFilter->setClearButtonEnabled(true);
     m_quickFilter->setFixedWidth(m_quickFilter->fontMetrics().averageCharWidth() * 28);
     Help::setContext(m_quickFilter, HelpContext::quickFilter);
@@ -531,6 +531,18 @@ void MDIForm1::addQuickFilterBox()
     m_toolbar->addWidget(m_quickFilter)->setObjectName(QStringLiteral("Toolbar1_QuickFilter"));
     m_quickFilter->installEventFilter(this);
     connect(m_quickFilter, &QLineEdit::textChanged, this, &MDIForm1::onQuickFilterEdited);
+    // The keyboard's way to the box from any screen: the toolbar takes no Tab.
+    auto* toBox = new QAction(this);
+    toBox->setObjectName(QStringLiteral("actQuickFilter"));
+    toBox->setShortcut(QKeySequence::Find);
+    toBox->setShortcutContext(Qt::WindowShortcut);
+    addAction(toBox);
+    connect(toBox, &QAction::triggered, this, [this] {
+        if (!m_quickFilter->isEnabled())
+            return;
+        m_quickFilter->setFocus(Qt::ShortcutFocusReason);
+        m_quickFilter->selectAll();
+    });
 }
 
 void MDIForm1::onQuickFilterEdited(const QString& text)

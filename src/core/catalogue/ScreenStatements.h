@@ -49,6 +49,12 @@ inline constexpr QLatin1String statistics{
     " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"};
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
 
+// The listing's "On loan to" column: the borrower who has the book now, read beside each book.
+inline constexpr QLatin1String onLoanToColumn{"BookOnLoanTo"};
+inline constexpr QLatin1String onLoanTo{
+    "(select coalesce(r.BorrowerName, l.LoanBorrowerName) from tblLoan l left join tblBorrower r on"
+    " r.BorrowerID = l.LoanBorrowerID where l.LoanBookID = tblBook.BookID and l.LoanReturned is null)"};
+
 // The values a book field holds (`column` is a column of the field descriptions), each once,
 // in order, for its box to offer as the user types.
 inline QString knownValuesOf(const QString& column)

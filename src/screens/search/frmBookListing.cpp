@@ -5,6 +5,7 @@
 #include "HitList.h"
 #include "WidestText.h"
 #include "catalogue/QuickFilter.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
@@ -183,6 +184,11 @@ BookFields::Table frmBookListing::furtherFields()
         if (!field.listed && field.kind != BookFields::Kind::Publisher && !field.caption.isEmpty())
             fields << field;
     }
+    // Who has the book now, from the loans.
+    BookFields::Field onLoanTo;
+    onLoanTo.column = ScreenStatements::onLoanToColumn;
+    onLoanTo.caption = QStringLiteral("On loan to");
+    fields << onLoanTo;
     return fields;
 }
 

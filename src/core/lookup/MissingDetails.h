@@ -55,7 +55,7 @@ QList<Change> changesFor(const Book& book, const BookFacts& found, const LookupM
 
 // Writes the chosen changes of one book: its empty fields filled, its publisher and links
 // made. One transaction.
-void apply(Connection& catalogue, const Book& book, const BookFacts& found, const LookupMatch::Proposal& proposal,
-           const QList<Field>& chosen);
+void apply(Connection& catalogue, const Book& book, const BookFacts& found,
+           const LookupMatch::Proposal& proposal, const QList<Field>& chosen);
 
 } // namespace MissingDetails

@@ -13,6 +13,7 @@
 #include "frmOpen.h"
 #include "loans/frmLoans.h"
 #include "loans/frmWishList.h"
+#include "lookup/frmLookUpMissing.h"
 #include "prompts/Prompts.h"
 #include "reference/frmAuthor.h"
 #include "reference/frmPublisher.h"
@@ -48,6 +49,7 @@ QHash<QString, Factory> factories()
         {"frmCatalogueControl", create<frmCatalogueControl>},
         {"frmLoans", create<frmLoans>},
         {"frmWishList", create<frmWishList>},
+        {"frmLookUpMissing", create<frmLookUpMissing>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},

@@ -94,6 +94,8 @@ std::vector<Command> commands()
                      {"mnuImportBooksCsv", true, ExchangeCommands::importBooks},
                      {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},
                      {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
+                     {"mnuExportLoansCsv", true, ExchangeCommands::exportLoans},
+                     {"mnuExportWishListCsv", true, ExchangeCommands::exportWishList},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
                      // Also for a damaged catalogue the open refused.
                      {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},

@@ -6,6 +6,7 @@
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
+#include "books/frmBookFields.h"
 #include "books/frmBookMaintenance.h"
 #include "books/frmBookPictures.h"
 #include "charts/frmCollectionCharts.h"
@@ -43,6 +44,7 @@ QHash<QString, Factory> factories()
         {"frmTopic", create<frmTopic>},
         {"frmPrices", create<frmPrices>},
         {"frmCatalogueControl", create<frmCatalogueControl>},
+        {"frmBookFields", create<frmBookFields>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},

@@ -43,6 +43,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::startPage, "startpage.html"},
     {HelpContext::bookPictures, "bookpictures.html"},
     {HelpContext::coverWall, "coverwall.html"},
+    {HelpContext::bookFields, "bookfields.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -193,6 +194,7 @@ QList<Topic> topics()
         {books, "booklinks.html", "Linking authors and topics to a book"},
         {books, "booklabel.html", "Printing the label of one book"},
         {books, "bookpictures.html", "Pictures of a book"},
+        {books, "bookfields.html", "Book Fields"},
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},

@@ -37,4 +37,7 @@ inline constexpr int jetConversion = 45;
 // The start page of the empty frame, File > New Catalogue… and Open Recent.
 inline constexpr int startPage = 60;
 
+// Edit > Book Fields…: the book fields of the collector's own.
+inline constexpr int bookFields = 80;
+
 } // namespace HelpContext

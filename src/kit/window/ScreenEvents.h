@@ -11,4 +11,7 @@ class ScreenEvents final : public QObject
 signals:
     // The publishers were edited: lists of publishers read again.
     void publishersChanged();
+    // A book field of the collector's own was added, renamed, moved or removed: the screens
+    // showing the books' fields make them again.
+    void bookFieldsChanged();
 };

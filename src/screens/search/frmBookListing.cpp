@@ -4,12 +4,14 @@
 #include "BookListRead.h"
 #include "HitList.h"
 #include "WidestText.h"
+#include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "store/Money.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 #include "window/Settings.h"
 
 #include <QApplication>
@@ -84,6 +86,7 @@ frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
 {
     m_model = new BookListModel(this);
+    m_fields = catalogueFields(CurrentCatalogue::instance().connectionString());
     m_shown = Settings::getList(objectName(), settingsKey);
     if (m_shown.isEmpty()) {
         for (int column = 0; column < BookListModel::columns; ++column)
@@ -128,6 +131,8 @@ frmBookListing::frmBookListing(QWidget* parent)
             [this](int section) { lstBookList_ColumnClick(section + 1); });
     connect(m_model, &BookListModel::bookTicked, this, &frmBookListing::lstBookList_ItemCheck);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
+    if (ScreenHost* host = ScreenHost::instance())
+        connect(&host->events(), &ScreenEvents::bookFieldsChanged, this, &frmBookListing::followBookFields);
 
     loadBooks(books);
 }
@@ -161,10 +166,30 @@ std::future<BookListContents> frmBookListing::readRows(const QString& connection
                       CurrentCatalogue::readConnectionsFor(connectionString), extras);
 }
 
-BookFields::Table frmBookListing::furtherFields()
+BookFields::Table frmBookListing::catalogueFields(const QString& connectionString)
+{
+    try {
+        const PooledConnection connection(CurrentCatalogue::readConnectionsFor(connectionString),
+                                          connectionString);
+        return BookFields::ofCatalogue(*connection);
+    } catch (const DbError&) {
+        return BookFields::builtIn();
+    }
+}
+
+void frmBookListing::followBookFields()
+{
+    m_fields = catalogueFields(CurrentCatalogue::instance().connectionString());
+    std::future<BookListContents> books =
+        readRows(CurrentCatalogue::instance().connectionString(), shownFurtherFields());
+    m_lstBookList->header()->setSortIndicatorShown(false);
+    loadBooks(books);
+}
+
+BookFields::Table frmBookListing::furtherFields(const BookFields::Table& all)
 {
     BookFields::Table fields;
-    for (const BookFields::Field& field : BookFields::builtIn()) {
+    for (const BookFields::Field& field : all) {
         if (!field.listed && field.kind != BookFields::Kind::Publisher && !field.caption.isEmpty())
             fields << field;
     }
@@ -174,7 +199,7 @@ BookFields::Table frmBookListing::furtherFields()
 BookFields::Table frmBookListing::shownFurtherFields() const
 {
     BookFields::Table fields;
-    for (const BookFields::Field& field : furtherFields()) {
+    for (const BookFields::Field& field : furtherFields(m_fields)) {
         if (m_shown.contains(field.column))
             fields << field;
     }
@@ -196,7 +221,7 @@ void frmBookListing::chooseColumns(const QPoint& at)
         offer(header, header);
     }
     menu.addSeparator();
-    for (const BookFields::Field& field : furtherFields())
+    for (const BookFields::Field& field : furtherFields(m_fields))
         offer(field.column, field.caption);
     const QAction* chosen = menu.exec(m_lstBookList->header()->mapToGlobal(at));
     if (!chosen)

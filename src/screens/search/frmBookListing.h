@@ -34,8 +34,9 @@ public:
     // The list's one sort order, reversed by every header click: 0 ascending, 1 descending.
     int sortOrder() const { return m_sortOrder; }
 
-    // The columns the header's menu offers after the seven: every book field they do not show.
-    static BookFields::Table furtherFields();
+    // The columns the header's menu offers after the seven: every book field of `fields` they
+    // do not show.
+    static BookFields::Table furtherFields(const BookFields::Table& fields);
     // The columns shown: the seven's headers and further fields' column names, as remembered.
     QStringList shownColumns() const { return m_shown; }
     // Shows these columns (as shownColumns() names them), reading the list again when its
@@ -47,6 +48,10 @@ private:
     static std::future<BookListContents> readRows(const QString& connectionString,
                                                   const BookFields::Table& extras);
     BookFields::Table shownFurtherFields() const;
+    // The catalogue's fields, its own included; the built-in ones when they cannot be read.
+    static BookFields::Table catalogueFields(const QString& connectionString);
+    // The book fields changed: their columns are read again.
+    void followBookFields();
     void chooseColumns(const QPoint& at);
     void hideUnchosen();
     void loadBooks(std::future<BookListContents>& read);
@@ -61,4 +66,5 @@ private:
     QPushButton* m_cmdHelp = nullptr;
     int m_sortOrder = 0;
     QStringList m_shown;
+    BookFields::Table m_fields;
 };

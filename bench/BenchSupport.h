@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+class MDIForm1;
 
 // The benchmark: every subsystem registers its actions; the main program runs them on
 // generated catalogues of each size and prints each time beside SQLite's own time.
@@ -130,5 +133,20 @@ public:
 private:
     std::unique_ptr<QTimer> m_timer;
 };
+
+// The generated catalogue of that size and shape in the cache folder, made when missing.
+QString generatedCatalogue(const QString& cache, int books, double topicsPerBook);
+
+// Start on a catalogue and show the whole list, as a user's four steps take it: the main window
+// comes up, File > Open Catalogue, Open, View > Book Listing until the list has painted.
+std::unique_ptr<MDIForm1> startOpenAndList(const QString& path);
+// SQLite's statements read on the way (the book screen's two and the listing's four).
+const std::vector<const char*>& startStatements();
+
+// The growth table (tomekeep-bench --growth [--sizes ...]): the program's own commands run as
+// child processes at each size, each with its time and peak memory beside its floor's.
+int growthTable(const QList<int>& sizes, const QString& cache);
+// What a child of the growth table runs in the benchmark's own process (--growth-child NAME ...).
+int growthChild(const QStringList& arguments);
 
 } // namespace Bench

@@ -1,6 +1,7 @@
 // tomekeep-bench [--sizes 1000,10000,32767,100000] [--topics-per-book 1.2,3] [--only NAME,...]
 // Generates a catalogue of each size and shape (kept in the cache folder between runs) and
 // times every registered action on it.
+// tomekeep-bench --growth [--sizes 10000,100000,1000000]: the growth table (bench_growth.cpp).
 #include "BenchSupport.h"
 
 #include "catalogue/CatalogueGenerator.h"
@@ -94,6 +95,25 @@ bool Report::anyTargetMissed() const
 {
     return std::any_of(m_rows.begin(), m_rows.end(),
                        [](const Row& row) { return row.targetMs >= 0 && row.ms > row.targetMs; });
+}
+
+QString generatedCatalogue(const QString& cache, int books, double topicsPerBook)
+{
+    // A catalogue of another version has its own file: opening one made for an older build
+    // would upgrade it under that build.
+    const QString version =
+        Schema::currentVersion > 1 ? QStringLiteral("-v%1").arg(Schema::currentVersion) : QString();
+    const QString path = QDir(cache).filePath(
+        QStringLiteral("generated-%1-t%2%3/Tomekeep2000.mdb").arg(books).arg(topicsPerBook).arg(version));
+    if (!QFile::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        std::printf("generating %d books, %.1f topics each...\n", books, topicsPerBook);
+        std::fflush(stdout);
+        CatalogueGenerator::Size size{books};
+        size.topicsPerBook = topicsPerBook;
+        CatalogueGenerator::createGenerated(path, size);
+    }
+    return path;
 }
 
 volatile size_t benchSink = 0;
@@ -207,11 +227,14 @@ int main(int argc, char* argv[])
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
-    QList<int> sizes{1000, 10000, 32767, 100000};
+    const QStringList args = app.arguments();
+    if (const qsizetype child = args.indexOf(QStringLiteral("--growth-child")); child > 0)
+        return Bench::growthChild(args.mid(child + 1));
+    const bool growth = args.contains(QStringLiteral("--growth"));
+    QList<int> sizes = growth ? QList<int>{10000, 100000, 1000000} : QList<int>{1000, 10000, 32767, 100000};
     // Generated books had 1.2 topics each; real collections have about 3.
     QList<double> shapes{1.2, 3};
     QStringList only;
-    const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--sizes")) {
             sizes.clear();
@@ -227,24 +250,13 @@ int main(int argc, char* argv[])
     }
     const QString cache = QDir::temp().filePath(QStringLiteral("tomekeep-bench"));
     QDir().mkpath(cache);
+    if (growth)
+        return Bench::growthTable(sizes, cache);
     Bench::Report report;
     for (const double shape : shapes) {
         report.setTopicsPerBook(shape);
         for (const int books : sizes) {
-            // A catalogue of another version has its own file: opening one made for an older
-            // build would upgrade it under that build.
-            const QString version =
-                Schema::currentVersion > 1 ? QStringLiteral("-v%1").arg(Schema::currentVersion) : QString();
-            const QString path = QDir(cache).filePath(
-                QStringLiteral("generated-%1-t%2%3/Tomekeep2000.mdb").arg(books).arg(shape).arg(version));
-            if (!QFile::exists(path)) {
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                std::printf("generating %d books, %.1f topics each...\n", books, shape);
-                std::fflush(stdout);
-                CatalogueGenerator::Size size{books};
-                size.topicsPerBook = shape;
-                CatalogueGenerator::createGenerated(path, size);
-            }
+            const QString path = Bench::generatedCatalogue(cache, books, shape);
             QTemporaryDir work;
             const Bench::Context context{books, shape, path, work.path()};
             for (const auto& [name, action] : Bench::registry()) {

@@ -16,20 +16,8 @@
 
 #include <memory>
 
-namespace {
+namespace Bench {
 
-const char* const statementsRead[] = {
-    "select * from tblBook order by bookdescription",
-    "select BookID,bookdescription from tblbook order by bookdescription",
-    "SELECT BookCondition, BookDescription, BookID, BookPrice, BookWhenPublished, BookPublisherId FROM "
-    "tblBook ORDER BY BookID",
-    "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM tblBookAuthor, "
-    "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID",
-    "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic WHERE "
-    "tblTopic.TopicID = tblBookTopic.TopicID",
-    "SELECT PublisherName, PublisherID FROM tblPublisher"};
-
-// The four steps; returns the main window with the catalogue open and the list painted.
 std::unique_ptr<MDIForm1> startOpenAndList(const QString& path)
 {
     auto main = std::make_unique<MDIForm1>();
@@ -46,6 +34,27 @@ std::unique_ptr<MDIForm1> startOpenAndList(const QString& path)
     list->viewport()->repaint();
     return main;
 }
+
+const std::vector<const char*>& startStatements()
+{
+    static const std::vector<const char*> statements = {
+        "select * from tblBook order by bookdescription",
+        "select BookID,bookdescription from tblbook order by bookdescription",
+        "SELECT BookCondition, BookDescription, BookID, BookPrice, BookWhenPublished, BookPublisherId FROM "
+        "tblBook ORDER BY BookID",
+        "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM tblBookAuthor, "
+        "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID",
+        "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic WHERE "
+        "tblTopic.TopicID = tblBookTopic.TopicID",
+        "SELECT PublisherName, PublisherID FROM tblPublisher"};
+    return statements;
+}
+
+} // namespace Bench
+
+namespace {
+
+using Bench::startOpenAndList;
 
 void closeAll(std::unique_ptr<MDIForm1>& main)
 {
@@ -82,7 +91,7 @@ void benchStart(const Bench::Context& context, Bench::Report& report)
     const double held = withAll - Bench::heapInUseMb();
 
     double sqlite = 0;
-    for (const char* statement : statementsRead)
+    for (const char* statement : Bench::startStatements())
         sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
     const double goal = n == 32767 ? 400 : n == 100000 ? 1200 : -1;
     report.add(QStringLiteral("start, open, whole list visible"), n, ms, sqlite, goal);

@@ -4,10 +4,12 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry FILE]
+//                       [--geometry FILE] [--loans] [--type WORDS]
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "loans/Loans.h"
+#include "loans/WishList.h"
 #include "prompts/Prompts.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
@@ -19,8 +21,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -56,6 +60,42 @@ QStringList geometryOf(QWidget& window)
     return lines;
 }
 
+// Books lent (one overdue, one returned) and books wanted, for the loan windows' pictures.
+void addLoansAndWishes(Connection& connection)
+{
+    const QDate today = QDate::currentDate();
+    // The first books in title order, so that the book screen opens on one lent.
+    std::vector<qint64> books;
+    QSqlQuery first =
+        connection.select(QStringLiteral("select BookID from tblBook order by BookDescription limit 3"));
+    while (first.next())
+        books.push_back(first.value(0).toLongLong());
+    if (books.size() < 3)
+        return;
+    const qint64 ann =
+        Loans::addBorrower(connection, QStringLiteral("Ann Smith"), QStringLiteral("ann@example.org"));
+    const qint64 robert = Loans::addBorrower(connection, QStringLiteral("Robert Jones"));
+    Loans::lend(connection, books[0], ann, today.addDays(-60), today.addDays(-30),
+                QStringLiteral("signed copy"));
+    Loans::lend(connection, books[1], robert, today.addDays(-10), today.addDays(18));
+    const qint64 old = Loans::lend(connection, books[2], ann, today.addDays(-200), today.addDays(-170));
+    Loans::giveBack(connection, old, today.addDays(-172));
+    WishList::Wish wish;
+    wish.title = QStringLiteral("Sanditon");
+    wish.authors = QStringLiteral("Jane Austen");
+    wish.publisher = QStringLiteral("Clarendon Press");
+    wish.edition = QStringLiteral("First");
+    wish.maxPrice = 250;
+    wish.priority = WishList::High;
+    wish.notes = QStringLiteral("only a fine copy");
+    WishList::save(connection, wish);
+    wish = {};
+    wish.title = QStringLiteral("The Watsons");
+    wish.authors = QStringLiteral("J. Austen");
+    wish.maxPrice = 120;
+    WishList::save(connection, wish);
+}
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "tomekeep-screenshot: %s\n", qPrintable(message));
@@ -78,7 +118,12 @@ int main(int argc, char** argv)
     const QCommandLineOption geometry(QStringLiteral("geometry"),
                                       QStringLiteral("write the widgets' places and tab order"),
                                       QStringLiteral("file"));
-    parser.addOptions({window, next, size, geometry});
+    const QCommandLineOption loans(QStringLiteral("loans"),
+                                   QStringLiteral("lend some of the books and fill the wish list"));
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  QStringLiteral("type words into the toolbar's quick filter box"),
+                                  QStringLiteral("words"));
+    parser.addOptions({window, next, size, geometry, loans, type});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -94,6 +139,8 @@ int main(int argc, char** argv)
         Connection connection(CurrentCatalogue::connectionStringFor(path));
         connection.open();
         CatalogueGenerator::fillDemo(connection);
+        if (parser.isSet(loans))
+            addLoansAndWishes(connection);
         connection.close();
         CatalogueFile::open(path);
     } catch (const std::exception& e) {
@@ -122,6 +169,10 @@ int main(int argc, char** argv)
     if (parser.isSet(next)) {
         if (auto* button = shown->findChild<QAbstractButton*>(QStringLiteral("cmdNext")))
             button->click();
+    }
+    if (parser.isSet(type)) {
+        main.quickFilterBox()->setFocus();
+        main.quickFilterBox()->setText(parser.value(type));
     }
     // Everything laid out and painted before the picture.
     for (int i = 0; i < 5; ++i)

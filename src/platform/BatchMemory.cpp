@@ -13,6 +13,9 @@ void keepFreedMemory()
     // keeps up to 256 MB free at its top before it gives any back.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // A few heaps shared by the threads, not one kept for each: what one thread frees, another
+    // takes, where one heap a thread held its own high-water mark apart.
+    mallopt(M_ARENA_MAX, 4);
 #endif
 }
 

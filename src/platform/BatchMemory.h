@@ -2,9 +2,10 @@
 
 // For work that runs from start to end without a window, such as the command line's PDF
 // export: memory freed is kept for the next use instead of being handed back to the system at
-// once. Painting and compressing pages on several threads takes and frees buffers of a few
-// hundred kilobytes for every page; handed back and mapped again each time, the system's share
-// of that (every core told of every unmapping) cost as much as a third of the painting.
+// once, in a few heaps the threads share. Painting and compressing pages on several threads
+// takes and frees buffers of a few hundred kilobytes for every page; handed back and mapped
+// again each time, the system's share of that (every core told of every unmapping) cost as
+// much as a third of the painting.
 namespace BatchMemory {
 
 void keepFreedMemory();

@@ -68,28 +68,6 @@ bool syncFolderOf(const QString& path, QString* error)
     return syncPath(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY, error);
 }
 
-bool copyOwnerAndMode(const QString& model, const QString& target, QString* error)
-{
-    struct stat status
-    {
-    };
-    if (::stat(QFile::encodeName(model).constData(), &status) != 0)
-        return failed(error, QStringLiteral("cannot read '%1'").arg(model));
-    const QByteArray name = QFile::encodeName(target);
-    if (::chown(name.constData(), status.st_uid, status.st_gid) != 0)
-        return failed(error, QStringLiteral("cannot give '%1' the catalogue's owner").arg(target));
-    if (::chmod(name.constData(), status.st_mode & 07777) != 0)
-        return failed(error, QStringLiteral("cannot give '%1' the catalogue's permissions").arg(target));
-    return true;
-}
-
-bool replaceAtomically(const QString& from, const QString& to, QString* error)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return failed(error, QStringLiteral("cannot put '%1' in place of '%2'").arg(from, to));
-    return true;
-}
-
 bool linkFile(const QString& from, const QString& to, QString* error)
 {
     if (systemCalls().link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)

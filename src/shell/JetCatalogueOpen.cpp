@@ -107,7 +107,7 @@ QString convertWithProgress(QWidget* parent, const QString& source, const QStrin
     switch (outcome.kind) {
     case JetConversionProcess::Outcome::Converted:
         dlgJetSummary(outcome.summary, parent).exec();
-        return target;
+        return QFileInfo(target).absoluteFilePath();
     case JetConversionProcess::Outcome::Failed:
         MsgBox::show(parent,
                      MsgBox::lines({QStringLiteral("The catalogue could not be converted:"),

@@ -11,6 +11,10 @@
 #include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueData.h"
 #include "frmOpen.h"
+#include "loans/Loans.h"
+#include "loans/Today.h"
+#include "search/frmQuickFilter.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "window/ChildWindow.h"
@@ -24,11 +28,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -118,6 +126,11 @@ MDIForm1::MDIForm1(QWidget* parent)
     createMenus();
     createToolbar();
     createStartPage();
+    // A loan returned or lent: the notice of those overdue, when shown, follows.
+    connect(&events(), &ScreenEvents::loansChanged, this, [this] {
+        if (m_overdueNotice)
+            showOverdueNotice();
+    });
 
     // Room for the book screen beside the frame's menus; smaller screens get nine tenths (and
     // start maximised, showAtStart()).
@@ -312,6 +325,11 @@ void MDIForm1::createStartPage()
 void MDIForm1::updateStartPage()
 {
     const bool show = !CurrentCatalogue::instance().isOpen();
+    if (m_quickFilter) {
+        if (show)
+            m_quickFilter->clear();
+        m_quickFilter->setEnabled(!show);
+    }
     if (show) {
         m_startPage->showRecent(RecentCatalogues::list());
         // Behind every window of the area.
@@ -360,6 +378,15 @@ void MDIForm1::createMenus()
         const QString command = entry.menuEntry;
         connect(addEntry(reports, command, entry.caption), &QAction::triggered, this,
                 [this, command] { runCommand(command); });
+    }
+    // The lists of the loans and of the books wanted, in a group of their own.
+    reports->addSeparator()->setObjectName(QStringLiteral("mnuSepRepLoans"));
+    for (const auto& [command, caption] :
+         {std::pair{QStringLiteral("mnuRepLoans"), QStringLiteral("Loans")},
+          std::pair{QStringLiteral("mnuRepWishList"), QStringLiteral("Wish List")}}) {
+        QAction* entry = addEntry(reports, command, caption);
+        Help::setContext(entry, command == u"mnuRepLoans" ? HelpContext::loans : HelpContext::wishList);
+        connect(entry, &QAction::triggered, this, [this, name = command] { runCommand(name); });
     }
 
     // The search: a command on the menu bar itself, without a submenu.
@@ -470,6 +497,46 @@ void MDIForm1::createToolbar()
     m_toolbar->addSeparator();
     addScreenButtons(QLatin1String(ScreenDescription::menuBar));
     addButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"));
+    addQuickFilterBox();
+}
+
+void MDIForm1::addQuickFilterBox()
+{
+    m_toolbar->addSeparator()->setObjectName(QStringLiteral("Toolbar1_SepQuickFilter"));
+    m_quickFilter = new QLineEdit(m_toolbar);
+    m_quickFilter->setObjectName(QStringLiteral("txtQuickFilter"));
+    m_quickFilter->setAccessibleName(QStringLiteral("Quick filter"));
+    m_quickFilter->setPlaceholderText(QStringLiteral("Quick filter"));
+    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them"));
+    m_quickFilter->setClearButtonEnabled(true);
+    m_quickFilter->setFixedWidth(m_quickFilter->fontMetrics().averageCharWidth() * 28);
+    Help::setContext(m_quickFilter, HelpContext::quickFilter);
+    // Usable while a catalogue is open.
+    m_quickFilter->setEnabled(false);
+    m_toolbar->addWidget(m_quickFilter)->setObjectName(QStringLiteral("Toolbar1_QuickFilter"));
+    m_quickFilter->installEventFilter(this);
+    connect(m_quickFilter, &QLineEdit::textChanged, this, &MDIForm1::onQuickFilterEdited);
+}
+
+void MDIForm1::onQuickFilterEdited(const QString& text)
+{
+    if (!CurrentCatalogue::instance().isOpen())
+        return;
+    auto* window = qobject_cast<frmQuickFilter*>(screen(QStringLiteral("frmQuickFilter")));
+    if (!window) {
+        // Nothing to list yet: the window opens with the first word.
+        if (text.trimmed().isEmpty())
+            return;
+        window = qobject_cast<frmQuickFilter*>(showScreen(QStringLiteral("frmQuickFilter")));
+        if (!window)
+            return;
+        // The user goes on typing in the box.
+        m_quickFilter->setFocus(Qt::OtherFocusReason);
+    } else if (!window->subWindow() || !window->subWindow()->isVisible()) {
+        bringToFront(window);
+        m_quickFilter->setFocus(Qt::OtherFocusReason);
+    }
+    window->showBooksFor(text);
 }
 
 QAction* MDIForm1::menuEntry(const QString& name) const
@@ -794,11 +861,26 @@ void MDIForm1::fitFixedFrame(QMdiSubWindow* frame) const
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // The frame resized (or its scroll bars came or went): fixed screens fit the area again.
-    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) {
+    // The event's type first: the area is asked for its viewport only then, never while it is
+    // being destroyed (its viewport's last events come through here).
+    if (event->type() == QEvent::Resize && watched == m_mdiArea->viewport()) {
         for (QMdiSubWindow* frame : m_mdiArea->subWindowList()) {
             fitFixedFrame(frame);
             if (frame->isVisible() && !frame->isMinimized() && !frame->isMaximized())
                 keepInsideArea(frame);
+        }
+    }
+    // The quick filter box's keys: Down moves into the list, Return shows the chosen book.
+    if (watched == m_quickFilter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* window = qobject_cast<frmQuickFilter*>(screen(QStringLiteral("frmQuickFilter")));
+        if (window && key == Qt::Key_Down) {
+            window->focusList();
+            return true;
+        }
+        if (window && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            window->openChosenBook();
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -1030,6 +1112,8 @@ void MDIForm1::catalogueOpened()
     updateStartPage();
     loadBookScreen();
     showCatalogueName(CatalogueFile::catalogueName());
+    // Told once the open's own work is done, so the open is not held up by it.
+    QTimer::singleShot(0, this, &MDIForm1::showOverdueNotice);
     // What no screen took of the reads begun at the open goes after a while: the list's rows
     // alone hold tens of megabytes of a large catalogue.
     if (!m_begunReadsExpiry) {
@@ -1040,6 +1124,45 @@ void MDIForm1::catalogueOpened()
                 [] { CurrentCatalogue::instance().dropBegunReads(); });
     }
     m_begunReadsExpiry->start();
+}
+
+void MDIForm1::showOverdueNotice()
+{
+    Connection* shared = CurrentCatalogue::instance().sharedConnection();
+    if (!shared || !shared->isOpen())
+        return;
+    QString notice;
+    try {
+        notice = Loans::overdueNotice(Loans::overdueCount(*shared, Today::date()));
+    } catch (const DbError&) {
+        // The loans window tells what is wrong when it is opened; the notice stays quiet.
+    }
+    if (notice.isEmpty()) {
+        clearOverdueNotice();
+        return;
+    }
+    if (!m_overdueNotice) {
+        // A label of its own, not a passing message: pointing at a menu entry does not clear it.
+        m_overdueNotice = new QLabel(this);
+        m_overdueNotice->setObjectName(QStringLiteral("lblOverdueNotice"));
+        statusBar()->setObjectName(QStringLiteral("stbMain"));
+        statusBar()->addWidget(m_overdueNotice, 1);
+    }
+    m_overdueNotice->setText(notice);
+    statusBar()->show();
+}
+
+void MDIForm1::clearOverdueNotice()
+{
+    if (!m_overdueNotice)
+        return;
+    m_overdueNotice->clear();
+    statusBar()->hide();
+}
+
+QString MDIForm1::overdueNotice() const
+{
+    return m_overdueNotice && m_overdueNotice->isVisibleTo(this) ? m_overdueNotice->text() : QString();
 }
 
 void MDIForm1::prepareBookScreen()
@@ -1100,6 +1223,7 @@ void MDIForm1::closeCatalogue()
     MsgBox::show(this, QStringLiteral("Catalogue ") + path + QStringLiteral(" closed!"), MsgBox::Ok,
                  MsgBox::Information, QStringLiteral("Close Catalogue"));
     CatalogueFile::close();
+    clearOverdueNotice();
     setWindowTitle(QLatin1String(title));
     updateStartPage();
 }

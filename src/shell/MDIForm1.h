@@ -14,6 +14,8 @@
 #include <optional>
 
 class ChildWindow;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -106,6 +108,12 @@ public:
     static QString demoCataloguePath();
 
     StartPage* startPage() const { return m_startPage; }
+    // The quiet notice at the foot of the window of how many loans are overdue (none: no
+    // notice), as told once a catalogue has opened and again whenever a loan changes; empty
+    // while there is none.
+    QString overdueNotice() const;
+    // The toolbar's filter box, after Exit: typing lists the books the words find.
+    QLineEdit* quickFilterBox() const { return m_quickFilter; }
 
     // The damaged catalogue the last open refused, while no catalogue is open: Restore From
     // Backup works on it.
@@ -162,6 +170,8 @@ private:
     void addScreenEntries(QWidget* parent);
     void addScreenButtons(const QString& menuName);
     void createToolbar();
+    void addQuickFilterBox();
+    void onQuickFilterEdited(const QString& text);
     QMenu* addSubmenu(QWidget* parent, const QString& name, const QString& caption);
     QAction* addEntry(QMenu* parent, const QString& name, const QString& caption);
     QAction* addButton(const QString& key, const QString& caption, const QString& toolTip,
@@ -194,6 +204,8 @@ private:
     void arrangeIcons();
     void minimiseAll();
     void rebuildWindowList();
+    void showOverdueNotice();
+    void clearOverdueNotice();
 
     QMdiArea* m_mdiArea = nullptr;
     QToolBar* m_toolbar = nullptr;
@@ -202,6 +214,7 @@ private:
     QAction* m_reopenLast = nullptr;
     QAction* m_openDemo = nullptr;
     StartPage* m_startPage = nullptr;
+    QLineEdit* m_quickFilter = nullptr;
     QHash<QString, QAction*> m_buttons;
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;
@@ -212,6 +225,7 @@ private:
     QPointer<QMdiSubWindow> m_lastPlaced;
     std::unique_ptr<deTomekeep> m_reportEnvironment;
     QTimer* m_begunReadsExpiry = nullptr;
+    QLabel* m_overdueNotice = nullptr; // in a status bar made for it only when there is one
     // The book screen made while a catalogue's file is checked, framed, not yet in the area.
     FramedScreen m_preparedBookScreen;
     // The frame's geometry was given back as the user left it.

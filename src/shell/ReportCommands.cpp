@@ -1,6 +1,9 @@
 #include "ReportCommands.h"
 
 #include "MDIForm1.h"
+#include "loans/LoanReports.h"
+#include "loans/Today.h"
+#include "loans/frmWishList.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
@@ -163,6 +166,41 @@ void printSingleLabel(const QString& bookIdText)
         return;
     }
     openReportWindow(*main, std::move(document));
+}
+
+namespace {
+
+// A list read on the shared connection; a failure is told under the report's caption.
+void showList(MDIForm1& main, const QString& caption,
+              const std::function<std::unique_ptr<Report::ReportDocument>(const Connection&)>& prepare)
+{
+    std::unique_ptr<Report::ReportDocument> document;
+    try {
+        Connection* shared = CurrentCatalogue::instance().sharedConnection();
+        if (!shared || !shared->isOpen())
+            throw DbError(DbError::Operation, QStringLiteral("The catalogue is not open."));
+        document = prepare(*shared);
+    } catch (const DbError& error) {
+        MsgBox::show(&main, QStringLiteral("The list could not be prepared.\r\n\r\n") + error.description,
+                     MsgBox::Ok, MsgBox::Exclamation, caption);
+        return;
+    }
+    openReportWindow(main, std::move(document));
+}
+
+} // namespace
+
+void showLoans(MDIForm1& main)
+{
+    showList(main, QStringLiteral("Loans"),
+             [](const Connection& catalogue) { return LoanReports::prepareLoans(catalogue, Today::date()); });
+}
+
+void showWishList(MDIForm1& main)
+{
+    showList(main, QStringLiteral("Wish List"), [](const Connection& catalogue) {
+        return LoanReports::prepareWishList(catalogue, frmWishList::printedPageSize());
+    });
 }
 
 } // namespace ReportCommands

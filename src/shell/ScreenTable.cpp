@@ -12,6 +12,8 @@
 #include "charts/frmCollectionCharts.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
+#include "loans/frmLoans.h"
+#include "loans/frmWishList.h"
 #include "prompts/Prompts.h"
 #include "reference/frmAuthor.h"
 #include "reference/frmPublisher.h"
@@ -19,6 +21,7 @@
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmCoverWall.h"
+#include "search/frmQuickFilter.h"
 #include "search/frmSearch.h"
 #include "search/frmTopicBook.h"
 #include "tools/frmBookStats.h"
@@ -44,6 +47,8 @@ QHash<QString, Factory> factories()
         {"frmTopic", create<frmTopic>},
         {"frmPrices", create<frmPrices>},
         {"frmCatalogueControl", create<frmCatalogueControl>},
+        {"frmLoans", create<frmLoans>},
+        {"frmWishList", create<frmWishList>},
         {"frmBookFields", create<frmBookFields>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
@@ -54,6 +59,7 @@ QHash<QString, Factory> factories()
         {"frmBookPictures", create<frmBookPictures>},
         {"frmSearch", create<frmSearch>},
         {"frmAbout", create<frmAbout>},
+        {"frmQuickFilter", create<frmQuickFilter>},
     };
 }
 
@@ -79,6 +85,8 @@ std::vector<Command> commands()
     table.insert(table.end(),
                  {
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
+                     {"mnuRepLoans", true, ReportCommands::showLoans},
+                     {"mnuRepWishList", true, ReportCommands::showWishList},
                      // Makes a new catalogue from a Jet file: no catalogue needs to be open.
                      {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},

@@ -85,6 +85,9 @@ private slots:
         QVERIFY2(answers.summary.contains("Books: " + QString::number(broken ? 62 : 60) + ";"),
                  qPrintable(answers.summary));
         QVERIFY(answers.summary.contains(shown));
+        // The summary comes from the command the window runs, texts outside ASCII whole.
+        QVERIFY2(answers.summary.contains("Catalogue: " + caption.mid(caption.indexOf(u':') + 2)),
+                 qPrintable(answers.summary));
         QCOMPARE(answers.messages.value(1), QStringLiteral("Tomekeep Sucessfully opened"));
         QCOMPARE(CurrentCatalogue::instance().path(), m_jet);
         QCOMPARE(m_main->windowTitle(), caption);

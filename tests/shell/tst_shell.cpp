@@ -302,8 +302,11 @@ void tst_shell::toolbarButtons()
                                       {"", "", ""},
                                       {"Search", "Search", ""},
                                       {"Exit", "Exit", "Exit"}};
+    // The spec's twelve, then the quick filter's separator and box after Exit.
     const QList<QAction*> actions = toolbar->actions();
-    QCOMPARE(actions.size(), expected.size());
+    QCOMPARE(actions.size(), expected.size() + 2);
+    QVERIFY(actions[expected.size()]->isSeparator());
+    QCOMPARE(toolbar->widgetForAction(actions[expected.size() + 1]), m_main->quickFilterBox());
     for (int i = 0; i < expected.size(); ++i) {
         const QString key = expected[i][0];
         if (key.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "CatalogueGenerator.h"
 
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -308,6 +309,8 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
 
     connection.inTransaction([&] {
+        // The word index is built once at the end, not kept up to date book by book.
+        const QStringList searchTriggers = BookSearchIndex::setAside(connection);
         QSqlQuery base = connection.select(QStringLiteral("select max(PublisherID) from tblPublisher"));
         base.next();
         QSqlDatabase db = connection.database();
@@ -409,6 +412,7 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
                 topicLink.exec();
             }
         }
+        BookSearchIndex::restore(connection, searchTriggers);
     });
 }
 

@@ -74,16 +74,16 @@ void addInto(Group& total, const Group& part)
 
 struct Period
 {
-    int start = 0;
+    qint64 start = 0;
     Group figures;
 };
 
-QString yearLabel(int year)
+QString yearLabel(qint64 year)
 {
     return QString::number(year);
 }
 
-QString decadeLabel(int decade)
+QString decadeLabel(qint64 decade)
 {
     return QString::number(decade) + QLatin1Char('s');
 }
@@ -94,7 +94,7 @@ std::vector<Period> readPeriods(Connection& connection, const QString& statement
     std::vector<Period> periods;
     QSqlQuery rows = connection.select(statement);
     while (rows.next())
-        periods.push_back({rows.value(0).toInt(), figuresOf(rows, 1, {})});
+        periods.push_back({rows.value(0).toLongLong(), figuresOf(rows, 1, {})});
     return periods;
 }
 
@@ -103,7 +103,7 @@ std::vector<Period> byDecade(const std::vector<Period>& years)
 {
     std::vector<Period> decades;
     for (const Period& year : years) {
-        const int decade = year.start / 10 * 10;
+        const qint64 decade = year.start / 10 * 10;
         if (decades.empty() || decades.back().start != decade)
             decades.push_back({decade, {}});
         addInto(decades.back().figures, year.figures);
@@ -113,19 +113,29 @@ std::vector<Period> byDecade(const std::vector<Period>& years)
 
 // Every period from the first to the last in steps of `step`, those without books at 0, so that
 // the chart's axis runs evenly; only the periods with books when the span is too long to chart.
-Groups spreadPeriods(const std::vector<Period>& periods, int step, QString (*labelOf)(int))
+Groups spreadPeriods(const std::vector<Period>& periods, int step, QString (*labelOf)(qint64))
 {
     Groups groups;
     if (periods.empty())
         return groups;
-    const int first = periods.front().start;
-    const int last = periods.back().start;
+    const qint64 first = periods.front().start;
+    const qint64 last = periods.back().start;
+    // Years are positive, so the span cannot overflow; a stored year as large as the field
+    // holds is charted as it is.
     const bool everyPeriod = (last - first) / step < maxPeriods;
+    if (!everyPeriod) {
+        for (const Period& period : periods) {
+            Group group = period.figures;
+            group.label = labelOf(period.start);
+            groups.push_back(group);
+        }
+        return groups;
+    }
     auto next = periods.begin();
-    for (int start = first; start <= last; start += step) {
+    // Counted from the first, so that no step goes past the last (nor past the largest year).
+    for (qint64 offset = 0; offset <= last - first; offset += step) {
+        const qint64 start = first + offset;
         const bool hasBooks = next != periods.end() && next->start == start;
-        if (!hasBooks && !everyPeriod)
-            continue;
         Group group = hasBooks ? next->figures : Group{};
         group.label = labelOf(start);
         groups.push_back(group);

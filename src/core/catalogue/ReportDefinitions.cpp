@@ -71,6 +71,8 @@ void addBookLine(Section& s, const ListingShape& shape, const QString& designPri
     s.addField(QStringLiteral("txtBookId"), p, 312, 600, 240, QStringLiteral("Expr1"));
 }
 
+} // namespace
+
 void addPageFooter(Definition& d, int height)
 {
     Section& s = d.addSection(QStringLiteral("PageFooter"), SectionKind::PageFooter, height);
@@ -81,6 +83,8 @@ void addPageFooter(Definition& d, int height)
     s.addControl(QStringLiteral("Label4"), ControlKind::TotalPages, 1304, 0, 435, 240).alignment =
         Alignment::Center;
 }
+
+namespace {
 
 Definition flatListing(const ListingShape& shape, const QString& sectionTwo, const QString& designPriceFormat)
 {

@@ -16,6 +16,9 @@ Report::Definition dataReport3();
 Report::Definition dataReport4();
 Report::Definition dataReport5();
 
+// "Page: n of m" at the foot of every page, in a section of `height` twips.
+void addPageFooter(Report::Definition& definition, int height);
+
 // Where the program sets the report money format on activation: the price of the book
 // line (section 3, or 5 in the topic listing, control 2), of the four label blocks
 // (section 1, controls 21, 38, 55, 72) and of the single label (section 1, control 18).

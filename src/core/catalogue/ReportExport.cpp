@@ -2,6 +2,8 @@
 
 #include "BatchMemory.h"
 #include "CatalogueData.h"
+#include "loans/LoanReports.h"
+#include "loans/Today.h"
 #include "report/ReportPainter.h"
 #include "store/CatalogueShape.h"
 #include "store/CommandLineCatalogue.h"
@@ -18,7 +20,8 @@ namespace ReportExport {
 namespace {
 
 const char* usage = "usage: tomekeep --export-pdf REPORT CATALOGUE OUT.pdf\n"
-                    "  REPORT: title, author, topic, labels or label=BOOKID";
+                    "  REPORT: title, author, topic, labels, label=BOOKID, loans, wishlist or "
+                    "wishlist-pocket";
 
 std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
 {
@@ -87,7 +90,15 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
 
     std::optional<Listing> listing;
     std::optional<qlonglong> bookId;
-    if (report == u"title")
+    std::optional<LoanReports::PageSize> wishes;
+    bool loans = false;
+    if (report == u"loans")
+        loans = true;
+    else if (report == u"wishlist")
+        wishes = LoanReports::PageSize::A4;
+    else if (report == u"wishlist-pocket")
+        wishes = LoanReports::PageSize::Pocket;
+    else if (report == u"title")
         listing = Listing::ByTitle;
     else if (report == u"author")
         listing = Listing::ByAuthor;
@@ -115,7 +126,11 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
         Connection catalogue(connectionString);
         catalogue.open();
         CatalogueShape::checkWhole(catalogue);
-        if (listing) {
+        if (loans) {
+            document = LoanReports::prepareLoans(catalogue, Today::date());
+        } else if (wishes) {
+            document = LoanReports::prepareWishList(catalogue, *wishes);
+        } else if (listing) {
             streamed = streamedListing(*listing, *environment, connectionString);
         } else if (bookId) {
             document = prepareSingleLabel(*environment, *bookId);

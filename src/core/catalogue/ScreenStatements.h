@@ -49,11 +49,41 @@ inline constexpr QLatin1String statistics{
     " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"};
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
 
+// The listing's "On loan to" column: the borrower who has the book now, read beside each book.
+inline constexpr QLatin1String onLoanToColumn{"BookOnLoanTo"};
+inline constexpr QLatin1String onLoanTo{
+    "(select coalesce(r.BorrowerName, l.LoanBorrowerName) from tblLoan l left join tblBorrower r on"
+    " r.BorrowerID = l.LoanBorrowerID where l.LoanBookID = tblBook.BookID and l.LoanReturned is null)"};
+
 // The values a book field holds (`column` is a column of the field descriptions), each once,
 // in order, for its box to offer as the user types.
 inline QString knownValuesOf(const QString& column)
 {
     return QStringLiteral("select distinct %1 from tblBook where %1 <> '' order by %1").arg(column);
 }
+
+// The quick filter, bound to the word index's query (BookSearchIndex::matchExpression): how
+// many books it finds; those books in title order, at most the number bound second, with
+// their authors, publisher and year; and their numbers alone (the listing's filter box).
+// Where the words find many books, the titles' index is read in order until enough are
+// found; where they find few, those few are sorted.
+#define TK_QUICK_FILTER_BOOKS(indexed)                                                                       \
+    "select b.BookID, b.BookDescription,"                                                                    \
+    " (select group_concat(a.AuthorSurname || ifnull(', ' || nullif(trim(a.AuthorFirstName), ''), ''), '; "  \
+    "')"                                                                                                     \
+    "  from tblBookAuthor ba join tblAuthor a on a.AuthorID = ba.AuthorID where ba.BookID = b.BookID),"      \
+    " p.PublisherName, b.BookWhenPublished"                                                                  \
+    " from tblBook b " indexed "left join tblPublisher p on p.PublisherID = b.BookPublisherId"               \
+    " where b.BookID in (select rowid from tblBookSearch where tblBookSearch match ?)"                       \
+    " order by b.BookDescription, b.BookID limit ?"
+inline constexpr QLatin1String quickFilterFewBooks{TK_QUICK_FILTER_BOOKS("")};
+inline constexpr QLatin1String quickFilterManyBooks{TK_QUICK_FILTER_BOOKS("indexed by idxBookDescription ")};
+#undef TK_QUICK_FILTER_BOOKS
+// From this many books found on, the titles' index is read in order.
+inline constexpr int quickFilterManyFrom = 2000;
+inline constexpr QLatin1String quickFilterCount{
+    "select count(*) from tblBookSearch where tblBookSearch match ?"};
+inline constexpr QLatin1String quickFilterBookIds{
+    "select rowid from tblBookSearch where tblBookSearch match ?"};
 
 } // namespace ScreenStatements

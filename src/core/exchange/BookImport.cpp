@@ -1,6 +1,7 @@
 #include "BookImport.h"
 
 #include "catalogue/Isbn.h"
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/Money.h"
@@ -364,6 +365,141 @@ QString plural(int count, const QString& one, const QString& many)
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
+// The reason a row is reported, if any: why it is refused, or what it duplicates.
+std::optional<Problem> problemOf(const Row& row)
+{
+    if (row.isRefused())
+        return Problem{row.line, row.reasons.join(QStringLiteral("; "))};
+    if (row.duplicate == Duplicate::InCatalogue)
+        return Problem{row.line,
+                       QStringLiteral("'%1' is in the catalogue already (same title, publisher and year)")
+                           .arg(row.book.title)};
+    if (row.duplicate == Duplicate::InFile)
+        return Problem{row.line,
+                       QStringLiteral("'%1' is the same book as line %2 (same title, publisher and year)")
+                           .arg(row.book.title)
+                           .arg(row.sameAsLine)};
+    return std::nullopt;
+}
+
+// Tells the books already in the catalogue, and those an earlier row of the file brings, by
+// their title, publisher and year normalised once each.
+class Duplicates final
+{
+public:
+    explicit Duplicates(const Connection& catalogue)
+    {
+        RowReader books(
+            catalogue,
+            QStringLiteral("select b.BookDescription, p.PublisherName, b.BookWhenPublished from tblBook b"
+                           " left join tblPublisher p on p.PublisherID = b.BookPublisherId"));
+        while (books.next())
+            m_inCatalogue.insert(duplicateKey(books.text(0), books.text(1), int(books.integer(2))));
+    }
+
+    // Marks a row that can be stored as a duplicate when it is one; the first row of a book
+    // in the file is kept for the rows after it.
+    void classify(Row& row)
+    {
+        if (row.isRefused())
+            return;
+        const QString key = duplicateKey(row.book.title, row.book.publisher, row.book.published);
+        if (m_inCatalogue.contains(key)) {
+            row.duplicate = Duplicate::InCatalogue;
+        } else if (const auto earlier = m_lineOfBook.constFind(key); earlier != m_lineOfBook.constEnd()) {
+            row.duplicate = Duplicate::InFile;
+            row.sameAsLine = *earlier;
+        } else {
+            m_lineOfBook.insert(key, row.line);
+        }
+    }
+
+private:
+    QSet<QString> m_inCatalogue;
+    QHash<QString, int> m_lineOfBook;
+};
+
+// Writes books with their links, inside the caller's transaction: the names found or made as
+// they come, the statements prepared once, the indexes set aside for a large import and
+// built again by finish().
+class BookWriter final
+{
+public:
+    BookWriter(Connection& catalogue, int booksToWrite, Result& result)
+        : m_indexes(setIndexesAside(catalogue, booksToWrite)),
+          // The word index likewise, under the same rule.
+          m_searchTriggers(m_indexes.isEmpty() ? QStringList() : BookSearchIndex::setAside(catalogue)),
+          m_catalogue(catalogue), m_names(catalogue), m_result(result),
+          m_added(BookFields::columns(BookFields::added(BookFields::ofCatalogue(catalogue)))),
+          // Prepared once and run for every row straight on SQLite's handle: Qt's driver
+          // spends more per row on binding than SQLite spends on the insert.
+          m_insertBook(catalogue,
+                       QStringLiteral(
+                           "insert into tblBook (BookDescription, BookPublisherId, BookCover, BookCondition,"
+                           " BookPrice, BookSellPrice, BookWhenPublished, BookWhenPurchased, BookWhenSold,"
+                           " BookPagesText, BookPagesInto, BookIllustrations, BookPlans, BookMaps,"
+                           " BookIllustrated, Book1stEd, BookBibliography, BookNotes%1)"
+                           " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                           .arg(m_added.isEmpty() ? QString() : u',' + m_added.join(u','),
+                                QString(QStringLiteral(", ?")).repeated(m_added.size()))),
+          // The same author or topic named twice in one row links once.
+          m_linkAuthor(
+              catalogue,
+              QStringLiteral("insert or ignore into tblBookAuthor (BookID, AuthorID) values (?, ?)")),
+          m_linkTopic(catalogue,
+                      QStringLiteral("insert or ignore into tblBookTopic (BookID, TopicID) values (?, ?)"))
+    {}
+
+    void write(const BookCsv::Book& book)
+    {
+        const qlonglong publisher = m_names.publisher(book.publisher, book.publisherPlace, m_result);
+        QVariantList values{book.title,
+                            publisher,
+                            textOrNull(book.cover),
+                            textOrNull(book.condition),
+                            book.price,
+                            book.sellPrice,
+                            book.published,
+                            book.purchased,
+                            book.sold,
+                            book.pages,
+                            textOrNull(book.introductionPages),
+                            book.illustrations,
+                            book.plans,
+                            book.maps,
+                            int(book.illustrated),
+                            int(book.firstEdition),
+                            int(book.bibliography),
+                            textOrNull(book.notes)};
+        for (qsizetype i = 0; i < m_added.size(); ++i)
+            values << book.added.value(i);
+        m_insertBook.runAgain(values);
+        const qlonglong bookId = m_insertBook.lastInsertId();
+        for (const BookCsv::Author& author : book.authors)
+            m_linkAuthor.runAgain({bookId, m_names.author(author, m_result)});
+        for (const QString& topic : book.topics)
+            m_linkTopic.runAgain({bookId, m_names.topic(topic, m_result)});
+    }
+
+    // Builds the indexes set aside again, once the rows are in.
+    void finish()
+    {
+        restoreIndexes(m_catalogue, m_indexes);
+        BookSearchIndex::restore(m_catalogue, m_searchTriggers);
+    }
+
+private:
+    const QStringList m_indexes;
+    const QStringList m_searchTriggers;
+    Connection& m_catalogue;
+    Names m_names;
+    Result& m_result;
+    const QStringList m_added;
+    RowReader m_insertBook;
+    RowReader m_linkAuthor;
+    RowReader m_linkTopic;
+};
+
 } // namespace
 
 bool readText(const QString& text, Source* source, QString* error)
@@ -538,18 +674,8 @@ QList<Problem> Plan::problems() const
 {
     QList<Problem> all;
     for (const Row& row : rows) {
-        if (row.isRefused()) {
-            all.append({row.line, row.reasons.join(QStringLiteral("; "))});
-        } else if (row.duplicate == Duplicate::InCatalogue) {
-            all.append(
-                {row.line, QStringLiteral("'%1' is in the catalogue already (same title, publisher and year)")
-                               .arg(row.book.title)});
-        } else if (row.duplicate == Duplicate::InFile) {
-            all.append(
-                {row.line, QStringLiteral("'%1' is the same book as line %2 (same title, publisher and year)")
-                               .arg(row.book.title)
-                               .arg(row.sameAsLine)});
-        }
+        if (const std::optional<Problem> problem = problemOf(row))
+            all.append(*problem);
     }
     return all;
 }
@@ -557,30 +683,12 @@ QList<Problem> Plan::problems() const
 Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapping)
 {
     const BookFields::Table fields = BookFields::ofCatalogue(catalogue);
-    QSet<QString> inCatalogue;
-    QSqlQuery books = catalogue.select(
-        QStringLiteral("select b.BookDescription, p.PublisherName, b.BookWhenPublished from tblBook b"
-                       " left join tblPublisher p on p.PublisherID = b.BookPublisherId"));
-    while (books.next())
-        inCatalogue.insert(
-            duplicateKey(books.value(0).toString(), books.value(1).toString(), books.value(2).toInt()));
-
+    Duplicates duplicates(catalogue);
     Plan result;
     result.rows.reserve(source.rows.size());
-    QHash<QString, int> lineOfBook;
     for (const Csv::Record& record : source.rows) {
         Row row = parseRow(record, mapping, source.header.size(), fields);
-        if (!row.isRefused()) {
-            const QString key = duplicateKey(row.book.title, row.book.publisher, row.book.published);
-            if (inCatalogue.contains(key)) {
-                row.duplicate = Duplicate::InCatalogue;
-            } else if (const auto earlier = lineOfBook.constFind(key); earlier != lineOfBook.constEnd()) {
-                row.duplicate = Duplicate::InFile;
-                row.sameAsLine = *earlier;
-            } else {
-                lineOfBook.insert(key, row.line);
-            }
-        }
+        duplicates.classify(row);
         result.rows.append(std::move(row));
     }
     return result;
@@ -601,62 +709,13 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
     const int total = int(toWrite.size());
     try {
         catalogue.inTransaction([&] {
-            const QStringList indexes = setIndexesAside(catalogue, total);
-            Names names(catalogue);
-            // Prepared once and run for every row straight on SQLite's handle: Qt's driver
-            // spends more per row on binding than SQLite spends on the insert.
-            const QStringList added =
-                BookFields::columns(BookFields::added(BookFields::ofCatalogue(catalogue)));
-            RowReader insertBook(
-                catalogue,
-                QStringLiteral(
-                    "insert into tblBook (BookDescription, BookPublisherId, BookCover, BookCondition,"
-                    " BookPrice, BookSellPrice, BookWhenPublished, BookWhenPurchased, BookWhenSold,"
-                    " BookPagesText, BookPagesInto, BookIllustrations, BookPlans, BookMaps,"
-                    " BookIllustrated, Book1stEd, BookBibliography, BookNotes%1)"
-                    " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
-                    .arg(added.isEmpty() ? QString() : u',' + added.join(u','),
-                         QString(QStringLiteral(", ?")).repeated(added.size())));
-            // The same author or topic named twice in one row links once.
-            RowReader linkAuthor(
-                catalogue,
-                QStringLiteral("insert or ignore into tblBookAuthor (BookID, AuthorID) values (?, ?)"));
-            RowReader linkTopic(
-                catalogue,
-                QStringLiteral("insert or ignore into tblBookTopic (BookID, TopicID) values (?, ?)"));
+            BookWriter writer(catalogue, total, result);
             for (int done = 0; done < total; ++done) {
                 if (options.progress && done % 500 == 0 && !options.progress(done, total))
                     throw Cancelled();
-                const BookCsv::Book& book = toWrite[done]->book;
-                const qlonglong publisher = names.publisher(book.publisher, book.publisherPlace, result);
-                QVariantList values{book.title,
-                                    publisher,
-                                    textOrNull(book.cover),
-                                    textOrNull(book.condition),
-                                    book.price,
-                                    book.sellPrice,
-                                    book.published,
-                                    book.purchased,
-                                    book.sold,
-                                    book.pages,
-                                    textOrNull(book.introductionPages),
-                                    book.illustrations,
-                                    book.plans,
-                                    book.maps,
-                                    int(book.illustrated),
-                                    int(book.firstEdition),
-                                    int(book.bibliography),
-                                    textOrNull(book.notes)};
-                for (qsizetype i = 0; i < added.size(); ++i)
-                    values << book.added.value(i);
-                insertBook.runAgain(values);
-                const qlonglong bookId = insertBook.lastInsertId();
-                for (const BookCsv::Author& author : book.authors)
-                    linkAuthor.runAgain({bookId, names.author(author, result)});
-                for (const QString& topic : book.topics)
-                    linkTopic.runAgain({bookId, names.topic(topic, result)});
+                writer.write(toWrite[done]->book);
             }
-            restoreIndexes(catalogue, indexes);
+            writer.finish();
             if (options.progress && !options.progress(total, total))
                 throw Cancelled();
         });
@@ -669,12 +728,149 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
     return result;
 }
 
-QStringList problemLines(const Plan& plan)
+// ---- a file read twice ----
+
+bool FileImport::Rows::open(const QString& path, QString* error)
+{
+    if (!m_text.open(path, error)) {
+        if (error)
+            *error = QStringLiteral("The file cannot be read: ") + *error;
+        return false;
+    }
+    // The separator as readText() finds it: from the first line.
+    m_reader.emplace(m_text.source(), QChar());
+    Csv::Record record;
+    while (m_reader->next(record)) {
+        if (!record.isBlank()) {
+            header = record.texts();
+            return true;
+        }
+    }
+    if (error)
+        *error = !m_reader->error().isEmpty()
+                     ? m_reader->error()
+                     : QStringLiteral("The file is empty: it has no header row naming its columns.");
+    return false;
+}
+
+bool FileImport::Rows::next(Csv::Record& record)
+{
+    while (m_reader->next(record)) {
+        if (!record.isBlank())
+            return true;
+    }
+    return false;
+}
+
+bool FileImport::open(const QString& path, QString* error)
+{
+    m_path = path;
+    Rows rows;
+    if (!rows.open(path, error))
+        return false;
+    m_header = rows.header;
+    return true;
+}
+
+bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Checked* checked, QString* error)
+{
+    Rows rows;
+    if (!rows.open(m_path, error))
+        return false;
+    m_mapping = mapping;
+    m_fields = BookFields::ofCatalogue(catalogue);
+    m_fates.clear();
+    *checked = Checked();
+    {
+        // The keys that find duplicates are held for this pass only.
+        Duplicates duplicates(catalogue);
+        Csv::Record record;
+        while (rows.next(record)) {
+            Row row = parseRow(record, mapping, m_header.size(), m_fields);
+            duplicates.classify(row);
+            if (const std::optional<Problem> problem = problemOf(row))
+                checked->problems.append(*problem);
+            const Fate fate = row.isRefused()                    ? Fate::Refused
+                              : row.duplicate != Duplicate::None ? Fate::Duplicate
+                                                                 : Fate::Written;
+            checked->refused += fate == Fate::Refused;
+            checked->duplicates += fate == Fate::Duplicate;
+            m_fates.push_back(fate);
+        }
+    }
+    if (!rows.error().isEmpty()) {
+        if (error)
+            *error = rows.error();
+        m_fates.clear();
+        return false;
+    }
+    checked->rows = int(m_fates.size());
+    return true;
+}
+
+Result FileImport::run(Connection& catalogue, const Options& options)
+{
+    Result result;
+    int total = 0;
+    for (const Fate fate : m_fates) {
+        if (fate == Fate::Refused)
+            ++result.refused;
+        else if (fate == Fate::Duplicate && !options.importDuplicates)
+            ++result.duplicatesSkipped;
+        else
+            ++total;
+    }
+    const auto changed = [] {
+        return DbError(DbError::Operation, QStringLiteral("The file has changed since it was checked."));
+    };
+    try {
+        catalogue.inTransaction([&] {
+            Rows rows;
+            QString error;
+            if (!rows.open(m_path, &error) || rows.header != m_header)
+                throw changed();
+            BookWriter writer(catalogue, total, result);
+            Csv::Record record;
+            int done = 0;
+            for (const Fate fate : m_fates) {
+                if (!rows.next(record))
+                    throw changed();
+                if (fate == Fate::Refused || (fate == Fate::Duplicate && !options.importDuplicates))
+                    continue;
+                if (options.progress && done % 500 == 0 && !options.progress(done, total))
+                    throw Cancelled();
+                const Row row = parseRow(record, m_mapping, m_header.size(), m_fields);
+                if (row.isRefused())
+                    throw changed();
+                writer.write(row.book);
+                ++done;
+            }
+            if (rows.next(record) || !rows.error().isEmpty())
+                throw changed();
+            writer.finish();
+            if (options.progress && !options.progress(total, total))
+                throw Cancelled();
+        });
+    } catch (const Cancelled&) {
+        Result cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+    result.imported = total;
+    return result;
+}
+
+QStringList problemLines(const QList<Problem>& problems)
 {
     QStringList lines;
-    for (const Problem& problem : plan.problems())
+    for (const Problem& problem : problems)
         lines << QStringLiteral("line %1: %2").arg(problem.line).arg(problem.reason);
     return lines;
+}
+
+QStringList problemLines(const Plan& plan)
+{
+    return problemLines(plan.problems());
 }
 
 QString summary(const Result& result)

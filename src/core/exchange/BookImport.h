@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Connection;
 
@@ -115,7 +116,63 @@ struct Result
 // or an error leaves the catalogue as it was (an error throws DbError).
 Result run(Connection& catalogue, const Plan& plan, const Options& options = {});
 
+// ---- a file too large to hold ----
+
+// What the check of a file found: its rows, and only those it has something to say of.
+struct Checked
+{
+    int rows = 0;
+    QList<Problem> problems; // the refused rows and the duplicates, in line order
+    int refused = 0;
+    int duplicates = 0;
+};
+
+// A file of books imported in two passes over it, for files of any size: the first reads and
+// checks every row, keeping only the problems, the keys that find duplicates (for that pass)
+// and what becomes of each row; the second reads the file again and writes the rows, one
+// at a time. The rows, the checks and the writing are those of plan() and run().
+class FileImport final
+{
+public:
+    // Reads the header; false, with the reason, when the file cannot be read or has none.
+    bool open(const QString& path, QString* error);
+    const QStringList& header() const { return m_header; }
+    // The first pass. False, with the reason, when the file cannot be read to its end.
+    // Throws DbError.
+    bool check(const Connection& catalogue, const Mapping& mapping, Checked* checked, QString* error);
+    // The second pass: the rows checked that can be stored, in one transaction. Throws DbError,
+    // writing nothing, when the file is no longer the one checked.
+    Result run(Connection& catalogue, const Options& options = {});
+
+private:
+    enum class Fate : quint8
+    {
+        Written,
+        Refused,
+        Duplicate
+    };
+    // The file's rows after its header, blank lines left out.
+    struct Rows
+    {
+        bool open(const QString& path, QString* error);
+        bool next(Csv::Record& record);
+        QString error() const { return m_reader ? m_reader->error() : QString(); }
+        QStringList header;
+
+    private:
+        Csv::FileText m_text;
+        std::optional<Csv::Reader> m_reader;
+    };
+
+    QString m_path;
+    QStringList m_header;
+    Mapping m_mapping;
+    BookFields::Table m_fields; // the catalogue's, as checked
+    std::vector<Fate> m_fates;  // of each row, in file order
+};
+
 // "line 4: no title", one line each.
+QStringList problemLines(const QList<Problem>& problems);
 QStringList problemLines(const Plan& plan);
 // "Imported 117 books; 3 duplicates skipped; created 2 authors, 1 topic and no publisher."
 QString summary(const Result& result);

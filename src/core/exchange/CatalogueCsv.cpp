@@ -4,6 +4,7 @@
 #include "FileWriter.h"
 #include "PictureFiles.h"
 #include "store/BookFields.h"
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "store/OwnFields.h"
@@ -274,6 +275,8 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
                                                "empty catalogue."));
         held.finish();
         catalogue.inTransaction([&] {
+            // The word index is built once for every book read, not row by row.
+            const QStringList searchTriggers = BookSearchIndex::setAside(catalogue);
             // The empty catalogue's own fields give way to the folder's.
             for (const OwnFields::Definition& own : OwnFields::read(catalogue))
                 catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN ") + own.column);
@@ -286,6 +289,7 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
                     addOwnColumns(catalogue);
             }
             PictureFiles::importFrom(catalogue, folder);
+            BookSearchIndex::restore(catalogue, searchTriggers);
         });
     } catch (const ImportFailure& failure) {
         if (error)

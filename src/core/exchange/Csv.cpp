@@ -60,16 +60,40 @@ QChar separatorOf(const QString& text)
 
 } // namespace
 
-Table parse(const QString& text, QChar separator)
+Reader::Reader(Source source, QChar separator) : m_source(std::move(source)), m_separator(separator)
 {
-    Table table;
-    table.separator = separator.isNull() ? separatorOf(text) : separator;
-    const QChar sep = table.separator;
+    if (!m_separator.isNull())
+        return;
+    // The first line decides.
+    while (!m_sourceDone && m_text.indexOf(u'\n') < 0)
+        ensure(m_text.size() + 1);
+    m_separator = separatorOf(m_text);
+}
 
+bool Reader::ensure(qsizetype count)
+{
+    while (m_text.size() - m_pos < count && !m_sourceDone) {
+        const QString piece = m_source();
+        if (piece.isEmpty()) {
+            m_sourceDone = true;
+            break;
+        }
+        if (m_pos == m_text.size())
+            m_text = piece;
+        else
+            m_text = m_text.mid(m_pos) + piece;
+        m_pos = 0;
+    }
+    return m_text.size() - m_pos >= count;
+}
+
+bool Reader::next(Record& record)
+{
+    if (m_done)
+        return false;
     Record current;
+    current.line = m_line;
     Field field;
-    int line = 1;
-    current.line = line;
     bool inQuotes = false;
     bool atFieldStart = true;
     const auto endField = [&] {
@@ -77,27 +101,34 @@ Table parse(const QString& text, QChar separator)
         field = Field();
         atFieldStart = true;
     };
-    const auto endRecord = [&] {
-        endField();
-        table.records << current;
-        current = Record();
-        current.line = line;
-    };
-
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
+    for (;;) {
+        if (!ensure(1)) {
+            m_done = true;
+            if (inQuotes) {
+                m_error =
+                    QStringLiteral("A quoted field that starts on line %1 is not closed.").arg(current.line);
+                return false;
+            }
+            // A last record without a line break at its end.
+            if (!atFieldStart || !current.fields.isEmpty() || field.quoted) {
+                endField();
+                record = std::move(current);
+                return true;
+            }
+            return false;
+        }
+        const QChar c = m_text.at(m_pos++);
         if (inQuotes) {
             if (c == u'"') {
-                if (i + 1 < size && text[i + 1] == u'"') {
+                if (ensure(1) && m_text.at(m_pos) == u'"') {
                     field.text += u'"';
-                    ++i;
+                    ++m_pos;
                 } else {
                     inQuotes = false;
                 }
             } else {
                 if (c == u'\n')
-                    ++line;
+                    ++m_line;
                 field.text += c;
             }
             continue;
@@ -106,27 +137,40 @@ Table parse(const QString& text, QChar separator)
             inQuotes = true;
             field.quoted = true;
             atFieldStart = false;
-        } else if (c == sep) {
+        } else if (c == m_separator) {
             endField();
-        } else if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') {
+        } else if (c == u'\r' && ensure(1) && m_text.at(m_pos) == u'\n') {
             // CR LF ends the record at the LF.
         } else if (c == u'\n') {
-            ++line;
-            endRecord();
+            ++m_line;
+            endField();
+            record = std::move(current);
+            return true;
         } else {
             // Text after a closing quote is kept, as spreadsheets do.
             field.text += c;
             atFieldStart = false;
         }
     }
-    if (inQuotes) {
-        table.error =
-            QStringLiteral("A quoted field that starts on line %1 is not closed.").arg(current.line);
-        return table;
-    }
-    // A last record without a line break at its end.
-    if (!atFieldStart || !current.fields.isEmpty() || field.quoted)
-        endRecord();
+}
+
+Table parse(const QString& text, QChar separator)
+{
+    bool given = false;
+    Reader reader(
+        [&]() -> QString {
+            if (given)
+                return {};
+            given = true;
+            return text;
+        },
+        separator);
+    Table table;
+    table.separator = reader.separator();
+    Record record;
+    while (reader.next(record))
+        table.records << std::move(record);
+    table.error = reader.error();
     return table;
 }
 
@@ -141,6 +185,48 @@ QString decode(const QByteArray& bytes)
         return text;
     QStringDecoder latin1(QStringDecoder::Latin1);
     return latin1(data);
+}
+
+} // namespace Csv
+
+namespace Csv {
+
+bool FileText::open(const QString& path, QString* error)
+{
+    m_file = std::make_unique<QFile>(path);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = m_file->errorString();
+        return false;
+    }
+    // Read through once to tell the encoding, as decode() tells it of the whole.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    while (!m_file->atEnd() && !utf8.hasError())
+        utf8.decode(m_file->read(1 << 20));
+    const bool isUtf8 = !utf8.hasError();
+    if (!m_file->seek(0)) {
+        if (error)
+            *error = m_file->errorString();
+        return false;
+    }
+    // Stateful: a character cut by the end of one piece is finished by the next.
+    m_decoder = std::make_unique<QStringDecoder>(isUtf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1);
+    return true;
+}
+
+QString FileText::next()
+{
+    for (;;) {
+        QByteArray bytes = m_file->read(1 << 20);
+        if (bytes.isEmpty())
+            return {};
+        if (!m_started && bytes.startsWith(byteOrderMark))
+            bytes.remove(0, 3);
+        m_started = true;
+        QString text = m_decoder->decode(bytes);
+        if (!text.isEmpty())
+            return text;
+    }
 }
 
 } // namespace Csv

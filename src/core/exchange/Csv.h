@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 // Comma-separated values as RFC 4180 has them: records end in CR LF; a field holding the
 // separator, a quote, a line break or leading or trailing blanks is quoted, its quotes doubled.
@@ -49,5 +54,52 @@ Table parse(const QString& text, QChar separator = u',');
 // The text of a file's bytes: UTF-8 (a byte-order mark is dropped), or Latin-1 when the bytes
 // are not UTF-8 (older spreadsheet exports).
 QString decode(const QByteArray& bytes);
+
+// Reads records one at a time, as parse() reads them from a whole text, from text that comes a
+// piece at a time: a file far larger than memory is read holding one record.
+class Reader final
+{
+public:
+    // The next piece of the text; empty once it has all been given.
+    using Source = std::function<QString()>;
+    explicit Reader(Source source, QChar separator = u',');
+
+    // The next record; false at the end of the text, or when it cannot be read (error()).
+    bool next(Record& record);
+    QString error() const { return m_error; }
+    QChar separator() const { return m_separator; }
+
+private:
+    // True when at least `count` characters wait from the current one on.
+    bool ensure(qsizetype count);
+
+    Source m_source;
+    QString m_text;
+    qsizetype m_pos = 0;
+    bool m_sourceDone = false;
+    bool m_done = false;
+    int m_line = 1;
+    QChar m_separator;
+    QString m_error;
+};
+
+// A file's text a piece at a time, decoded as decode() decodes it whole: the file is read once
+// first to tell UTF-8 from Latin-1. Empty pieces only at its end.
+class FileText final
+{
+public:
+    // False, with the reason, when the file cannot be read.
+    bool open(const QString& path, QString* error);
+    QString next();
+    Reader::Source source()
+    {
+        return [this] { return next(); };
+    }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QStringDecoder> m_decoder;
+    bool m_started = false;
+};
 
 } // namespace Csv

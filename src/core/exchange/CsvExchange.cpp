@@ -32,33 +32,37 @@ bool backedUpBeforeImport(Connection& catalogue, QTextStream& errors)
     return backup.ok;
 }
 
+// The file is read twice, first to check every row, then to write them: it is never held whole.
 int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QTextStream& errors)
 {
-    BookImport::Source source;
+    BookImport::FileImport import;
     QString error;
-    if (!BookImport::readFile(file, &source, &error)) {
+    if (!import.open(file, &error)) {
         errors << "tomekeep: " << file << ": " << error << Qt::endl;
         return 1;
     }
     const BookImport::Mapping mapping =
-        BookImport::guessMapping(source.header, BookFields::ofCatalogue(catalogue));
+        BookImport::guessMapping(import.header(), BookFields::ofCatalogue(catalogue));
     if (const QString problem = BookImport::mappingProblem(mapping); !problem.isEmpty()) {
         errors << "tomekeep: " << file << ": " << problem << Qt::endl;
         return 1;
     }
-    const BookImport::Plan plan = BookImport::plan(catalogue, source, mapping);
-    out << "Read " << plan.rows.size() << " rows from " << file << "." << Qt::endl;
-    const QStringList problems = BookImport::problemLines(plan);
-    for (const QString& line : problems)
+    BookImport::Checked checked;
+    if (!import.check(catalogue, mapping, &checked, &error)) {
+        errors << "tomekeep: " << file << ": " << error << Qt::endl;
+        return 1;
+    }
+    out << "Read " << checked.rows << " rows from " << file << "." << Qt::endl;
+    for (const QString& line : BookImport::problemLines(checked.problems))
         out << "  " << line << Qt::endl;
-    if (plan.refused() > 0) {
-        errors << "tomekeep: " << plan.refused() << " of the rows cannot be stored; nothing was imported."
+    if (checked.refused > 0) {
+        errors << "tomekeep: " << checked.refused << " of the rows cannot be stored; nothing was imported."
                << Qt::endl;
         return 1;
     }
     if (!backedUpBeforeImport(catalogue, errors))
         return 1;
-    out << BookImport::summary(BookImport::run(catalogue, plan)) << Qt::endl;
+    out << BookImport::summary(import.run(catalogue)) << Qt::endl;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 
 #include "store/BookFields.h"
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
@@ -617,9 +618,14 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
         // The store's own schema; its indexes are built once the rows are in, which is faster
         // than keeping them up to date row by row.
         QStringList indexes;
+        // The word index's triggers come once the rows are in; the index itself is filled at
+        // the first search (BookSearchIndex::prepareForSearch), not here.
+        QStringList searchTriggers;
         for (const QString& statement : Schema::createStatements()) {
             if (statement.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive))
                 indexes << statement;
+            else if (BookSearchIndex::isTrigger(statement))
+                searchTriggers << statement;
             else
                 db.execute(statement);
         }
@@ -627,7 +633,7 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
         converter.openSources();
         abortIfAsked("opened");
         converter.copyAll();
-        for (const QString& statement : indexes)
+        for (const QString& statement : indexes + searchTriggers)
             db.execute(statement);
         abortIfAsked("copied");
         converter.check();

@@ -10,6 +10,10 @@ JetConversionProcess::JetConversionProcess(const QString& source, const QString&
     : QObject(parent), m_source(source), m_target(target)
 {
     m_child.setProcessChannelMode(QProcess::SeparateChannels);
+    // The command needs no display; the window's may go away while it works.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_child.setProcessEnvironment(environment);
     connect(&m_child, &QProcess::readyReadStandardOutput, this, &JetConversionProcess::readOutput);
     connect(&m_child, &QProcess::finished, this, &JetConversionProcess::end);
     connect(&m_child, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -51,10 +55,11 @@ void JetConversionProcess::cancel()
     m_child.terminate();
 }
 
+// The command writes UTF-8 (QTextStream's), whatever the locale.
 void JetConversionProcess::readOutput()
 {
     while (m_child.canReadLine()) {
-        const QString line = QString::fromLocal8Bit(m_child.readLine()).chopped(1);
+        const QString line = QString::fromUtf8(m_child.readLine()).chopped(1);
         if (m_inSummary) {
             m_summary << line;
         } else if (line == QLatin1String(JetImport::summaryLine)) {
@@ -71,7 +76,7 @@ void JetConversionProcess::end(int exitCode, QProcess::ExitStatus status)
 {
     readOutput();
     if (!m_child.atEnd()) // a last line without its end
-        m_summary << QString::fromLocal8Bit(m_child.readAll());
+        m_summary << QString::fromUtf8(m_child.readAll());
     if (status == QProcess::NormalExit && exitCode == 0 && m_inSummary) {
         m_outcome.summary = m_summary.join(u'\n').trimmed();
         endWith(Outcome::Converted);
@@ -83,7 +88,7 @@ void JetConversionProcess::end(int exitCode, QProcess::ExitStatus status)
         endWith(Outcome::Cancelled);
         return;
     }
-    QString reason = JetImport::reasonIn(QString::fromLocal8Bit(m_child.readAllStandardError()), m_source);
+    QString reason = JetImport::reasonIn(QString::fromUtf8(m_child.readAllStandardError()), m_source);
     if (reason.isEmpty())
         reason = status == QProcess::CrashExit
                      ? JetImport::crashReason()

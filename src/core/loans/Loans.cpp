@@ -145,20 +145,29 @@ void updateBorrower(Connection& catalogue, qint64 id, const QString& name, const
         {name.trimmed(), textOrNull(contact), id});
 }
 
-bool deleteBorrower(Connection& catalogue, qint64 id, QString* reason)
+int booksOnLoanTo(const Connection& catalogue, qint64 borrowerId)
 {
     QSqlQuery lent = catalogue.select(
         QStringLiteral("select count(*) from tblLoan where LoanBorrowerID = ? and LoanReturned is null"),
-        {id});
-    const int books = lent.next() ? lent.value(0).toInt() : 0;
-    lent.finish();
-    if (books > 0) {
+        {borrowerId});
+    return lent.next() ? lent.value(0).toInt() : 0;
+}
+
+QString stillLentText(int books)
+{
+    return books == 1
+               ? QStringLiteral("This borrower still has a book on loan. Mark it returned first; the "
+                                "borrower can then be deleted.")
+               : QStringLiteral("This borrower still has %1 books on loan. Mark them returned first; the "
+                                "borrower can then be deleted.")
+                     .arg(books);
+}
+
+bool deleteBorrower(Connection& catalogue, qint64 id, QString* reason)
+{
+    if (const int books = booksOnLoanTo(catalogue, id); books > 0) {
         if (reason)
-            *reason = books == 1 ? QStringLiteral("This borrower still has a book on loan. Mark it returned "
-                                                  "first; the borrower can then be deleted.")
-                                 : QStringLiteral("This borrower still has %1 books on loan. Mark them "
-                                                  "returned first; the borrower can then be deleted.")
-                                       .arg(books);
+            *reason = stillLentText(books);
         return false;
     }
     catalogue.execute(QStringLiteral("delete from tblBorrower where BorrowerID = ?"), {id});

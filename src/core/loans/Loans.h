@@ -59,8 +59,11 @@ QList<Borrower> borrowers(const Connection& catalogue);
 // Adds a borrower; returns its number.
 qint64 addBorrower(Connection& catalogue, const QString& name, const QString& contact = {});
 void updateBorrower(Connection& catalogue, qint64 id, const QString& name, const QString& contact);
-// Refused (false, with the reason in `reason`) while the borrower has books on loan; the
-// borrower's past loans go with them.
+// The books the borrower has now, and what a delete refused for them says.
+int booksOnLoanTo(const Connection& catalogue, qint64 borrowerId);
+QString stillLentText(int books);
+// Refused (false, with the reason in `reason`) while the borrower has books on loan; their
+// past loans stay in the history under their name.
 bool deleteBorrower(Connection& catalogue, qint64 id, QString* reason = nullptr);
 
 // Lends a book; returns the loan's number. Refused (DbError::Operation with the message)

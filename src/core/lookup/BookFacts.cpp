@@ -67,7 +67,9 @@ QString linesOf(const BookFacts& facts)
     line("pages", facts.pages > 0 ? QString::number(facts.pages) : QString());
     line("subjects", facts.subjects.join(QStringLiteral("; ")));
     line("edition", facts.edition);
-    line("series", facts.series);
+    line("series", facts.seriesNumber > 0
+                       ? facts.series + QStringLiteral("; ") + QString::number(facts.seriesNumber)
+                       : facts.series);
     line("isbn", facts.isbn);
     line("cover", facts.cover.toString());
     line("source", facts.source);

@@ -22,7 +22,8 @@ struct BookFacts
     QStringList subjects;
     QString edition;
     QString series;
-    QUrl cover; // a picture of the front cover, fetched only when asked for
+    int seriesNumber = 0; // the book's number in its series, 0 when not said
+    QUrl cover;           // a picture of the front cover, fetched only when asked for
 
     bool isEmpty() const { return title.isEmpty(); }
 };

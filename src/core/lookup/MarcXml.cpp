@@ -1,6 +1,7 @@
 #include "MarcXml.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace MarcXml {
@@ -94,8 +95,9 @@ void take(BookFacts& book, const DataField& field)
     } else if (tag == u"490") {
         if (book.series.isEmpty()) {
             book.series = clean(field.first(u'a'));
-            if (const QString number = clean(field.first(u'v')); !number.isEmpty())
-                book.series += QStringLiteral("; ") + number;
+            // "11821", "v. 3", "Bd. 2": the first number.
+            static const QRegularExpression number(QStringLiteral("\\d+"));
+            book.seriesNumber = number.match(field.first(u'v')).captured(0).toInt();
         }
     } else if (tag == u"650") {
         QStringList parts{clean(field.first(u'a'))};

@@ -352,10 +352,12 @@ private:
         }
         if (grew)
             applyGrowth(m, growth, lowestBottom);
+        // A text that grew over more lines than its box had is drawn wrapped in its grown box,
+        // never as the one line a text that fits is drawn on.
         for (size_t i = 0; i < n; ++i) {
             Item& item = m.items[i];
             if (extents[i].width >= 0)
-                item.fits = extents[i].width <= item.rect.width() && extents[i].height <= item.rect.height();
+                item.fits = extents[i].width <= item.rect.width() && extents[i].height <= controls[i].height;
         }
         return m;
     }

@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "BookFields.h"
+#include "BookSearchIndex.h"
 #include "Connection.h"
 
 #include <QFileInfo>
@@ -368,6 +369,10 @@ const std::vector<Migration>& migrations()
                          " FieldKind TEXT NOT NULL,"
                          " FieldChoices TEXT,"
                          " FieldPosition INTEGER NOT NULL DEFAULT 0) STRICT")}},
+        // The quick filter's word index: a catalogue that cannot be written searches a
+        // temporary one instead.
+        {wordIndexVersion, QStringLiteral("word index of the books"), BookSearchIndex::createStatements(),
+         true},
     };
     return steps;
 }

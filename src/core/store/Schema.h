@@ -13,7 +13,7 @@ namespace Schema {
 // The shape of the catalogues this program makes, stored in the file's header
 // (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
 // tables are those of version 1.
-inline constexpr int currentVersion = 6;
+inline constexpr int currentVersion = 7;
 // The version that brought the fields collectors catalogue by (ISBN, series and number,
 // edition, location, signed, acquired from).
 inline constexpr int collectorFieldsVersion = 4;
@@ -21,6 +21,8 @@ inline constexpr int collectorFieldsVersion = 4;
 inline constexpr int picturesVersion = 5;
 // The version that brought the book fields of the collector's own (tblBookField).
 inline constexpr int ownFieldsVersion = 6;
+// The version that brought the quick filter's word index of the books (tblBookSearch).
+inline constexpr int wordIndexVersion = 7;
 
 // One step from `version - 1` to `version`; its statements run in one transaction with the
 // new version number. A step without statements only numbers the catalogue; a step that is

@@ -139,6 +139,16 @@ void DataCombo::setText(const QString& text)
     setCurrentIndex(rowOfText(text));
 }
 
+bool DataCombo::pickText(const QString& text)
+{
+    const int row = rowOfText(text);
+    if (row < 0)
+        return false;
+    setCurrentIndex(row);
+    userPicked(row);
+    return true;
+}
+
 void DataCombo::followTextSizes(const Recordset& rows)
 {
     for (const QMetaObject::Connection& connection : m_textSizeConnections)

@@ -27,6 +27,9 @@ public:
     // The shown text. Setting it picks the list row with that text (ignoring case) if any.
     QString text() const;
     void setText(const QString& text);
+    // Picks the list row with that text (ignoring case) as the user would, writing its value
+    // into the bound field; false when no row has it.
+    bool pickText(const QString& text);
     // The bound column's value of the chosen row; an empty value clears the choice.
     QString boundText() const;
     void setBoundText(const QString& value);

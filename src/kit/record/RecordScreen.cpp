@@ -256,6 +256,7 @@ void RecordScreen::confirmAdd()
     MsgBox::show(this, m_texts.addedMessage, MsgBox::Ok, MsgBox::NoIcon, m_texts.addedTitle);
     const bool placed = !m_texts.orderField.isEmpty() && !rows.isBOF() && !rows.isEOF();
     lookupFollowsBrowse(placed ? std::optional<int>(rows.absolutePosition() - 1) : std::nullopt, {}, {});
+    addConfirmed();
 }
 
 void RecordScreen::lookupFollowsBrowse(std::optional<int> added, std::optional<int> deletedAt,
@@ -322,6 +323,7 @@ void RecordScreen::cancelAdd()
     SetAddLayout(false);
     RefreshNavigation();
     afterRefresh();
+    addCancelled();
 }
 
 bool RecordScreen::deleteCurrentRow()

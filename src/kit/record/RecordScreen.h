@@ -149,6 +149,9 @@ protected:
     virtual void afterExitSave() {}
     // Runs after a move made by a button or a pick (the link grids follow the book).
     virtual void afterRefresh() {}
+    // After a new row was saved and made current (newRowKey() holds its key), or dropped.
+    virtual void addConfirmed() {}
+    virtual void addCancelled() {}
 
     bool queryClose() override;
     // Coming back to a new row being entered must not switch the navigation back on.

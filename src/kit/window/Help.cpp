@@ -43,6 +43,9 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::startPage, "startpage.html"},
     {HelpContext::bookPictures, "bookpictures.html"},
     {HelpContext::coverWall, "coverwall.html"},
+    {HelpContext::loans, "loans.html"},
+    {HelpContext::wishList, "wishlist.html"},
+    {HelpContext::quickFilter, "quickfilter.html"},
     {HelpContext::bookFields, "bookfields.html"},
 };
 
@@ -198,6 +201,7 @@ QList<Topic> topics()
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},
+        {finding, "quickfilter.html", "Quick Filter"},
         {finding, "search.html", "Book Search"},
         {finding, "booklisting.html", "Book Listing"},
         {finding, "topictree.html", "Topic/Book Listing"},
@@ -208,6 +212,8 @@ QList<Topic> topics()
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
         {tools, "collectioncharts.html", "Collection Charts"},
+        {tools, "loans.html", "Loans: who has my book"},
+        {tools, "wishlist.html", "The wish list"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

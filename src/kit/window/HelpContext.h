@@ -36,6 +36,11 @@ inline constexpr int insuranceInventory = 72;
 inline constexpr int jetConversion = 45;
 // The start page of the empty frame, File > New Catalogue… and Open Recent.
 inline constexpr int startPage = 60;
+// Edit > Loans (and Lend… and Return on the book screen), Edit > Wish List.
+inline constexpr int loans = 310;
+inline constexpr int wishList = 311;
+// The toolbar's quick filter, its list window, and the listing's filter box.
+inline constexpr int quickFilter = 61;
 
 // Edit > Book Fields…: the book fields of the collector's own.
 inline constexpr int bookFields = 80;

@@ -83,6 +83,20 @@ std::vector<ScreenDescription> describeAll()
          .menuCaption = "Catalogue Control",
          .printable = true,
          .helpContext = HelpContext::catalogueControl},
+        // Who has which book, and the books wanted.
+        {.windowName = "frmLoans",
+         .menu = edit,
+         .menuEntry = "mnuLoans",
+         .menuCaption = "Loans",
+         .separatorBefore = true,
+         .printable = true,
+         .helpContext = HelpContext::loans},
+        {.windowName = "frmWishList",
+         .menu = edit,
+         .menuEntry = "mnuWishList",
+         .menuCaption = "Wish List",
+         .printable = true,
+         .helpContext = HelpContext::wishList},
         {.windowName = "frmBookFields",
          .menu = edit,
          .menuEntry = "mnuBookFields",
@@ -145,6 +159,11 @@ std::vector<ScreenDescription> describeAll()
                                                 {"The search found %1 Books, ", QString(),
                                                  "Would you like to see the results?"}}},
         {.windowName = "frmAbout", .commandStaysEnabled = true, .helpContext = HelpContext::about},
+        // Opened by typing into the toolbar's filter box; it has no menu entry.
+        {.windowName = "frmQuickFilter",
+         .commandStaysEnabled = true,
+         .printable = true,
+         .helpContext = HelpContext::quickFilter},
     };
 }
 

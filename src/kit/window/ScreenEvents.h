@@ -11,6 +11,10 @@ class ScreenEvents final : public QObject
 signals:
     // The publishers were edited: lists of publishers read again.
     void publishersChanged();
+    // A book was lent or returned, or a borrower changed: loan states read again.
+    void loansChanged();
+    // A book was added to the catalogue (its number): a wish that became it is done with.
+    void bookAdded(qint64 bookId);
     // A book field of the collector's own was added, renamed, moved or removed: the screens
     // showing the books' fields make them again.
     void bookFieldsChanged();

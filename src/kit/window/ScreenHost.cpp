@@ -1,5 +1,7 @@
 #include "ScreenHost.h"
 
+#include "lookup/BookLookup.h"
+
 namespace {
 // The one frame of the process; a second frame (tests) takes over until it goes.
 ScreenHost* g_host = nullptr;
@@ -19,4 +21,11 @@ ScreenHost::~ScreenHost()
 {
     if (g_host == this)
         g_host = nullptr;
+}
+
+BookLookup& ScreenHost::bookLookup()
+{
+    if (!m_bookLookup)
+        m_bookLookup = std::make_unique<BookLookup>(BookLookup::chosenInSettings());
+    return *m_bookLookup;
 }

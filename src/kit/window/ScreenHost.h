@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class BookLookup;
 class ChildWindow;
 class QAction;
 
@@ -29,6 +30,9 @@ public:
     virtual void printBookLabel(const QString& bookIdText) = 0;
 
     ScreenEvents& events() { return m_events; }
+    // The asker of public library catalogues, made at the first look-up: its answers are kept
+    // while the program runs.
+    BookLookup& bookLookup();
 
 protected:
     ScreenHost();
@@ -38,4 +42,5 @@ protected:
 
 private:
     ScreenEvents m_events;
+    std::unique_ptr<BookLookup> m_bookLookup;
 };

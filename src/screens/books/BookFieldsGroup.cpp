@@ -91,6 +91,17 @@ void BookFieldsGroup::setFields(const BookFields::Table& fields)
     for (QWidget* control : m_controls)
         delete control;
     m_controls.clear();
+    // The controls placed under a field stay, to be placed again under it.
+    for (const auto& [column, under] : m_under) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        m_form->getWidgetPosition(under, &row, &role);
+        if (row >= 0) {
+            const QFormLayout::TakeRowResult taken = m_form->takeRow(row);
+            delete taken.labelItem;
+            delete taken.fieldItem;
+        }
+    }
     while (m_form->rowCount() > 0)
         m_form->removeRow(0);
     m_fields = BookFields::added(fields);
@@ -102,6 +113,27 @@ void BookFieldsGroup::setFields(const BookFields::Table& fields)
         else
             m_form->addRow(field.caption + QStringLiteral(":"), control);
     }
+    for (const auto& [column, under] : m_under)
+        placeUnder(column, under);
+}
+
+void BookFieldsGroup::addUnder(const QString& column, QWidget* controls)
+{
+    controls->setParent(this);
+    m_under.emplace_back(column, controls);
+    placeUnder(column, controls);
+}
+
+void BookFieldsGroup::placeUnder(const QString& column, QWidget* controls)
+{
+    QWidget* field = control(column);
+    int row = -1;
+    QFormLayout::ItemRole role;
+    if (field)
+        m_form->getWidgetPosition(field, &row, &role);
+    if (row >= 0)
+        m_form->insertRow(row + 1, QString(), controls);
+    controls->setVisible(row >= 0);
 }
 
 QWidget* BookFieldsGroup::createControl(const BookFields::Field& field)
@@ -131,23 +163,37 @@ QWidget* BookFieldsGroup::createControl(const BookFields::Field& field)
 void BookFieldsGroup::addPanel(QWidget* panel)
 {
     panel->setParent(this);
+    // A panel hidden for a while (a new book has no pictures) keeps its room, so that nothing
+    // else on the screen moves when it goes and comes back.
+    QSizePolicy policy = panel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    panel->setSizePolicy(policy);
     m_panels->addWidget(panel);
 }
 
 QList<QWidget*> BookFieldsGroup::tabOrder() const
 {
-    QList<QWidget*> order(m_controls.cbegin(), m_controls.cend());
-    for (int i = 0; i < m_panels->count(); ++i) {
-        QWidget* panel = m_panels->itemAt(i)->widget();
-        if (!panel)
-            continue;
-        // The panel's own chain, as it set it, from the panel through its children.
+    // A panel's own chain, as it set it, from the panel through its children.
+    const auto chainOf = [](QWidget* panel) {
+        QList<QWidget*> chain;
         for (QWidget* next = panel; next; next = next->nextInFocusChain()) {
             if (next != panel && !panel->isAncestorOf(next))
                 break;
             if (next->focusPolicy() & Qt::TabFocus)
-                order << next;
+                chain << next;
         }
+        return chain;
+    };
+    // The fields come first, one after the other as a scanner's Enter moves on; then what is
+    // placed under them, then the panels.
+    QList<QWidget*> order(m_controls.cbegin(), m_controls.cend());
+    for (const auto& [column, under] : m_under) {
+        if (!under->isHidden())
+            order << chainOf(under);
+    }
+    for (int i = 0; i < m_panels->count(); ++i) {
+        if (QWidget* panel = m_panels->itemAt(i)->widget())
+            order << chainOf(panel);
     }
     return order;
 }

@@ -33,6 +33,9 @@ public:
     // Where another part of the screen places its panel: under the fields, in the group's
     // tab order after them.
     void addPanel(QWidget* panel);
+    // Where a part of the screen places a few controls that belong to one field (the ISBN's
+    // look-up): on the line under the field's control, in the tab order after the fields.
+    void addUnder(const QString& column, QWidget* controls);
 
     // The controls in their order.
     const std::vector<QWidget*>& controls() const { return m_controls; }
@@ -45,6 +48,7 @@ public:
 
 private:
     QWidget* createControl(const BookFields::Field& field);
+    void placeUnder(const QString& column, QWidget* controls);
     void offerKnownValues(QWidget* box, const QString& column, DataControl* books);
     // What Tab would reach from `box`, focused.
     static void focusAfter(QWidget* box);
@@ -54,5 +58,6 @@ private:
     BookFields::Table m_fields;
     std::vector<QWidget*> m_controls;
     QFormLayout* m_form = nullptr;
+    std::vector<std::pair<QString, QWidget*>> m_under; // column, its controls (owned by the group)
     QVBoxLayout* m_panels = nullptr;
 };

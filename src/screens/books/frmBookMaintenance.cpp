@@ -1,6 +1,8 @@
 #include "frmBookMaintenance.h"
 
 #include "BookFieldsGroup.h"
+#include "BookLoanPanel.h"
+#include "BookLookupPanel.h"
 #include "BookPicturesPanel.h"
 #include "LinkPicker.h"
 #include "catalogue/BookChoices.h"
@@ -9,12 +11,18 @@
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "data/LimitedTextEdit.h"
+#include "loans/Loans.h"
+#include "loans/Today.h"
+#include "lookup/dlgLookUpBook.h"
+#include "pictures/BookPictures.h"
 #include "record/CausesValidation.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "store/Money.h"
+#include "tools/SharedCatalogue.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/FieldScrollArea.h"
@@ -36,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,6 +110,7 @@ struct frmBookMaintenance::Controls
     QPushButton* cmdDeleteTopic = nullptr;
     RecordKit::RecordStatusBar* stbContents = nullptr;
     BookFieldsGroup* grpBookDetails = nullptr;
+    BookLookupPanel* pnlBookLookup = nullptr;
     BookPicturesPanel* pictures = nullptr;
 
     // The seven boxes that show "####" and take digits only.
@@ -238,9 +248,9 @@ void frmBookMaintenance::buildControls()
     parts.help = c->cmdHelp;
     parts.status = c->stbContents;
     parts.addFocus = c->txtDescription;
-    parts.hiddenWhileAdding = {c->dbgBookTopic,  c->dbgBookAuthor,   c->cmdAddTopic,
-                               c->cmdAddAuthor,  c->cmdDeleteAuthor, c->cmdDeleteTopic,
-                               c->authorHeading, c->topicHeading,    c->pictures};
+    parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
+                               c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading,
+                               c->pictures,        m_loanPanel};
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -668,8 +678,132 @@ void frmBookMaintenance::placePanels()
 {
     // Each panel of the screen (the book's pictures, its loan) is a widget of its own, placed
     // here under the further details: c->grpBookDetails->addPanel(panel).
+    BookLookupPanel::Screen screen;
+    screen.shownBook = [this] { return shownBook(); };
+    screen.currentBookId = [this] { return currentBookId(); };
+    screen.isAdding = [this] { return isAdding(); };
+    screen.showIsbn = [this](const QString& isbn) {
+        if (auto* box = qobject_cast<QLineEdit*>(c->grpBookDetails->control(QStringLiteral("BookISBN")))) {
+            box->setText(isbn);
+            emit box->textEdited(isbn);
+        }
+    };
+    screen.startAdd = [this] { c->cmdAdd->click(); };
+    c->pnlBookLookup = new BookLookupPanel(std::move(screen), this);
+    connect(c->pnlBookLookup, &BookLookupPanel::taken, this,
+            [this](const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal,
+                   const QByteArray& cover) { takeLookedUp(facts, rows, proposal, cover); });
+    c->grpBookDetails->addUnder(QStringLiteral("BookISBN"), c->pnlBookLookup);
     c->pictures = new BookPicturesPanel(this);
     c->grpBookDetails->addPanel(c->pictures);
+    m_loanPanel = new BookLoanPanel(this);
+    c->grpBookDetails->addPanel(m_loanPanel);
+}
+
+BookFacts frmBookMaintenance::shownBook() const
+{
+    const auto detail = [this](const char* column) {
+        const auto* box = qobject_cast<const QLineEdit*>(c->grpBookDetails->control(QLatin1String(column)));
+        return box ? box->text().trimmed() : QString();
+    };
+    BookFacts book;
+    book.title = c->txtDescription->toPlainText().trimmed();
+    book.publisher = c->cboPublisher->text();
+    book.year = c->txtWhenPublished->text().toInt();
+    book.pages = c->txtPages->text().toInt();
+    book.edition = detail("BookEdition");
+    book.series = detail("BookSeries");
+    book.isbn = detail("BookISBN");
+    return book;
+}
+
+void frmBookMaintenance::takeLookedUp(const BookFacts& facts, const QList<int>& rows,
+                                      const LookupMatch::Proposal& proposal, const QByteArray& cover)
+{
+    // Typed in as a user would type it, so that the book is saved as after any change.
+    const auto typeInto = [](QWidget* control, const QString& text) {
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            box->setText(text);
+            emit box->textEdited(text);
+        }
+    };
+    const auto detail = [this](const char* column) {
+        return c->grpBookDetails->control(QLatin1String(column));
+    };
+    if (rows.contains(dlgLookUpBook::Title))
+        c->txtDescription->setPlainText(facts.title);
+    if (rows.contains(dlgLookUpBook::Year))
+        typeInto(c->txtWhenPublished, QString::number(facts.year));
+    if (rows.contains(dlgLookUpBook::Pages))
+        typeInto(c->txtPages, QString::number(facts.pages));
+    if (rows.contains(dlgLookUpBook::Edition))
+        typeInto(detail("BookEdition"), facts.edition);
+    if (rows.contains(dlgLookUpBook::Series)) {
+        typeInto(detail("BookSeries"), facts.series);
+        if (facts.seriesNumber > 0)
+            typeInto(detail("BookSeriesNumber"), QString::number(facts.seriesNumber));
+    }
+    if (rows.contains(dlgLookUpBook::Isbn))
+        typeInto(detail("BookISBN"), facts.isbn);
+    LookupMatch::Proposal links = proposal;
+    try {
+        Connection catalogue(CurrentCatalogue::instance().connectionString());
+        catalogue.open();
+        if (!proposal.publisher.name.isEmpty()) {
+            // The publisher must be in the list to be chosen: a new one is made now.
+            LookupMatch::Proposal publisherOnly;
+            publisherOnly.publisher = proposal.publisher;
+            const qint64 publisher = LookupMatch::apply(catalogue, publisherOnly, 0);
+            refreshPublishers();
+            c->cboPublisher->setBoundText(QString::number(publisher));
+            links.publisher = {};
+        }
+        if (isAdding()) {
+            m_linksWhenAdded = links;
+            m_coverWhenAdded = cover;
+        } else if (const std::optional<qint64> book = currentBookId()) {
+            LookupMatch::apply(catalogue, links, *book);
+            reloadLinks();
+            addLookedUpCover(catalogue, *book, cover);
+        }
+    } catch (const DbError& error) {
+        MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,
+                     QStringLiteral("Look Up Book"));
+    }
+}
+
+void frmBookMaintenance::addLookedUpCover(Connection& catalogue, qint64 bookId, const QByteArray& cover)
+{
+    if (cover.isEmpty())
+        return;
+    QString reason;
+    const std::optional<BookPictures::Prepared> picture =
+        BookPictures::prepare(cover, QStringLiteral("cover"), &reason);
+    if (!picture) {
+        MsgBox::show(this, QStringLiteral("The cover found cannot be kept: %1").arg(reason), MsgBox::Ok,
+                     MsgBox::Exclamation, QStringLiteral("Look Up Book"));
+        return;
+    }
+    BookPictures::add(catalogue, bookId, *picture, BookPictures::Kind::FrontCover);
+    c->pictures->setBook(bookId);
+}
+
+void frmBookMaintenance::takeLookedUpForAdded(qint64 key)
+{
+    if (const std::optional<LookupMatch::Proposal> links = std::exchange(m_linksWhenAdded, std::nullopt)) {
+        try {
+            Connection catalogue(CurrentCatalogue::instance().connectionString());
+            catalogue.open();
+            LookupMatch::apply(catalogue, *links, key);
+            addLookedUpCover(catalogue, key, std::exchange(m_coverWhenAdded, {}));
+        } catch (const DbError& error) {
+            MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,
+                         QStringLiteral("Look Up Book"));
+        }
+        reloadLinks();
+    }
+    // The next book scanned, if any waits, is added once this add has ended.
+    QTimer::singleShot(0, c->pnlBookLookup, &BookLookupPanel::bookAdded);
 }
 
 void frmBookMaintenance::addMandatoryFields()
@@ -875,6 +1009,7 @@ void frmBookMaintenance::reloadLinks()
     c->pictures->setBook(id);
     BookLinks::reload(m_topics, id);
     BookLinks::reload(m_authors, id);
+    m_loanPanel->showBook(id);
 }
 
 void frmBookMaintenance::topicWillChangeRecord()
@@ -941,14 +1076,44 @@ bool frmBookMaintenance::focusRefusedValue()
 
 void frmBookMaintenance::addStarted()
 {
+    m_linksWhenAdded.reset();
+    m_coverWhenAdded.clear();
     // A new book has no pictures until it is saved.
     c->pictures->setBook(std::nullopt);
     for (QCheckBox* box : {c->chkIllustrated, c->chkFirstEdition, c->chkBibliography})
         box->setChecked(false);
 }
 
+bool frmBookMaintenance::confirmLoanHistoryKept()
+{
+    const auto book = currentBookId();
+    if (!book)
+        return true;
+    try {
+        const Connection& catalogue = SharedCatalogue::connection();
+        const auto open = Loans::currentLoanOf(catalogue, *book);
+        if (!open && Loans::loanCountOfBook(catalogue, *book) == 0)
+            return true;
+        const QString state =
+            open ? QStringLiteral("This book is on loan: %1.").arg(Loans::describe(*open, Today::date()))
+                 : QStringLiteral("This book has been lent before.");
+        return MsgBox::show(this,
+                            MsgBox::lines(
+                                {state, QStringLiteral("Its loans stay in the loan history under its title."),
+                                 QString(), QStringLiteral("Delete the book all the same?")}),
+                            MsgBox::YesNo, MsgBox::Question, QStringLiteral("Delete Book"),
+                            MsgBox::No) == MsgBox::Yes;
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, QStringLiteral("Delete Book"));
+        return false;
+    }
+}
+
 bool frmBookMaintenance::beforeDelete()
 {
+    // A book lent out or lent before: the collector may not have it in hand.
+    if (!confirmLoanHistoryKept())
+        return false;
     if (rowTotal() == 1) {
         MsgBox::show(
             this,
@@ -960,6 +1125,39 @@ bool frmBookMaintenance::beforeDelete()
     // A pending edit is saved first; a refused one stops the delete.
     Recordset& books = c->adoBook->recordset();
     return c->adoBook->run([&] { books.move(0); });
+}
+
+bool frmBookMaintenance::addFrom(const NewBook& book, std::function<void(qint64)> whenSaved)
+{
+    if (isAdding() || isFiltered())
+        return false;
+    addAction();
+    if (!isAdding())
+        return false;
+    // Written into the new row as typing would write them.
+    c->txtDescription->setPlainText(book.title);
+    if (!book.publisher.isEmpty())
+        c->cboPublisher->pickText(book.publisher);
+    c->txtPrice->setText(book.price);
+    emit c->txtPrice->textEdited(book.price);
+    c->Text3->setPlainText(book.notes);
+    m_whenAdded = std::move(whenSaved);
+    return true;
+}
+
+void frmBookMaintenance::addConfirmed()
+{
+    if (auto whenAdded = std::exchange(m_whenAdded, {}))
+        whenAdded(newRowKey());
+    takeLookedUpForAdded(newRowKey());
+    reloadLinks();
+}
+
+void frmBookMaintenance::addCancelled()
+{
+    m_whenAdded = {};
+    m_linksWhenAdded.reset();
+    m_coverWhenAdded.clear();
 }
 
 void frmBookMaintenance::afterExitSave()

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "BookLinks.h"
+#include "lookup/BookFacts.h"
+#include "lookup/LookupMatch.h"
 #include "record/RecordScreen.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class BegunReads;
+class BookLoanPanel;
 class DataCombo;
 class DataControl;
 class DataGrid;
+class Connection;
 class LinkPicker;
 class QCheckBox;
 class QComboBox;
@@ -52,8 +57,23 @@ public:
     // Re-reads the publishers (the publisher screen calls it when it closes).
     Q_INVOKABLE void refreshPublishers();
 
+    // A new book with some fields filled in (a wish being bought): starts adding, fills them,
+    // and calls `whenSaved` with the new book's number once it is confirmed (not when the
+    // add is cancelled). False when adding could not start (the prompt was cancelled, the
+    // screen shows a search's hits, or a change could not be saved).
+    struct NewBook
+    {
+        QString title;
+        QString publisher; // picked when the catalogue has a publisher of that name
+        QString price;     // as typed in the price box
+        QString notes;
+    };
+    bool addFrom(const NewBook& book, std::function<void(qint64)> whenSaved);
+
 protected:
     void addStarted() override;
+    void addConfirmed() override;
+    void addCancelled() override;
     bool beforeDelete() override;
     bool deletedMessageBeforeRefresh() const override { return true; }
     void afterExitSave() override;
@@ -83,6 +103,15 @@ private:
     // The group of further details after the original controls, with the panels under it.
     void createDetails();
     void placePanels();
+    BookFacts shownBook() const;
+    // Fills the boxes with what the user took from a look-up; the links to its authors and
+    // topics are made at once for a saved book, once it is added for a new one.
+    void takeLookedUp(const BookFacts& facts, const QList<int>& rows, const LookupMatch::Proposal& proposal,
+                      const QByteArray& cover);
+    // Adds the cover taken from a look-up as the book's front-cover picture.
+    void addLookedUpCover(Connection& catalogue, qint64 bookId, const QByteArray& cover);
+    // The links and cover a look-up gave a new book, made once it is saved as `bookId`.
+    void takeLookedUpForAdded(qint64 bookId);
     void setTabOrder();
     // The further details after Exit in the tab order.
     void setGroupTabOrder();
@@ -107,6 +136,8 @@ private:
     bool focusRefusedValue();
     void openPicker(QPointer<LinkPicker>& picker, bool topicSide);
     void printLabel();
+    // Asks before a book with loans goes; true to go on.
+    bool confirmLoanHistoryKept();
 
     Controls* c = nullptr;
     std::unique_ptr<Controls> m_controls;
@@ -114,7 +145,11 @@ private:
     LinkSide m_topics;
     LinkSide m_authors;
     QPointer<LinkPicker> m_topicPicker;
+    std::optional<LookupMatch::Proposal> m_linksWhenAdded;
+    QByteArray m_coverWhenAdded;
     QPointer<LinkPicker> m_authorPicker;
+    BookLoanPanel* m_loanPanel = nullptr;
+    std::function<void(qint64)> m_whenAdded;
     bool m_filtered = false;
     // While the screen loads its sources: its links are read once, after them, not at each
     // move on the way.

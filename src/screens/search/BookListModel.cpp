@@ -9,16 +9,38 @@ void BookListModel::load(BookListContents contents)
 {
     beginResetModel();
     m_contents = std::move(contents);
-    m_shown.resize(m_contents.rows.size());
-    for (int i = 0; i < int(m_shown.size()); ++i)
-        m_shown[i] = i;
+    m_order.resize(m_contents.rows.size());
+    for (int i = 0; i < int(m_order.size()); ++i)
+        m_order[i] = i;
+    m_shown = filtered();
     m_tickedBook = -1;
+    endResetModel();
+}
+
+std::vector<int> BookListModel::filtered() const
+{
+    if (!m_filter)
+        return m_order;
+    std::vector<int> rows;
+    rows.reserve(std::min(m_order.size(), m_filter->size()));
+    for (const int row : m_order) {
+        if (m_filter->count(m_contents.rows[size_t(row)].bookId))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void BookListModel::showOnly(std::optional<std::unordered_set<qint64>> books)
+{
+    beginResetModel();
+    m_filter = std::move(books);
+    m_shown = filtered();
     endResetModel();
 }
 
 int BookListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_contents.rows.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 int BookListModel::columnCount(const QModelIndex& parent) const
@@ -121,12 +143,14 @@ template <typename Less> void BookListModel::sortShown(Less less, Qt::SortOrder 
         rowsBefore.push_back(m_shown[index.row()]);
 
     if (order == Qt::AscendingOrder)
-        std::stable_sort(m_shown.begin(), m_shown.end(), less);
+        std::stable_sort(m_order.begin(), m_order.end(), less);
     else
-        std::stable_sort(m_shown.begin(), m_shown.end(), [&](int a, int b) { return less(b, a); });
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return less(b, a); });
+    // The filter keeps the same rows; only their order changes.
+    m_shown = filtered();
 
     if (!before.isEmpty()) {
-        std::vector<int> shownOf(m_shown.size());
+        std::vector<int> shownOf(m_contents.rows.size());
         for (int i = 0; i < int(m_shown.size()); ++i)
             shownOf[m_shown[i]] = i;
         QModelIndexList after;

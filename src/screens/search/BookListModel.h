@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 // The rows of the book listing: one per book, seven texts each, held in memory and shown
@@ -31,6 +33,12 @@ public:
 
     // Takes the rows as read, in their order.
     void load(BookListContents contents);
+    // Shows only the rows of these books (in the list's order), or every row again.
+    void showOnly(std::optional<std::unordered_set<qint64>> books);
+    // Every row read, shown or not.
+    int bookCount() const { return int(m_contents.rows.size()); }
+    // The shown row's book.
+    qint64 bookId(int shownRow) const { return m_contents.rows[size_t(m_shown[shownRow])].bookId; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -81,8 +89,12 @@ signals:
 
 private:
     template <typename Less> void sortShown(Less less, Qt::SortOrder order);
+    // The rows of m_order that pass the filter.
+    std::vector<int> filtered() const;
 
     BookListContents m_contents;
-    std::vector<int> m_shown; // shown position -> row
+    std::vector<int> m_order; // every row, in the list's order
+    std::vector<int> m_shown; // shown position -> row: m_order, filtered
+    std::optional<std::unordered_set<qint64>> m_filter;
     qint64 m_tickedBook = -1;
 };

@@ -4,6 +4,10 @@
 #include "BookListRead.h"
 #include "HitList.h"
 #include "WidestText.h"
+#include "catalogue/QuickFilter.h"
+#include "catalogue/ScreenStatements.h"
+#include "store/BookSearchIndex.h"
+#include "store/Connection.h"
 #include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
@@ -18,6 +22,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -96,6 +101,12 @@ frmBookListing::frmBookListing(QWidget* parent)
     std::future<BookListContents> books =
         readRows(CurrentCatalogue::instance().connectionString(), shownFurtherFields());
 
+    m_txtFilter = new QLineEdit(this);
+    m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    m_txtFilter->setAccessibleName(QStringLiteral("Filter"));
+    m_txtFilter->setPlaceholderText(
+        QStringLiteral("Filter: type words to list only the books that have them"));
+    m_txtFilter->setClearButtonEnabled(true);
     m_lstBookList = new QTreeView(this);
     m_lstBookList->setObjectName(QStringLiteral("lstBookList"));
     m_lstBookList->setToolTip(QStringLiteral("Click check box in left hand column to view book details"));
@@ -123,6 +134,7 @@ frmBookListing::frmBookListing(QWidget* parent)
     buttons->addWidget(m_cmdExit);
     buttons->addWidget(m_cmdHelp);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_txtFilter);
     layout->addWidget(m_lstBookList);
     layout->addLayout(buttons);
     resize(900, 520);
@@ -130,6 +142,10 @@ frmBookListing::frmBookListing(QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int section) { lstBookList_ColumnClick(section + 1); });
     connect(m_model, &BookListModel::bookTicked, this, &frmBookListing::lstBookList_ItemCheck);
+    // A double-click on a row, or Return on it, shows that book as ticking its box does.
+    connect(m_lstBookList, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { lstBookList_ItemCheck(m_model->bookId(index.row())); });
+    connect(m_txtFilter, &QLineEdit::textChanged, this, &frmBookListing::filterBooks);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
     if (ScreenHost* host = ScreenHost::instance())
         connect(&host->events(), &ScreenEvents::bookFieldsChanged, this, &frmBookListing::followBookFields);
@@ -193,6 +209,11 @@ BookFields::Table frmBookListing::furtherFields(const BookFields::Table& all)
         if (!field.listed && field.kind != BookFields::Kind::Publisher && !field.caption.isEmpty())
             fields << field;
     }
+    // Who has the book now, from the loans.
+    BookFields::Field onLoanTo;
+    onLoanTo.column = ScreenStatements::onLoanToColumn;
+    onLoanTo.caption = QStringLiteral("On loan to");
+    fields << onLoanTo;
     return fields;
 }
 
@@ -309,6 +330,27 @@ void frmBookListing::lstBookList_ColumnClick(int column)
     m_lstBookList->header()->setSortIndicator(column - 1, order);
 }
 
+frmBookListing::~frmBookListing() = default;
+
+void frmBookListing::filterBooks(const QString& typed)
+{
+    if (BookSearchIndex::matchExpression(typed).isEmpty()) {
+        m_model->showOnly(std::nullopt);
+        return;
+    }
+    try {
+        if (!m_filterConnection) {
+            auto connection = std::make_unique<Connection>(CurrentCatalogue::instance().connectionString());
+            connection->open();
+            BookSearchIndex::prepareForSearch(*connection);
+            m_filterConnection = std::move(connection);
+        }
+        m_model->showOnly(QuickFilter::bookIds(*m_filterConnection, typed));
+    } catch (const DbError& e) {
+        MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, listTitle);
+    }
+}
+
 void frmBookListing::lstBookList_ItemCheck(qint64 bookId)
 {
     HitList::showBook(this, bookId, caption);
@@ -322,7 +364,7 @@ void frmBookListing::ListViewSortOnNonStringField(QTreeView* list, int column, i
     list->setUpdatesEnabled(false);
     // The shown text decides (prices show whole units), read once per row.
     const ShownNumberReader numberOf(isDate);
-    std::vector<double> numbers(model->rowCount());
+    std::vector<double> numbers(model->bookCount());
     for (int row = 0; row < int(numbers.size()); ++row)
         numbers[row] = numberOf(model->rowText(row, column - 1));
     model->sortByNumbers(numbers, order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -332,7 +374,7 @@ void frmBookListing::ListViewSortOnNonStringField(QTreeView* list, int column, i
 void frmBookListing::ListViewAdjustColumnWidth(QTreeView* list, bool includeHeaders)
 {
     auto* model = qobject_cast<BookListModel*>(list->model());
-    if (!model || model->rowCount() == 0)
+    if (!model || model->bookCount() == 0)
         return;
     const QFontMetrics headerMetrics = list->header()->fontMetrics();
     const int margin = twipsToPixels(list, marginTwips);

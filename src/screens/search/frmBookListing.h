@@ -4,8 +4,11 @@
 #include "window/ChildWindow.h"
 
 #include <future>
+#include <memory>
 
 class BegunReads;
+class Connection;
+class QLineEdit;
 struct BookListContents;
 class BookListModel;
 class QPushButton;
@@ -19,6 +22,7 @@ class frmBookListing final : public ChildWindow
     Q_OBJECT
 public:
     explicit frmBookListing(QWidget* parent = nullptr);
+    ~frmBookListing() override;
 
     // Begins, while a catalogue is opened, the read of the list's rows that the window takes
     // when it opens, if nothing has been committed to the catalogue in between.
@@ -59,12 +63,17 @@ private:
     void widenToColumns();
     void lstBookList_ColumnClick(int column);
     void lstBookList_ItemCheck(qint64 bookId);
+    // The filter box: only the books whose words begin with every word typed stay listed.
+    void filterBooks(const QString& typed);
 
+    QLineEdit* m_txtFilter = nullptr;
     QTreeView* m_lstBookList = nullptr;
     BookListModel* m_model = nullptr;
     QPushButton* m_cmdExit = nullptr;
     QPushButton* m_cmdHelp = nullptr;
     int m_sortOrder = 0;
     QStringList m_shown;
+    // Opened with the first words typed into the filter box.
+    std::unique_ptr<Connection> m_filterConnection;
     BookFields::Table m_fields;
 };

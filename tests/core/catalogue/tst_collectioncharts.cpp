@@ -43,8 +43,8 @@ public:
                                         " BookCondition, BookPrice, BookWhenPublished, BookWhenPurchased,"
                                         " BookPagesText) values ('A book', 1, ?, ?, ?, ?, ?, 100)"),
                          {value("cover", QMetaType::QString), value("condition", QMetaType::QString),
-                          value("price", QMetaType::Double), value("published", QMetaType::Int),
-                          value("purchased", QMetaType::Int)});
+                          value("price", QMetaType::Double), value("published", QMetaType::LongLong),
+                          value("purchased", QMetaType::LongLong)});
         const int bookId = m_catalogue.scalar(QStringLiteral("select max(BookID) from tblBook")).toInt();
         for (const QString& topic : fields.value(QStringLiteral("topics")).split(u',', Qt::SkipEmptyParts))
             m_catalogue.exec(QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"),
@@ -151,6 +151,13 @@ void TestCollectionCharts::chartBars_data()
     QTest::newRow("decades: a span too long to chart keeps the decades with books")
         << QStringList{"published=1066", "published=1995", "published=1990"} << QStringList{} << "decade"
         << QStringList{"1060s|1|0|1", "1990s|2|0|2"};
+    QTest::newRow("decades: years beyond any calendar charted as stored")
+        << QStringList{"published=1990", "published=2147483647", "published=9223372036854775807"}
+        << QStringList{} << "decade"
+        << QStringList{"1990s|1|0|1", "2147483640s|1|0|1", "9223372036854775800s|1|0|1"};
+    QTest::newRow("decades: only the largest year the field holds")
+        << QStringList{"published=9223372036854775807"} << QStringList{} << "decade"
+        << QStringList{"9223372036854775800s|1|0|1"};
     QTest::newRow("decades: no year recorded")
         << QStringList{"published=0", "published=null"} << QStringList{} << "decade" << QStringList{};
 
@@ -169,6 +176,9 @@ void TestCollectionCharts::chartBars_data()
                    years << QStringLiteral("%1|0|0|0").arg(year);
                return years << "1999|1|0|1";
            }();
+    QTest::newRow("purchases: a year beyond any calendar, by decade")
+        << QStringList{"purchased=1998;price=2", "purchased=2147483647;price=3"} << QStringList{}
+        << "purchase" << QStringList{"1990s|1|2|0", "2147483640s|1|3|0"};
     QTest::newRow("purchases: none recorded")
         << QStringList{"purchased=0"} << QStringList{} << "purchase" << QStringList{};
 

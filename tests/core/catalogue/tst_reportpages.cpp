@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "catalogue/CatalogueData.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "loans/LoanReports.h"
 #include "report/ReportPainter.h"
 #include "report/StreamedPdf.h"
 #include "report/TextMetrics.h"
@@ -189,6 +190,24 @@ void addKinds(const QString& prefix, bool withSingleLabel)
         QTest::newRow(qPrintable(prefix + "label")) << Kind::FirstLabel << QString("label1");
 }
 
+// Loans, past and present, and wishes on the demo catalogue, as a collector would have them.
+void addLoansAndWishes(const TestSupport::TempCatalogue& catalogue)
+{
+    catalogue.exec("insert into tblBorrower (BorrowerName, BorrowerContact) values ('Ann Smith', "
+                   "'ann@example.org'), ('Robert Jones', '01632 960123'), ('Margaret Hale', null)");
+    catalogue.exec("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent, LoanDue, LoanReturned) values"
+                   " (1, 1, '2026-03-03', '2026-04-03', null), (2, 2, '2026-11-20', '2027-01-20', null),"
+                   " (3, 3, '2026-12-01', null, null), (4, 1, '2026-01-05', '2026-02-05', '2026-02-01'),"
+                   " (1, 2, '2025-10-01', '2025-11-01', '2025-11-15')");
+    catalogue.exec(
+        "insert into tblWish (WishTitle, WishAuthors, WishAuthorID, WishPublisher, WishEdition,"
+        " WishMaxPrice, WishPriority, WishNotes) values"
+        " ('Sanditon', null, 1, 'Clarendon Press', 'First', 250.5, 1, 'only a fine copy'),"
+        " ('The Watsons', 'J. Austen', null, 'Leonard Parsons', 'First', 120, 2, null),"
+        " ('Lady Susan', 'Jane Austen', null, null, null, null, 3, 'any decent reading copy will do,"
+        " the collector is not fussy about this one at all')");
+}
+
 } // namespace
 
 class tst_ReportPages final : public QObject
@@ -206,6 +225,8 @@ private slots:
     void pdfWrittenAsReadAsLaidOutWhole_data();
     void pdfWrittenAsReadAsLaidOutWhole();
     void pdfWrittenAsReadFailsWithoutAFile();
+    void loanListsAsPrinted_data();
+    void loanListsAsPrinted();
 
 private:
     std::unique_ptr<TestSupport::TempCatalogue> m_demo;
@@ -380,6 +401,47 @@ void tst_ReportPages::pdfWrittenAsReadFailsWithoutAFile()
                                       m_out.filePath("no such folder/out.pdf"), &error),
              Report::PdfResult::Failed);
     QVERIFY(!error.isEmpty());
+}
+
+// The loans and the wish list (A4 and pocket-sized), and each of them with nothing to list:
+// one page that says so.
+void tst_ReportPages::loanListsAsPrinted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("filled");
+    for (const bool filled : {true, false}) {
+        const QString suffix = filled ? QString() : QStringLiteral("-empty");
+        for (const char* name : {"loans", "wishlist", "wishlist-pocket"})
+            QTest::newRow(qPrintable(name + suffix)) << QString(name) << filled;
+    }
+}
+
+void tst_ReportPages::loanListsAsPrinted()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, filled);
+    TestSupport::TempCatalogue catalogue(TestSupport::TempCatalogue::Demo);
+    if (filled)
+        addLoansAndWishes(catalogue);
+    const auto connection = catalogue.connect();
+    auto document =
+        name == u"loans"
+            ? LoanReports::prepareLoans(*connection, printedOn)
+            : LoanReports::prepareWishList(*connection, name == u"wishlist" ? LoanReports::PageSize::A4
+                                                                            : LoanReports::PageSize::Pocket);
+    Report::PaginateOptions options;
+    options.date = printedOn;
+    const Report::Layout* layout = document->layout(options);
+    QVERIFY(layout);
+    const QString file = name + (filled ? "" : "-empty");
+    const QString pdf = m_out.filePath(file + ".pdf");
+    QString error;
+    QVERIFY2(Report::exportPdf(*layout, pdf, "Loans", &error), qPrintable(error));
+    if (!filled)
+        QCOMPARE(pdfPageCount(pdf), 1);
+    const QStringList expected = pageTextsOf(QStringLiteral(TK_PAGES_DIR "/%1.txt").arg(file));
+    QVERIFY(!expected.isEmpty());
+    compareTexts(pageTexts(pdf), expected);
 }
 
 QTEST_MAIN(tst_ReportPages)

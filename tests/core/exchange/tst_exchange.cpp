@@ -8,6 +8,7 @@
 #include "exchange/Csv.h"
 #include "exchange/CsvExchange.h"
 #include "store/Connection.h"
+#include "store/DbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,8 @@ private slots:
     void exportsBooksFieldByField();
     void exportsEachBookWithItsOwnLinks();
     void booksRoundTripOnTheDemoCatalogue();
+    void fileReadTwiceImportsAsThePlan();
+    void fileChangedAfterItsCheckWritesNothing();
     void wholeCatalogueRoundTripKeepsKeys();
     void wholeCatalogueFolderWithoutLoansImports();
     void wholeCatalogueImportIsAllOrNothing();
@@ -228,6 +231,22 @@ void TestExchange::readsRecords()
     }
     QCOMPARE(read, records);
     QCOMPARE(readLines, lines);
+
+    // The same records from the text given a character at a time, as a file is read in pieces:
+    // a CR LF, a doubled quote or a quoted line break cut between two pieces reads the same.
+    qsizetype at = 0;
+    Csv::Reader reader([&]() -> QString { return at < text.size() ? text.mid(at++, 1) : QString(); },
+                       QChar());
+    QStringList readInPieces;
+    QList<int> linesInPieces;
+    Csv::Record record;
+    while (reader.next(record)) {
+        readInPieces << record.texts().join(u'|');
+        linesInPieces << record.line;
+    }
+    QVERIFY2(reader.error().isEmpty(), qPrintable(reader.error()));
+    QCOMPARE(readInPieces, records);
+    QCOMPARE(linesInPieces, lines);
 }
 
 void TestExchange::exportsBooksFieldByField()
@@ -397,6 +416,63 @@ void TestExchange::booksRoundTripOnTheDemoCatalogue()
 
 // A folder of the release before ISBN, series and the rest has no such columns: its books come
 // in whole, those fields empty (a flag No).
+// The command line's import reads the file twice, holding neither its rows nor its books: it
+// reports the rows, problems and duplicates the plan reports, and writes what run() writes.
+void TestExchange::fileReadTwiceImportsAsThePlan()
+{
+    TempCatalogue demo(TempCatalogue::Demo);
+    const QString path = QDir(demo.folder()).filePath(QStringLiteral("books.csv"));
+    QString error;
+    QVERIFY2(BookCsv::write(*demo.connect(), path, &error), qPrintable(error));
+    // A refused row and a duplicate of the file's first book, at its end.
+    QByteArray bytes = fileBytes(path);
+    const QList<QByteArray> lines = bytes.split('\n');
+    bytes += ",,Nobody,,,,,,abc\r\n" + lines.value(1) + "\n";
+    writeFile(path, bytes);
+
+    TempCatalogue byPlan;
+    BookImport::Source source;
+    QVERIFY2(BookImport::readFile(path, &source, &error), qPrintable(error));
+    const BookImport::Mapping mapping = BookImport::guessMapping(source.header);
+    const BookImport::Plan plan = BookImport::plan(*byPlan.connect(), source, mapping);
+    QVERIFY(plan.refused() == 1 && plan.duplicates() == 1);
+
+    TempCatalogue byFile;
+    BookImport::FileImport import;
+    QVERIFY2(import.open(path, &error), qPrintable(error));
+    QCOMPARE(import.header(), source.header);
+    BookImport::Checked checked;
+    const auto connection = byFile.connect();
+    QVERIFY2(import.check(*connection, mapping, &checked, &error), qPrintable(error));
+    QCOMPARE(checked.rows, int(plan.rows.size()));
+    QCOMPARE(checked.refused, plan.refused());
+    QCOMPARE(checked.duplicates, plan.duplicates());
+    QCOMPARE(BookImport::problemLines(checked.problems), BookImport::problemLines(plan));
+
+    const BookImport::Result planned = BookImport::run(*byPlan.connect(), plan);
+    const BookImport::Result read = import.run(*connection);
+    QCOMPARE(BookImport::summary(read), BookImport::summary(planned));
+    QCOMPARE(contentOf(byFile), contentOf(byPlan));
+    QCOMPARE(contentOf(byFile), contentOf(demo));
+}
+
+void TestExchange::fileChangedAfterItsCheckWritesNothing()
+{
+    TempCatalogue catalogue;
+    const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.csv"));
+    writeFile(path, "Title,Year\nFirst,1901\nSecond,1902\n");
+    BookImport::FileImport import;
+    QString error;
+    QVERIFY(import.open(path, &error));
+    BookImport::Checked checked;
+    const auto connection = catalogue.connect();
+    QVERIFY(import.check(*connection, BookImport::guessMapping(import.header()), &checked, &error));
+    QCOMPARE(checked.rows, 2);
+    writeFile(path, "Title,Year\nFirst,1901\nSecond,not a year\n");
+    QVERIFY_THROWS_EXCEPTION(DbError, import.run(*connection));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 0);
+}
+
 void TestExchange::folderExportedBeforeTheBookFieldsImports()
 {
     TempCatalogue empty;

@@ -4,12 +4,16 @@
 #include "TestSupport.h"
 #include "catalogue/CollectionCharts.h"
 #include "catalogue/CollectionFigures.h"
+#include "catalogue/ReportExport.h"
 #include "loans/Loans.h"
 #include "loans/Today.h"
 #include "loans/WishList.h"
 #include "store/DbError.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 using TestSupport::TempCatalogue;
 
@@ -333,7 +337,52 @@ private slots:
         }
         QCOMPARE(figures(), before);
     }
+
+    // --export-pdf loans|wishlist|wishlist-pocket: a PDF each, one page saying so when there
+    // is nothing to list, exit 0; a report name not known is refused with 2.
+    void listsExportedFromTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<int>("code");
+        for (const char* report : {"loans", "wishlist", "wishlist-pocket"}) {
+            QTest::addRow("%s", report) << QString(report) << true << 0;
+            QTest::addRow("%s, nothing to list", report) << QString(report) << false << 0;
+        }
+        QTest::newRow("not a report") << "wishes" << true << 2;
+    }
+    void listsExportedFromTheCommandLine()
+    {
+        QFETCH(QString, report);
+        QFETCH(bool, filled);
+        QFETCH(int, code);
+        TempCatalogue catalogue;
+        if (filled) {
+            const int book = catalogue.addBook("Emma");
+            const auto connection = catalogue.connect();
+            Loans::lend(*connection, book, Loans::addBorrower(*connection, "Ann"), day("2026-03-03"),
+                        QDate());
+            WishList::Wish wish;
+            wish.title = "Sanditon";
+            WishList::save(*connection, wish);
+        }
+        QTemporaryDir out;
+        const QString pdf = out.filePath("list.pdf");
+        QString messages;
+        QTextStream errors(&messages);
+        QCOMPARE(ReportExport::exportPdf({report, catalogue.folder(), pdf}, errors), code);
+        if (code != 0)
+            return;
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+        QCOMPARE(pages.count(u'\f'), 1);
+        const bool saysNothing = pages.contains("no loans to list") || pages.contains("no books wanted");
+        QCOMPARE(saysNothing, !filled);
+        QCOMPARE(pages.contains(report == "loans" ? "Emma" : "Sanditon"), filled);
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_loans)
+QTEST_MAIN(tst_loans)
 #include "tst_loans.moc"

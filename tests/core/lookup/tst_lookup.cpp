@@ -169,11 +169,17 @@ void TestLookup::marcRecordsBecomeFacts()
         return;
     const BookFacts& book = found.books.first();
     const auto number = [](int value) { return value == 0 ? QString() : QString::number(value); };
-    const QStringList read{book.title,         book.authors.join(u'|'),
-                           book.publisher,     book.place,
-                           number(book.year),  number(book.pages),
-                           book.illustrations, book.subjects.join(u'|'),
-                           book.edition,       book.series,
+    const QStringList read{book.title,
+                           book.authors.join(u'|'),
+                           book.publisher,
+                           book.place,
+                           number(book.year),
+                           number(book.pages),
+                           book.illustrations,
+                           book.subjects.join(u'|'),
+                           book.edition,
+                           book.seriesNumber > 0 ? book.series + "; " + QString::number(book.seriesNumber)
+                                                 : book.series,
                            book.isbn};
     QCOMPARE(read, facts);
 }

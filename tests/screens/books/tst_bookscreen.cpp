@@ -343,6 +343,29 @@ private slots:
         QCOMPARE(notes->toPlainText().size(), 255);
     }
 
+    // Numbers as large as the field holds are shown as stored and kept when the book is saved.
+    void largestNumbersShowAndStayAsStored()
+    {
+        threeBooks();
+        const qlonglong largest = std::numeric_limits<qlonglong>::max();
+        m_catalogue->exec("update tblBook set BookPagesText = ?, BookWhenPublished = ? where BookID = ?",
+                          {largest, largest, m_emma});
+        openBooks();
+        QCOMPARE(title(), QString("Emma"));
+        QCOMPARE(line("txtPages")->text(), QString::number(largest));
+        QCOMPARE(line("txtWhenPublished")->text(), QString::number(largest));
+        line("txtPrice")->selectAll();
+        type(line("txtPrice"), "9");
+        click("cmdNext");
+        QCOMPARE(status(2), QString("Book 2 of 3"));
+        QCOMPARE(
+            m_catalogue->scalar("select BookPagesText from tblBook where BookID = ?", {m_emma}).toLongLong(),
+            largest);
+        QCOMPARE(m_catalogue->scalar("select BookWhenPublished from tblBook where BookID = ?", {m_emma})
+                     .toLongLong(),
+                 largest);
+    }
+
     void oneBookDisablesNavigation()
     {
         m_catalogue->addBook("Emma");

@@ -18,6 +18,10 @@ inline constexpr QLatin1String hitListBooks{"Select tblBook.* from tblBook,tblCr
                                             "tblcriteriahits.BookID = tblBook.BookID order by "
                                             "tblBook.BookDescription"};
 inline constexpr QLatin1String bookPublishers{"select * from tblPublisher order by PublisherName"};
+// Whether the catalogue has publishers, authors and topics at all (the book screen's guidance).
+inline constexpr QLatin1String referenceRowsExist{
+    "select exists(select 1 from tblPublisher), exists(select 1 from tblAuthor), "
+    "exists(select 1 from tblTopic)"};
 
 // A book's topics and authors, followed by the book's number.
 inline constexpr QLatin1String topicsOfBook{"Select tblbooktopic.topicid,tblbooktopic.BookId, "

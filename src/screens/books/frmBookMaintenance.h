@@ -79,6 +79,7 @@ protected:
     void afterExitSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void activate() override;
 
 private:
     struct Bare
@@ -136,6 +137,10 @@ private:
     bool focusRefusedValue();
     void openPicker(QPointer<LinkPicker>& picker, bool topicSide);
     void printLabel();
+    // New… beside the publisher: a publisher made on its screen becomes the book's.
+    void newPublisher();
+    // The plain words for a catalogue without publishers, authors or topics, shown or hidden.
+    void showGuidance();
     // Asks before a book with loans goes; true to go on.
     bool confirmLoanHistoryKept();
 

@@ -591,19 +591,20 @@ private slots:
         QVERIFY(!button("cmdCancelAdd")->isVisible());
     }
 
-    void cancelOnEmptyCatalogueStartsAgain()
+    // On an empty catalogue there is no book to go back to: Cancel Add leaves the screen,
+    // where adding again at once would leave the user no way out but Exit and No.
+    void cancelOnEmptyCatalogueLeavesTheScreen()
     {
         Settings::save("frmBookMaintenance", "AddNewPrompt", "Y");
         {
             ModalAnswerer ok(MsgBox::OK);
             openBooks();
         }
-        ModalAnswerer cancel(MsgBox::Cancel);
+        ModalAnswerer asked(MsgBox::Cancel);
         click("cmdCancelAdd");
-        QCOMPARE(cancel.titles(), QStringList{"Add New Book"});
-        // The prompt was cancelled: the add layout stays, with no new row.
-        QVERIFY(button("cmdConfirmAdd")->isVisible());
-        QCOMPARE(status(2), QString("Book 0 of 0"));
+        QCOMPARE(asked.count(), 0);
+        QTRY_VERIFY(!m_main->screen("frmBookMaintenance"));
+        QVERIFY(m_main->menuEntry("mnuBooks")->isEnabled());
         QCOMPARE(count("select count(*) from tblBook"), 0);
     }
 

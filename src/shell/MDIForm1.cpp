@@ -388,6 +388,11 @@ void MDIForm1::createMenus()
         Help::setContext(entry, command == u"mnuRepLoans" ? HelpContext::loans : HelpContext::wishList);
         connect(entry, &QAction::triggered, this, [this, name = command] { runCommand(name); });
     }
+    reports->addSeparator()->setObjectName(QStringLiteral("mnuSepRepInventory"));
+    QAction* inventory =
+        addEntry(reports, QStringLiteral("mnuRepInventory"), QStringLiteral("Insurance Inventory"));
+    Help::setContext(inventory, HelpContext::insuranceInventory);
+    connect(inventory, &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuRepInventory")); });
 
     // The search: a command on the menu bar itself, without a submenu.
     addScreenEntries(bar);

@@ -87,6 +87,7 @@ std::vector<Command> commands()
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
                      {"mnuRepLoans", true, ReportCommands::showLoans},
                      {"mnuRepWishList", true, ReportCommands::showWishList},
+                     {"mnuRepInventory", true, ReportCommands::showInventory},
                      // Makes a new catalogue from a Jet file: no catalogue needs to be open.
                      {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},

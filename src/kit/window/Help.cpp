@@ -46,6 +46,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::loans, "loans.html"},
     {HelpContext::wishList, "wishlist.html"},
     {HelpContext::quickFilter, "quickfilter.html"},
+    {HelpContext::insuranceInventory, "inventory.html"},
     {HelpContext::bookFields, "bookfields.html"},
 };
 
@@ -209,6 +210,7 @@ QList<Topic> topics()
         {finding, "coverwall.html", "Cover Wall"},
         {printing, "reports.html", "Catalogue reports"},
         {printing, "labels.html", "Catalogue labels"},
+        {printing, "inventory.html", "Insurance Inventory"},
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
         {tools, "collectioncharts.html", "Collection Charts"},

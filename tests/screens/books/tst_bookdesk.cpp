@@ -7,16 +7,20 @@
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "prompts/Prompts.h"
+#include "window/Contrast.h"
 #include "window/MessageBox.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QtTest>
 
 using TestSupport::ModalAnswerer;
@@ -120,6 +124,50 @@ private:
     ChildWindow* screenNamed(const char* windowName) const
     {
         return main().screen(QLatin1String(windowName));
+    }
+
+    // A colour scheme of light text on dark grounds, as dark desktop themes have it.
+    static QPalette darkPalette()
+    {
+        QPalette dark;
+        const QColor window(45, 45, 48), base(30, 30, 30), text(230, 230, 230);
+        dark.setColor(QPalette::Window, window);
+        dark.setColor(QPalette::WindowText, text);
+        dark.setColor(QPalette::Base, base);
+        dark.setColor(QPalette::AlternateBase, window);
+        dark.setColor(QPalette::Text, text);
+        dark.setColor(QPalette::Button, window);
+        dark.setColor(QPalette::ButtonText, text);
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+        return dark;
+    }
+    // Each enabled control of `screen` in sight whose text reads worse than 4.5:1 on its ground.
+    static QStringList poorContrast(const QWidget* screen)
+    {
+        QStringList poor;
+        for (const QWidget* control : screen->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !control->isEnabled())
+                continue;
+            const QPalette colours = control->palette();
+            QPalette::ColorRole text = QPalette::WindowText, back = QPalette::Window;
+            if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control) ||
+                qobject_cast<const QAbstractItemView*>(control)) {
+                text = QPalette::Text;
+                back = QPalette::Base;
+            } else if (const auto* box = qobject_cast<const QComboBox*>(control); box && !box->isEditable()) {
+                text = QPalette::ButtonText;
+                back = QPalette::Button;
+            } else if (qobject_cast<const QPushButton*>(control)) {
+                text = QPalette::ButtonText;
+                back = QPalette::Button;
+            } else if (!qobject_cast<const QLabel*>(control) && !qobject_cast<const QCheckBox*>(control)) {
+                continue;
+            }
+            const double ratio = Contrast::ratio(colours.color(text), colours.color(back));
+            if (ratio < Contrast::readable)
+                poor << QStringLiteral("%1 %2:1").arg(control->objectName()).arg(ratio, 0, 'f', 1);
+        }
+        return poor;
     }
 
 private slots:
@@ -386,6 +434,43 @@ private slots:
         QVERIFY(screenNamed("frmPublisher"));
         QCOMPARE(publisher->text(), QString("UnKnown"));
         QCOMPARE(count("select count(*) from tblBook where BookPublisherId = 1"), 1);
+    }
+
+    // ---- colour schemes -------------------------------------------------------------------------
+
+    void readableInLightAndDarkSchemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("light, browsing") << false << false;
+        QTest::newRow("light, adding") << false << true;
+        QTest::newRow("dark, browsing") << true << false;
+        QTest::newRow("dark, adding") << true << true;
+    }
+    void readableInLightAndDarkSchemes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, adding);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        openBooks(TempCatalogue::Empty, [](const TempCatalogue& rows) { rows.addBook("Emma"); });
+        if (adding)
+            w<QPushButton>("cmdAdd")->click();
+        QCOMPARE(w<QPlainTextEdit>("txtDescription")->palette().color(QPalette::Base),
+                 adding ? QColor(255, 255, 0) : QColor(255, 255, 255));
+        const QStringList poor = poorContrast(m_books);
+        QVERIFY2(poor.isEmpty(), qPrintable(poor.join(", ")));
+        for (const char* entry : {"mnuAuthorS", "mnuPublishers", "mnuTopicS"})
+            main().menuEntry(entry)->trigger();
+        for (const char* windowName : {"frmAuthor", "frmPublisher", "frmTopic"}) {
+            ChildWindow* screen = screenNamed(windowName);
+            QVERIFY(screen);
+            if (adding)
+                TestSupport::requiredChild<QPushButton>(screen, "cmdAdd")->click();
+            const QStringList poorThere = poorContrast(screen);
+            QVERIFY2(poorThere.isEmpty(), qPrintable(QString(windowName) + ": " + poorThere.join(", ")));
+        }
     }
 
     // ---- accessible names ---------------------------------------------------------------------

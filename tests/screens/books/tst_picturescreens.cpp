@@ -14,6 +14,7 @@
 #include "store/CurrentCatalogue.h"
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
+#include "window/ReportWindow.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -150,6 +152,7 @@ private slots:
     void reordersAndRemoves();
     void pictureWindowShowsDescribesAndSaves();
     void coverWallShowsCoversAndOpensBooks();
+    void inventoryOpensFromTheReportsMenu();
 };
 
 void tst_picturescreens::panelFollowsTheRecord()
@@ -349,6 +352,30 @@ void tst_picturescreens::coverWallShowsCoversAndOpensBooks()
     auto* books =
         qobject_cast<frmBookMaintenance*>(m_fixture->main->screen(QStringLiteral("frmBookMaintenance")));
     QTRY_COMPARE(books->currentBookId(), std::optional<qint64>(m_second));
+}
+
+void tst_picturescreens::inventoryOpensFromTheReportsMenu()
+{
+    QMenu* reports = m_fixture->main->findChild<QMenu*>(QStringLiteral("mnuReports"));
+    QVERIFY(reports);
+    QStringList names;
+    for (QAction* action : reports->actions())
+        names << action->objectName();
+    // Last, under a separator of its own.
+    QCOMPARE(names.mid(names.size() - 2), (QStringList{"mnuSepRepInventory", "mnuRepInventory"}));
+    QVERIFY(names.indexOf(QStringLiteral("mnuRepTopicOrder")) <
+            names.indexOf(QStringLiteral("mnuRepInventory")));
+    m_fixture->main->menuEntry(QStringLiteral("mnuRepInventory"))->trigger();
+    QTRY_VERIFY(m_fixture->main->screen(QStringLiteral("rptInventory")));
+    auto* window = qobject_cast<ReportWindow*>(m_fixture->main->screen(QStringLiteral("rptInventory")));
+    QVERIFY(window);
+    const Report::Layout* layout = window->document().layout();
+    QVERIFY(layout);
+    int covers = 0;
+    for (const Report::Page& page : layout->pages)
+        covers += int(page.pictures.size());
+    QCOMPARE(covers, 2); // Alpha's and Gamma's front covers
+    QVERIFY(layout->pages.back().text().contains(QStringLiteral("Whole collection: 3 books")));
 }
 
 QTEST_MAIN(tst_picturescreens)

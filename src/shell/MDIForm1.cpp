@@ -250,6 +250,10 @@ void MDIForm1::addExchangeEntries(QMenu* file)
             HelpContext::exportCsv);
     command(exportMenu, QStringLiteral("mnuExportCatalogueCsv"),
             QStringLiteral("Whole Catalogue as CSV Files…"), HelpContext::exportCsv);
+    command(exportMenu, QStringLiteral("mnuExportLoansCsv"), QStringLiteral("Loans as CSV…"),
+            HelpContext::loans);
+    command(exportMenu, QStringLiteral("mnuExportWishListCsv"), QStringLiteral("Wish List as CSV…"),
+            HelpContext::wishList);
     command(file, QStringLiteral("mnuBackUpNow"), QStringLiteral("Back Up Now"), HelpContext::backups);
     command(file, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore From Backup…"),
             HelpContext::backups);

@@ -13,6 +13,7 @@
 #include "frmOpen.h"
 #include "loans/frmLoans.h"
 #include "loans/frmWishList.h"
+#include "lookup/frmLookUpMissing.h"
 #include "prompts/Prompts.h"
 #include "reference/frmAuthor.h"
 #include "reference/frmPublisher.h"
@@ -48,6 +49,7 @@ QHash<QString, Factory> factories()
         {"frmCatalogueControl", create<frmCatalogueControl>},
         {"frmLoans", create<frmLoans>},
         {"frmWishList", create<frmWishList>},
+        {"frmLookUpMissing", create<frmLookUpMissing>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},
@@ -92,6 +94,8 @@ std::vector<Command> commands()
                      {"mnuImportBooksCsv", true, ExchangeCommands::importBooks},
                      {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},
                      {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
+                     {"mnuExportLoansCsv", true, ExchangeCommands::exportLoans},
+                     {"mnuExportWishListCsv", true, ExchangeCommands::exportWishList},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
                      // Also for a damaged catalogue the open refused.
                      {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},

@@ -47,6 +47,8 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::wishList, "wishlist.html"},
     {HelpContext::quickFilter, "quickfilter.html"},
     {HelpContext::insuranceInventory, "inventory.html"},
+    {HelpContext::lookUp, "lookup.html"},
+    {HelpContext::lookUpMissing, "lookup.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -197,6 +199,7 @@ QList<Topic> topics()
         {books, "booklinks.html", "Linking authors and topics to a book"},
         {books, "booklabel.html", "Printing the label of one book"},
         {books, "bookpictures.html", "Pictures of a book"},
+        {books, "lookup.html", "Looking a book up by its ISBN"},
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},

@@ -97,6 +97,13 @@ std::vector<ScreenDescription> describeAll()
          .menuCaption = "Wish List",
          .printable = true,
          .helpContext = HelpContext::wishList},
+        // The books with an ISBN and missing details, looked up in library catalogues.
+        {.windowName = "frmLookUpMissing",
+         .menu = edit,
+         .menuEntry = "mnuLookUpMissing",
+         .menuCaption = "Look Up Missing Details\u2026",
+         .printable = true,
+         .helpContext = HelpContext::lookUpMissing},
         {.windowName = "frmBookStats",
          .menu = view,
          .menuEntry = "mnuStats",

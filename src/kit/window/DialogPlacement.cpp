@@ -10,16 +10,16 @@
 
 namespace {
 
-// The child window's frame that holds `owner`, else its own window.
-const QWidget* raisingScreen(const QWidget* owner)
+// The child window that holds `owner`, if any.
+const ChildWindow* raisingScreen(const QWidget* owner)
 {
     for (const QWidget* widget = owner; widget; widget = widget->parentWidget()) {
         if (const auto* screen = qobject_cast<const ChildWindow*>(widget); screen && screen->subWindow())
-            return screen->subWindow();
+            return screen;
         if (widget->isWindow())
             break;
     }
-    return owner->window();
+    return nullptr;
 }
 
 } // namespace
@@ -28,10 +28,11 @@ void centreOnRaisingScreen(QWidget* dialog, const QWidget* owner)
 {
     if (!owner || !owner->isVisible())
         return;
-    const QWidget* screen = raisingScreen(owner);
-    QRect shown(screen->mapToGlobal(QPoint(0, 0)), screen->size());
-    if (!screen->isWindow() && screen->parentWidget()) {
-        const QWidget* area = screen->parentWidget();
+    const ChildWindow* screen = raisingScreen(owner);
+    const QWidget* target = screen ? static_cast<const QWidget*>(screen) : owner->window();
+    QRect shown(target->mapToGlobal(QPoint(0, 0)), target->size());
+    if (screen && screen->subWindow()->parentWidget()) {
+        const QWidget* area = screen->subWindow()->parentWidget();
         shown = shown.intersected(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()));
     }
     QRect place(QPoint(0, 0), dialog->frameGeometry().size());

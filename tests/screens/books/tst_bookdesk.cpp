@@ -498,7 +498,7 @@ private slots:
         });
         TestSupport::requiredChild<QPushButton>(publishers, "cmdConfirmAdd")->click();
         QTRY_VERIFY(boxPlace.isValid());
-        const QPoint screenCentre = frame->mapToGlobal(frame->rect().center());
+        const QPoint screenCentre = publishers->mapToGlobal(publishers->rect().center());
         const QPoint mainCentre = main().mapToGlobal(main().rect().center());
         QVERIFY2((boxPlace.center() - screenCentre).manhattanLength() <= 4,
                  qPrintable(QStringLiteral("box at %1,%2, screen centre %3,%4")

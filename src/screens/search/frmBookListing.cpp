@@ -1,12 +1,11 @@
 #include "frmBookListing.h"
 
+#include "BookFilter.h"
 #include "BookListModel.h"
 #include "BookListRead.h"
 #include "HitList.h"
 #include "WidestText.h"
-#include "catalogue/QuickFilter.h"
 #include "catalogue/ScreenStatements.h"
-#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
@@ -86,7 +85,7 @@ private:
 } // namespace
 
 frmBookListing::frmBookListing(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
+    : ChildWindow(QStringLiteral("frmBookListing"), caption, parent), m_filter(std::make_unique<BookFilter>())
 {
     m_model = new BookListModel(this);
     m_shown = Settings::getList(objectName(), settingsKey);
@@ -309,18 +308,8 @@ frmBookListing::~frmBookListing() = default;
 
 void frmBookListing::filterBooks(const QString& typed)
 {
-    if (BookSearchIndex::matchExpression(typed).isEmpty()) {
-        m_model->showOnly(std::nullopt);
-        return;
-    }
     try {
-        if (!m_filterConnection) {
-            auto connection = std::make_unique<Connection>(CurrentCatalogue::instance().connectionString());
-            connection->open();
-            BookSearchIndex::prepareForSearch(*connection);
-            m_filterConnection = std::move(connection);
-        }
-        m_model->showOnly(QuickFilter::bookIds(*m_filterConnection, typed));
+        m_model->showOnly(m_filter->booksFor(typed));
     } catch (const DbError& e) {
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, listTitle);
     }

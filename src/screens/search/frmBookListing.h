@@ -7,6 +7,7 @@
 #include <memory>
 
 class BegunReads;
+class BookFilter;
 class Connection;
 class QLineEdit;
 struct BookListContents;
@@ -69,5 +70,5 @@ private:
     int m_sortOrder = 0;
     QStringList m_shown;
     // Opened with the first words typed into the filter box.
-    std::unique_ptr<Connection> m_filterConnection;
+    std::unique_ptr<BookFilter> m_filter;
 };

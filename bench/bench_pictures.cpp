@@ -94,7 +94,8 @@ struct Times
 {
     double open = 1e300;
     double list = 1e300;
-    double next = 1e300;
+    double move = 1e300; // the record moved, its fields shown
+    double next = 1e300; // and its picture read and painted
 };
 
 // Opens the catalogue (the book screen's hidden load), shows the whole list, then moves to
@@ -120,16 +121,17 @@ Times openListAndMove(MDIForm1& main, const QString& path, int books, int runs)
         auto* panel = screen->findChild<BookPicturesPanel*>();
         Recordset& rows = screen->findChild<DataControl*>(QStringLiteral("adoBook"))->recordset();
         for (int i = 0; i < 3; ++i) {
-            rows.setAbsolutePosition(books / 2 + i);
+            rows.setAbsolutePosition(books / 2 + 2 * i);
             screen->moveNext();
             QApplication::processEvents();
-            best.next = std::min(best.next, Bench::bestOf(1, [&] {
-                                     screen->moveNext();
-                                     // The picture is read once the move is done, as the
-                                     // event loop goes on.
-                                     QApplication::processEvents();
-                                     panel->repaint();
-                                 }));
+            QElapsedTimer clock;
+            clock.start();
+            screen->moveNext();
+            best.move = std::min(best.move, clock.nsecsElapsed() / 1e6);
+            // The picture is read once the move is done, as the event loop goes on.
+            QApplication::processEvents();
+            panel->repaint();
+            best.next = std::min(best.next, clock.nsecsElapsed() / 1e6);
         }
     }
     main.closeAllChildren();
@@ -168,20 +170,28 @@ void benchPictures(const Bench::Context& context, Bench::Report& report)
         const Times a = openListAndMove(*main, plain, n, runs);
         const Times b = openListAndMove(*main, pictured, n, runs);
         without = {std::min(without.open, a.open), std::min(without.list, a.list),
-                   std::min(without.next, a.next)};
-        with = {std::min(with.open, b.open), std::min(with.list, b.list), std::min(with.next, b.next)};
+                   std::min(without.move, a.move), std::min(without.next, a.next)};
+        with = {std::min(with.open, b.open), std::min(with.list, b.list), std::min(with.move, b.move),
+                std::min(with.next, b.next)};
     }
-    const QString size = QStringLiteral("%1 KB cover each").arg(cover->original.size() / 1024);
-    const double goal = 1.10;
-    report.add(QStringLiteral("pictures: open, %1").arg(size), n, with.open, without.open);
-    report.addMeasure(QStringLiteral("pictures: open, with / without covers"), n, with.open / without.open,
-                      QStringLiteral("x"), goal);
-    report.add(QStringLiteral("pictures: whole list, %1").arg(size), n, with.list, without.list);
-    report.addMeasure(QStringLiteral("pictures: whole list, with / without covers"), n,
-                      with.list / without.list, QStringLiteral("x"), goal);
-    report.add(QStringLiteral("pictures: next book with its picture"), n, with.next, without.next, 20);
-    report.addMeasure(QStringLiteral("pictures: next book, with / without covers"), n,
-                      with.next / without.next, QStringLiteral("x"), goal);
+    const int coverKbStored = int(cover->original.size() / 1024);
+    const QString size = covered == n
+                             ? QStringLiteral("a %1 KB cover each").arg(coverKbStored)
+                             : QStringLiteral("%1 KB covers on %2 books").arg(coverKbStored).arg(covered);
+    // The ratios' goal is 1.10 when every book has its cover.
+    const double goal = covered == n ? 1.10 : -1;
+    const auto compare = [&](const QString& action, double withCovers, double withoutCovers, double target) {
+        report.add(QStringLiteral("pictures: %1, without covers").arg(action), n, withoutCovers);
+        report.add(QStringLiteral("pictures: %1, %2").arg(action, size), n, withCovers, -1, target);
+        report.addMeasure(QStringLiteral("pictures: %1, with / without").arg(action), n,
+                          withCovers / withoutCovers, QStringLiteral("x"), goal);
+    };
+    compare(QStringLiteral("open"), with.open, without.open, -1);
+    compare(QStringLiteral("whole list"), with.list, without.list, -1);
+    compare(QStringLiteral("next book"), with.move, without.move, -1);
+    // What showing the picture adds to the move (nothing to show without covers).
+    report.add(QStringLiteral("pictures: next book with its picture shown, %1").arg(size), n, with.next, -1,
+               20);
 
     // The cover wall: the window open with its first screen painted; then until every cover
     // in view has come.

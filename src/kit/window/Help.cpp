@@ -47,6 +47,9 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::wishList, "wishlist.html"},
     {HelpContext::quickFilter, "quickfilter.html"},
     {HelpContext::insuranceInventory, "inventory.html"},
+    {HelpContext::lookUp, "lookup.html"},
+    {HelpContext::lookUpMissing, "lookup.html"},
+    {HelpContext::bookFields, "bookfields.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -197,6 +200,8 @@ QList<Topic> topics()
         {books, "booklinks.html", "Linking authors and topics to a book"},
         {books, "booklabel.html", "Printing the label of one book"},
         {books, "bookpictures.html", "Pictures of a book"},
+        {books, "lookup.html", "Looking a book up by its ISBN"},
+        {books, "bookfields.html", "Book Fields"},
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},

@@ -344,6 +344,17 @@ void tst_picturescreens::coverWallShowsCoversAndOpensBooks()
     QTRY_VERIFY(isBlue(middleOf(model->index(2, 0).data(Qt::DecorationRole).value<QPixmap>())));
     QVERIFY(!isBlue(middleOf(model->index(1, 0).data(Qt::DecorationRole).value<QPixmap>())));
 
+    // Words typed in the filter box narrow the wall as they narrow the listing.
+    auto* filter = TestSupport::requiredChild<QLineEdit>(wall, QStringLiteral("txtFilter"));
+    filter->setText(QStringLiteral("gam"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(wall->bookAt(0), qint64(m_third));
+    QVERIFY(isBlue(middleOf(model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>())));
+    QCOMPARE(TestSupport::requiredChild<QLabel>(wall, QStringLiteral("lblCoverWallCount"))->text(),
+             QStringLiteral("1 book"));
+    filter->clear();
+    QCOMPARE(model->rowCount(), 3);
+
     // Enter on a book (as a double-click) opens it on the book screen.
     view->setCurrentIndex(model->index(1, 0));
     view->setFocus();

@@ -127,9 +127,15 @@ bool Reader::next(Record& record)
                     inQuotes = false;
                 }
             } else {
+                // The quoted text up to the next quote, taken at once.
+                const qsizetype from = m_pos - 1;
                 if (c == u'\n')
                     ++m_line;
-                field.text += c;
+                for (; m_pos < m_text.size() && m_text.at(m_pos) != u'"'; ++m_pos) {
+                    if (m_text.at(m_pos) == u'\n')
+                        ++m_line;
+                }
+                field.text += QStringView(m_text).sliced(from, m_pos - from);
             }
             continue;
         }
@@ -147,8 +153,15 @@ bool Reader::next(Record& record)
             record = std::move(current);
             return true;
         } else {
-            // Text after a closing quote is kept, as spreadsheets do.
-            field.text += c;
+            // Text after a closing quote is kept, as spreadsheets do. The plain text up to the
+            // next separator or line end is taken at once.
+            const qsizetype from = m_pos - 1;
+            for (; m_pos < m_text.size(); ++m_pos) {
+                const QChar next = m_text.at(m_pos);
+                if (next == m_separator || next == u'\r' || next == u'\n')
+                    break;
+            }
+            field.text += QStringView(m_text).sliced(from, m_pos - from);
             atFieldStart = false;
         }
     }

@@ -77,7 +77,7 @@ void Report::printRow(const Row& row)
                     .arg(row.ms / std::max(row.sqliteMs, 0.001), 5, 'f', 2);
     if (row.targetMs >= 0)
         line += QStringLiteral("   target %1 %2 %3")
-                    .arg(row.targetMs, 0, 'f', 0)
+                    .arg(row.targetMs, 0, 'f', row.targetMs < 10 ? 2 : 0)
                     .arg(row.unit, row.ms <= row.targetMs ? "ok" : "MISSED");
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);

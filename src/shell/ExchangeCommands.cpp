@@ -10,6 +10,7 @@
 #include "exchange/dlgImportBooks.h"
 #include "exchange/dlgRestoreBackup.h"
 #include "frmOpen.h"
+#include "loans/LoanCsv.h"
 #include "store/CompactionEngine.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
@@ -135,9 +136,10 @@ void runExport(MDIForm1& main, const std::function<bool(QString* error)>& write,
 
 void importBooks(MDIForm1& main)
 {
-    const QString file = FileDialogs::askOpenFileName(
-        &main, QStringLiteral("Import Books from CSV"), documentsFolder(),
-        QStringLiteral("CSV files (*.csv *.txt);;All files (*)"), QStringLiteral("cdgImportBooks"));
+    const QString file =
+        FileDialogs::askOpenFileName(&main, QStringLiteral("Import Books from CSV"), documentsFolder(),
+                                     QStringLiteral("CSV and text files (*.csv *.tsv *.txt);;All files (*)"),
+                                     QStringLiteral("cdgImportBooks"));
     if (file.isEmpty())
         return;
     BookImport::Source source;
@@ -205,6 +207,38 @@ void exportCatalogue(MDIForm1& main)
         main, [&](QString* error) { return CatalogueCsv::exportTo(*catalogue, folder, error); },
         QStringLiteral("The catalogue could not be exported:"),
         QStringLiteral("The whole catalogue was exported, one file per table, to"), folder);
+}
+
+namespace {
+
+// One CSV file of the loans or the wish list, named as offered unless the user names another.
+void exportList(MDIForm1& main, const QString& title, const QString& fileName, const QString& dialogName,
+                bool (*write)(const Connection&, const QString&, QString*), const QString& what)
+{
+    const QString path =
+        FileDialogs::askSaveFileName(&main, title, QDir(documentsFolder()).filePath(fileName),
+                                     QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"), dialogName);
+    const Connection* catalogue = path.isEmpty() ? nullptr : sharedConnection(main, exportTitle);
+    if (!catalogue)
+        return;
+    runExport(
+        main, [&](QString* error) { return write(*catalogue, path, error); },
+        QStringLiteral("The %1 could not be exported:").arg(what),
+        QStringLiteral("The %1 was exported to").arg(what), path);
+}
+
+} // namespace
+
+void exportLoans(MDIForm1& main)
+{
+    exportList(main, QStringLiteral("Export Loans as CSV"), QStringLiteral("Tomekeep Loans.csv"),
+               QStringLiteral("cdgExportLoans"), LoanCsv::writeLoans, QStringLiteral("list of loans"));
+}
+
+void exportWishList(MDIForm1& main)
+{
+    exportList(main, QStringLiteral("Export Wish List as CSV"), QStringLiteral("Tomekeep Wish List.csv"),
+               QStringLiteral("cdgExportWishList"), LoanCsv::writeWishes, QStringLiteral("wish list"));
 }
 
 void backUpNow(MDIForm1& main)

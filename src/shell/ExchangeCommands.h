@@ -11,6 +11,9 @@ namespace ExchangeCommands {
 void importBooks(MDIForm1& main);
 void exportBooks(MDIForm1& main);
 void exportCatalogue(MDIForm1& main);
+// Export > Loans as CSV, Wish List as CSV.
+void exportLoans(MDIForm1& main);
+void exportWishList(MDIForm1& main);
 void backUpNow(MDIForm1& main);
 void restoreBackup(MDIForm1& main);
 

@@ -250,6 +250,10 @@ void MDIForm1::addExchangeEntries(QMenu* file)
             HelpContext::exportCsv);
     command(exportMenu, QStringLiteral("mnuExportCatalogueCsv"),
             QStringLiteral("Whole Catalogue as CSV Files…"), HelpContext::exportCsv);
+    command(exportMenu, QStringLiteral("mnuExportLoansCsv"), QStringLiteral("Loans as CSV…"),
+            HelpContext::loans);
+    command(exportMenu, QStringLiteral("mnuExportWishListCsv"), QStringLiteral("Wish List as CSV…"),
+            HelpContext::wishList);
     command(file, QStringLiteral("mnuBackUpNow"), QStringLiteral("Back Up Now"), HelpContext::backups);
     command(file, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore From Backup…"),
             HelpContext::backups);
@@ -314,7 +318,17 @@ void MDIForm1::createStartPage()
     commands.open = menuEntry(QStringLiteral("mnuOpen"));
     commands.newCatalogue = menuEntry(QStringLiteral("mnuNewCatalogue"));
     commands.openDemo = m_openDemo;
-    commands.import = menu(QStringLiteral("mnuImport"));
+    // With no catalogue open, books from a CSV file go into a new one.
+    auto* import = new QMenu(this);
+    import->setObjectName(QStringLiteral("StartPageImport"));
+    QAction* books = import->addAction(QStringLiteral("Books from CSV into a New Catalogue…"));
+    books->setObjectName(QStringLiteral("mnuStartImportBooksCsv"));
+    connect(books, &QAction::triggered, this, [this] {
+        if (newCatalogue())
+            runCommand(QStringLiteral("mnuImportBooksCsv"));
+    });
+    import->addAction(menuEntry(QStringLiteral("mnuImportJet")));
+    commands.import = import;
     commands.reopenLast = m_reopenLast;
     commands.openRecent = [this](const QString& path) { openCatalogueFile(path); };
     m_startPage = new StartPage(m_mdiArea->viewport(), commands);
@@ -388,6 +402,11 @@ void MDIForm1::createMenus()
         Help::setContext(entry, command == u"mnuRepLoans" ? HelpContext::loans : HelpContext::wishList);
         connect(entry, &QAction::triggered, this, [this, name = command] { runCommand(name); });
     }
+    reports->addSeparator()->setObjectName(QStringLiteral("mnuSepRepInventory"));
+    QAction* inventory =
+        addEntry(reports, QStringLiteral("mnuRepInventory"), QStringLiteral("Insurance Inventory"));
+    Help::setContext(inventory, HelpContext::insuranceInventory);
+    connect(inventory, &QAction::triggered, this, [this] { runCommand(QStringLiteral("mnuRepInventory")); });
 
     // The search: a command on the menu bar itself, without a submenu.
     addScreenEntries(bar);
@@ -507,7 +526,7 @@ void MDIForm1::addQuickFilterBox()
     m_quickFilter->setObjectName(QStringLiteral("txtQuickFilter"));
     m_quickFilter->setAccessibleName(QStringLiteral("Quick filter"));
     m_quickFilter->setPlaceholderText(QStringLiteral("Quick filter"));
-    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them"));
+    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them (Ctrl+F)"));
     m_quickFilter->setClearButtonEnabled(true);
     m_quickFilter->setFixedWidth(m_quickFilter->fontMetrics().averageCharWidth() * 28);
     Help::setContext(m_quickFilter, HelpContext::quickFilter);
@@ -516,6 +535,18 @@ void MDIForm1::addQuickFilterBox()
     m_toolbar->addWidget(m_quickFilter)->setObjectName(QStringLiteral("Toolbar1_QuickFilter"));
     m_quickFilter->installEventFilter(this);
     connect(m_quickFilter, &QLineEdit::textChanged, this, &MDIForm1::onQuickFilterEdited);
+    // The keyboard's way to the box from any screen: the toolbar takes no Tab.
+    auto* toBox = new QAction(this);
+    toBox->setObjectName(QStringLiteral("actQuickFilter"));
+    toBox->setShortcut(QKeySequence::Find);
+    toBox->setShortcutContext(Qt::WindowShortcut);
+    addAction(toBox);
+    connect(toBox, &QAction::triggered, this, [this] {
+        if (!m_quickFilter->isEnabled())
+            return;
+        m_quickFilter->setFocus(Qt::ShortcutFocusReason);
+        m_quickFilter->selectAll();
+    });
 }
 
 void MDIForm1::onQuickFilterEdited(const QString& text)
@@ -1252,17 +1283,19 @@ bool MDIForm1::openCatalogueFile(const QString& path)
     return true;
 }
 
-void MDIForm1::newCatalogue()
+bool MDIForm1::newCatalogue()
 {
     const QString created = NewCatalogue::create(this);
     if (created.isEmpty())
-        return;
-    if (!openCatalogueFile(created))
-        MsgBox::show(
-            this,
-            MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(created)),
-                           QStringLiteral("Open it with File > Open Catalogue.")}),
-            MsgBox::Ok, MsgBox::Information, QStringLiteral("New Catalogue"));
+        return false;
+    if (openCatalogueFile(created))
+        return true;
+    MsgBox::show(
+        this,
+        MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(created)),
+                       QStringLiteral("Open it with File > Open Catalogue.")}),
+        MsgBox::Ok, MsgBox::Information, QStringLiteral("New Catalogue"));
+    return false;
 }
 
 QString MDIForm1::demoCataloguePath()

@@ -1,6 +1,8 @@
 #include "ReportCommands.h"
 
 #include "MDIForm1.h"
+#include "catalogue/InsuranceInventory.h"
+#include "catalogue/ReportDefinitions.h"
 #include "loans/LoanReports.h"
 #include "loans/Today.h"
 #include "loans/frmWishList.h"
@@ -9,6 +11,7 @@
 #include "store/DataEnvironment.h"
 #include "window/MessageBox.h"
 #include "window/ReportWindow.h"
+#include "window/WaitCursor.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -107,6 +110,23 @@ void showListing(MDIForm1& main, Listing listing)
                          if (main)
                              setListingEntriesEnabled(*main, entries, true);
                      });
+}
+
+void showInventory(MDIForm1& main)
+{
+    std::unique_ptr<Report::ReportDocument> document;
+    try {
+        WaitCursor wait;
+        Connection connection(CurrentCatalogue::instance().connectionString());
+        connection.open();
+        document = InsuranceInventory::prepare(connection, moneyFormat());
+    } catch (const DbError& error) {
+        MsgBox::show(&main,
+                     QStringLiteral("The inventory could not be prepared.\r\n\r\n") + error.description,
+                     MsgBox::Ok, MsgBox::Exclamation, CatalogueReports::insuranceInventory().caption);
+        return;
+    }
+    openReportWindow(main, std::move(document));
 }
 
 void printLabels(MDIForm1& main)

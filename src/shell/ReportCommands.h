@@ -16,6 +16,10 @@ namespace ReportCommands {
 // with its front page. Its menu and toolbar entries stay disabled while its window is open.
 void showListing(MDIForm1& main, CatalogueReports::Listing listing);
 
+// Reports > Insurance Inventory: every book with its cover, condition, binding, price and
+// value, by location, with the totals.
+void showInventory(MDIForm1& main);
+
 // File > Print Labels: asks first, refills the label table and shows the labels.
 void printLabels(MDIForm1& main);
 

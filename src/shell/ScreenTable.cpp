@@ -6,6 +6,7 @@
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
+#include "books/frmBookFields.h"
 #include "books/frmBookMaintenance.h"
 #include "books/frmBookPictures.h"
 #include "charts/frmCollectionCharts.h"
@@ -13,6 +14,7 @@
 #include "frmOpen.h"
 #include "loans/frmLoans.h"
 #include "loans/frmWishList.h"
+#include "lookup/frmLookUpMissing.h"
 #include "prompts/Prompts.h"
 #include "reference/frmAuthor.h"
 #include "reference/frmPublisher.h"
@@ -48,6 +50,8 @@ QHash<QString, Factory> factories()
         {"frmCatalogueControl", create<frmCatalogueControl>},
         {"frmLoans", create<frmLoans>},
         {"frmWishList", create<frmWishList>},
+        {"frmLookUpMissing", create<frmLookUpMissing>},
+        {"frmBookFields", create<frmBookFields>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},
@@ -85,12 +89,15 @@ std::vector<Command> commands()
                      {"mnuPrintLabels", true, ReportCommands::printLabels},
                      {"mnuRepLoans", true, ReportCommands::showLoans},
                      {"mnuRepWishList", true, ReportCommands::showWishList},
+                     {"mnuRepInventory", true, ReportCommands::showInventory},
                      // Makes a new catalogue from a Jet file: no catalogue needs to be open.
                      {"mnuImportJet", false, [](MDIForm1& main) { JetCatalogueOpen::importJetFile(&main); }},
                      {"mnuFileCompactDatabase", true, [](MDIForm1& main) { CompactCatalogue::run(main); }},
                      {"mnuImportBooksCsv", true, ExchangeCommands::importBooks},
                      {"mnuExportBooksCsv", true, ExchangeCommands::exportBooks},
                      {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
+                     {"mnuExportLoansCsv", true, ExchangeCommands::exportLoans},
+                     {"mnuExportWishListCsv", true, ExchangeCommands::exportWishList},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
                      // Also for a damaged catalogue the open refused.
                      {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <grp.h>
 #include <iostream>
 #include <memory>
 #include <sys/stat.h>
@@ -191,6 +192,7 @@ private slots:
     void killAtEveryStepLeavesTheCatalogueWhole();
     void keepsOwnerGroupAndMode();
     void keepsASymbolicLink();
+    void anotherUserInAGroupNotTheirs();
     void readOnlyCatalogueIsRefused();
     void anotherTomekeepHoldsTheCatalogue();
     void statisticsWorkAfterCompaction();
@@ -493,6 +495,51 @@ void TestCompaction::keepsASymbolicLink()
     QCOMPARE(CompactCatalogue::compactThroughBackup(engine, path(), backup()).size(), 0);
     QVERIFY(QFileInfo(path()).isSymLink());
     QVERIFY(QFileInfo(real).size() < size);
+    QVERIFY(!QFile::exists(backup()));
+    QCOMPARE(bookCount(), 3);
+}
+
+// The real program run by a user who owns the catalogue but is not in its group: the file keeps
+// that group (it was "cannot give ... the catalogue's owner", with TomekeepBackUp.mdb left).
+void TestCompaction::anotherUserInAGroupNotTheirs()
+{
+    if (::geteuid() != 0)
+        QSKIP("Only the superuser can run the program as another user here.");
+    m_main.reset();
+    CatalogueFile::close();
+    const uid_t nobody = 65534;
+    const QByteArray folder = QFile::encodeName(m_catalogue->folder());
+    const QByteArray file = QFile::encodeName(path());
+    QCOMPARE(::chown(folder.constData(), nobody, nobody), 0);
+    QCOMPARE(::chown(file.constData(), nobody, 0), 0); // group root, which nobody is not in
+    QCOMPARE(::chmod(file.constData(), 0660), 0);
+    const QString home = m_catalogue->folder() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    QCOMPARE(::chown(QFile::encodeName(home).constData(), nobody, nobody), 0);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOMEKEEP_TEST_STEPS"),
+                       QStringLiteral("mnuFileCompactDatabase,mnuExit"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([nobody] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(99);
+    });
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tomekeep"), {path()});
+    QVERIFY(program.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(out.contains(QStringLiteral("Database Successfully re-organised")), qPrintable(out));
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_uid, nobody);
+    QCOMPARE(after.st_gid, gid_t(0));
+    QCOMPARE(after.st_mode & 07777, mode_t(0660));
     QVERIFY(!QFile::exists(backup()));
     QCOMPARE(bookCount(), 3);
 }

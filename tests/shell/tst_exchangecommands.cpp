@@ -77,6 +77,7 @@ private slots:
     void backUpNowMakesACopyThatIsKept();
     void restoreBacksUpFirstAndCanBeUndone();
     void restoreWithoutCopiesSaysSo();
+    void restoreListMarksADamagedCopy();
     void damagedCatalogueIsRestoredWithoutOpening_data();
     void damagedCatalogueIsRestoredWithoutOpening();
     void importShowsEveryRefusedRowBeforeWriting();
@@ -152,6 +153,32 @@ void TestExchangeCommands::restoreWithoutCopiesSaysSo()
     fixture.main->menuEntry(QStringLiteral("mnuRestoreBackup"))->trigger();
     QCOMPARE(answers.count(), 1);
     QVERIFY(answers.text().startsWith(QStringLiteral("There is no backup copy of this catalogue yet")));
+}
+
+// A copy damaged where its book count is still readable is marked, and cannot be restored.
+void TestExchangeCommands::restoreListMarksADamagedCopy()
+{
+    MainWindowFixture fixture;
+    TestSupport::fillBooks(*fixture.catalogue, 300);
+    const Backups::Outcome copy = Backups::backUpFile(fixture.catalogue->path(), Backups::Reason::Manual,
+                                                      QDateTime::currentDateTime().addSecs(-60));
+    QVERIFY(copy.ok);
+    TestSupport::damageMiddle(copy.path);
+    QVERIFY(Backups::bookCountOf(copy.path).has_value());
+    QString books;
+    bool restorable = true;
+    {
+        ModalAnswerer answers([&](QWidget* modal) {
+            auto* list = modal->findChild<QTableWidget*>(QStringLiteral("tblBackups"));
+            books = list->item(0, 3)->text();
+            restorable = modal->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->isEnabled();
+            modal->close();
+        });
+        fixture.main->menuEntry(QStringLiteral("mnuRestoreBackup"))->trigger();
+    }
+    QCOMPARE(books, QStringLiteral("(damaged)"));
+    QVERIFY(!restorable);
+    QCOMPARE(fixture.catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 300);
 }
 
 void TestExchangeCommands::damagedCatalogueIsRestoredWithoutOpening_data()

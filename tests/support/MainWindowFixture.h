@@ -9,15 +9,20 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The main window with a fresh catalogue open in it, as the user has it after File > Open.
 struct MainWindowFixture
 {
+    // `prepare` writes rows into the catalogue before it is opened.
     explicit MainWindowFixture(
-        TestSupport::TempCatalogue::Content content = TestSupport::TempCatalogue::Empty)
+        TestSupport::TempCatalogue::Content content = TestSupport::TempCatalogue::Empty,
+        const std::function<void(const TestSupport::TempCatalogue&)>& prepare = {})
         : catalogue(std::make_unique<TestSupport::TempCatalogue>(content))
     {
+        if (prepare)
+            prepare(*catalogue);
         CatalogueFile::open(catalogue->path());
         main = std::make_unique<MDIForm1>();
         main->resize(1100, 800);

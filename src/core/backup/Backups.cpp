@@ -42,6 +42,7 @@ constexpr ReasonName reasonNames[] = {
     {Reason::Daily, "daily", "First open of the day"},
     {Reason::Scheduled, "scheduled", "Scheduled (tomekeep --backup)"},
     {Reason::Damaged, "damaged", "The damaged catalogue, kept at a restore"},
+    {Reason::FieldRemoval, "fieldremoval", "Before a book field was removed"},
 };
 
 const ReasonName& nameOf(Reason reason)
@@ -363,11 +364,8 @@ bool replaceCatalogue(const QString& backupPath, const QString& cataloguePath, Q
             *error = reason;
         return false;
     };
-    // A journal beside the catalogue belongs to a connection still at work.
-    for (const char* suffix : {"-journal", "-wal"}) {
-        if (QFileInfo::exists(cataloguePath + QLatin1String(suffix)))
-            return fail(QStringLiteral("The catalogue is still in use."));
-    }
+    // (A journal left beside the catalogue by a program stopped dead is played back by SQLite
+    // before the copy is written; one of a program still at work makes the copy wait for it.)
     if (!FileSystem::canWrite(cataloguePath))
         return fail(Connection::readOnlyText(cataloguePath) +
                     QStringLiteral(" It cannot be restored; it is left as it is."));

@@ -308,8 +308,109 @@ Definition dataReport5()
     return d;
 }
 
+// The insurance inventory: a heading with the catalogue, its owner and the whole
+// collection's figures; then every book, location by location, with its front cover, its
+// condition and binding, what was paid and what it is worth, each location with its totals,
+// and the collection's totals at the end.
+Definition insuranceInventory()
+{
+    Definition d;
+    d.name = QStringLiteral("rptInventory");
+    d.caption = QStringLiteral("Insurance Inventory");
+    d.dataMember = QStringLiteral("InventoryLocations");
+    const int width = d.page.bodyWidth();
+
+    Section& heading = d.addSection(QStringLiteral("InventoryHeading"), SectionKind::ReportHeader, 1560);
+    Control& title = bold(heading.addLabel(QStringLiteral("lblInventoryTitle"), 0, 0, width, 420,
+                                           QStringLiteral("Insurance Inventory"), Alignment::Center));
+    title.font.pointSize = 16;
+    heading.addLabel(QStringLiteral("lblCatalogueName"), 0, 480, width, 240, QString(), Alignment::Center);
+    heading.addLabel(QStringLiteral("lblOwner"), 0, 740, width, 240, QString(), Alignment::Center).canGrow =
+        true;
+    heading.addControl(QStringLiteral("lblPrinted"), ControlKind::CurrentDate, 0, 1000, 2400, 240);
+    heading.addLabel(QStringLiteral("lblSummary"), 2400, 1000, width - 2400, 240, QString(),
+                     Alignment::Right);
+
+    // Each location's heading carries the column headings under its name.
+    Section& location = d.addSection(QStringLiteral("LocationHeading"), SectionKind::GroupHeader, 760,
+                                     QStringLiteral("InventoryLocations"));
+    location.keepTogether = true;
+    location.keepWithNext = true;
+    Control& place =
+        location.addField(QStringLiteral("txtLocation"), 0, 120, width, 260, QStringLiteral("Location"));
+    place.font.bold = true;
+    place.font.pointSize = 10;
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        int left;
+        int width;
+        Alignment alignment;
+    } headings[] = {{"lblCoverHeading", "Cover", 0, 1000, Alignment::Left},
+                    {"lblBookHeading", "Book", 1100, 3200, Alignment::Left},
+                    {"lblConditionHeading", "Condition", 4400, 850, Alignment::Left},
+                    {"lblBindingHeading", "Binding", 5300, 1650, Alignment::Left},
+                    {"lblPaidHeading", "Paid", 7050, 950, Alignment::Right},
+                    {"lblValueHeading", "Value", 8050, width - 8050, Alignment::Right}};
+    for (const auto& h : headings)
+        bold(location.addLabel(QLatin1String(h.name), h.left, 460, h.width, 240, QLatin1String(h.caption),
+                               h.alignment));
+
+    // Paid and value are the line's eighth and ninth controls: the program sets their format.
+    Section& line = d.addSection(QStringLiteral("InventoryLine"), SectionKind::Detail, 1440,
+                                 QStringLiteral("InventoryBooks"));
+    line.keepTogether = true;
+    line.addControl(QStringLiteral("linBook"), ControlKind::Line, 0, 20, width, 0);
+    line.addControl(QStringLiteral("imgCover"), ControlKind::Picture, 0, 60, 1000, 1320).dataField =
+        QStringLiteral("Cover");
+    Control& bookTitle =
+        line.addField(QStringLiteral("txtTitle"), 1100, 60, 3100, 240, QStringLiteral("Title"));
+    bookTitle.font.bold = true;
+    bookTitle.canGrow = true;
+    line.addField(QStringLiteral("txtDetails"), 1100, 320, 3100, 240, QStringLiteral("Details")).canGrow =
+        true;
+    line.addField(QStringLiteral("txtBookNumber"), 1100, 600, 3200, 240, QStringLiteral("BookNumber"));
+    line.addField(QStringLiteral("txtCondition"), 4400, 60, 850, 240, QStringLiteral("Condition")).canGrow =
+        true;
+    line.addField(QStringLiteral("txtBinding"), 5300, 60, 1650, 240, QStringLiteral("Binding")).canGrow =
+        true;
+    line.addField(QStringLiteral("txtPaid"), 7050, 60, 950, 240, QStringLiteral("Paid"), Alignment::Right)
+        .format = quotedPound;
+    line.addField(QStringLiteral("txtValue"), 8050, 60, width - 8050, 240, QStringLiteral("Value"),
+                  Alignment::Right)
+        .format = quotedPound;
+
+    // Paid and value are the footer's third and fourth controls.
+    Section& subtotal = d.addSection(QStringLiteral("LocationTotals"), SectionKind::GroupFooter, 420,
+                                     QStringLiteral("InventoryLocations"));
+    subtotal.keepTogether = true;
+    subtotal.addControl(QStringLiteral("linLocation"), ControlKind::Line, 0, 30, width, 0);
+    bold(subtotal.addField(QStringLiteral("txtLocationSummary"), 1100, 90, 5900, 240,
+                           QStringLiteral("LocationSummary")));
+    bold(subtotal.addField(QStringLiteral("txtLocationPaid"), 7050, 90, 950, 240,
+                           QStringLiteral("LocationPaid"), Alignment::Right))
+        .format = quotedPound;
+    bold(subtotal.addField(QStringLiteral("txtLocationValue"), 8050, 90, width - 8050, 240,
+                           QStringLiteral("LocationValue"), Alignment::Right))
+        .format = quotedPound;
+
+    addPageFooter(d, 300);
+
+    Section& totals = d.addSection(QStringLiteral("InventoryTotals"), SectionKind::ReportFooter, 600);
+    totals.keepTogether = true;
+    totals.addControl(QStringLiteral("linTotals"), ControlKind::Line, 0, 60, width, 0);
+    bold(totals.addLabel(QStringLiteral("lblTotalSummary"), 1100, 150, 5900, 240, QString()));
+    bold(totals.addLabel(QStringLiteral("lblTotalPaid"), 7050, 150, 950, 240, QString(), Alignment::Right));
+    bold(totals.addLabel(QStringLiteral("lblTotalValue"), 8050, 150, width - 8050, 240, QString(),
+                         Alignment::Right));
+    return d;
+}
+
 std::vector<PricePosition> pricePositions(const QString& reportName)
 {
+    if (reportName == u"rptInventory")
+        return {{3, 8}, {3, 9}, {4, 3}, {4, 4}};
     if (reportName == u"DataReport1" || reportName == u"DataReport2")
         return {{3, 2}};
     if (reportName == u"DataReport3")

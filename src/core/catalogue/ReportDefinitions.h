@@ -15,6 +15,8 @@ Report::Definition dataReport2();
 Report::Definition dataReport3();
 Report::Definition dataReport4();
 Report::Definition dataReport5();
+//   rptInventory the insurance inventory (rows of InsuranceInventory::read)
+Report::Definition insuranceInventory();
 
 // "Page: n of m" at the foot of every page, in a section of `height` twips.
 void addPageFooter(Report::Definition& definition, int height);

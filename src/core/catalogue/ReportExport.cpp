@@ -2,6 +2,7 @@
 
 #include "BatchMemory.h"
 #include "CatalogueData.h"
+#include "InsuranceInventory.h"
 #include "loans/LoanReports.h"
 #include "loans/Today.h"
 #include "report/ReportPainter.h"
@@ -20,8 +21,8 @@ namespace ReportExport {
 namespace {
 
 const char* usage = "usage: tomekeep --export-pdf REPORT CATALOGUE OUT.pdf\n"
-                    "  REPORT: title, author, topic, labels, label=BOOKID, loans, wishlist or "
-                    "wishlist-pocket";
+                    "  REPORT: title, author, topic, labels, label=BOOKID, loans, wishlist, "
+                    "wishlist-pocket or inventory";
 
 std::unique_ptr<deTomekeep> environmentFor(const QString& connectionString)
 {
@@ -90,9 +91,12 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
 
     std::optional<Listing> listing;
     std::optional<qlonglong> bookId;
+    bool inventory = false;
     std::optional<LoanReports::PageSize> wishes;
     bool loans = false;
-    if (report == u"loans")
+    if (report == u"inventory")
+        inventory = true;
+    else if (report == u"loans")
         loans = true;
     else if (report == u"wishlist")
         wishes = LoanReports::PageSize::A4;
@@ -118,7 +122,7 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
 
     const QString connectionString = CurrentCatalogue::connectionStringFor(path);
     const auto environment = environmentFor(connectionString);
-    std::unique_ptr<Report::ReportDocument> document; // the single label: one page, laid out whole
+    std::unique_ptr<Report::ReportDocument> document; // the single label, the inventory: laid out whole
     std::optional<StreamedReport> streamed;           // the rest: printed as their rows are read
     try {
         // Open once first: a missing file or one that is not a catalogue is told apart
@@ -134,6 +138,9 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
             streamed = streamedListing(*listing, *environment, connectionString);
         } else if (bookId) {
             document = prepareSingleLabel(*environment, *bookId);
+        } else if (inventory) {
+            document =
+                InsuranceInventory::prepare(catalogue, CurrentCatalogue::reportMoneyFormatFor(QLocale()));
         } else {
             fillLabelTable(catalogue);
             streamed = streamedLabels(*environment);

@@ -7,9 +7,10 @@ class QTextStream;
 
 // The catalogue's reports without a window, for scripts and batch printing:
 //   tomekeep --export-pdf REPORT CATALOGUE OUT.pdf
-// REPORT is title, author, topic, labels, label=BOOKID, loans, wishlist or wishlist-pocket
-// (the wish list on A6 pages); CATALOGUE the catalogue file (or its folder). The PDF holds exactly what the
-// report window prints; labels refill the label table first, as Print Labels does.
+// REPORT is title, author, topic, labels, label=BOOKID, loans, wishlist, wishlist-pocket
+// (the wish list on A6 pages) or inventory (the insurance inventory); CATALOGUE the catalogue
+// file (or its folder). The PDF holds exactly what the report window prints; labels refill the
+// label table first, as Print Labels does.
 namespace ReportExport {
 
 constexpr const char* option = "--export-pdf";

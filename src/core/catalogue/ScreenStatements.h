@@ -18,6 +18,10 @@ inline constexpr QLatin1String hitListBooks{"Select tblBook.* from tblBook,tblCr
                                             "tblcriteriahits.BookID = tblBook.BookID order by "
                                             "tblBook.BookDescription"};
 inline constexpr QLatin1String bookPublishers{"select * from tblPublisher order by PublisherName"};
+// Whether the catalogue has publishers, authors and topics at all (the book screen's guidance).
+inline constexpr QLatin1String referenceRowsExist{
+    "select exists(select 1 from tblPublisher), exists(select 1 from tblAuthor), "
+    "exists(select 1 from tblTopic)"};
 
 // A book's topics and authors, followed by the book's number.
 inline constexpr QLatin1String topicsOfBook{"Select tblbooktopic.topicid,tblbooktopic.BookId, "
@@ -48,6 +52,12 @@ inline constexpr QLatin1String statistics{
     " avg(BookPrice) as AverageCost, max(BookPrice) as Expensive,"
     " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"};
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
+
+// The listing's "On loan to" column: the borrower who has the book now, read beside each book.
+inline constexpr QLatin1String onLoanToColumn{"BookOnLoanTo"};
+inline constexpr QLatin1String onLoanTo{
+    "(select coalesce(r.BorrowerName, l.LoanBorrowerName) from tblLoan l left join tblBorrower r on"
+    " r.BorrowerID = l.LoanBorrowerID where l.LoanBookID = tblBook.BookID and l.LoanReturned is null)"};
 
 // The values a book field holds (`column` is a column of the field descriptions), each once,
 // in order, for its box to offer as the user types.

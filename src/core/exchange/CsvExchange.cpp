@@ -4,6 +4,7 @@
 #include "BookImport.h"
 #include "CatalogueCsv.h"
 #include "backup/Backups.h"
+#include "loans/LoanCsv.h"
 #include "store/CommandLineCatalogue.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
@@ -16,8 +17,9 @@ namespace CsvExchange {
 namespace {
 
 const char* exportUsage =
-    "usage: tomekeep --export-csv books|all CATALOGUE OUT\n"
-    "  books: the books as one CSV file OUT; all: every table as CSV files in the folder OUT";
+    "usage: tomekeep --export-csv books|all|loans|wishlist CATALOGUE OUT\n"
+    "  books: the books as one CSV file OUT; all: every table as CSV files in the folder OUT;\n"
+    "  loans: every loan with its borrower as one CSV file OUT; wishlist: the books wanted";
 const char* importUsage = "usage: tomekeep --import-csv FILE CATALOGUE\n"
                           "  FILE: books as CSV, or a folder written by --export-csv all";
 
@@ -53,6 +55,8 @@ int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QT
         return 1;
     }
     out << "Read " << checked.rows << " rows from " << file << "." << Qt::endl;
+    for (const QString& warning : checked.warnings)
+        out << "  warning: " << warning << Qt::endl;
     for (const QString& line : BookImport::problemLines(checked.problems))
         out << "  " << line << Qt::endl;
     if (checked.refused > 0) {
@@ -84,7 +88,7 @@ int importCatalogue(Connection& catalogue, const QString& folder, QTextStream& o
 int exportCsv(const QStringList& arguments, QTextStream& errors)
 {
     const QString what = arguments.value(0).trimmed().toLower();
-    if (arguments.size() != 3 || (what != u"books" && what != u"all")) {
+    if (arguments.size() != 3 || !QStringList{"books", "all", "loans", "wishlist"}.contains(what)) {
         errors << exportUsage << Qt::endl;
         return 2;
     }
@@ -95,8 +99,10 @@ int exportCsv(const QStringList& arguments, QTextStream& errors)
         return failed;
     QString error;
     try {
-        const bool written = what == u"books" ? BookCsv::write(catalogue, out, &error)
-                                              : CatalogueCsv::exportTo(catalogue, out, &error);
+        const bool written = what == u"books"      ? BookCsv::write(catalogue, out, &error)
+                             : what == u"loans"    ? LoanCsv::writeLoans(catalogue, out, &error)
+                             : what == u"wishlist" ? LoanCsv::writeWishes(catalogue, out, &error)
+                                                   : CatalogueCsv::exportTo(catalogue, out, &error);
         if (!written) {
             errors << "tomekeep: cannot write " << out << ": " << error << Qt::endl;
             return 1;

@@ -30,8 +30,23 @@ qint64 matchingAuthor(const Connection& catalogue, const AuthorName& name)
 
 qint64 idOf(const Connection& catalogue, const QString& query, const QString& value)
 {
-    QSqlQuery found = catalogue.select(query, {value});
+    QSqlQuery found = catalogue.select(query, {value.simplified()});
     return found.next() ? found.value(0).toLongLong() : 0;
+}
+
+qint64 publisherNamed(const Connection& catalogue, const QString& name)
+{
+    return idOf(
+        catalogue,
+        QStringLiteral("select PublisherID from tblPublisher where PublisherName = ? order by PublisherID"),
+        name);
+}
+
+qint64 topicNamed(const Connection& catalogue, const QString& description)
+{
+    return idOf(catalogue,
+                QStringLiteral("select TopicID from tblTopic where TopicDescription = ? order by TopicID"),
+                description);
 }
 
 } // namespace
@@ -47,21 +62,13 @@ Proposal propose(const Connection& catalogue, const BookFacts& facts)
         proposal.authors << author;
     }
     if (!facts.publisher.isEmpty()) {
-        proposal.publisher = {
-            facts.publisher, facts.place,
-            idOf(catalogue,
-                 QStringLiteral("select PublisherID from tblPublisher where PublisherName = ?"
-                                " order by PublisherID"),
-                 facts.publisher.simplified())};
+        proposal.publisher = {facts.publisher, facts.place, publisherNamed(catalogue, facts.publisher)};
     }
     for (const QString& subject : facts.subjects) {
         const QString description = subject.simplified();
         if (description.isEmpty())
             continue;
-        proposal.topics << Topic{description, idOf(catalogue,
-                                                   QStringLiteral("select TopicID from tblTopic where"
-                                                                  " TopicDescription = ? order by TopicID"),
-                                                   description)};
+        proposal.topics << Topic{description, topicNamed(catalogue, description)};
     }
     return proposal;
 }
@@ -74,6 +81,10 @@ qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId)
             QSqlQuery last = catalogue.select(QStringLiteral("select last_insert_rowid()"));
             return last.next() ? last.value(0).toLongLong() : 0;
         };
+        // What was new when proposed may have been made since (by an earlier book of the same
+        // look-up): the catalogue's row is used rather than made twice.
+        if (publisherId == 0 && !proposal.publisher.name.isEmpty())
+            publisherId = publisherNamed(catalogue, proposal.publisher.name);
         if (publisherId == 0 && !proposal.publisher.name.isEmpty()) {
             catalogue.execute(
                 QStringLiteral("insert into tblPublisher (PublisherName, PublisherPlace) values (?, ?)"),
@@ -82,7 +93,7 @@ qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId)
             publisherId = lastId();
         }
         for (const Author& author : proposal.authors) {
-            qint64 id = author.id;
+            qint64 id = author.id > 0 ? author.id : matchingAuthor(catalogue, author.name);
             if (id == 0) {
                 catalogue.execute(
                     QStringLiteral("insert into tblAuthor (AuthorSurname, AuthorFirstName) values (?, ?)"),
@@ -96,7 +107,7 @@ qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId)
                     {bookId, id});
         }
         for (const Topic& topic : proposal.topics) {
-            qint64 id = topic.id;
+            qint64 id = topic.id > 0 ? topic.id : topicNamed(catalogue, topic.description);
             if (id == 0) {
                 catalogue.execute(QStringLiteral("insert into tblTopic (TopicDescription) values (?)"),
                                   {topic.description});

@@ -307,7 +307,7 @@ void describe(Connection& connection, qint64 pictureId, Kind kind, const QString
         {kindName(kind), captionValue(caption), pictureId});
 }
 
-QImage decode(const QByteArray& bytes)
+QImage decode(const QByteArray& bytes, QSize fitInto)
 {
     if (bytes.isEmpty())
         return {};
@@ -316,6 +316,15 @@ QImage decode(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (fitInto.isValid() && stored.isValid()) {
+        // Turned upright after decoding: the size to decode at is the stored one's.
+        const QSize upright = orientedSize(stored, reader.transformation());
+        if (upright.width() > fitInto.width() || upright.height() > fitInto.height()) {
+            const QSize fitted = upright.scaled(fitInto, Qt::KeepAspectRatio);
+            reader.setScaledSize(upright == stored ? fitted : fitted.transposed());
+        }
+    }
     return reader.read();
 }
 

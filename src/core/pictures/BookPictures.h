@@ -92,7 +92,8 @@ void remove(Connection& connection, qint64 pictureId);
 void move(Connection& connection, qint64 pictureId, int step);
 void describe(Connection& connection, qint64 pictureId, Kind kind, const QString& caption);
 
-// A stored thumbnail or original as an image (null when it cannot be read).
-QImage decode(const QByteArray& bytes);
+// A stored thumbnail or original as an image (null when it cannot be read); one larger than
+// `fitInto` (when given) is decoded straight to fit it, keeping its shape.
+QImage decode(const QByteArray& bytes, QSize fitInto = {});
 
 } // namespace BookPictures

@@ -56,10 +56,8 @@ void ThumbnailLoader::serve()
                 bookId = m_pending.back();
                 m_pending.pop_back();
             }
-            QImage image = BookPictures::decode(BookPictures::firstThumbnail(connection, bookId));
-            if (m_fitInto.isValid() && !image.isNull() &&
-                (image.width() > m_fitInto.width() || image.height() > m_fitInto.height()))
-                image = image.scaled(m_fitInto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QImage image =
+                BookPictures::decode(BookPictures::firstThumbnail(connection, bookId), m_fitInto);
             emit loaded(bookId, image);
         }
     } catch (const DbError& error) {

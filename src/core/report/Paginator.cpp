@@ -294,6 +294,7 @@ private:
             return {};
         case ControlKind::Rectangle:
         case ControlKind::Line:
+        case ControlKind::Picture:
             break;
         }
         return {};
@@ -331,6 +332,15 @@ private:
             lowestBottom = std::max(lowestBottom, c.bottom());
             if (c.kind == ControlKind::Rectangle || c.kind == ControlKind::Line) {
                 item.kind = c.kind == ControlKind::Rectangle ? Item::Rectangle : Item::Line;
+                continue;
+            }
+            if (c.kind == ControlKind::Picture) {
+                item.kind = Item::Picture;
+                const QByteArray bytes = value(c).toByteArray();
+                if (!bytes.isEmpty()) {
+                    m_measuredPictures.push_back(bytes);
+                    item.picture = qint32(m_measuredPictures.size() - 1);
+                }
                 continue;
             }
             item.kind = Item::Text;
@@ -458,6 +468,11 @@ private:
                 item.text = QString::number(number);
             else if (item.field == Item::TotalPages && m_options.totalPages > 0)
                 item.text = QString::number(m_options.totalPages);
+            if (item.picture >= 0) {
+                // The picture goes with the page it is printed on.
+                page().pictures.push_back(std::exchange(m_measuredPictures[std::size_t(item.picture)], {}));
+                item.picture = qint32(page().pictures.size() - 1);
+            }
             page().items.push_back(std::move(item));
         }
         items.clear();
@@ -519,6 +534,8 @@ private:
     const RowSet& m_rows;
     const PaginateOptions& m_options;
     Layout m_layout;
+    // The pictures of the sections measured, until each is printed on its page.
+    std::vector<QByteArray> m_measuredPictures;
     TextMetrics m_metrics;
 
     std::vector<const Section*> m_groupHeaders;

@@ -29,7 +29,8 @@ enum class ControlKind
     Line,        // a rule from the top left to the bottom right corner (height 0: horizontal)
     CurrentDate, // the date the report is laid out
     PageNumber,  // the number of the page it prints on
-    TotalPages   // the number of pages of the whole report
+    TotalPages,  // the number of pages of the whole report
+    Picture      // a column holding a picture's bytes (JPEG, PNG), drawn to fit its box
 };
 
 enum class Alignment
@@ -63,7 +64,7 @@ struct Control
     bool canGrow = false;
     QString caption;    // labels
     QString dataMember; // text fields: the level the column belongs to (empty: the section's)
-    QString dataField;  // text fields: the column
+    QString dataField;  // text fields and pictures: the column
     QString format;     // display format of fields and the date ("" shows the value as it is)
 
     int bottom() const { return top + height; }

@@ -2,6 +2,7 @@
 
 #include "ReportDefinition.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 
@@ -17,7 +18,8 @@ struct Item
     {
         Text,
         Rectangle,
-        Line
+        Line,
+        Picture
     };
     // Page numbers are filled in where the item lands, page totals once all pages are known.
     enum Field : quint8
@@ -35,6 +37,8 @@ struct Item
     bool fits = false;
     quint16 font = 0; // index into Layout::fonts
     QRect rect;
+    // A picture's bytes in its Page::pictures; -1 for an empty picture (and every other kind).
+    qint32 picture = -1;
     QString text;
     QString section; // the names of the section and control it comes from
     QString control;
@@ -44,6 +48,8 @@ struct Page
 {
     int number = 0; // 1-based
     std::vector<Item> items;
+    // The pictures its items draw, as the rows hold them (shared with the rows, not copied).
+    std::vector<QByteArray> pictures;
 
     // Items in print order; nullptr when the page has no item of that control.
     const Item* find(const QString& control, int occurrence = 0) const;

@@ -94,6 +94,9 @@ public:
                 painter.drawLine(item.rect.topLeft(),
                                  item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
                 break;
+            case Item::Picture:
+                paintPicture(painter, page, item);
+                break;
             case Item::Text:
                 if (item.text.isEmpty())
                     break;
@@ -109,6 +112,24 @@ public:
     }
 
 private:
+    // Drawn whole in the middle of its box, as large as the box lets it be.
+    void paintPicture(QPainter& painter, const Page& page, const Item& item)
+    {
+        if (item.picture < 0)
+            return;
+        const QImage image = QImage::fromData(page.pictures[std::size_t(item.picture)]);
+        if (image.isNull())
+            return;
+        const QSize fitted = image.size().scaled(item.rect.size(), Qt::KeepAspectRatio);
+        const QRect target(item.rect.left() + (item.rect.width() - fitted.width()) / 2,
+                           item.rect.top() + (item.rect.height() - fitted.height()) / 2, fitted.width(),
+                           fitted.height());
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image);
+        painter.restore();
+    }
+
     void paintText(QPainter& painter, const Item& item)
     {
         if (drawsAtBaseline(item)) {

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <csignal>
+#include <functional>
+
 #include <sqlite3.h>
 
 namespace DatabaseCopy {
@@ -22,9 +25,10 @@ struct Handle
     ~Handle() { sqlite3_close(db); }
 };
 
-} // namespace
-
-bool copyInto(sqlite3* source, const QString& target, QString* error)
+// Copies the pages `pagesPerStep` at a time (-1: all in one step, the source read in one
+// transaction); `betweenSteps` runs after each step but the last.
+bool copyInSteps(sqlite3* source, const QString& target, int pagesPerStep,
+                 const std::function<void()>& betweenSteps, QString* error)
 {
     Handle destination;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &destination.db,
@@ -37,10 +41,16 @@ bool copyInto(sqlite3* source, const QString& target, QString* error)
             rc = sqlite3_errcode(destination.db);
         } else {
             // Another connection writing meanwhile makes the copy start over; a lock waits a little.
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                rc = sqlite3_backup_step(backup, -1);
+            for (int attempt = 0; attempt < 50;) {
+                rc = sqlite3_backup_step(backup, pagesPerStep);
+                if (rc == SQLITE_OK) {
+                    if (betweenSteps)
+                        betweenSteps();
+                    continue;
+                }
                 if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
                     break;
+                ++attempt;
                 sqlite3_sleep(100);
             }
             const int finished = sqlite3_backup_finish(backup);
@@ -54,6 +64,13 @@ bool copyInto(sqlite3* source, const QString& target, QString* error)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool copyInto(sqlite3* source, const QString& target, QString* error)
+{
+    return copyInSteps(source, target, -1, {}, error);
 }
 
 bool replaceContents(const QString& source, const QString& target, QString* error)
@@ -71,7 +88,16 @@ bool replaceContents(const QString& source, const QString& target, QString* erro
             *error = QStringLiteral("The file %1 does not exist.").arg(target);
         return false;
     }
-    return copyInto(from.db, target, error);
+    // In steps, so that the tests can stop the program dead between two of them, as a power
+    // cut would: the target's journal must then give the catalogue back as it was.
+    // TOMEKEEP_TEST_REPLACE_STOP=N stops after the Nth step.
+    const int stopAfter = qEnvironmentVariableIntValue("TOMEKEEP_TEST_REPLACE_STOP");
+    int steps = 0;
+    const auto stopIfAsked = [&steps, stopAfter] {
+        if (++steps == stopAfter)
+            std::raise(SIGKILL);
+    };
+    return copyInSteps(from.db, target, 256, stopIfAsked, error);
 }
 
 } // namespace DatabaseCopy

@@ -371,7 +371,9 @@ const std::vector<Migration>& migrations()
                          " FieldPosition INTEGER NOT NULL DEFAULT 0) STRICT")}},
         // The quick filter's word index: a catalogue that cannot be written searches a
         // temporary one instead.
-        {wordIndexVersion, QStringLiteral("word index of the books"), BookSearchIndex::createStatements(),
+        {wordIndexVersion, QStringLiteral("word index of the books"),
+         BookSearchIndex::createStatements()
+             << QStringLiteral("PRAGMA application_id = %1").arg(applicationId),
          true},
     };
     return steps;

@@ -21,8 +21,12 @@ inline constexpr int collectorFieldsVersion = 4;
 inline constexpr int picturesVersion = 5;
 // The version that brought the book fields of the collector's own (tblBookField).
 inline constexpr int ownFieldsVersion = 6;
-// The version that brought the quick filter's word index of the books (tblBookSearch).
+// The version that brought the quick filter's word index of the books (tblBookSearch), and
+// the program's application id in the file's header.
 inline constexpr int wordIndexVersion = 7;
+// PRAGMA application_id of a catalogue: "Tomk", by which the desktop's file type of a
+// catalogue knows one by its content (resources/desktop/org.tomekeep.Tomekeep.mime.xml).
+inline constexpr int applicationId = 0x546f6d6b;
 
 // One step from `version - 1` to `version`; its statements run in one transaction with the
 // new version number. A step without statements only numbers the catalogue; a step that is

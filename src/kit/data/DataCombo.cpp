@@ -274,10 +274,9 @@ void DataCombo::keyPressEvent(QKeyEvent* event)
 
 void DataCombo::followTyping(const QString& text)
 {
-    if (text.isEmpty() || !text.at(0).isPrint()) {
-        m_typed.clear();
+    // Other keys (a modifier, an arrow) leave the run as it is.
+    if (text.isEmpty() || !text.at(0).isPrint())
         return;
-    }
     // The same pause that starts the list's own search afresh.
     if (!m_sinceTyped.isValid() || m_sinceTyped.elapsed() > QApplication::keyboardInputInterval())
         m_typed.clear();

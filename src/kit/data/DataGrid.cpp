@@ -11,6 +11,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new RecordsetM
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Nothing is edited in a cell: Tab moves on to the next control rather than the next cell,
+    // so the keyboard never stays caught in a grid.
+    setTabKeyNavigation(false);
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setMinimumWidth(16);

@@ -2,6 +2,7 @@
 
 #include "CausesValidation.h"
 #include "data/DataCombo.h"
+#include "window/Contrast.h"
 #include "window/MessageBox.h"
 
 #include <QComboBox>
@@ -31,9 +32,18 @@ void setBackColour(QWidget* control, const QColor& colour)
 {
     QPalette colours = control->palette();
     colours.setColor(QPalette::Base, colour);
+    // The text in black or white to suit the colour, not the colour scheme's own text colour
+    // (white in a dark scheme: unreadable on yellow or white); greyed while disabled.
+    const QColor text = Contrast::textOn(colour);
+    const QColor greyed = text == Qt::black ? QColor(96, 96, 96) : QColor(176, 176, 176);
+    colours.setColor(QPalette::Text, text);
+    colours.setColor(QPalette::Disabled, QPalette::Text, greyed);
     // A drop-down list that cannot be typed into is drawn in the button colour.
-    if (qobject_cast<QComboBox*>(control))
+    if (qobject_cast<QComboBox*>(control)) {
         colours.setColor(QPalette::Button, colour);
+        colours.setColor(QPalette::ButtonText, text);
+        colours.setColor(QPalette::Disabled, QPalette::ButtonText, greyed);
+    }
     control->setPalette(colours);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
         combo->lineEdit()->setPalette(colours);

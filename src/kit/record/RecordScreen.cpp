@@ -257,6 +257,7 @@ void RecordScreen::confirmAdd()
     const bool placed = !m_texts.orderField.isEmpty() && !rows.isBOF() && !rows.isEOF();
     lookupFollowsBrowse(placed ? std::optional<int>(rows.absolutePosition() - 1) : std::nullopt, {}, {});
     addConfirmed();
+    emit rowAdded(m_newRowKey);
 }
 
 void RecordScreen::lookupFollowsBrowse(std::optional<int> added, std::optional<int> deletedAt,
@@ -321,9 +322,16 @@ void RecordScreen::cancelAdd()
     if (m_rowTotal > 0 && m_savedBookmark)
         m_parts.browse->run([&] { rows.setBookmark(*m_savedBookmark); });
     SetAddLayout(false);
+    addCancelled();
+    emit rowAddCancelled();
+    // With no row to go back to, browsing would start the next add at once, and Cancel Add
+    // would never let the user out: the screen closes instead.
+    if (rows.isOpen() && rows.recordCount() == 0) {
+        close();
+        return;
+    }
     RefreshNavigation();
     afterRefresh();
-    addCancelled();
 }
 
 bool RecordScreen::deleteCurrentRow()

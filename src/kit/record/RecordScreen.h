@@ -124,6 +124,12 @@ public:
     ValidationGuard& guard() const { return *m_guard; }
     MandatoryFields& mandatoryFields() const { return *m_mandatory; }
 
+signals:
+    // A new row was confirmed and stored (`key`: its key field's value).
+    void rowAdded(qint64 key);
+    // A new row was given up (Cancel Add).
+    void rowAddCancelled();
+
 protected:
     RecordScreen(const QString& windowName, const QString& caption, QWidget* parent = nullptr);
 

@@ -46,6 +46,10 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::loans, "loans.html"},
     {HelpContext::wishList, "wishlist.html"},
     {HelpContext::quickFilter, "quickfilter.html"},
+    {HelpContext::insuranceInventory, "inventory.html"},
+    {HelpContext::lookUp, "lookup.html"},
+    {HelpContext::lookUpMissing, "lookup.html"},
+    {HelpContext::bookFields, "bookfields.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -196,6 +200,8 @@ QList<Topic> topics()
         {books, "booklinks.html", "Linking authors and topics to a book"},
         {books, "booklabel.html", "Printing the label of one book"},
         {books, "bookpictures.html", "Pictures of a book"},
+        {books, "lookup.html", "Looking a book up by its ISBN"},
+        {books, "bookfields.html", "Book Fields"},
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},
@@ -207,6 +213,7 @@ QList<Topic> topics()
         {finding, "coverwall.html", "Cover Wall"},
         {printing, "reports.html", "Catalogue reports"},
         {printing, "labels.html", "Catalogue labels"},
+        {printing, "inventory.html", "Insurance Inventory"},
         {printing, "printscreen.html", "Printing a screen"},
         {tools, "statistics.html", "Collection Statistics"},
         {tools, "collectioncharts.html", "Collection Charts"},

@@ -42,4 +42,11 @@ inline constexpr int wishList = 311;
 // The toolbar's quick filter, its list window, and the listing's filter box.
 inline constexpr int quickFilter = 61;
 
+// Looking a book up by its ISBN (the book screen's Look Up…, the barcode scanner) and Edit >
+// Look Up Missing Details….
+inline constexpr int lookUp = 320;
+inline constexpr int lookUpMissing = 321;
+// Edit > Book Fields…: the book fields of the collector's own.
+inline constexpr int bookFields = 80;
+
 } // namespace HelpContext

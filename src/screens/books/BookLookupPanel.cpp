@@ -7,6 +7,8 @@
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
+#include "window/Help.h"
+#include "window/HelpContext.h"
 #include "window/MessageBox.h"
 #include "window/ScreenHost.h"
 
@@ -24,6 +26,7 @@ BookLookupPanel::BookLookupPanel(Screen screen, QWidget* parent)
     : QWidget(parent), m_screen(std::move(screen))
 {
     setObjectName(QStringLiteral("pnlBookLookup"));
+    Help::setContext(this, HelpContext::lookUp);
     // Two lines, to fit the narrow group the panel sits in.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -174,12 +174,14 @@ void BookPicturesPanel::showPicture()
     const BookPictures::Picture& picture = m_pictures[std::size_t(m_shown)];
     QImage image;
     try {
-        image = BookPictures::decode(BookPictures::thumbnail(SharedCatalogue::connection(), picture.id));
+        // Decoded straight at the box's size: no second pass to scale it down.
+        image = BookPictures::decode(BookPictures::thumbnail(SharedCatalogue::connection(), picture.id),
+                                     imageBox - QSize(4, 4));
     } catch (const DbError&) {
+        // No catalogue to read (a compaction reopening it): the box stays empty.
     }
     if (!image.isNull())
-        m_image->setPixmap(QPixmap::fromImage(
-            image.scaled(imageBox - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_image->setPixmap(QPixmap::fromImage(image));
     QString text =
         QStringLiteral("%1 of %2: %3").arg(m_shown + 1).arg(pictureCount()).arg(kindName(picture.kind));
     if (!picture.caption.isEmpty())

@@ -1,6 +1,7 @@
 #include "LinkPicker.h"
 
 #include "BookLinks.h"
+#include "NewReferenceRow.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
 #include "data/DataControl.h"
@@ -35,8 +36,13 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(ok, &QPushButton::clicked, this, &LinkPicker::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    QPushButton* create =
+        NewReferenceRow::makeButton(this, QStringLiteral("cmdNew"), QStringLiteral("&New…"),
+                                    m_topicSide ? QStringLiteral("topic") : QStringLiteral("author"));
+    connect(create, &QPushButton::clicked, this, &LinkPicker::newRow);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(create);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -49,6 +55,17 @@ LinkPicker::LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topic
     m_rows->refresh();
     m_list->setRowSource(m_rows, texts.listField, texts.boundColumn);
     m_list->setCurrentIndex(-1);
+}
+
+void LinkPicker::newRow()
+{
+    const QString screen = m_topicSide ? NewReferenceRow::topicScreen : NewReferenceRow::authorScreen;
+    NewReferenceRow::open(m_list, screen, m_list->typedText(), [this](qint64 key) {
+        // The new row is in the list, picked: OK links it.
+        m_rows->refresh();
+        m_list->reFill();
+        m_list->setBoundText(QString::number(key));
+    });
 }
 
 void LinkPicker::focusList()

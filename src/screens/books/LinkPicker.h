@@ -28,6 +28,8 @@ public:
     void okClicked();
     // The focus in the list, as the picker opens or comes forward.
     void focusList();
+    // New…: an author or topic made on its screen, then picked here.
+    void newRow();
 
 protected:
     LinkPicker(const Texts& texts, frmBookMaintenance* books, bool topicSide);

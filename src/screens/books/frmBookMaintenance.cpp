@@ -4,7 +4,9 @@
 #include "BookLoanPanel.h"
 #include "BookLookupPanel.h"
 #include "BookPicturesPanel.h"
+#include "BookStartGuide.h"
 #include "LinkPicker.h"
+#include "NewReferenceRow.h"
 #include "catalogue/BookChoices.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
@@ -32,6 +34,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +47,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -112,6 +116,8 @@ struct frmBookMaintenance::Controls
     BookFieldsGroup* grpBookDetails = nullptr;
     BookLookupPanel* pnlBookLookup = nullptr;
     BookPicturesPanel* pictures = nullptr;
+    QPushButton* cmdNewPublisher = nullptr;
+    BookStartGuide* guide = nullptr;
 
     // The seven boxes that show "####" and take digits only.
     QList<QLineEdit*> numberBoxes() const
@@ -213,6 +219,10 @@ void frmBookMaintenance::loadRows()
 void frmBookMaintenance::followPublishers()
 {
     if (ScreenHost* host = ScreenHost::instance()) {
+        connect(&host->events(), &ScreenEvents::bookFieldsChanged, this, [this] {
+            if (!isUnloaded())
+                followBookFields();
+        });
         connect(&host->events(), &ScreenEvents::publishersChanged, this, [this] {
             // Closing everything may have closed this screen first.
             if (!isUnloaded())
@@ -247,6 +257,13 @@ void frmBookMaintenance::buildControls()
     parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
                                c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading,
                                c->pictures,        m_loanPanel};
+    // The links keep their room while a book is added: the fields stay where they are, and
+    // scroll (or not) alike in both layouts.
+    for (QWidget* widget : parts.hiddenWhileAdding) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
     Texts texts;
     texts.noun = QStringLiteral("Book");
     texts.keyField = QStringLiteral("BookID");
@@ -259,6 +276,8 @@ void frmBookMaintenance::buildControls()
     // The books and their lookup are the same rows in title order.
     texts.orderField = QStringLiteral("BookDescription");
     setUpRecord(texts, parts);
+    // Reached from an empty publisher box without its check: the box is what it fills.
+    RecordKit::ValidationGuard::setCausesValidation(c->cmdNewPublisher, false);
     connectActions();
 }
 
@@ -498,6 +517,9 @@ void frmBookMaintenance::createControls()
     m_topics.deleteButton = c->cmdDeleteTopic;
 
     createDetails();
+    c->cmdNewPublisher = NewReferenceRow::makeButton(this, QStringLiteral("cmdNewPublisher"),
+                                                     QStringLiteral("Ne&w…"), QStringLiteral("publisher"));
+    c->guide = new BookStartGuide(this);
 
     c->stbContents = new RecordKit::RecordStatusBar(
         {RecordKit::RecordStatusBar::Panel::Text, RecordKit::RecordStatusBar::Panel::Position,
@@ -535,8 +557,16 @@ QLayout* frmBookMaintenance::layOutFields()
                 label->setObjectName(QStringLiteral("lblBookID"));
             main->addWidget(label, place.row, place.column - 1,
                             field.kind == Field::Title ? Qt::AlignTop : Qt::Alignment());
-            main->addWidget(control, place.row, place.column, 1, place.span,
-                            field.kind == Field::Key ? Qt::AlignLeft : Qt::Alignment());
+            if (control == c->cboPublisher) {
+                // New… at the end of the publisher's own room, so the fields need no more width.
+                auto* row = new QHBoxLayout;
+                row->addWidget(control, 1);
+                row->addWidget(c->cmdNewPublisher);
+                main->addLayout(row, place.row, place.column, 1, place.span);
+            } else {
+                main->addWidget(control, place.row, place.column, 1, place.span,
+                                field.kind == Field::Key ? Qt::AlignLeft : Qt::Alignment());
+            }
         } else if (place.area == Field::Checks) {
             checks->addWidget(control, 0, place.column);
         } else if (place.area == Field::NotesArea) {
@@ -626,6 +656,7 @@ void frmBookMaintenance::layOut()
     // Everything above the buttons scrolls where the screen is given less room than it asks
     // for (a small display): the buttons and the status bar stay in view.
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(c->guide);
     layout->addWidget(new FieldScrollArea(fields, this), 1);
     layout->addLayout(buttons);
     layout->addWidget(c->stbContents);
@@ -649,7 +680,18 @@ void frmBookMaintenance::setTabOrder()
                              c->cmdPrevious,  c->cmdNext,       c->cmdLast,        c->cmdAdd,
                              c->cmdDelete,    c->cmdConfirmAdd, c->cmdCancelAdd,   c->cmdPrintLabel,
                              c->cmdHelp,      c->cmdExit};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    setGroupTabOrder();
+}
+
+void frmBookMaintenance::setGroupTabOrder()
+{
+    QList<QWidget*> order{c->cmdExit};
     order << c->grpBookDetails->tabOrder();
+    // The additions around the fields come last (New… is at hand by its Alt key too).
+    order << c->cmdNewPublisher;
+    order << c->guide->findChildren<QWidget*>();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -835,7 +877,50 @@ void frmBookMaintenance::bindFields()
     c->dboBookLkup->setRowSource(c->adoBookLkup, QStringLiteral("bookdescription"), QStringLiteral("BookID"));
     c->dbgBookAuthor->setDataSource(c->adoAuthor);
     c->dbgBookTopic->setDataSource(c->adoTopic);
-    c->grpBookDetails->bind(book, guard());
+    bindDetails();
+}
+
+void frmBookMaintenance::bindDetails(bool remake)
+{
+    // The catalogue's own fields join the built-in ones; a catalogue without any (nearly all)
+    // keeps the group as it was made.
+    try {
+        const BookFields::Table fields = BookFields::ofCatalogue(c->adoBook->connection());
+        if (remake || fields.size() != BookFields::builtIn().size()) {
+            c->grpBookDetails->setFields(fields);
+            setGroupTabOrder();
+        }
+    } catch (const DbError&) {
+        // The built-in fields stay: the catalogue's own could not be read.
+    }
+    c->grpBookDetails->bind(c->adoBook, guard());
+}
+
+void frmBookMaintenance::followBookFields()
+{
+    // A pending edit is saved first; the rows are read again with the fields' columns, and the
+    // screen comes back to the book it showed.
+    Recordset& books = c->adoBook->recordset();
+    if (!books.isOpen() || isAdding())
+        return;
+    const std::optional<qint64> book = currentBookId();
+    if (!books.isBOF() && !books.isEOF() && !c->adoBook->run([&] { books.move(0); }))
+        return;
+    // A read of the schema first: the connection then knows the new columns before "select *"
+    // is prepared (a statement prepared on the schema it knew counts the columns it had).
+    try {
+        c->adoBook->connection().select(QStringLiteral("select count(*) from sqlite_master")).next();
+    } catch (const DbError&) {
+        // The refresh below reports what is wrong.
+    }
+    c->adoBook->refresh();
+    bindDetails(true);
+    if (book)
+        moveBrowse([&](Recordset& rows) {
+            rows.find(QStringLiteral("BookID = %1").arg(*book));
+            if (rows.isEOF())
+                rows.moveFirst();
+        });
 }
 
 void frmBookMaintenance::connectActions()
@@ -844,6 +929,15 @@ void frmBookMaintenance::connectActions()
     connect(c->adoTopic, &DataControl::willChangeRecord, this, &frmBookMaintenance::topicWillChangeRecord);
     c->txtWhenPublished->installEventFilter(this);
     connect(c->cmdAddTopic, &QPushButton::clicked, this, [this] { openPicker(m_topicPicker, true); });
+    connect(c->cmdNewPublisher, &QPushButton::clicked, this, &frmBookMaintenance::newPublisher);
+    connect(c->guide, &BookStartGuide::newPublisher, this, &frmBookMaintenance::newPublisher);
+    const auto refreshGuide = [this](qint64) { showGuidance(); };
+    connect(c->guide, &BookStartGuide::newAuthor, this, [this, refreshGuide] {
+        NewReferenceRow::open(this, NewReferenceRow::authorScreen, {}, refreshGuide);
+    });
+    connect(c->guide, &BookStartGuide::newTopic, this, [this, refreshGuide] {
+        NewReferenceRow::open(this, NewReferenceRow::topicScreen, {}, refreshGuide);
+    });
     connect(c->cmdAddAuthor, &QPushButton::clicked, this, [this] { openPicker(m_authorPicker, false); });
     connect(c->cmdDeleteTopic, &QPushButton::clicked, this, [this] {
         if (const auto book = currentBookId())
@@ -1110,6 +1204,12 @@ void frmBookMaintenance::afterExitSave()
     Recordset& topics = c->adoTopic->recordset();
     if (topics.isOpen() && !topics.isBOF() && !topics.isEOF())
         c->adoTopic->run([&] { topics.move(0); });
+    // A new book from a wish, saved as the screen closes, is done with the wish as Confirm is.
+    if (auto whenAdded = std::exchange(m_whenAdded, {})) {
+        const Recordset& books = c->adoBook->recordset();
+        if (!books.isBOF() && !books.isEOF())
+            whenAdded(books.value(QStringLiteral("BookID")).toLongLong());
+    }
 }
 
 void frmBookMaintenance::refreshPublishers()
@@ -1143,6 +1243,49 @@ void frmBookMaintenance::openPicker(QPointer<LinkPicker>& picker, bool topicSide
     picker->raise();
     picker->activateWindow();
     picker->focusList();
+}
+
+void frmBookMaintenance::newPublisher()
+{
+    NewReferenceRow::open(c->cboPublisher, NewReferenceRow::publisherScreen, c->cboPublisher->typedText(),
+                          [this](qint64 key) {
+                              refreshPublishers();
+                              // Chosen as a pick in the list is: the book takes it.
+                              c->cboPublisher->setBoundText(QString::number(key));
+                              showGuidance();
+                          });
+}
+
+void frmBookMaintenance::showGuidance()
+{
+    bool publishers = true, authors = true, topics = true;
+    try {
+        Connection connection(CurrentCatalogue::instance().connectionString());
+        connection.open();
+        QSqlQuery found = connection.select(ScreenStatements::referenceRowsExist);
+        if (found.next()) {
+            publishers = found.value(0).toBool();
+            authors = found.value(1).toBool();
+            topics = found.value(2).toBool();
+        }
+    } catch (const DbError&) {
+        // Nothing said when the catalogue cannot be asked: the screen itself reports that.
+    }
+    const bool wasShown = c->guide->isVisibleTo(this);
+    c->guide->showFor(!publishers, !authors, !topics);
+    // Laid out and drawn now: an empty catalogue's add prompt comes next, and the screen must
+    // not move behind it.
+    if (c->guide->isVisibleTo(this) != wasShown && isVisible()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        repaint();
+    }
+}
+
+void frmBookMaintenance::activate()
+{
+    // Said before an empty catalogue's add starts, so it stands behind the add prompt.
+    showGuidance();
+    RecordScreen::activate();
 }
 
 void frmBookMaintenance::printLabel()

@@ -79,6 +79,7 @@ protected:
     void afterExitSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void activate() override;
 
 private:
     struct Bare
@@ -113,6 +114,12 @@ private:
     // The links and cover a look-up gave a new book, made once it is saved as `bookId`.
     void takeLookedUpForAdded(qint64 bookId);
     void setTabOrder();
+    // The further details after Exit in the tab order.
+    void setGroupTabOrder();
+    // The further details' controls bound, made again for the catalogue's own fields.
+    void bindDetails(bool remake = false);
+    // The book fields changed: the rows are read again and the further details made anew.
+    void followBookFields();
     void bindFields();
     void addMandatoryFields();
     void connectActions();
@@ -130,6 +137,10 @@ private:
     bool focusRefusedValue();
     void openPicker(QPointer<LinkPicker>& picker, bool topicSide);
     void printLabel();
+    // New… beside the publisher: a publisher made on its screen becomes the book's.
+    void newPublisher();
+    // The plain words for a catalogue without publishers, authors or topics, shown or hidden.
+    void showGuidance();
     // Asks before a book with loans goes; true to go on.
     bool confirmLoanHistoryKept();
 

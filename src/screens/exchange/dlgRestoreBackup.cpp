@@ -36,6 +36,7 @@ dlgRestoreBackup::dlgRestoreBackup(const QString& cataloguePath, QWidget* parent
         const Backups::Entry& entry = m_entries[row];
         // Every copy is read whole, so that a damaged one is never taken for a good one.
         const Backups::CopyState copy = Backups::checkCopy(entry.path);
+        m_whole.append(copy.whole);
         m_list->setItem(row, 0, new QTableWidgetItem(locale.toString(entry.made, QLocale::ShortFormat)));
         m_list->setItem(row, 1, new QTableWidgetItem(Backups::reasonText(entry.reason)));
         auto* size = new QTableWidgetItem(locale.formattedDataSize(entry.size));
@@ -56,7 +57,7 @@ dlgRestoreBackup::dlgRestoreBackup(const QString& cataloguePath, QWidget* parent
     where->setObjectName(QStringLiteral("lblFolder"));
     m_restore = new QPushButton(QStringLiteral("Restore"), this);
     m_restore->setObjectName(QStringLiteral("cmdRestore"));
-    m_restore->setEnabled(!m_entries.isEmpty());
+    m_restore->setEnabled(!chosenPath().isEmpty());
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
@@ -82,7 +83,7 @@ dlgRestoreBackup::dlgRestoreBackup(const QString& cataloguePath, QWidget* parent
 QString dlgRestoreBackup::chosenPath() const
 {
     const QList<QTableWidgetItem*> selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || !m_whole.value(selected.first()->row()))
         return {};
     return m_entries.value(selected.first()->row()).path;
 }

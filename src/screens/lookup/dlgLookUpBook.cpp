@@ -1,6 +1,8 @@
 #include "dlgLookUpBook.h"
 
 #include "lookup/LookupSource.h"
+#include "window/Help.h"
+#include "window/HelpContext.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -30,6 +32,7 @@ dlgLookUpBook::dlgLookUpBook(const BookFacts& own, const Question& question, Boo
 {
     setObjectName(QStringLiteral("dlgLookUpBook"));
     setWindowTitle(QStringLiteral("Look Up Book"));
+    Help::setContext(this, HelpContext::lookUp);
     auto* layout = new QVBoxLayout(this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblLookupStatus"));

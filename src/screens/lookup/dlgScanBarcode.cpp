@@ -1,6 +1,8 @@
 #include "dlgScanBarcode.h"
 
 #include "lookup/Barcode.h"
+#include "window/Help.h"
+#include "window/HelpContext.h"
 
 #include <QCamera>
 #include <QDialogButtonBox>
@@ -29,6 +31,7 @@ dlgScanBarcode::dlgScanBarcode(bool keepScanning, QWidget* parent)
     : QDialog(parent), m_keepScanning(keepScanning)
 {
     setObjectName(QStringLiteral("dlgScanBarcode"));
+    Help::setContext(this, HelpContext::lookUp);
     setWindowTitle(keepScanning ? QStringLiteral("Add by Scanning") : QStringLiteral("Scan a Barcode"));
     auto* layout = new QVBoxLayout(this);
     m_view = new QVideoWidget(this);

@@ -247,6 +247,21 @@ void ReferenceScreen::unload()
     }
 }
 
+void ReferenceScreen::startAddWith(const QString& name)
+{
+    if (!isAdding())
+        addAction();
+    if (!isAdding() || m_d.mandatory.empty())
+        return;
+    // The first mandatory field is the row's name.
+    auto* box = qobject_cast<QLineEdit*>(m_controls.value(m_d.mandatory.front().control));
+    if (!box || name.isEmpty())
+        return;
+    box->setText(name);
+    // As typed, so the new row takes it.
+    emit box->textEdited(name);
+}
+
 void ReferenceScreen::exitClicked()
 {
     // Also when the close was refused: choosing the entry again brings this window forward.

@@ -26,6 +26,10 @@ public:
     bool validationFailed() const;
 
     void exitClicked();
+    // Begins a new row (unless one is being entered already, as on an empty table) with `name`
+    // in its name field (the publisher's name, the author's surname, the topic's description),
+    // for a screen that needs the row (the book screen's New… buttons).
+    void startAddWith(const QString& name);
 
 protected:
     void unload() override;

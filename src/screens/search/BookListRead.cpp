@@ -1,6 +1,7 @@
 #include "BookListRead.h"
 
 #include "BookListModel.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/ConnectionPool.h"
 #include "store/Money.h"
@@ -112,7 +113,10 @@ Books readBooks(const Connection& connection, const BookFields::Table& extraFiel
     // The further columns, each followed by the column it sorts by next, if any.
     QString further;
     for (const BookFields::Field& field : extraFields) {
-        further += QStringLiteral(", ") + field.column;
+        // "On loan to" is no column of the book's own: it is read from the open loans.
+        further += QStringLiteral(", ") + (field.column == ScreenStatements::onLoanToColumn
+                                               ? QString(ScreenStatements::onLoanTo)
+                                               : field.column);
         if (!field.thenBy.isEmpty())
             further += QStringLiteral(", ") + field.thenBy;
     }

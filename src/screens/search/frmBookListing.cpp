@@ -1,18 +1,20 @@
 #include "frmBookListing.h"
 
+#include "BookFilter.h"
 #include "BookListModel.h"
 #include "BookListRead.h"
 #include "HitList.h"
 #include "WidestText.h"
-#include "catalogue/QuickFilter.h"
-#include "store/BookSearchIndex.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
+#include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "store/Money.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 #include "window/Settings.h"
 
 #include <QApplication>
@@ -85,9 +87,10 @@ private:
 } // namespace
 
 frmBookListing::frmBookListing(QWidget* parent)
-    : ChildWindow(QStringLiteral("frmBookListing"), caption, parent)
+    : ChildWindow(QStringLiteral("frmBookListing"), caption, parent), m_filter(std::make_unique<BookFilter>())
 {
     m_model = new BookListModel(this);
+    m_fields = catalogueFields(CurrentCatalogue::instance().connectionString());
     m_shown = Settings::getList(objectName(), settingsKey);
     if (m_shown.isEmpty()) {
         for (int column = 0; column < BookListModel::columns; ++column)
@@ -143,6 +146,8 @@ frmBookListing::frmBookListing(QWidget* parent)
             [this](const QModelIndex& index) { lstBookList_ItemCheck(m_model->bookId(index.row())); });
     connect(m_txtFilter, &QLineEdit::textChanged, this, &frmBookListing::filterBooks);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
+    if (ScreenHost* host = ScreenHost::instance())
+        connect(&host->events(), &ScreenEvents::bookFieldsChanged, this, &frmBookListing::followBookFields);
 
     loadBooks(books);
 }
@@ -176,20 +181,45 @@ std::future<BookListContents> frmBookListing::readRows(const QString& connection
                       CurrentCatalogue::readConnectionsFor(connectionString), extras);
 }
 
-BookFields::Table frmBookListing::furtherFields()
+BookFields::Table frmBookListing::catalogueFields(const QString& connectionString)
+{
+    try {
+        const PooledConnection connection(CurrentCatalogue::readConnectionsFor(connectionString),
+                                          connectionString);
+        return BookFields::ofCatalogue(*connection);
+    } catch (const DbError&) {
+        return BookFields::builtIn();
+    }
+}
+
+void frmBookListing::followBookFields()
+{
+    m_fields = catalogueFields(CurrentCatalogue::instance().connectionString());
+    std::future<BookListContents> books =
+        readRows(CurrentCatalogue::instance().connectionString(), shownFurtherFields());
+    m_lstBookList->header()->setSortIndicatorShown(false);
+    loadBooks(books);
+}
+
+BookFields::Table frmBookListing::furtherFields(const BookFields::Table& all)
 {
     BookFields::Table fields;
-    for (const BookFields::Field& field : BookFields::builtIn()) {
+    for (const BookFields::Field& field : all) {
         if (!field.listed && field.kind != BookFields::Kind::Publisher && !field.caption.isEmpty())
             fields << field;
     }
+    // Who has the book now, from the loans.
+    BookFields::Field onLoanTo;
+    onLoanTo.column = ScreenStatements::onLoanToColumn;
+    onLoanTo.caption = QStringLiteral("On loan to");
+    fields << onLoanTo;
     return fields;
 }
 
 BookFields::Table frmBookListing::shownFurtherFields() const
 {
     BookFields::Table fields;
-    for (const BookFields::Field& field : furtherFields()) {
+    for (const BookFields::Field& field : furtherFields(m_fields)) {
         if (m_shown.contains(field.column))
             fields << field;
     }
@@ -211,7 +241,7 @@ void frmBookListing::chooseColumns(const QPoint& at)
         offer(header, header);
     }
     menu.addSeparator();
-    for (const BookFields::Field& field : furtherFields())
+    for (const BookFields::Field& field : furtherFields(m_fields))
         offer(field.column, field.caption);
     const QAction* chosen = menu.exec(m_lstBookList->header()->mapToGlobal(at));
     if (!chosen)
@@ -303,18 +333,8 @@ frmBookListing::~frmBookListing() = default;
 
 void frmBookListing::filterBooks(const QString& typed)
 {
-    if (BookSearchIndex::matchExpression(typed).isEmpty()) {
-        m_model->showOnly(std::nullopt);
-        return;
-    }
     try {
-        if (!m_filterConnection) {
-            auto connection = std::make_unique<Connection>(CurrentCatalogue::instance().connectionString());
-            connection->open();
-            BookSearchIndex::prepareForSearch(*connection);
-            m_filterConnection = std::move(connection);
-        }
-        m_model->showOnly(QuickFilter::bookIds(*m_filterConnection, typed));
+        m_model->showOnly(m_filter->booksFor(typed));
     } catch (const DbError& e) {
         MsgBox::show(this, e.description, MsgBox::Ok, MsgBox::Exclamation, listTitle);
     }

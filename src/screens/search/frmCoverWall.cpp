@@ -1,5 +1,6 @@
 #include "frmCoverWall.h"
 
+#include "BookFilter.h"
 #include "HitList.h"
 #include "pictures/ThumbnailLoader.h"
 #include "store/Connection.h"
@@ -12,13 +13,17 @@
 #include <QCache>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -87,14 +92,29 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(m_books.size());
+        return parent.isValid() ? 0 : int(m_shown ? m_shown->size() : m_books.size());
+    }
+
+    // Shows only `books` (their order kept), or every book again.
+    void showOnly(const std::optional<std::unordered_set<qint64>>& books)
+    {
+        beginResetModel();
+        m_shown.reset();
+        if (books) {
+            m_shown.emplace();
+            for (std::size_t row = 0; row < m_books.size(); ++row) {
+                if (books->count(m_books[row].id))
+                    m_shown->push_back(int(row));
+            }
+        }
+        endResetModel();
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid() || index.row() >= rowCount())
             return {};
-        const Book& book = m_books[std::size_t(index.row())];
+        const Book& book = m_books[std::size_t(bookRow(index.row()))];
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
@@ -106,7 +126,10 @@ public:
         }
     }
 
-    qint64 bookAt(int row) const { return row >= 0 && row < rowCount() ? m_books[std::size_t(row)].id : 0; }
+    qint64 bookAt(int row) const
+    {
+        return row >= 0 && row < rowCount() ? m_books[std::size_t(bookRow(row))].id : 0;
+    }
 
 private:
     struct Book
@@ -114,6 +137,8 @@ private:
         qint64 id;
         QString title;
     };
+
+    int bookRow(int shownRow) const { return m_shown ? (*m_shown)[std::size_t(shownRow)] : shownRow; }
 
     QPixmap cover(qint64 bookId) const
     {
@@ -135,15 +160,24 @@ private:
             m_withoutCover.insert(bookId);
         else
             m_covers.insert(bookId, new QPixmap(centred(image)));
-        const auto row = m_rowOf.constFind(bookId);
-        if (row != m_rowOf.cend()) {
-            const QModelIndex at = index(*row);
-            emit dataChanged(at, at, {Qt::DecorationRole});
+        const auto found = m_rowOf.constFind(bookId);
+        if (found == m_rowOf.cend())
+            return;
+        int row = *found;
+        if (m_shown) {
+            const auto shown = std::lower_bound(m_shown->cbegin(), m_shown->cend(), row);
+            if (shown == m_shown->cend() || *shown != row)
+                return;
+            row = int(shown - m_shown->cbegin());
         }
+        const QModelIndex at = index(row);
+        emit dataChanged(at, at, {Qt::DecorationRole});
     }
 
     std::vector<Book> m_books;
-    QHash<qint64, int> m_rowOf;
+    QHash<qint64, int> m_rowOf; // the book's row in m_books
+    // The rows of m_books shown, in order, while a filter is typed.
+    std::optional<std::vector<int>> m_shown;
     std::unique_ptr<ThumbnailLoader> m_loader;
     const QPixmap m_loading;
     const QPixmap m_none;
@@ -153,7 +187,8 @@ private:
     QSet<qint64> m_withoutCover;
 };
 
-frmCoverWall::frmCoverWall(QWidget* parent) : ChildWindow(QStringLiteral("frmCoverWall"), caption, parent)
+frmCoverWall::frmCoverWall(QWidget* parent)
+    : ChildWindow(QStringLiteral("frmCoverWall"), caption, parent), m_filter(std::make_unique<BookFilter>())
 {
     m_model = new CoverWallModel(this);
     m_wall = new QListView(this);
@@ -173,8 +208,15 @@ frmCoverWall::frmCoverWall(QWidget* parent) : ChildWindow(QStringLiteral("frmCov
     m_wall->verticalScrollBar()->setSingleStep(cellSize.height() / 4);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblCoverWallCount"));
+    m_txtFilter = new QLineEdit(this);
+    m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    m_txtFilter->setAccessibleName(QStringLiteral("Filter"));
+    m_txtFilter->setPlaceholderText(
+        QStringLiteral("Filter: type words to show only the books that have them"));
+    m_txtFilter->setClearButtonEnabled(true);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_txtFilter);
     layout->addWidget(m_wall, 1);
     layout->addWidget(m_count);
     resize(820, 600);
@@ -185,9 +227,25 @@ frmCoverWall::frmCoverWall(QWidget* parent) : ChildWindow(QStringLiteral("frmCov
         SharedCatalogue::reportError(this, error, caption);
     }
     m_wall->setModel(m_model);
+    showCount();
+    connect(m_wall, &QListView::activated, this, [this](const QModelIndex& index) { openBook(index.row()); });
+    connect(m_txtFilter, &QLineEdit::textChanged, this, &frmCoverWall::filterBooks);
+}
+
+void frmCoverWall::filterBooks(const QString& typed)
+{
+    try {
+        m_model->showOnly(m_filter->booksFor(typed));
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, caption);
+    }
+    showCount();
+}
+
+void frmCoverWall::showCount()
+{
     const int books = m_model->rowCount();
     m_count->setText(books == 1 ? QStringLiteral("1 book") : QStringLiteral("%1 books").arg(books));
-    connect(m_wall, &QListView::activated, this, [this](const QModelIndex& index) { openBook(index.row()); });
 }
 
 frmCoverWall::~frmCoverWall() = default;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 #include <QtTest>
 
@@ -61,6 +62,7 @@ private slots:
     void restoreKeepsTheFileAndItsLinks();
     void readOnlyCatalogueIsNotRestored();
     void fullDiskLosesNothing();
+    void killedRestoreLeavesTheCatalogueAsItWas();
 };
 
 void TestBackups::rotationKeepsNewestAndMonthlyAndManual_data()
@@ -455,5 +457,55 @@ void TestBackups::fullDiskLosesNothing()
              (QStringList{"filler", "Tomekeep2000.mdb"}));
 }
 
-QTEST_GUILESS_MAIN(TestBackups)
+// The restore stopped dead half way, as kill -9 or a power cut stops it: the catalogue's
+// journal gives it back as it was, whole; a restore made after that succeeds.
+void TestBackups::killedRestoreLeavesTheCatalogueAsItWas()
+{
+    // More pages than SQLite keeps in memory, so that the copy reaches the file before the end.
+    TempCatalogue catalogue;
+    TestSupport::fillBooks(catalogue, 12000);
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Reason::Manual, now);
+    QVERIFY(copy.ok);
+    catalogue.exec(QStringLiteral("delete from tblBook where BookID % 3 = 0"));
+    catalogue.exec(QStringLiteral("vacuum"));
+    const int before = catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt();
+    const QByteArray bytesBefore = TestSupport::fileChecksum(catalogue.path());
+
+    // This test program again, doing nothing but the restore, stopped after its first step.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOMEKEEP_TEST_REPLACE_STOP"), QStringLiteral("8"));
+    environment.insert(QStringLiteral("TK_RESTORE_COPY"), copy.path);
+    environment.insert(QStringLiteral("TK_RESTORE_CATALOGUE"), catalogue.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(QFile::exists(catalogue.path() + QStringLiteral("-journal")), "stopped inside the copy");
+    QVERIFY2(TestSupport::fileChecksum(catalogue.path()) != bytesBefore, "the copy had reached the file");
+
+    QCOMPARE(catalogue.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), before);
+    QVERIFY(!QFile::exists(catalogue.path() + QStringLiteral("-journal")));
+    QString error;
+    QVERIFY2(Backups::replaceCatalogue(copy.path, catalogue.path(), &error), qPrintable(error));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 12000);
+}
+
+// Run with TK_RESTORE_COPY and TK_RESTORE_CATALOGUE, the program only restores (the kill test's
+// child); otherwise it runs the tests.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet("TK_RESTORE_COPY")) {
+        QString error;
+        return Backups::replaceCatalogue(qEnvironmentVariable("TK_RESTORE_COPY"),
+                                         qEnvironmentVariable("TK_RESTORE_CATALOGUE"), &error)
+                   ? 0
+                   : 1;
+    }
+    TestBackups tests;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tests, argc, argv);
+}
 #include "tst_backups.moc"

@@ -1,10 +1,12 @@
 // The catalogue's listings, labels and single label: their layouts, data and PDFs.
+#include "../pictures/PictureSamples.h"
 #include "TestSupport.h"
 
 #include "FileWriter.h"
 #include "catalogue/CatalogueData.h"
 #include "catalogue/ReportDefinitions.h"
 #include "catalogue/ReportExport.h"
+#include "pictures/BookPictures.h"
 #include "store/DataEnvironment.h"
 
 #include <QProcess>
@@ -119,6 +121,8 @@ private slots:
     void awkwardStoredValuesPrintAsText();
     void extremeNumbersPrintAsStored();
     void reportOnAFullDiskFails();
+    void inventoryExportsWithCoversAndTotals_data();
+    void inventoryExportsWithCoversAndTotals();
     void failedOrCancelledFillKeepsThePreviousRows();
     void listingsPrintFrontPageLinesAndPageNumbers();
     void topicListingPrintsABookUnderEachTopic();
@@ -386,6 +390,57 @@ void tst_CatalogueReports::reportOnAFullDiskFails()
     QCOMPARE(TestSupport::fileChecksum(out),
              QCryptographicHash::hash("an earlier report", QCryptographicHash::Sha256));
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "title.pdf"}));
+}
+
+void tst_CatalogueReports::inventoryExportsWithCoversAndTotals_data()
+{
+    QTest::addColumn<int>("books");
+    QTest::addColumn<int>("covers");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("empty catalogue") << 0 << 0 << "Whole collection: 0 books";
+    QTest::newRow("one with a cover") << 1 << 1 << "Whole collection: 1 book";
+    QTest::newRow("three, two with covers") << 3 << 2 << "Whole collection: 3 books";
+}
+
+// tomekeep --export-pdf inventory: the books with their covers as pictures in the PDF, grouped
+// by location, with the totals; sell prices count as the value where recorded.
+void tst_CatalogueReports::inventoryExportsWithCoversAndTotals()
+{
+    QFETCH(int, books);
+    QFETCH(int, covers);
+    QFETCH(QString, total);
+    TempCatalogue catalogue;
+    for (int i = 1; i <= books; ++i) {
+        const int book = catalogue.addBook(QStringLiteral("Book %1").arg(i), 10.0 * i);
+        catalogue.exec("update tblBook set BookLocation = ?, BookSellPrice = ? where BookID = ?",
+                       {i == 1 ? QStringLiteral("Attic") : QString(), i == 2 ? 100.0 : 0.0, book});
+        if (i <= covers) {
+            const auto picture =
+                BookPictures::prepare(PictureSamples::encoded(PictureSamples::landscape(60, 90), "png"),
+                                      QStringLiteral("c"), nullptr);
+            BookPictures::add(*catalogue.connect(), book, *picture);
+        }
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath("inventory.pdf");
+    QString messages;
+    QCOMPARE(runExport({"inventory", catalogue.path(), out}, &messages), 0);
+    const QString text = readPdf(out).all();
+    QVERIFY2(text.contains("Insurance Inventory"), qPrintable(text));
+    QVERIFY2(text.contains(total), qPrintable(text));
+    if (books == 3) {
+        // Paid 10 + 20 + 30; valued 10 + 100 (its sell price) + 30.
+        QVERIFY2(text.contains(QStringLiteral("£60.00")) && text.contains(QStringLiteral("£140.00")),
+                 qPrintable(text));
+        QVERIFY(text.indexOf("Attic") < text.indexOf("(no location recorded)"));
+    }
+    QProcess images;
+    images.start("pdfimages", {"-list", out});
+    QVERIFY(images.waitForFinished(60000));
+    // Two heading lines, then one line per picture.
+    const int listed =
+        int(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size()) - 2;
+    QCOMPARE(listed, covers);
 }
 
 void tst_CatalogueReports::labelFillKeepsTextAndMissingValues()

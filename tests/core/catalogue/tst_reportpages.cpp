@@ -1,10 +1,13 @@
 // The printed pages stay what they were: the demo catalogue's reports against the page texts
 // the engine printed before its PDF export was made fast (pages/*.txt), and a generated
 // catalogue's reports against the same layout painted plainly, item by item, on one writer.
+#include "../pictures/PictureSamples.h"
 #include "TestSupport.h"
 #include "catalogue/CatalogueData.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "catalogue/InsuranceInventory.h"
 #include "loans/LoanReports.h"
+#include "pictures/BookPictures.h"
 #include "report/ReportPainter.h"
 #include "report/StreamedPdf.h"
 #include "report/TextMetrics.h"
@@ -227,6 +230,7 @@ private slots:
     void pdfWrittenAsReadFailsWithoutAFile();
     void loanListsAsPrinted_data();
     void loanListsAsPrinted();
+    void inventoryPages();
 
 private:
     std::unique_ptr<TestSupport::TempCatalogue> m_demo;
@@ -241,6 +245,54 @@ void tst_ReportPages::initTestCase()
     // Enough books for every report to be painted in several ranges and joined.
     CatalogueGenerator::createGenerated(m_generated.filePath("Tomekeep2000.mdb"),
                                         CatalogueGenerator::Size{2000});
+}
+
+// The demo catalogue's books in three rooms (and some nowhere), with covers on some and sell
+// prices on others: the inventory's pages as printed when it was made (pages/demo-inventory.txt).
+void tst_ReportPages::inventoryPages()
+{
+    TestSupport::TempCatalogue catalogue(TestSupport::TempCatalogue::Demo);
+    catalogue.exec(
+        QStringLiteral("update tblBook set BookLocation = case BookID % 4 when 0 then 'Study, shelf 2' "
+                       "when 1 then 'Drawing room' when 2 then ' ' else null end, "
+                       "BookSellPrice = case when BookID % 5 = 0 then BookPrice * 2 else BookSellPrice end"));
+    {
+        auto connection = catalogue.connect();
+        const auto cover = BookPictures::prepare(
+            PictureSamples::encoded(PictureSamples::landscape(200, 300), "jpeg"), "c", nullptr);
+        for (int book = 2; book <= 52; book += 3)
+            BookPictures::add(*connection, book, *cover);
+    }
+    auto document =
+        InsuranceInventory::prepare(*catalogue.connect(), CurrentCatalogue::reportMoneyFormatFor(QLocale()));
+    Report::PaginateOptions options;
+    options.date = printedOn;
+    const Report::Layout* layout = document->layout(options);
+    QVERIFY(layout);
+    // Every cover is on the page of its book.
+    int covers = 0;
+    for (const Report::Page& page : layout->pages) {
+        for (const Report::Item* item : page.all(QStringLiteral("imgCover"))) {
+            if (item->picture >= 0) {
+                QVERIFY(!QImage::fromData(page.pictures[std::size_t(item->picture)]).isNull());
+                ++covers;
+            }
+        }
+    }
+    QCOMPARE(covers, 17);
+    const QString pdf = m_out.filePath("demo-inventory.pdf");
+    QString error;
+    QVERIFY2(Report::exportPdf(*layout, pdf, "Demo", &error), qPrintable(error));
+    QCOMPARE(pdfPageCount(pdf), layout->pageCount());
+    const QStringList expected = pageTextsOf(QStringLiteral(TK_PAGES_DIR "/demo-inventory.txt"));
+    if (expected.isEmpty() && qEnvironmentVariableIsSet("TK_WRITE_PAGES")) {
+        QFile out(QStringLiteral(TK_PAGES_DIR "/demo-inventory.txt"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(pageTexts(pdf).join(u'\f').toUtf8());
+        QSKIP("pages written");
+    }
+    QVERIFY(!expected.isEmpty());
+    compareTexts(pageTexts(pdf), expected);
 }
 
 void tst_ReportPages::demoPagesAsPrintedBefore_data()

@@ -5,11 +5,13 @@
 #include "catalogue/CollectionCharts.h"
 #include "catalogue/CollectionFigures.h"
 #include "catalogue/ReportExport.h"
+#include "exchange/CsvExchange.h"
 #include "loans/Loans.h"
 #include "loans/Today.h"
 #include "loans/WishList.h"
 #include "store/DbError.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -381,6 +383,47 @@ private slots:
         const bool saysNothing = pages.contains("no loans to list") || pages.contains("no books wanted");
         QCOMPARE(saysNothing, !filled);
         QCOMPARE(pages.contains(report == "loans" ? "Emma" : "Sanditon"), filled);
+    }
+
+    // --export-csv loans|wishlist: every loan with its borrower (a deleted book under the
+    // title kept), every wish, days ISO and amounts with a point.
+    void listsExportedAsCsv()
+    {
+        TempCatalogue catalogue;
+        const int emma = catalogue.addBook("Emma");
+        const int gone = catalogue.addBook("Persuasion");
+        {
+            const auto connection = catalogue.connect();
+            const qint64 ann = Loans::addBorrower(*connection, "Ann, Smith", "ann@example.org");
+            const qint64 first = Loans::lend(*connection, emma, ann, day("2026-01-02"), day("2026-02-01"));
+            Loans::giveBack(*connection, first, day("2026-01-20"));
+            Loans::lend(*connection, gone, ann, day("2026-03-03"), QDate(), "signed");
+            connection->execute("delete from tblBook where BookID = ?", {gone});
+            WishList::Wish wish;
+            wish.title = "Sanditon";
+            wish.maxPrice = 250.5;
+            wish.priority = WishList::High;
+            WishList::save(*connection, wish);
+        }
+        QTemporaryDir out;
+        const auto exported = [&](const QString& what) {
+            QString messages;
+            QTextStream errors(&messages);
+            const QString path = out.filePath(what + ".csv");
+            if (CsvExchange::exportCsv({what, catalogue.folder(), path}, errors) != 0)
+                return QStringList{messages};
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(file.readAll().mid(3)).split("\r\n", Qt::SkipEmptyParts);
+        };
+        QCOMPARE(exported("loans"),
+                 (QStringList{"Book,BookID,Borrower,Contact,Lent,Due,Returned,Notes",
+                              "Emma,1,\"Ann, Smith\",ann@example.org,2026-01-02,2026-02-01,"
+                              "2026-01-20,",
+                              "Persuasion,,\"Ann, Smith\",ann@example.org,2026-03-03,,,signed"}));
+        QCOMPARE(exported("wishlist"),
+                 (QStringList{"Title,Authors,Publisher,Edition,Most To Pay,Priority,Notes",
+                              "Sanditon,,,,250.50,High,"}));
     }
 };
 

@@ -65,6 +65,7 @@ void removeIndex(const TempCatalogue& catalogue)
     connection->execute("drop view qryBookSearchText");
     connection->execute("drop table tblBookSearch");
     connection->execute(QStringLiteral("pragma user_version = %1").arg(indexStep() - 1));
+    connection->execute("pragma application_id = 0");
 }
 
 } // namespace
@@ -306,6 +307,9 @@ void tst_booksearchindex::olderCatalogueGetsTheIndexOnOpen()
     QCOMPARE(Schema::versionOf(*connection), Schema::currentVersion);
     QCOMPARE(found(*connection, "vanity"), QList<qint64>{book});
     QCOMPARE(searchTriggers(*connection), allSearchTriggers());
+    // The step marks the file as a catalogue for the desktop, as a new one is marked.
+    QCOMPARE(catalogue.scalar("pragma application_id").toInt(), Schema::applicationId);
+    QCOMPARE(TempCatalogue().scalar("pragma application_id").toInt(), Schema::applicationId);
 }
 
 void tst_booksearchindex::readOnlyOlderCatalogueSearchesATemporaryIndex()

@@ -4,7 +4,12 @@
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "books/frmBookMaintenance.h"
+#include "catalogue/Isbn.h"
 #include "data/DataCombo.h"
+#include "lookup/Barcode.h"
+#include "lookup/LookupSource.h"
+#include "lookup/dlgScanBarcode.h"
+#include "lookup/frmLookUpMissing.h"
 #include "prompts/Prompts.h"
 #include "window/MessageBox.h"
 
@@ -12,11 +17,18 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTreeWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QtTest>
 
 using TestSupport::ModalAnswerer;
@@ -29,6 +41,9 @@ private slots:
     void initTestCase();
     void aNewBookIsFilledFromItsIsbnAndLinkedWhenAdded();
     void aSavedBookIsLinkedAtOnce();
+    void booksAreAddedByScanningOneAfterAnother();
+    void missingDetailsOfAHundredBooks();
+    void aLookUpOfManyBooksCanBeCancelled();
 
 private:
     std::unique_ptr<LocalHttpServer> m_server;
@@ -184,6 +199,196 @@ void tst_booklookup::aSavedBookIsLinkedAtOnce()
     QCOMPARE(child<QPlainTextEdit>(books, "txtDescription")->toPlainText(), title);
     QCOMPARE(fixture.catalogue->scalar("select count(*) from tblBookAuthor where BookID = ?", {*id}).toInt(),
              authorLinks + 1);
+}
+
+namespace {
+
+// A camera's frame showing the barcode of `isbn`.
+QVideoFrame cameraFrame(const QString& isbn)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(100, 150, Barcode::ean13Picture(isbn, 420, 160));
+    }
+    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRX8888));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), picture.width() * 4);
+    frame.unmap();
+    return frame;
+}
+
+} // namespace
+
+void tst_booklookup::booksAreAddedByScanningOneAfterAnother()
+{
+    MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
+    auto* books =
+        fixture.open<frmBookMaintenance>(QStringLiteral("mnuBooks"), QStringLiteral("frmBookMaintenance"));
+    QVERIFY(books);
+    child<QPushButton>(books, "cmdAddByScanning")->click();
+    dlgScanBarcode* scanner = nullptr;
+    QTRY_VERIFY((scanner = fixture.main->findChild<dlgScanBarcode*>()) != nullptr);
+
+    // The first book scanned starts an add, looked up; the second waits until it is saved.
+    int lookups = 0;
+    ModalAnswerer dialogs([&lookups](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            TestSupport::pressMessageBoxButton(box, MsgBox::OK); // "New Book Sucessfully added…"
+            return;
+        }
+        ++lookups;
+        auto* take = dialog->findChild<QPushButton*>("cmdTake");
+        auto* status = dialog->findChild<QLabel*>("lblLookupStatus");
+        // Every source has answered once none is still being asked.
+        QVERIFY(QTest::qWaitFor([&] { return !status->text().contains(QStringLiteral("asking")); }, 10000));
+        if (take->isEnabled())
+            take->click();
+        else
+            dialog->close();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            scanner->videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9780261102217")));
+            return lookups == 1;
+        }(),
+        10000);
+    QVERIFY(books->isAdding());
+    QCOMPARE(child<QLineEdit>(books, "txtISBN")->text(), QStringLiteral("9780261102217"));
+    QCOMPARE(child<QPlainTextEdit>(books, "txtDescription")->toPlainText(),
+             QStringLiteral("The Hobbit: or There and Back Again"));
+    // The next book is scanned while the first is still being added: it waits its turn.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            scanner->videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9780006479888")));
+            return scanner->lastIsbn() == u"9780006479888";
+        }(),
+        10000);
+    QCOMPARE(lookups, 1);
+
+    child<QComboBox>(books, "cboCover")->setCurrentText(QStringLiteral("Boxed"));
+    child<QComboBox>(books, "cboCondition")->setCurrentText(QStringLiteral("Good"));
+    type(child<QLineEdit>(books, "txtPrice"), QStringLiteral("12.5"));
+    child<QPushButton>(books, "cmdConfirmAdd")->click();
+    // Then the second is added and looked up (Open Library does not know it: nothing to take).
+    QTRY_COMPARE_WITH_TIMEOUT(lookups, 2, 10000);
+    QTRY_VERIFY(books->isAdding());
+    QCOMPARE(child<QLineEdit>(books, "txtISBN")->text(), QStringLiteral("9780006479888"));
+    QCOMPARE(
+        fixture.catalogue->scalar("select count(*) from tblBook where BookISBN = '9780261102217'").toInt(),
+        1);
+    scanner->reject();
+}
+
+void tst_booklookup::missingDetailsOfAHundredBooks()
+{
+    LocalHttpServer server;
+    // Every ISBN is known to Google Books, with the same details.
+    server.addRoute(
+        {QStringLiteral("/gb/volumes"), {}, 200, "application/json", answer("google-isbn.json"), 0});
+    MainWindowFixture fixture;
+    QStringList isbns;
+    for (int n = 0; n < 100; ++n) {
+        // Ten-digit ISBNs made from the book's number (the check digit worked out).
+        QString nine = QStringLiteral("%1").arg(300000000 + n);
+        int sum = 0;
+        for (int i = 0; i < 9; ++i)
+            sum += (10 - i) * nine.at(i).digitValue();
+        const int check = (11 - sum % 11) % 11;
+        isbns << nine + (check == 10 ? QStringLiteral("X") : QString::number(check));
+        QVERIFY2(Isbn::isValid(isbns.last()), qPrintable(isbns.last()));
+        const int id = fixture.catalogue->addBook(QStringLiteral("Book %1").arg(n));
+        fixture.catalogue->exec(QStringLiteral("update tblBook set BookISBN = ? where BookID = ?"),
+                                {isbns.last(), id});
+    }
+    fixture.catalogue->exec(QStringLiteral("update tblBook set BookPagesText = 0"));
+    // One book already complete but for its series: only the series would change.
+    fixture.catalogue->exec(QStringLiteral("update tblBook set BookPagesText = 99, BookWhenPublished = 1950,"
+                                           " BookEdition = 'Second' where BookDescription = 'Book 0'"));
+
+    auto* window = fixture.open<frmLookUpMissing>(QStringLiteral("mnuLookUpMissing"),
+                                                  QStringLiteral("frmLookUpMissing"));
+    QVERIFY(window);
+    BookLookup lookup({{LookupSources::named("GoogleBooks"), server.url("/gb")}});
+    window->setLookup(&lookup);
+    QCOMPARE(child<QLabel>(window, "lblBooksMissing")->text(),
+             QStringLiteral("100 books have an ISBN and lack some details."));
+    child<QPushButton>(window, "cmdLookUpAll")->click();
+    auto* progress = child<QProgressBar>(window, "prgLookUp");
+    QTRY_COMPARE_WITH_TIMEOUT(progress->value(), 100, 60000);
+    QCOMPARE(progress->maximum(), 100);
+    auto* changes = child<QTreeWidget>(window, "trvChanges");
+    QCOMPARE(changes->topLevelItemCount(), 100);
+    // Book 0's own pages, year and edition are never offered for change.
+    QTreeWidgetItem* first = changes->topLevelItem(0);
+    QVERIFY(first->text(0).startsWith(QLatin1String("Book 0 ")));
+    QStringList offered;
+    for (int i = 0; i < first->childCount(); ++i)
+        offered << first->child(i)->text(0);
+    QCOMPARE(offered, (QStringList{"Authors", "Topics", "Publisher"}));
+    // The user leaves book 1's pages.
+    QTreeWidgetItem* second = changes->topLevelItem(1);
+    for (int i = 0; i < second->childCount(); ++i) {
+        if (second->child(i)->text(0) == u"Pages")
+            second->child(i)->setCheckState(0, Qt::Unchecked);
+    }
+    {
+        ModalAnswerer ok(MsgBox::OK);
+        child<QPushButton>(window, "cmdApplyChanges")->click();
+        QCOMPARE(ok.texts(), QStringList{"The details of 100 books were filled in."});
+    }
+    QCOMPARE(fixture.catalogue->scalar("select count(*) from tblBook where BookPagesText = 310").toInt(), 98);
+    QCOMPARE(fixture.catalogue->scalar("select BookPagesText from tblBook where BookDescription = 'Book 0'")
+                 .toInt(),
+             99);
+    QCOMPARE(fixture.catalogue->scalar("select BookPagesText from tblBook where BookDescription = 'Book 1'")
+                 .toInt(),
+             0);
+    QCOMPARE(fixture.catalogue->scalar("select count(distinct BookID) from tblBookAuthor").toInt(), 100);
+    QCOMPARE(
+        fixture.catalogue->scalar("select count(*) from tblAuthor where AuthorSurname = 'Tolkien'").toInt(),
+        1);
+    QCOMPARE(
+        fixture.catalogue
+            ->scalar("select count(*) from tblBook b join tblPublisher p on p.PublisherID = b.BookPublisherId"
+                     " where p.PublisherName = 'HarperCollins UK'")
+            .toInt(),
+        100);
+    // Book 1 still lacks its pages; the others lack only what no answer gave (edition, series).
+    QCOMPARE(child<QLabel>(window, "lblBooksMissing")->text(),
+             QStringLiteral("100 books have an ISBN and lack some details."));
+}
+
+void tst_booklookup::aLookUpOfManyBooksCanBeCancelled()
+{
+    LocalHttpServer server;
+    server.addRoute(
+        {QStringLiteral("/gb/volumes"), {}, 200, "application/json", answer("google-isbn.json"), 200});
+    MainWindowFixture fixture;
+    for (const char* isbn : {"0261102214", "9783423118217", "0306406152"}) {
+        const int id = fixture.catalogue->addBook(QString::fromLatin1(isbn));
+        fixture.catalogue->exec(QStringLiteral("update tblBook set BookISBN = ? where BookID = ?"),
+                                {QString::fromLatin1(isbn), id});
+    }
+    auto* window = fixture.open<frmLookUpMissing>(QStringLiteral("mnuLookUpMissing"),
+                                                  QStringLiteral("frmLookUpMissing"));
+    BookLookup lookup({{LookupSources::named("GoogleBooks"), server.url("/gb")}});
+    window->setLookup(&lookup);
+    child<QPushButton>(window, "cmdLookUpAll")->click();
+    auto* progress = child<QProgressBar>(window, "prgLookUp");
+    QTRY_COMPARE_WITH_TIMEOUT(progress->value(), 1, 10000);
+    child<QPushButton>(window, "cmdCancelLookUp")->click();
+    QCOMPARE(progress->value(), 1);
+    QVERIFY(child<QLabel>(window, "lblBooksMissing")
+                ->text()
+                .startsWith(QLatin1String("Stopped after 1 of 3 books.")));
+    QCOMPARE(child<QTreeWidget>(window, "trvChanges")->topLevelItemCount(), 1);
+    QVERIFY(child<QPushButton>(window, "cmdApplyChanges")->isEnabled());
+    QVERIFY(!child<QPushButton>(window, "cmdCancelLookUp")->isEnabled());
+    // Nothing was written before Apply.
+    QCOMPARE(fixture.catalogue->scalar("select count(*) from tblBookAuthor").toInt(), 0);
 }
 
 QTEST_MAIN(tst_booklookup)

@@ -14,6 +14,7 @@
 #include "store/CurrentCatalogue.h"
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
+#include "window/ReportWindow.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -150,6 +152,7 @@ private slots:
     void reordersAndRemoves();
     void pictureWindowShowsDescribesAndSaves();
     void coverWallShowsCoversAndOpensBooks();
+    void inventoryOpensFromTheReportsMenu();
 };
 
 void tst_picturescreens::panelFollowsTheRecord()
@@ -341,6 +344,17 @@ void tst_picturescreens::coverWallShowsCoversAndOpensBooks()
     QTRY_VERIFY(isBlue(middleOf(model->index(2, 0).data(Qt::DecorationRole).value<QPixmap>())));
     QVERIFY(!isBlue(middleOf(model->index(1, 0).data(Qt::DecorationRole).value<QPixmap>())));
 
+    // Words typed in the filter box narrow the wall as they narrow the listing.
+    auto* filter = TestSupport::requiredChild<QLineEdit>(wall, QStringLiteral("txtFilter"));
+    filter->setText(QStringLiteral("gam"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(wall->bookAt(0), qint64(m_third));
+    QVERIFY(isBlue(middleOf(model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>())));
+    QCOMPARE(TestSupport::requiredChild<QLabel>(wall, QStringLiteral("lblCoverWallCount"))->text(),
+             QStringLiteral("1 book"));
+    filter->clear();
+    QCOMPARE(model->rowCount(), 3);
+
     // Enter on a book (as a double-click) opens it on the book screen.
     view->setCurrentIndex(model->index(1, 0));
     view->setFocus();
@@ -349,6 +363,30 @@ void tst_picturescreens::coverWallShowsCoversAndOpensBooks()
     auto* books =
         qobject_cast<frmBookMaintenance*>(m_fixture->main->screen(QStringLiteral("frmBookMaintenance")));
     QTRY_COMPARE(books->currentBookId(), std::optional<qint64>(m_second));
+}
+
+void tst_picturescreens::inventoryOpensFromTheReportsMenu()
+{
+    QMenu* reports = m_fixture->main->findChild<QMenu*>(QStringLiteral("mnuReports"));
+    QVERIFY(reports);
+    QStringList names;
+    for (QAction* action : reports->actions())
+        names << action->objectName();
+    // Last, under a separator of its own.
+    QCOMPARE(names.mid(names.size() - 2), (QStringList{"mnuSepRepInventory", "mnuRepInventory"}));
+    QVERIFY(names.indexOf(QStringLiteral("mnuRepTopicOrder")) <
+            names.indexOf(QStringLiteral("mnuRepInventory")));
+    m_fixture->main->menuEntry(QStringLiteral("mnuRepInventory"))->trigger();
+    QTRY_VERIFY(m_fixture->main->screen(QStringLiteral("rptInventory")));
+    auto* window = qobject_cast<ReportWindow*>(m_fixture->main->screen(QStringLiteral("rptInventory")));
+    QVERIFY(window);
+    const Report::Layout* layout = window->document().layout();
+    QVERIFY(layout);
+    int covers = 0;
+    for (const Report::Page& page : layout->pages)
+        covers += int(page.pictures.size());
+    QCOMPARE(covers, 2); // Alpha's and Gamma's front covers
+    QVERIFY(layout->pages.back().text().contains(QStringLiteral("Whole collection: 3 books")));
 }
 
 QTEST_MAIN(tst_picturescreens)

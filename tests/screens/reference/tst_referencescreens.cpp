@@ -285,13 +285,14 @@ private slots:
             QCOMPARE(backOf(name), QColor(255, 255, 0));
         QCOMPARE(focused(), child(m_family->focusAfterAdd));
 
-        // Cancel Add on an empty table starts the next add straight away.
+        // Cancel Add on an empty table has no row to go back to: the screen closes, rather than
+        // start the next add straight away and never let the user out.
         {
             ModalAnswerer answerer(pressOk);
             QTest::mouseClick(button("cmdCancelAdd"), Qt::LeftButton);
-            QTRY_COMPARE(prompts, 2);
+            QTRY_VERIFY(!m_screen);
         }
-        QVERIFY(addLayoutShown());
+        QCOMPARE(prompts, 1);
         QCOMPARE(rowCount(), 0);
     }
 

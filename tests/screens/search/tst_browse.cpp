@@ -42,6 +42,7 @@ private slots:
     void commandsDisabledWhileOpen_data();
     void commandsDisabledWhileOpen();
     void columnChooserShowsFurtherColumnsAndRemembersThem();
+    void onLoanToShowsWhoHasTheBook();
     void furtherColumnsSort();
 
     void trees_data();
@@ -202,6 +203,29 @@ void tst_browse::columnChooserShowsFurtherColumnsAndRemembersThem()
     listing = openListing();
     list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
     QCOMPARE(shownHeaders(list), seven.mid(0, 6) + QStringList{"Series"});
+}
+
+// "On loan to", offered by the chooser, shows the borrower of each book out now; a book
+// returned shows none.
+void tst_browse::onLoanToShowsWhoHasTheBook()
+{
+    m_catalogue->file.exec(QStringLiteral("insert into tblBorrower (BorrowerName) values ('Ann Smith')"));
+    m_catalogue->file.exec(QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent) values "
+                                          "(?, 1, '2026-03-03')"),
+                           {id("Emma")});
+    m_catalogue->file.exec(QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent, "
+                                          "LoanReturned) values (?, 1, '2026-01-03', '2026-02-01')"),
+                           {id("Master and Commander")});
+    frmBookListing* listing = openListing();
+    auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    QStringList offered;
+    chooseInHeaderMenu(list, QStringLiteral("On loan to"), &offered);
+    QTRY_COMPARE(shownHeaders(list).value(7), QStringLiteral("On loan to"));
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    QCOMPARE(model->text(model->shownRowOfKey(QStringLiteral("B%1").arg(id("Emma"))), 7),
+             QStringLiteral("Ann Smith"));
+    QCOMPARE(model->text(model->shownRowOfKey(QStringLiteral("B%1").arg(id("Master and Commander"))), 7),
+             QString());
 }
 
 // A series sorts by its name, then by the number in the series; a number as a number.

@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// Where a dialog or message box stands: centred on the screen that raised it (the child window
+// holding `owner`, on the part of it in sight, since a large screen may be scrolled in the main
+// window), else on `owner`'s window; moved inside the desktop as far as it fits. `dialog` has
+// its size already.
+void centreOnRaisingScreen(QWidget* dialog, const QWidget* owner);

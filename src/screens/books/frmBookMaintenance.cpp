@@ -1204,6 +1204,12 @@ void frmBookMaintenance::afterExitSave()
     Recordset& topics = c->adoTopic->recordset();
     if (topics.isOpen() && !topics.isBOF() && !topics.isEOF())
         c->adoTopic->run([&] { topics.move(0); });
+    // A new book from a wish, saved as the screen closes, is done with the wish as Confirm is.
+    if (auto whenAdded = std::exchange(m_whenAdded, {})) {
+        const Recordset& books = c->adoBook->recordset();
+        if (!books.isBOF() && !books.isEOF())
+            whenAdded(books.value(QStringLiteral("BookID")).toLongLong());
+    }
 }
 
 void frmBookMaintenance::refreshPublishers()

@@ -1,9 +1,9 @@
 #include "JetCatalogueOpen.h"
 
+#include "NewCatalogue.h"
 #include "jet/JetConversion.h"
 #include "jet/JetConversionProcess.h"
 #include "jet/JetFile.h"
-#include "store/CurrentCatalogue.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
 #include "window/MessageBox.h"
@@ -28,46 +28,6 @@ bool canWriteBeside(const QString& path)
 {
     const QFileInfo file(path);
     return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
-}
-
-QString askForFolder(QWidget* parent, const QString& caption)
-{
-    QFileDialog dialog(parent, caption, QDir::homePath());
-    dialog.setObjectName(QStringLiteral("cdgJetFolder"));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-// A folder that can be written and does not hold a catalogue yet; empty when the user gives up.
-QString askForTargetFolder(QWidget* parent, const QString& caption)
-{
-    for (;;) {
-        const QString folder = askForFolder(parent, caption);
-        if (folder.isEmpty())
-            return {};
-        const QString target = QDir(folder).filePath(QLatin1String(CurrentCatalogue::catalogueFileName));
-        if (QFileInfo::exists(target)) {
-            MsgBox::show(parent,
-                         MsgBox::lines({QStringLiteral("The folder %1 holds a catalogue already.")
-                                            .arg(QDir::toNativeSeparators(folder)),
-                                        QStringLiteral("Please choose another folder.")}),
-                         MsgBox::Ok, MsgBox::Exclamation, title);
-            continue;
-        }
-        if (!QFileInfo(folder).isWritable()) {
-            MsgBox::show(
-                parent,
-                MsgBox::lines(
-                    {QStringLiteral("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(folder)),
-                     QStringLiteral("Please choose another folder.")}),
-                MsgBox::Ok, MsgBox::Exclamation, title);
-            continue;
-        }
-        return target;
-    }
 }
 
 // Runs the conversion in a child process under a progress dialog whose Cancel stops it with
@@ -147,7 +107,8 @@ QString offerConversion(QWidget* parent, const QString& path)
         return {};
     QString target = path;
     if (!inPlace) {
-        target = askForTargetFolder(parent, QStringLiteral("Folder for the converted catalogue"));
+        target = NewCatalogue::askForTarget(parent, QStringLiteral("Folder for the converted catalogue"),
+                                            title, QStringLiteral("cdgJetFolder"));
         if (target.isEmpty())
             return {};
     }
@@ -171,7 +132,8 @@ void importJetFile(QWidget* parent)
                      MsgBox::Ok, MsgBox::Exclamation, title);
         return;
     }
-    const QString target = askForTargetFolder(parent, QStringLiteral("Folder for the new catalogue"));
+    const QString target = NewCatalogue::askForTarget(parent, QStringLiteral("Folder for the new catalogue"),
+                                                      title, QStringLiteral("cdgJetFolder"));
     if (target.isEmpty())
         return;
     if (!convertWithProgress(parent, source, target).isEmpty())

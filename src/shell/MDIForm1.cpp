@@ -18,6 +18,7 @@
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "window/ChildWindow.h"
+#include "window/DialogPlacement.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
 #include "window/MessageBox.h"
@@ -109,6 +110,7 @@ MDIForm1::MDIForm1(QWidget* parent)
     setProperty("tag", QStringLiteral("Ignore"));
     Help::setContext(this, Help::mainWindowContext);
     Help::installContextHelp();
+    keepWindowsOnTheDesktop();
     setContextMenuPolicy(Qt::NoContextMenu);
     const QString appIcon = QStringLiteral(":/icons/Tomekeep.png");
     setWindowIcon(QFile::exists(appIcon) ? QIcon(appIcon) : image(QStringLiteral("Book")));
@@ -318,7 +320,17 @@ void MDIForm1::createStartPage()
     commands.open = menuEntry(QStringLiteral("mnuOpen"));
     commands.newCatalogue = menuEntry(QStringLiteral("mnuNewCatalogue"));
     commands.openDemo = m_openDemo;
-    commands.import = menu(QStringLiteral("mnuImport"));
+    // With no catalogue open, books from a CSV file go into a new one.
+    auto* import = new QMenu(this);
+    import->setObjectName(QStringLiteral("StartPageImport"));
+    QAction* books = import->addAction(QStringLiteral("Books from CSV into a New Catalogue…"));
+    books->setObjectName(QStringLiteral("mnuStartImportBooksCsv"));
+    connect(books, &QAction::triggered, this, [this] {
+        if (newCatalogue())
+            runCommand(QStringLiteral("mnuImportBooksCsv"));
+    });
+    import->addAction(menuEntry(QStringLiteral("mnuImportJet")));
+    commands.import = import;
     commands.reopenLast = m_reopenLast;
     commands.openRecent = [this](const QString& path) { openCatalogueFile(path); };
     m_startPage = new StartPage(m_mdiArea->viewport(), commands);
@@ -516,7 +528,7 @@ void MDIForm1::addQuickFilterBox()
     m_quickFilter->setObjectName(QStringLiteral("txtQuickFilter"));
     m_quickFilter->setAccessibleName(QStringLiteral("Quick filter"));
     m_quickFilter->setPlaceholderText(QStringLiteral("Quick filter"));
-    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them"));
+    m_quickFilter->setToolTip(QStringLiteral("Type words to list the books that have them (Ctrl+F)"));
     m_quickFilter->setClearButtonEnabled(true);
     m_quickFilter->setFixedWidth(m_quickFilter->fontMetrics().averageCharWidth() * 28);
     Help::setContext(m_quickFilter, HelpContext::quickFilter);
@@ -525,6 +537,18 @@ void MDIForm1::addQuickFilterBox()
     m_toolbar->addWidget(m_quickFilter)->setObjectName(QStringLiteral("Toolbar1_QuickFilter"));
     m_quickFilter->installEventFilter(this);
     connect(m_quickFilter, &QLineEdit::textChanged, this, &MDIForm1::onQuickFilterEdited);
+    // The keyboard's way to the box from any screen: the toolbar takes no Tab.
+    auto* toBox = new QAction(this);
+    toBox->setObjectName(QStringLiteral("actQuickFilter"));
+    toBox->setShortcut(QKeySequence::Find);
+    toBox->setShortcutContext(Qt::WindowShortcut);
+    addAction(toBox);
+    connect(toBox, &QAction::triggered, this, [this] {
+        if (!m_quickFilter->isEnabled())
+            return;
+        m_quickFilter->setFocus(Qt::ShortcutFocusReason);
+        m_quickFilter->selectAll();
+    });
 }
 
 void MDIForm1::onQuickFilterEdited(const QString& text)
@@ -1261,17 +1285,19 @@ bool MDIForm1::openCatalogueFile(const QString& path)
     return true;
 }
 
-void MDIForm1::newCatalogue()
+bool MDIForm1::newCatalogue()
 {
     const QString created = NewCatalogue::create(this);
     if (created.isEmpty())
-        return;
-    if (!openCatalogueFile(created))
-        MsgBox::show(
-            this,
-            MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(created)),
-                           QStringLiteral("Open it with File > Open Catalogue.")}),
-            MsgBox::Ok, MsgBox::Information, QStringLiteral("New Catalogue"));
+        return false;
+    if (openCatalogueFile(created))
+        return true;
+    MsgBox::show(
+        this,
+        MsgBox::lines({QStringLiteral("The new catalogue is %1.").arg(QDir::toNativeSeparators(created)),
+                       QStringLiteral("Open it with File > Open Catalogue.")}),
+        MsgBox::Ok, MsgBox::Information, QStringLiteral("New Catalogue"));
+    return false;
 }
 
 QString MDIForm1::demoCataloguePath()

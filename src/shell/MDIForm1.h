@@ -102,8 +102,9 @@ public:
     // now is closed first, its windows asked as Close Catalogue asks them, without its
     // message. False when a window refused or the file would not open (told).
     bool openCatalogueFile(const QString& path);
-    // File > New Catalogue…: makes an empty catalogue in a folder the user picks and opens it.
-    void newCatalogue();
+    // File > New Catalogue…: makes an empty catalogue in a folder the user picks and opens it;
+    // false when none was opened.
+    bool newCatalogue();
     // The demo catalogue beside the program (or in the user's data folder).
     static QString demoCataloguePath();
 

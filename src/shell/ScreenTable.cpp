@@ -6,6 +6,7 @@
 #include "MDIForm1.h"
 #include "PrintScreen.h"
 #include "ReportCommands.h"
+#include "books/frmBookFields.h"
 #include "books/frmBookMaintenance.h"
 #include "books/frmBookPictures.h"
 #include "charts/frmCollectionCharts.h"
@@ -50,6 +51,7 @@ QHash<QString, Factory> factories()
         {"frmLoans", create<frmLoans>},
         {"frmWishList", create<frmWishList>},
         {"frmLookUpMissing", create<frmLookUpMissing>},
+        {"frmBookFields", create<frmBookFields>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},

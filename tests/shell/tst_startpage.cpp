@@ -266,9 +266,20 @@ void tst_startpage::startPageButtonsRunTheirCommands()
     TestSupport::requiredChild<QCommandLinkButton>(startPage(), QStringLiteral("cmdStartNew"))->click();
     QCOMPARE(CurrentCatalogue::instance().path(), QDir(folder).filePath(QStringLiteral("Tomekeep2000.mdb")));
 
+    // Import: a Jet file as File > Import does it; books from a CSV file into a new catalogue.
     auto* import =
         TestSupport::requiredChild<QCommandLinkButton>(startPage(), QStringLiteral("cmdStartImport"));
-    QCOMPARE(import->menu(), m_main->menu(QStringLiteral("mnuImport")));
+    QVERIFY(import->menu()->actions().contains(m_main->menuEntry(QStringLiteral("mnuImportJet"))));
+    bool imported = false;
+    m_main->setCommandHandler(QStringLiteral("mnuImportBooksCsv"),
+                              [&imported](MDIForm1&) { imported = true; });
+    const QString forBooks = m_dir->filePath(QStringLiteral("for-books"));
+    QVERIFY(QDir().mkpath(forBooks));
+    m_answerer->queueFile(forBooks);
+    import->menu()->findChild<QAction*>(QStringLiteral("mnuStartImportBooksCsv"))->trigger();
+    QCOMPARE(CurrentCatalogue::instance().path(),
+             QDir(forBooks).filePath(QStringLiteral("Tomekeep2000.mdb")));
+    QVERIFY(imported);
     TestSupport::requiredChild<QCommandLinkButton>(startPage(), QStringLiteral("cmdStartDemo"));
 }
 

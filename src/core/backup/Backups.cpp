@@ -42,6 +42,7 @@ constexpr ReasonName reasonNames[] = {
     {Reason::Daily, "daily", "First open of the day"},
     {Reason::Scheduled, "scheduled", "Scheduled (tomekeep --backup)"},
     {Reason::Damaged, "damaged", "The damaged catalogue, kept at a restore"},
+    {Reason::FieldRemoval, "fieldremoval", "Before a book field was removed"},
 };
 
 const ReasonName& nameOf(Reason reason)

@@ -26,7 +26,8 @@ enum class Reason
     Restore,     // before a copy replaces the catalogue
     Daily,       // the first open of the day
     Scheduled,   // tomekeep --backup
-    Damaged      // a damaged catalogue's own bytes, kept when a copy is restored over it
+    Damaged,     // a damaged catalogue's own bytes, kept when a copy is restored over it
+    FieldRemoval // before a book field holding values is removed
 };
 
 inline constexpr int newestKept = 20;

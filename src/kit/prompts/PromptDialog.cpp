@@ -2,6 +2,7 @@
 
 #include "Prompts.h"
 #include "window/ChildWindow.h"
+#include "window/DialogPlacement.h"
 #include "window/ScreenHost.h"
 #include "window/Settings.h"
 
@@ -110,23 +111,7 @@ void PromptDialog::setVisible(bool visible)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ownerFrame->repaint();
         adjustSize();
-        // Centred on the part of the screen in sight (a large screen is scrolled in the main
-        // window), within the desktop.
-        QRect shown(owner->mapToGlobal(QPoint(0, 0)), owner->size());
-        if (ownerFrame != owner && ownerFrame->parentWidget()) {
-            const QWidget* area = ownerFrame->parentWidget();
-            shown = shown.intersected(QRect(area->mapToGlobal(QPoint(0, 0)), area->size()));
-        }
-        QRect place(QPoint(0, 0), frameGeometry().size());
-        place.moveCenter(shown.center());
-        if (const QScreen* desktop = owner->screen()) {
-            const QRect available = desktop->availableGeometry();
-            place.moveLeft(
-                std::max(available.left(), std::min(place.left(), available.right() - place.width())));
-            place.moveTop(
-                std::max(available.top(), std::min(place.top(), available.bottom() - place.height())));
-        }
-        move(place.topLeft());
+        centreOnRaisingScreen(this, owner);
     }
     QDialog::setVisible(visible);
 }

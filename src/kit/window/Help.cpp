@@ -49,6 +49,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::insuranceInventory, "inventory.html"},
     {HelpContext::lookUp, "lookup.html"},
     {HelpContext::lookUpMissing, "lookup.html"},
+    {HelpContext::bookFields, "bookfields.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -200,6 +201,7 @@ QList<Topic> topics()
         {books, "booklabel.html", "Printing the label of one book"},
         {books, "bookpictures.html", "Pictures of a book"},
         {books, "lookup.html", "Looking a book up by its ISBN"},
+        {books, "bookfields.html", "Book Fields"},
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},

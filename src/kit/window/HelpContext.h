@@ -46,5 +46,7 @@ inline constexpr int quickFilter = 61;
 // Look Up Missing Details….
 inline constexpr int lookUp = 320;
 inline constexpr int lookUpMissing = 321;
+// Edit > Book Fields…: the book fields of the collector's own.
+inline constexpr int bookFields = 80;
 
 } // namespace HelpContext

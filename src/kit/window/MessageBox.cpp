@@ -1,7 +1,10 @@
 #include "MessageBox.h"
 
+#include "DialogPlacement.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
@@ -70,13 +73,33 @@ QMessageBox::StandardButton qtButtonOf(int answer)
     }
 }
 
+// A message box centred on the screen that raised it, once it has its size (Qt centres a box
+// on the main window).
+class CentredBox final : public QMessageBox
+{
+public:
+    CentredBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons, QWidget* owner)
+        : QMessageBox(icon, title, text, buttons, owner), m_owner(owner)
+    {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        centreOnRaisingScreen(this, m_owner);
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
 } // namespace
 
 int show(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title,
          int defaultAnswer)
 {
-    QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons),
-                    parent ? parent : QApplication::activeWindow());
+    CentredBox box(qtIcon(icon), title, text, qtButtons(buttons),
+                   parent ? parent : QApplication::activeWindow());
     box.setObjectName(QStringLiteral("msgBox"));
     if (defaultAnswer != 0)
         box.setDefaultButton(qtButtonOf(defaultAnswer));

@@ -15,4 +15,7 @@ signals:
     void loansChanged();
     // A book was added to the catalogue (its number): a wish that became it is done with.
     void bookAdded(qint64 bookId);
+    // A book field of the collector's own was added, renamed, moved or removed: the screens
+    // showing the books' fields make them again.
+    void bookFieldsChanged();
 };

@@ -219,6 +219,10 @@ void frmBookMaintenance::loadRows()
 void frmBookMaintenance::followPublishers()
 {
     if (ScreenHost* host = ScreenHost::instance()) {
+        connect(&host->events(), &ScreenEvents::bookFieldsChanged, this, [this] {
+            if (!isUnloaded())
+                followBookFields();
+        });
         connect(&host->events(), &ScreenEvents::publishersChanged, this, [this] {
             // Closing everything may have closed this screen first.
             if (!isUnloaded())
@@ -676,6 +680,14 @@ void frmBookMaintenance::setTabOrder()
                              c->cmdPrevious,  c->cmdNext,       c->cmdLast,        c->cmdAdd,
                              c->cmdDelete,    c->cmdConfirmAdd, c->cmdCancelAdd,   c->cmdPrintLabel,
                              c->cmdHelp,      c->cmdExit};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    setGroupTabOrder();
+}
+
+void frmBookMaintenance::setGroupTabOrder()
+{
+    QList<QWidget*> order{c->cmdExit};
     order << c->grpBookDetails->tabOrder();
     // The additions around the fields come last (New… is at hand by its Alt key too).
     order << c->cmdNewPublisher;
@@ -865,7 +877,50 @@ void frmBookMaintenance::bindFields()
     c->dboBookLkup->setRowSource(c->adoBookLkup, QStringLiteral("bookdescription"), QStringLiteral("BookID"));
     c->dbgBookAuthor->setDataSource(c->adoAuthor);
     c->dbgBookTopic->setDataSource(c->adoTopic);
-    c->grpBookDetails->bind(book, guard());
+    bindDetails();
+}
+
+void frmBookMaintenance::bindDetails(bool remake)
+{
+    // The catalogue's own fields join the built-in ones; a catalogue without any (nearly all)
+    // keeps the group as it was made.
+    try {
+        const BookFields::Table fields = BookFields::ofCatalogue(c->adoBook->connection());
+        if (remake || fields.size() != BookFields::builtIn().size()) {
+            c->grpBookDetails->setFields(fields);
+            setGroupTabOrder();
+        }
+    } catch (const DbError&) {
+        // The built-in fields stay: the catalogue's own could not be read.
+    }
+    c->grpBookDetails->bind(c->adoBook, guard());
+}
+
+void frmBookMaintenance::followBookFields()
+{
+    // A pending edit is saved first; the rows are read again with the fields' columns, and the
+    // screen comes back to the book it showed.
+    Recordset& books = c->adoBook->recordset();
+    if (!books.isOpen() || isAdding())
+        return;
+    const std::optional<qint64> book = currentBookId();
+    if (!books.isBOF() && !books.isEOF() && !c->adoBook->run([&] { books.move(0); }))
+        return;
+    // A read of the schema first: the connection then knows the new columns before "select *"
+    // is prepared (a statement prepared on the schema it knew counts the columns it had).
+    try {
+        c->adoBook->connection().select(ScreenStatements::readSchema).next();
+    } catch (const DbError&) {
+        // The refresh below reports what is wrong.
+    }
+    c->adoBook->refresh();
+    bindDetails(true);
+    if (book)
+        moveBrowse([&](Recordset& rows) {
+            rows.find(QStringLiteral("BookID = %1").arg(*book));
+            if (rows.isEOF())
+                rows.moveFirst();
+        });
 }
 
 void frmBookMaintenance::connectActions()
@@ -1149,6 +1204,12 @@ void frmBookMaintenance::afterExitSave()
     Recordset& topics = c->adoTopic->recordset();
     if (topics.isOpen() && !topics.isBOF() && !topics.isEOF())
         c->adoTopic->run([&] { topics.move(0); });
+    // A new book from a wish, saved as the screen closes, is done with the wish as Confirm is.
+    if (auto whenAdded = std::exchange(m_whenAdded, {})) {
+        const Recordset& books = c->adoBook->recordset();
+        if (!books.isBOF() && !books.isEOF())
+            whenAdded(books.value(QStringLiteral("BookID")).toLongLong());
+    }
 }
 
 void frmBookMaintenance::refreshPublishers()

@@ -114,6 +114,12 @@ private:
     // The links and cover a look-up gave a new book, made once it is saved as `bookId`.
     void takeLookedUpForAdded(qint64 bookId);
     void setTabOrder();
+    // The further details after Exit in the tab order.
+    void setGroupTabOrder();
+    // The further details' controls bound, made again for the catalogue's own fields.
+    void bindDetails(bool remake = false);
+    // The book fields changed: the rows are read again and the further details made anew.
+    void followBookFields();
     void bindFields();
     void addMandatoryFields();
     void connectActions();

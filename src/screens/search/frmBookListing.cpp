@@ -7,12 +7,14 @@
 #include "WidestText.h"
 #include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
+#include "store/ConnectionPool.h"
 #include "store/CurrentCatalogue.h"
 #include "store/DbError.h"
 #include "store/Money.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 #include "window/Settings.h"
 
 #include <QApplication>
@@ -88,6 +90,7 @@ frmBookListing::frmBookListing(QWidget* parent)
     : ChildWindow(QStringLiteral("frmBookListing"), caption, parent), m_filter(std::make_unique<BookFilter>())
 {
     m_model = new BookListModel(this);
+    m_fields = catalogueFields(CurrentCatalogue::instance().connectionString());
     m_shown = Settings::getList(objectName(), settingsKey);
     if (m_shown.isEmpty()) {
         for (int column = 0; column < BookListModel::columns; ++column)
@@ -143,6 +146,8 @@ frmBookListing::frmBookListing(QWidget* parent)
             [this](const QModelIndex& index) { lstBookList_ItemCheck(m_model->bookId(index.row())); });
     connect(m_txtFilter, &QLineEdit::textChanged, this, &frmBookListing::filterBooks);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmBookListing::close);
+    if (ScreenHost* host = ScreenHost::instance())
+        connect(&host->events(), &ScreenEvents::bookFieldsChanged, this, &frmBookListing::followBookFields);
 
     loadBooks(books);
 }
@@ -176,10 +181,30 @@ std::future<BookListContents> frmBookListing::readRows(const QString& connection
                       CurrentCatalogue::readConnectionsFor(connectionString), extras);
 }
 
-BookFields::Table frmBookListing::furtherFields()
+BookFields::Table frmBookListing::catalogueFields(const QString& connectionString)
+{
+    try {
+        const PooledConnection connection(CurrentCatalogue::readConnectionsFor(connectionString),
+                                          connectionString);
+        return BookFields::ofCatalogue(*connection);
+    } catch (const DbError&) {
+        return BookFields::builtIn();
+    }
+}
+
+void frmBookListing::followBookFields()
+{
+    m_fields = catalogueFields(CurrentCatalogue::instance().connectionString());
+    std::future<BookListContents> books =
+        readRows(CurrentCatalogue::instance().connectionString(), shownFurtherFields());
+    m_lstBookList->header()->setSortIndicatorShown(false);
+    loadBooks(books);
+}
+
+BookFields::Table frmBookListing::furtherFields(const BookFields::Table& all)
 {
     BookFields::Table fields;
-    for (const BookFields::Field& field : BookFields::builtIn()) {
+    for (const BookFields::Field& field : all) {
         if (!field.listed && field.kind != BookFields::Kind::Publisher && !field.caption.isEmpty())
             fields << field;
     }
@@ -194,7 +219,7 @@ BookFields::Table frmBookListing::furtherFields()
 BookFields::Table frmBookListing::shownFurtherFields() const
 {
     BookFields::Table fields;
-    for (const BookFields::Field& field : furtherFields()) {
+    for (const BookFields::Field& field : furtherFields(m_fields)) {
         if (m_shown.contains(field.column))
             fields << field;
     }
@@ -216,7 +241,7 @@ void frmBookListing::chooseColumns(const QPoint& at)
         offer(header, header);
     }
     menu.addSeparator();
-    for (const BookFields::Field& field : furtherFields())
+    for (const BookFields::Field& field : furtherFields(m_fields))
         offer(field.column, field.caption);
     const QAction* chosen = menu.exec(m_lstBookList->header()->mapToGlobal(at));
     if (!chosen)

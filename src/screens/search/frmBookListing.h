@@ -39,8 +39,9 @@ public:
     // The list's one sort order, reversed by every header click: 0 ascending, 1 descending.
     int sortOrder() const { return m_sortOrder; }
 
-    // The columns the header's menu offers after the seven: every book field they do not show.
-    static BookFields::Table furtherFields();
+    // The columns the header's menu offers after the seven: every book field of `fields` they
+    // do not show.
+    static BookFields::Table furtherFields(const BookFields::Table& fields);
     // The columns shown: the seven's headers and further fields' column names, as remembered.
     QStringList shownColumns() const { return m_shown; }
     // Shows these columns (as shownColumns() names them), reading the list again when its
@@ -52,6 +53,10 @@ private:
     static std::future<BookListContents> readRows(const QString& connectionString,
                                                   const BookFields::Table& extras);
     BookFields::Table shownFurtherFields() const;
+    // The catalogue's fields, its own included; the built-in ones when they cannot be read.
+    static BookFields::Table catalogueFields(const QString& connectionString);
+    // The book fields changed: their columns are read again.
+    void followBookFields();
     void chooseColumns(const QPoint& at);
     void hideUnchosen();
     void loadBooks(std::future<BookListContents>& read);
@@ -71,4 +76,5 @@ private:
     QStringList m_shown;
     // Opened with the first words typed into the filter box.
     std::unique_ptr<BookFilter> m_filter;
+    BookFields::Table m_fields;
 };

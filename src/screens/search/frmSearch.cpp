@@ -9,10 +9,12 @@
 #include "prompts/dlgAddPrompt.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/DbError.h"
 #include "window/BasRoutines.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
 #include "window/MessageBox.h"
+#include "window/ScreenHost.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -155,12 +157,22 @@ void frmSearch::createControls()
     connect(m_cmdSearch, &QPushButton::clicked, this, &frmSearch::searchClicked);
     connect(m_cmdReset, &QPushButton::clicked, this, &frmSearch::resetClicked);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmSearch::close);
+    if (ScreenHost* host = ScreenHost::instance())
+        connect(&host->events(), &ScreenEvents::bookFieldsChanged, this, &frmSearch::followBookFields);
 }
 
 // The book fields the search compares, each a box and a text box: the box unlocks its text.
 void frmSearch::createFieldCriteria()
 {
-    for (const BookFields::Field& field : BookFields::builtIn()) {
+    BookFields::Table fields = BookFields::builtIn();
+    try {
+        Connection catalogue(CurrentCatalogue::instance().connectionString());
+        catalogue.open();
+        fields = BookFields::ofCatalogue(catalogue);
+    } catch (const DbError&) {
+        // The built-in fields' criteria stay: the catalogue's own could not be read.
+    }
+    for (const BookFields::Field& field : std::as_const(fields)) {
         if (field.search == BookFields::Search::None)
             continue;
         QString stem = field.column;
@@ -187,6 +199,29 @@ void frmSearch::createFieldCriteria()
             if (!box->isChecked())
                 text->clear();
         });
+    }
+}
+
+void frmSearch::followBookFields()
+{
+    for (const FieldCriterion& criterion : m_fields) {
+        delete criterion.box;
+        delete criterion.text;
+    }
+    m_fields.clear();
+    delete m_furtherCriteria;
+    createFieldCriteria();
+    if (!m_fields.empty()) {
+        m_furtherCriteria = layOutFieldCriteria();
+        m_window->insertWidget(m_window->indexOf(m_criteriaEnd), m_furtherCriteria);
+        // After the six criteria and before the buttons in the tab order.
+        QWidget* before = m_date.to;
+        for (const FieldCriterion& criterion : m_fields) {
+            QWidget::setTabOrder(before, criterion.box);
+            QWidget::setTabOrder(criterion.box, criterion.text);
+            before = criterion.text;
+        }
+        QWidget::setTabOrder(before, m_cmdSearch);
     }
 }
 
@@ -284,9 +319,14 @@ void frmSearch::layOutControls()
     window->addWidget(heading);
     window->addSpacing(6);
     window->addLayout(grid);
-    if (!m_fields.empty())
-        window->addWidget(layOutFieldCriteria());
-    window->addSpacing(12);
+    if (!m_fields.empty()) {
+        m_furtherCriteria = layOutFieldCriteria();
+        window->addWidget(m_furtherCriteria);
+    }
+    m_criteriaEnd = new QWidget(this);
+    m_criteriaEnd->setFixedHeight(12);
+    window->addWidget(m_criteriaEnd);
+    m_window = window;
     window->addLayout(buttons);
     window->setSizeConstraint(QLayout::SetFixedSize);
 }

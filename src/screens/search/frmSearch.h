@@ -13,6 +13,7 @@ class DataControl;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // Book Search: up to six ticked criteria make one select of book numbers; the user sees
 // how many books it finds and may review them in the book screen, filtered to the hits.
@@ -60,6 +61,8 @@ private:
     void createFieldCriteria();
     void layOutControls();
     QWidget* layOutFieldCriteria();
+    // The book fields changed: their criteria are made again.
+    void followBookFields();
     std::optional<QList<SearchStatement::FieldCriterion>> fieldCriteria();
     void openLookups();
     QCheckBox* addCriterionBox(const QString& name, const QString& caption, const QString& toolTip);
@@ -91,6 +94,9 @@ private:
     Criterion m_price;
     Criterion m_date;
     std::vector<FieldCriterion> m_fields;
+    QWidget* m_furtherCriteria = nullptr;
+    QWidget* m_criteriaEnd = nullptr; // the space before the buttons
+    QVBoxLayout* m_window = nullptr;
 
     QPushButton* m_cmdSearch = nullptr;
     QPushButton* m_cmdReset = nullptr;

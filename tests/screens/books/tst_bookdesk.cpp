@@ -8,6 +8,8 @@
 #include "data/DataGrid.h"
 #include "prompts/Prompts.h"
 #include "window/Contrast.h"
+#include "window/Help.h"
+#include "window/HelpWindow.h"
 #include "window/MessageBox.h"
 
 #include <QAbstractItemView>
@@ -17,9 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStyle>
 #include <QtTest>
 
@@ -471,6 +476,57 @@ private slots:
             const QStringList poorThere = poorContrast(screen);
             QVERIFY2(poorThere.isEmpty(), qPrintable(QString(windowName) + ": " + poorThere.join(", ")));
         }
+    }
+
+    // ---- message boxes ----------------------------------------------------------------------------
+
+    // A screen in the bottom right corner of the frame (filling the offscreen desktop): its
+    // message stands on it, not on the middle of the main window.
+    void messageBoxStandsOnTheScreenThatRaisedIt()
+    {
+        m_fixture = std::make_unique<MainWindowFixture>(TempCatalogue::Demo);
+        main().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        QApplication::processEvents();
+        ChildWindow* publishers = m_fixture->open("mnuPublishers", "frmPublisher");
+        QVERIFY(publishers);
+        QMdiSubWindow* frame = publishers->subWindow();
+        const QSize area = main().mdiArea()->viewport()->size();
+        frame->move(area.width() - frame->width(), area.height() - frame->height());
+        TestSupport::requiredChild<QPushButton>(publishers, "cmdAdd")->click();
+        QRect boxPlace;
+        ModalAnswerer ok([&boxPlace](QWidget* box) {
+            boxPlace = box->frameGeometry();
+            TestSupport::pressMessageBoxButton(qobject_cast<QMessageBox*>(box), MsgBox::OK);
+        });
+        TestSupport::requiredChild<QPushButton>(publishers, "cmdConfirmAdd")->click();
+        QTRY_VERIFY(boxPlace.isValid());
+        const QPoint screenCentre = publishers->mapToGlobal(publishers->rect().center());
+        const QPoint mainCentre = main().mapToGlobal(main().rect().center());
+        QVERIFY2((boxPlace.center() - screenCentre).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("box at %1,%2, screen centre %3,%4")
+                                .arg(boxPlace.center().x())
+                                .arg(boxPlace.center().y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
+        QVERIFY((boxPlace.center() - mainCentre).manhattanLength() > 60);
+    }
+
+    // ---- windows on a small desktop --------------------------------------------------------------
+
+    // The offscreen desktop is 800x600: the help window (1000x680 as made) stands inside it.
+    void helpWindowFitsTheDesktop()
+    {
+        openBooks(TempCatalogue::Empty, [](const TempCatalogue& rows) { rows.addBook("Emma"); });
+        press(Qt::Key_F1);
+        QTRY_VERIFY(Help::window() && Help::window()->isVisible());
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(available.contains(Help::window()->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(Help::window()->frameGeometry().x())
+                                .arg(Help::window()->frameGeometry().y())
+                                .arg(Help::window()->frameGeometry().width())
+                                .arg(Help::window()->frameGeometry().height())));
+        Help::closeWindow();
     }
 
     // ---- accessible names ---------------------------------------------------------------------

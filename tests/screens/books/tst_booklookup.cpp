@@ -6,7 +6,9 @@
 #include "books/frmBookMaintenance.h"
 #include "catalogue/Isbn.h"
 #include "data/DataCombo.h"
+#include "lookup/Barcode.h"
 #include "lookup/LookupSource.h"
+#include "lookup/dlgScanBarcode.h"
 #include "lookup/frmLookUpMissing.h"
 #include "prompts/Prompts.h"
 #include "window/MessageBox.h"
@@ -17,12 +19,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QtTest>
 
 using TestSupport::ModalAnswerer;
@@ -35,6 +41,7 @@ private slots:
     void initTestCase();
     void aNewBookIsFilledFromItsIsbnAndLinkedWhenAdded();
     void aSavedBookIsLinkedAtOnce();
+    void booksAreAddedByScanningOneAfterAnother();
     void missingDetailsOfAHundredBooks();
     void aLookUpOfManyBooksCanBeCancelled();
 
@@ -192,6 +199,87 @@ void tst_booklookup::aSavedBookIsLinkedAtOnce()
     QCOMPARE(child<QPlainTextEdit>(books, "txtDescription")->toPlainText(), title);
     QCOMPARE(fixture.catalogue->scalar("select count(*) from tblBookAuthor where BookID = ?", {*id}).toInt(),
              authorLinks + 1);
+}
+
+namespace {
+
+// A camera's frame showing the barcode of `isbn`.
+QVideoFrame cameraFrame(const QString& isbn)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(100, 150, Barcode::ean13Picture(isbn, 420, 160));
+    }
+    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRX8888));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), picture.width() * 4);
+    frame.unmap();
+    return frame;
+}
+
+} // namespace
+
+void tst_booklookup::booksAreAddedByScanningOneAfterAnother()
+{
+    MainWindowFixture fixture(TestSupport::TempCatalogue::Demo);
+    auto* books =
+        fixture.open<frmBookMaintenance>(QStringLiteral("mnuBooks"), QStringLiteral("frmBookMaintenance"));
+    QVERIFY(books);
+    child<QPushButton>(books, "cmdAddByScanning")->click();
+    dlgScanBarcode* scanner = nullptr;
+    QTRY_VERIFY((scanner = fixture.main->findChild<dlgScanBarcode*>()) != nullptr);
+
+    // The first book scanned starts an add, looked up; the second waits until it is saved.
+    int lookups = 0;
+    ModalAnswerer dialogs([&lookups](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            TestSupport::pressMessageBoxButton(box, MsgBox::OK); // "New Book Sucessfully added…"
+            return;
+        }
+        ++lookups;
+        auto* take = dialog->findChild<QPushButton*>("cmdTake");
+        auto* status = dialog->findChild<QLabel*>("lblLookupStatus");
+        // Every source has answered once none is still being asked.
+        QVERIFY(QTest::qWaitFor([&] { return !status->text().contains(QStringLiteral("asking")); }, 10000));
+        if (take->isEnabled())
+            take->click();
+        else
+            dialog->close();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            scanner->videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9780261102217")));
+            return lookups == 1;
+        }(),
+        10000);
+    QVERIFY(books->isAdding());
+    QCOMPARE(child<QLineEdit>(books, "txtISBN")->text(), QStringLiteral("9780261102217"));
+    QCOMPARE(child<QPlainTextEdit>(books, "txtDescription")->toPlainText(),
+             QStringLiteral("The Hobbit: or There and Back Again"));
+    // The next book is scanned while the first is still being added: it waits its turn.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            scanner->videoSink()->setVideoFrame(cameraFrame(QStringLiteral("9780006479888")));
+            return scanner->lastIsbn() == u"9780006479888";
+        }(),
+        10000);
+    QCOMPARE(lookups, 1);
+
+    child<QComboBox>(books, "cboCover")->setCurrentText(QStringLiteral("Boxed"));
+    child<QComboBox>(books, "cboCondition")->setCurrentText(QStringLiteral("Good"));
+    type(child<QLineEdit>(books, "txtPrice"), QStringLiteral("12.5"));
+    child<QPushButton>(books, "cmdConfirmAdd")->click();
+    // Then the second is added and looked up (Open Library does not know it: nothing to take).
+    QTRY_COMPARE_WITH_TIMEOUT(lookups, 2, 10000);
+    QTRY_VERIFY(books->isAdding());
+    QCOMPARE(child<QLineEdit>(books, "txtISBN")->text(), QStringLiteral("9780006479888"));
+    QCOMPARE(
+        fixture.catalogue->scalar("select count(*) from tblBook where BookISBN = '9780261102217'").toInt(),
+        1);
+    scanner->reject();
 }
 
 void tst_booklookup::missingDetailsOfAHundredBooks()

@@ -12,6 +12,7 @@
 #include "prompts/Prompts.h"
 #include "record/MandatoryFields.h"
 #include "record/RecordStatusBar.h"
+#include "search/frmBookListing.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Recordset.h"
 #include "window/MessageBox.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTreeView>
 #include <QtTest>
 
 using TestSupport::ModalAnswerer;
@@ -790,6 +793,63 @@ private slots:
         QTest::keyClicks(location, "shelf");
         QCOMPARE(location->completer()->completionCount(), 1);
         QCOMPARE(location->completer()->currentCompletion(), QString("Study, shelf 2"));
+    }
+
+    // A field of one's own, added in Book Fields, is on the book screen, in the search and the
+    // listing at once; renamed it shows its new name; removed with its values, after a copy.
+    void bookFieldsOfOnesOwnFollowWithoutRestart()
+    {
+        threeBooks();
+        openBooks();
+        ChildWindow* fields = m_main->showScreen("frmBookFields");
+        QVERIFY(fields);
+        TestSupport::requiredChild<QLineEdit>(fields, "txtFieldName")->setText("Binder");
+        QTest::mouseClick(TestSupport::requiredChild<QPushButton>(fields, "cmdAddField"), Qt::LeftButton);
+        QLineEdit* binder = line("txtOwn1");
+        type(binder, "Zaehnsdorf");
+        click("cmdNext");
+        QCOMPARE(m_catalogue->scalar("select BookOwn1 from tblBook where BookID = ?", {m_emma}).toString(),
+                 QString("Zaehnsdorf"));
+        click("cmdPrevious");
+        QCOMPARE(line("txtOwn1")->text(), QString("Zaehnsdorf"));
+
+        auto* search = m_main->showScreen("frmSearch");
+        QVERIFY(search);
+        QCOMPARE(TestSupport::requiredChild<QCheckBox>(search, "chkOwn1")->text(), QString("By Binder"));
+        auto* listing = qobject_cast<frmBookListing*>(m_main->showScreen("frmBookListing"));
+        QVERIFY(listing);
+        listing->showColumns(listing->shownColumns() + QStringList{"BookOwn1"});
+        auto* list = TestSupport::requiredChild<QTreeView>(listing, "lstBookList");
+        QCOMPARE(list->model()->headerData(7, Qt::Horizontal).toString(), QString("Binder"));
+
+        // Renamed: every screen shows the new name.
+        m_main->showScreen("frmBookFields");
+        auto* name = TestSupport::requiredChild<QLineEdit>(fields, "txtFieldName");
+        name->setText("Bound by");
+        QTest::mouseClick(TestSupport::requiredChild<QPushButton>(fields, "cmdRenameField"), Qt::LeftButton);
+        QCOMPARE(TestSupport::requiredChild<QCheckBox>(search, "chkOwn1")->text(), QString("By Bound by"));
+        QCOMPARE(list->model()->headerData(7, Qt::Horizontal).toString(), QString("Bound by"));
+        QCOMPARE(line("txtOwn1")->text(), QString("Zaehnsdorf"));
+
+        // Removed: the user is told how many books lose a value, and a copy is made first.
+        {
+            ModalAnswerer yes(MsgBox::Yes);
+            QTest::mouseClick(TestSupport::requiredChild<QPushButton>(fields, "cmdRemoveField"),
+                              Qt::LeftButton);
+            QCOMPARE(yes.count(), 1);
+            QVERIFY2(yes.text().startsWith("1 book holds a value in the field Bound by"),
+                     qPrintable(yes.text()));
+        }
+        QVERIFY(!m_books->findChild<QLineEdit*>("txtOwn1"));
+        QVERIFY(!search->findChild<QCheckBox*>("chkOwn1"));
+        QCOMPARE(list->model()->columnCount(), 7);
+        QCOMPARE(
+            m_catalogue->scalar("select count(*) from pragma_table_info('tblBook') where name = 'BookOwn1'")
+                .toInt(),
+            0);
+        const QStringList copies = QDir(QDir(m_catalogue->folder()).filePath("Backups"))
+                                       .entryList({"*fieldremoval.mdb"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
     }
 
     // ---- the close check ----------------------------------------------------------------------

@@ -322,9 +322,17 @@ private slots:
     }
 
     // A wish bought becomes a new book on the book screen, its fields filled; once the book is
-    // saved, it is linked to the wish's author and the wish is gone.
+    // saved (confirmed, or saved as the screen closes), it is linked to the wish's author and
+    // the wish is gone.
+    void wishBoughtBecomesABook_data()
+    {
+        QTest::addColumn<bool>("savedOnClose");
+        QTest::newRow("confirmed") << false;
+        QTest::newRow("saved as the screen closes") << true;
+    }
     void wishBoughtBecomesABook()
     {
+        QFETCH(bool, savedOnClose);
         MainWindowFixture fixture(TempCatalogue::Empty, [](const TempCatalogue& catalogue) {
             catalogue.addBook("Emma");
             const int austen = catalogue.addAuthor("Jane", "Austen");
@@ -355,10 +363,16 @@ private slots:
         requiredChild<QComboBox>(books, "cboCover")->setCurrentText("Boxed");
         requiredChild<QComboBox>(books, "cboCondition")->setCurrentText("Good");
         Dialogs dialogs;
-        requiredChild<QPushButton>(books, "cmdConfirmAdd")->click();
+        if (savedOnClose) {
+            dialogs.answer(MsgBox::Yes);
+            books->close();
+        } else {
+            requiredChild<QPushButton>(books, "cmdConfirmAdd")->click();
+        }
         QTRY_COMPARE(WishList::count(*fixture.catalogue->connect()), 0);
-        QCOMPARE(dialogs.messages().value(0),
-                 QString("New Book Sucessfully added, now allocate topic(s) and author(s)"));
+        if (!savedOnClose)
+            QCOMPARE(dialogs.messages().value(0),
+                     QString("New Book Sucessfully added, now allocate topic(s) and author(s)"));
         QCOMPARE(
             fixture.catalogue
                 ->scalar("select a.AuthorSurname from tblBook b join tblBookAuthor ba on ba.BookID = b.BookID"

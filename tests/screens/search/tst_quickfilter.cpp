@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -104,7 +105,10 @@ void tst_quickfilter::typingListsBooksAtOnce()
 
 void tst_quickfilter::returnOrDoubleClickShowsTheBook()
 {
-    box()->setFocus();
+    // Ctrl+F from anywhere in the window reaches the box.
+    m_desk->show(QStringLiteral("frmBookListing"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), box());
     QTest::keyClicks(box(), QStringLiteral("aus"));
     // Return in the box: the first book found.
     QTest::keyClick(box(), Qt::Key_Return);

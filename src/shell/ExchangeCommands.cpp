@@ -136,9 +136,10 @@ void runExport(MDIForm1& main, const std::function<bool(QString* error)>& write,
 
 void importBooks(MDIForm1& main)
 {
-    const QString file = FileDialogs::askOpenFileName(
-        &main, QStringLiteral("Import Books from CSV"), documentsFolder(),
-        QStringLiteral("CSV files (*.csv *.txt);;All files (*)"), QStringLiteral("cdgImportBooks"));
+    const QString file =
+        FileDialogs::askOpenFileName(&main, QStringLiteral("Import Books from CSV"), documentsFolder(),
+                                     QStringLiteral("CSV and text files (*.csv *.tsv *.txt);;All files (*)"),
+                                     QStringLiteral("cdgImportBooks"));
     if (file.isEmpty())
         return;
     BookImport::Source source;

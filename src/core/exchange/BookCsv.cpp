@@ -235,11 +235,13 @@ bool write(const Connection& catalogue, const QString& path, QString* error)
 bool write(const Connection& catalogue, const QString& path, QString* error, const BookFields::Table& fields)
 {
     // Row by row through the writer, which writes a piece at a time: the file is never held.
+    // Fields a spreadsheet would run as formulas are marked as text; the import unmarks them.
     FileWriter file(path);
-    bool written = file.open() && file.write(Csv::byteOrderMark) && file.write(Csv::record(header(fields)));
+    bool written = file.open() && file.write(Csv::byteOrderMark) &&
+                   file.write(Csv::record(Csv::markedForSpreadsheets(header(fields))));
     if (written)
         forEachBook(catalogue, fields, [&](const Book& book) {
-            written = written && file.write(Csv::record(fieldsOf(book, fields)));
+            written = written && file.write(Csv::record(Csv::markedForSpreadsheets(fieldsOf(book, fields))));
         });
     if (!written || !file.commit()) {
         if (error)

@@ -1,5 +1,6 @@
 #include "BookImport.h"
 
+#include "CellValues.h"
 #include "catalogue/Isbn.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
@@ -21,7 +22,6 @@ namespace BookImport {
 namespace {
 
 constexpr int maxTitleLength = 250; // what the book screen accepts
-constexpr int maxNotesLength = 255;
 const QString unknownPublisher = QStringLiteral("UnKnown");
 
 // Other names that lists kept elsewhere give the columns, normalised: the authors, topics and
@@ -63,36 +63,20 @@ QString duplicateKey(const QString& title, const QString& publisher, int year)
            u'\x1f' + QString::number(year);
 }
 
-// An amount as a plain number ("12.50") or in the regional format ("£1,234.50").
-std::optional<double> amountOf(const QString& text)
+// An amount in the file's convention ("12.50", "€3,75", "1.250,00") or the regional format.
+std::optional<double> moneyOf(const QString& text, CellValues::Decimal decimal)
 {
-    QString s = text.trimmed();
-    for (const QChar symbol : {u'£', u'$', u'€'}) {
-        if (s.startsWith(symbol))
-            s = s.mid(1).trimmed();
-    }
-    bool ok = false;
-    const double plain = s.toDouble(&ok);
-    if (ok && std::isfinite(plain))
-        return plain;
+    if (const std::optional<double> amount = CellValues::amountOf(text, decimal))
+        return amount;
     return Money::parse(text);
 }
 
 std::optional<int> wholeNumberOf(const QString& text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-std::optional<bool> flagOf(const QString& text)
-{
-    const QString f = folded(text);
-    if (f.isEmpty() || f == u"no" || f == u"n" || f == u"false" || f == u"0")
-        return false;
-    if (f == u"yes" || f == u"y" || f == u"true" || f == u"1" || f == u"x")
-        return true;
-    return std::nullopt;
+    const std::optional<qlonglong> value = CellValues::wholeNumberOf(text);
+    if (!value || *value < INT_MIN || *value > INT_MAX)
+        return std::nullopt;
+    return int(*value);
 }
 
 QVariant textOrNull(const QString& text)
@@ -103,15 +87,21 @@ QVariant textOrNull(const QString& text)
 class RecordReader final
 {
 public:
-    RecordReader(const Csv::Record& record, const Mapping& mapping, Row& row, const BookFields::Table& fields)
-        : m_record(record), m_mapping(mapping), m_row(row), m_fields(fields)
+    RecordReader(const Csv::Record& record, const Mapping& mapping, Row& row, const BookFields::Table& fields,
+                 const Conventions& conventions)
+        : m_record(record), m_mapping(mapping), m_row(row), m_fields(fields), m_conventions(conventions)
     {}
 
+    // The column's text, blanks around it dropped; a field marked as text for spreadsheets
+    // (Csv::markedForSpreadsheets) is given back exactly as it was written.
     QString text(Column column) const
     {
         for (int i = 0; i < m_mapping.size() && i < m_record.fields.size(); ++i) {
-            if (m_mapping[i] == column)
-                return m_record.fields[i].text.trimmed();
+            if (m_mapping[i] != column)
+                continue;
+            bool marked = false;
+            const QString value = Csv::unmarked(m_record.fields[i].text, &marked);
+            return marked ? value : value.trimmed();
         }
         return {};
     }
@@ -121,7 +111,7 @@ public:
         const QString value = text(column);
         if (value.isEmpty())
             return 0;
-        const std::optional<double> amount = amountOf(value);
+        const std::optional<double> amount = moneyOf(value, m_conventions.decimal);
         if (!amount)
             refuse(QStringLiteral("the %1 '%2' is not a number").arg(label(column), value));
         else if (*amount < 0)
@@ -134,7 +124,7 @@ public:
         const QString value = text(column);
         if (value.isEmpty())
             return 0;
-        const std::optional<int> year = wholeNumberOf(value);
+        const std::optional<int> year = CellValues::yearOf(value);
         if (!year)
             refuse(QStringLiteral("the year %1 '%2' is not a whole number").arg(label(column), value));
         else if (*year < 0 || *year > 9999)
@@ -156,7 +146,7 @@ public:
     bool flag(Column column)
     {
         const QString value = text(column);
-        const std::optional<bool> flag = flagOf(value);
+        const std::optional<bool> flag = CellValues::flagOf(value);
         if (!flag)
             refuse(QStringLiteral("%1 '%2' is not Yes or No").arg(name(column), value));
         return flag.value_or(false);
@@ -177,17 +167,44 @@ public:
         case K::Money:
             return Money::rounded(money(column));
         case K::Isbn:
-            if (const QString problem = Isbn::problem(typed); !problem.isEmpty())
-                refuse(problem);
-            return textOrNull(Isbn::compact(typed));
+            return isbn(column);
         case K::Date:
             return dateOf(typed, column);
         default:
-            if (field.limit > 0 && typed.size() > field.limit)
-                refuse(QStringLiteral("%1 is longer than %2 characters").arg(name(column)).arg(field.limit));
+            // Kept whole, however long: the limit is that of the book screen's box, not of the store.
             return textOrNull(typed);
         }
     }
+
+    // The pages, and the introduction's pages a count such as "xxxviii; 1136" gives with them.
+    CellValues::Pages pages(Column column)
+    {
+        const QString value = text(column);
+        if (value.isEmpty())
+            return {};
+        const std::optional<CellValues::Pages> pages = CellValues::pagesOf(value);
+        if (!pages)
+            refuse(QStringLiteral("%1 '%2' is not a whole number").arg(name(column), value));
+        return pages.value_or(CellValues::Pages());
+    }
+
+    // The first valid ISBN of the cell, compacted; the rest of what it holds, when that is no
+    // ISBN, goes into the notes, so that nothing typed is lost.
+    QVariant isbn(Column column)
+    {
+        const QString typed = text(column);
+        QString stored;
+        for (const QString& isbn : CellValues::isbnsOf(typed)) {
+            if (Isbn::isValid(isbn) && stored.isEmpty())
+                stored = isbn;
+            else if (!Isbn::isValid(isbn))
+                m_notesToAdd << QStringLiteral("%1 (not a valid ISBN): %2").arg(name(column), isbn);
+        }
+        return textOrNull(stored);
+    }
+
+    // What the notes are given beside the notes column's text.
+    const QStringList& notesToAdd() const { return m_notesToAdd; }
 
     void refuse(const QString& reason) { m_row.reasons << reason; }
 
@@ -212,6 +229,8 @@ private:
     const Mapping& m_mapping;
     Row& m_row;
     const BookFields::Table& m_fields;
+    const Conventions& m_conventions;
+    QStringList m_notesToAdd;
 };
 
 // The catalogue's authors, topics and publishers by name, and the ones created on the way.
@@ -502,6 +521,15 @@ private:
 
 } // namespace
 
+Conventions conventionsOf(QChar separator)
+{
+    Conventions conventions;
+    // Spreadsheets write semicolons where the comma is the decimal sign.
+    if (separator == u';')
+        conventions.decimal = CellValues::Decimal::Comma;
+    return conventions;
+}
+
 bool readText(const QString& text, Source* source, QString* error)
 {
     const Csv::Table table = Csv::parse(text, QChar());
@@ -511,6 +539,7 @@ bool readText(const QString& text, Source* source, QString* error)
         return false;
     }
     Source read;
+    read.conventions = conventionsOf(table.separator);
     for (const Csv::Record& record : table.records) {
         if (record.isBlank())
             continue;
@@ -530,13 +559,20 @@ bool readText(const QString& text, Source* source, QString* error)
 
 bool readFile(const QString& path, Source* source, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    Csv::FileText file;
+    QString reason;
+    if (!file.open(path, &reason)) {
         if (error)
-            *error = QStringLiteral("The file cannot be read: ") + file.errorString();
+            *error = QStringLiteral("The file cannot be read: ") + reason;
         return false;
     }
-    return readText(Csv::decode(file.readAll()), source, error);
+    QString text;
+    for (QString piece = file.next(); !piece.isEmpty(); piece = file.next())
+        text += piece;
+    if (!readText(text, source, error))
+        return false;
+    source->warnings = file.warnings();
+    return true;
 }
 
 QList<Column> importableColumns(const BookFields::Table& fields)
@@ -603,11 +639,11 @@ QString mappingProblem(const Mapping& mapping)
 }
 
 Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize,
-             const BookFields::Table& fields)
+             const BookFields::Table& fields, const Conventions& conventions)
 {
     Row row;
     row.line = record.line;
-    RecordReader read(record, mapping, row, fields);
+    RecordReader read(record, mapping, row, fields, conventions);
     // Fields past the header's columns are a row that lost its quotes; empty ones are harmless.
     for (qsizetype i = headerSize; i < record.fields.size(); ++i) {
         if (!record.fields[i].text.trimmed().isEmpty()) {
@@ -641,20 +677,24 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     book.published = read.year(BookCsv::Published);
     book.purchased = read.year(BookCsv::Purchased);
     book.sold = read.year(BookCsv::Sold);
-    book.pages = read.count(BookCsv::Pages);
+    const CellValues::Pages pages = read.pages(BookCsv::Pages);
+    book.pages = pages.pages;
     book.introductionPages = read.text(BookCsv::IntroductionPages);
+    if (book.introductionPages.isEmpty())
+        book.introductionPages = pages.introduction;
     book.illustrations = read.count(BookCsv::Illustrations);
     book.plans = read.count(BookCsv::Plans);
     book.maps = read.count(BookCsv::Maps);
     book.illustrated = read.flag(BookCsv::Illustrated);
     book.firstEdition = read.flag(BookCsv::FirstEdition);
     book.bibliography = read.flag(BookCsv::Bibliography);
+    // Notes are kept whole, however long (the book screen's box is the one with a limit).
     book.notes = read.text(BookCsv::Notes);
-    if (book.notes.size() > maxNotesLength)
-        read.refuse(QStringLiteral("the notes are longer than %1 characters").arg(maxNotesLength));
     const BookFields::Table added = BookFields::added(fields);
     for (qsizetype i = 0; i < added.size(); ++i)
         book.added << read.value(added[i], Column(BookCsv::ColumnCount + i));
+    if (!read.notesToAdd().isEmpty())
+        book.notes = (QStringList{book.notes} + read.notesToAdd()).join(u'\n').trimmed();
     return row;
 }
 
@@ -687,7 +727,7 @@ Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapp
     Plan result;
     result.rows.reserve(source.rows.size());
     for (const Csv::Record& record : source.rows) {
-        Row row = parseRow(record, mapping, source.header.size(), fields);
+        Row row = parseRow(record, mapping, source.header.size(), fields, source.conventions);
         duplicates.classify(row);
         result.rows.append(std::move(row));
     }
@@ -769,6 +809,7 @@ bool FileImport::open(const QString& path, QString* error)
     if (!rows.open(path, error))
         return false;
     m_header = rows.header;
+    m_conventions = conventionsOf(rows.separator());
     return true;
 }
 
@@ -786,7 +827,7 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
         Duplicates duplicates(catalogue);
         Csv::Record record;
         while (rows.next(record)) {
-            Row row = parseRow(record, mapping, m_header.size(), m_fields);
+            Row row = parseRow(record, mapping, m_header.size(), m_fields, m_conventions);
             duplicates.classify(row);
             if (const std::optional<Problem> problem = problemOf(row))
                 checked->problems.append(*problem);
@@ -805,6 +846,7 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
         return false;
     }
     checked->rows = int(m_fates.size());
+    checked->warnings = rows.warnings();
     return true;
 }
 
@@ -839,7 +881,7 @@ Result FileImport::run(Connection& catalogue, const Options& options)
                     continue;
                 if (options.progress && done % 500 == 0 && !options.progress(done, total))
                     throw Cancelled();
-                const Row row = parseRow(record, m_mapping, m_header.size(), m_fields);
+                const Row row = parseRow(record, m_mapping, m_header.size(), m_fields, m_conventions);
                 if (row.isRefused())
                     throw changed();
                 writer.write(row.book);

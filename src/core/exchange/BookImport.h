@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookCsv.h"
+#include "CellValues.h"
 #include "Csv.h"
 
 #include <QList>
@@ -27,13 +28,24 @@ using Column = BookCsv::Column;
 // What each column of the file holds (by position); none for a column that is not read.
 using Mapping = QList<std::optional<Column>>;
 
+// How the file writes what its cells hold, told from the file.
+struct Conventions
+{
+    CellValues::Decimal decimal = CellValues::Decimal::Point; // for "1,250"
+};
+// A file separated by semicolons comes from a spreadsheet whose decimal sign is the comma.
+Conventions conventionsOf(QChar separator);
+
 struct Source
 {
     QStringList header;
     QList<Csv::Record> rows; // the data rows, blank lines left out
+    QStringList warnings;    // what the reading noticed: "line 12: the byte 0xE9 is not UTF-8; ..."
+    Conventions conventions;
 };
 
-// Reads a file (UTF-8, or Latin-1 from older programs; comma, semicolon or tab separated).
+// Reads a file (UTF-8, UTF-16, or Windows-1252 from older programs, as Csv::EncodingGuess tells;
+// comma, semicolon or tab separated).
 // Returns false with the reason when it cannot be read or holds no header row.
 bool readFile(const QString& path, Source* source, QString* error);
 bool readText(const QString& text, Source* source, QString* error);
@@ -73,7 +85,7 @@ struct Row
 
 // One data row as it would be stored, or the reasons it cannot be.
 Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype headerSize,
-             const BookFields::Table& fields = BookFields::builtIn());
+             const BookFields::Table& fields = BookFields::builtIn(), const Conventions& conventions = {});
 
 struct Problem
 {
@@ -125,6 +137,7 @@ struct Checked
     QList<Problem> problems; // the refused rows and the duplicates, in line order
     int refused = 0;
     int duplicates = 0;
+    QStringList warnings; // as Source::warnings
 };
 
 // A file of books imported in two passes over it, for files of any size: the first reads and
@@ -157,6 +170,8 @@ private:
         bool open(const QString& path, QString* error);
         bool next(Csv::Record& record);
         QString error() const { return m_reader ? m_reader->error() : QString(); }
+        QStringList warnings() const { return m_text.warnings(); }
+        QChar separator() const { return m_reader ? m_reader->separator() : u','; }
         QStringList header;
 
     private:
@@ -167,6 +182,7 @@ private:
     QString m_path;
     QStringList m_header;
     Mapping m_mapping;
+    Conventions m_conventions;
     BookFields::Table m_fields; // the catalogue's, as checked
     std::vector<Fate> m_fates;  // of each row, in file order
 };

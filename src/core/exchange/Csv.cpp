@@ -18,6 +18,48 @@ QString field(const QString& value, QChar separator)
     return u'"' + quoted + u'"';
 }
 
+namespace {
+
+bool startsFormula(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// True when the text is 's (any number, none included) before a character that starts a formula.
+bool quotesBeforeFormula(const QString& value, qsizetype from)
+{
+    qsizetype i = from;
+    while (i < value.size() && value.at(i) == u'\'')
+        ++i;
+    return i < value.size() && startsFormula(value.at(i));
+}
+
+} // namespace
+
+QString markedForSpreadsheets(const QString& value)
+{
+    if (value.isEmpty() || !quotesBeforeFormula(value, 0))
+        return value;
+    return u'\'' + value;
+}
+
+QStringList markedForSpreadsheets(const QStringList& values)
+{
+    QStringList marked;
+    marked.reserve(values.size());
+    for (const QString& value : values)
+        marked << markedForSpreadsheets(value);
+    return marked;
+}
+
+QString unmarked(const QString& value, bool* wasMarked)
+{
+    const bool marked = value.startsWith(u'\'') && quotesBeforeFormula(value, 1);
+    if (wasMarked)
+        *wasMarked = marked;
+    return marked ? value.mid(1) : value;
+}
+
 QString record(const QStringList& values, QChar separator)
 {
     QString line;
@@ -45,15 +87,28 @@ bool Record::isBlank() const
 
 namespace {
 
+// The first line's most frequent separator outside quotes; a comma when none is more frequent.
 QChar separatorOf(const QString& text)
 {
-    const qsizetype end = text.indexOf(u'\n');
-    const QStringView first = QStringView(text).left(end < 0 ? text.size() : end);
-    if (first.contains(u','))
-        return u',';
-    if (first.contains(u';'))
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && (c == u'\n' || c == u'\r'))
+            break;
+        else if (!inQuotes && c == u',')
+            ++commas;
+        else if (!inQuotes && c == u';')
+            ++semicolons;
+        else if (!inQuotes && c == u'\t')
+            ++tabs;
+    }
+    if (semicolons > commas && semicolons >= tabs)
         return u';';
-    if (first.contains(u'\t'))
+    if (tabs > commas && tabs > semicolons)
         return u'\t';
     return u',';
 }
@@ -64,8 +119,9 @@ Reader::Reader(Source source, QChar separator) : m_source(std::move(source)), m_
 {
     if (!m_separator.isNull())
         return;
-    // The first line decides.
-    while (!m_sourceDone && m_text.indexOf(u'\n') < 0)
+    // The first line decides (a file too long for a line is refused by the reading).
+    while (!m_sourceDone && m_text.indexOf(u'\n') < 0 && m_text.indexOf(u'\r') < 0 &&
+           m_text.size() < maxRecordLength)
         ensure(m_text.size() + 1);
     m_separator = separatorOf(m_text);
 }
@@ -93,6 +149,7 @@ bool Reader::next(Record& record)
         return false;
     Record current;
     current.line = m_line;
+    m_recordLength = 0;
     Field field;
     bool inQuotes = false;
     bool atFieldStart = true;
@@ -118,6 +175,14 @@ bool Reader::next(Record& record)
             return false;
         }
         const QChar c = m_text.at(m_pos++);
+        if (++m_recordLength > maxRecordLength) {
+            m_done = true;
+            m_error = QStringLiteral("The record that starts on line %1 is longer than %2 characters: the "
+                                     "file is not a table of books.")
+                          .arg(current.line)
+                          .arg(maxRecordLength);
+            return false;
+        }
         if (inQuotes) {
             if (c == u'"') {
                 if (ensure(1) && m_text.at(m_pos) == u'"') {
@@ -127,7 +192,7 @@ bool Reader::next(Record& record)
                     inQuotes = false;
                 }
             } else {
-                if (c == u'\n')
+                if (c == u'\n' || (c == u'\r' && !(ensure(1) && m_text.at(m_pos) == u'\n')))
                     ++m_line;
                 field.text += c;
             }
@@ -141,7 +206,7 @@ bool Reader::next(Record& record)
             endField();
         } else if (c == u'\r' && ensure(1) && m_text.at(m_pos) == u'\n') {
             // CR LF ends the record at the LF.
-        } else if (c == u'\n') {
+        } else if (c == u'\n' || c == u'\r') {
             ++m_line;
             endField();
             record = std::move(current);
@@ -174,59 +239,318 @@ Table parse(const QString& text, QChar separator)
     return table;
 }
 
+namespace {
+
+// The length of the UTF-8 character that starts at `at`, 1 to 4; 0 when the bytes there are not
+// UTF-8; -1 when they end before the character does (the next piece may finish it).
+int utf8Length(QByteArrayView bytes, qsizetype at)
+{
+    const auto c = uchar(bytes[at]);
+    if (c < 0x80)
+        return 1;
+    const int length = c >= 0xC2 && c <= 0xDF   ? 2
+                       : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4
+                                                : 0;
+    for (int i = 1; i < length; ++i) {
+        if (at + i >= bytes.size())
+            return -1;
+        const auto d = uchar(bytes[at + i]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        // Overlong forms, surrogates and numbers past U+10FFFF are not UTF-8.
+        if (i == 1 && ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) ||
+                       (c == 0xF4 && d > 0x8F)))
+            return 0;
+    }
+    return length;
+}
+
+// Where the bytes end at the last whole character: a character cut short at the end is left
+// for the next piece.
+qsizetype wholeCharactersEnd(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const qsizetype at = bytes.size() - back;
+        const auto c = uchar(bytes[at]);
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for the first
+        return utf8Length(bytes, at) == -1 ? at : bytes.size();
+    }
+    return bytes.size();
+}
+
+bool isControl(uchar c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A;
+}
+
+constexpr int maxWarnings = 50;
+
+} // namespace
+
+QChar windows1252(uchar byte)
+{
+    // 0x80 to 0x9F; the five bytes Windows-1252 leaves out are read as Latin-1 reads them.
+    static constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return byte >= 0x80 && byte <= 0x9F ? QChar(high[byte - 0x80]) : QChar(byte);
+}
+
+void EncodingGuess::add(QByteArrayView bytes)
+{
+    if (m_decided || bytes.isEmpty())
+        return;
+    m_bytes += bytes.size();
+    if (!m_started) {
+        m_started = true;
+        const auto decide = [this](Encoding encoding) {
+            m_decided = true;
+            m_decidedAs = encoding;
+        };
+        if (bytes.startsWith(byteOrderMark))
+            return decide(Encoding::Utf8);
+        if (bytes.startsWith("\xFF\xFE"))
+            return decide(Encoding::Utf16LE);
+        if (bytes.startsWith("\xFE\xFF"))
+            return decide(Encoding::Utf16BE);
+        // UTF-16 without its mark: Latin letters have a zero byte on one side only.
+        const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 4096));
+        int zerosEven = 0;
+        int zerosOdd = 0;
+        for (qsizetype i = 0; i < head.size(); ++i)
+            (i % 2 ? zerosOdd : zerosEven) += head[i] == 0;
+        const qsizetype pairs = head.size() / 2;
+        if (pairs > 0 && zerosOdd * 10 >= pairs * 4 && zerosEven == 0)
+            return decide(Encoding::Utf16LE);
+        if (pairs > 0 && zerosEven * 10 >= pairs * 4 && zerosOdd == 0)
+            return decide(Encoding::Utf16BE);
+    }
+    if (bytes.contains('\0')) {
+        m_decided = true;
+        m_decidedAs = Encoding::NotText;
+        return;
+    }
+    addUtf8(bytes);
+}
+
+void EncodingGuess::addUtf8(QByteArrayView bytes)
+{
+    const QByteArray data = m_pending + bytes.toByteArray();
+    m_pending.clear();
+    for (qsizetype i = 0; i < data.size();) {
+        const int length = utf8Length(data, i);
+        if (length == -1) {
+            m_pending = data.mid(i);
+            break;
+        }
+        if (length == 0)
+            ++m_strayBytes;
+        else if (length > 1)
+            ++m_utf8Characters;
+        else
+            m_controls += isControl(uchar(data[i]));
+        i += std::max(length, 1);
+    }
+}
+
+Encoding EncodingGuess::encoding() const
+{
+    if (m_decided)
+        return m_decidedAs;
+    // A text file has a control character here and there at most.
+    if (m_controls > 8 && m_controls * 50 > m_bytes)
+        return Encoding::NotText;
+    return m_strayBytes + (m_pending.isEmpty() ? 0 : 1) > m_utf8Characters ? Encoding::Windows1252
+                                                                           : Encoding::Utf8;
+}
+
+QString Decoder::decode(QByteArrayView bytes)
+{
+    QString text;
+    switch (m_encoding) {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        text = decodeUtf16(bytes);
+        break;
+    case Encoding::Windows1252:
+    case Encoding::NotText:
+        text.reserve(bytes.size());
+        for (const char byte : bytes)
+            text += windows1252(uchar(byte));
+        countLines(text);
+        break;
+    case Encoding::Utf8:
+        if (m_started) {
+            text = decodeUtf8(bytes, false);
+            break;
+        }
+        // The mark is dropped, even when the first piece holds only part of it.
+        QByteArray head = m_pending + bytes.toByteArray();
+        m_pending.clear();
+        if (head.size() < 3 && QByteArrayView(byteOrderMark).startsWith(head)) {
+            m_pending = head;
+            return {};
+        }
+        if (head.startsWith(byteOrderMark))
+            head.remove(0, 3);
+        text = decodeUtf8(head, false);
+        break;
+    }
+    m_started = true;
+    return text;
+}
+
+QString Decoder::finish()
+{
+    if (m_pending.isEmpty())
+        return {};
+    return m_encoding == Encoding::Utf8 ? decodeUtf8({}, true) : QString();
+}
+
+QString Decoder::decodeUtf16(QByteArrayView bytes)
+{
+    // Stateful: a character cut by the end of one piece is finished by the next; the mark is dropped.
+    if (!m_utf16)
+        m_utf16 = std::make_unique<QStringDecoder>(m_encoding == Encoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                                                   : QStringDecoder::Utf16BE);
+    QString text = m_utf16->decode(bytes);
+    if (!m_utf16Begun && !text.isEmpty()) {
+        m_utf16Begun = true;
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+    }
+    countLines(text);
+    return text;
+}
+
+QString Decoder::decodeUtf8(QByteArrayView bytes, bool atEnd)
+{
+    QByteArray data = m_pending + bytes.toByteArray();
+    m_pending.clear();
+    const qsizetype end = atEnd ? data.size() : wholeCharactersEnd(data);
+    m_pending = data.mid(end);
+    data.truncate(end);
+    // Nearly always the piece is UTF-8 throughout, and decoded at once.
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = strict.decode(data);
+    if (!strict.hasError()) {
+        countLines(text);
+        return text;
+    }
+    text.clear();
+    text.reserve(data.size());
+    for (qsizetype i = 0; i < data.size();) {
+        const int length = utf8Length(data, i);
+        if (length > 0) {
+            const QChar c = QChar(uchar(data[i]));
+            if (length == 1)
+                text += c;
+            else
+                text += QString::fromUtf8(data.sliced(i, length));
+            if (c == u'\n' && !m_afterCr)
+                ++m_line;
+            else if (c == u'\r')
+                ++m_line;
+            m_afterCr = c == u'\r';
+            i += length;
+            continue;
+        }
+        const auto byte = uchar(data[i++]);
+        const QChar read = windows1252(byte);
+        text += read;
+        m_afterCr = false;
+        if (m_warnings.size() < maxWarnings)
+            m_warnings << QStringLiteral(
+                              "line %1: the byte 0x%2 is not UTF-8; it was read as Windows-1252 (%3)")
+                              .arg(m_line)
+                              .arg(byte, 2, 16, QLatin1Char('0'))
+                              .arg(read);
+        else if (m_warnings.size() == maxWarnings)
+            m_warnings << QStringLiteral("more bytes that are not UTF-8 follow; they were read the same way");
+    }
+    return text;
+}
+
+void Decoder::countLines(QStringView text)
+{
+    // CR LF, LF and CR each end one line.
+    for (const QChar c : text) {
+        if (c == u'\n' && !m_afterCr)
+            ++m_line;
+        else if (c == u'\r')
+            ++m_line;
+        m_afterCr = c == u'\r';
+    }
+}
+
 QString decode(const QByteArray& bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith(byteOrderMark))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(data);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder latin1(QStringDecoder::Latin1);
-    return latin1(data);
+    EncodingGuess guess;
+    guess.add(bytes);
+    Decoder decoder(guess.encoding());
+    QString text = decoder.decode(bytes);
+    return text + decoder.finish();
 }
 
 } // namespace Csv
 
 namespace Csv {
 
-bool FileText::open(const QString& path, QString* error)
+bool FileText::open(const QString& path, QString* error, qint64 limit)
 {
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    m_limit = limit;
     m_file = std::make_unique<QFile>(path);
-    if (!m_file->open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = m_file->errorString();
-        return false;
+    if (!m_file->open(QIODevice::ReadOnly))
+        return fail(m_file->errorString());
+    // Read through once to tell the encoding: a stray byte may come late in the file.
+    EncodingGuess guess;
+    qint64 read = 0;
+    while (!guess.isDecided()) {
+        const QByteArray bytes = m_file->read(1 << 20);
+        if (bytes.isEmpty())
+            break;
+        read += bytes.size();
+        if (read > limit)
+            return fail(
+                QStringLiteral("The file is larger than %1 MB: it is not a list of books that can be read.")
+                    .arg(limit >> 20));
+        guess.add(bytes);
     }
-    // Read through once to tell the encoding, as decode() tells it of the whole.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    while (!m_file->atEnd() && !utf8.hasError())
-        utf8.decode(m_file->read(1 << 20));
-    const bool isUtf8 = !utf8.hasError();
-    if (!m_file->seek(0)) {
-        if (error)
-            *error = m_file->errorString();
-        return false;
-    }
-    // Stateful: a character cut by the end of one piece is finished by the next.
-    m_decoder = std::make_unique<QStringDecoder>(isUtf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1);
+    m_encoding = guess.encoding();
+    if (m_encoding == Encoding::NotText)
+        return fail(QStringLiteral("The file is not text (it holds bytes that no text file holds). Save a "
+                                   "spreadsheet as CSV or as text first."));
+    if (!m_file->seek(0))
+        return fail(m_file->errorString());
+    m_decoder = std::make_unique<Decoder>(m_encoding);
+    m_read = 0;
+    m_finished = false;
     return true;
 }
 
 QString FileText::next()
 {
-    for (;;) {
-        QByteArray bytes = m_file->read(1 << 20);
-        if (bytes.isEmpty())
-            return {};
-        if (!m_started && bytes.startsWith(byteOrderMark))
-            bytes.remove(0, 3);
-        m_started = true;
+    while (!m_finished) {
+        const QByteArray bytes =
+            m_read < m_limit ? m_file->read(std::min<qint64>(1 << 20, m_limit - m_read)) : QByteArray();
+        m_read += bytes.size();
+        if (bytes.isEmpty()) {
+            m_finished = true;
+            return m_decoder->finish();
+        }
         QString text = m_decoder->decode(bytes);
         if (!text.isEmpty())
             return text;
     }
+    return {};
 }
 
 } // namespace Csv

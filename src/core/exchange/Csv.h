@@ -23,6 +23,14 @@ QString record(const QStringList& values, QChar separator = u',');
 
 inline constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 
+// A field a spreadsheet would take as a formula (it begins with =, +, -, @, a tab or a CR) with
+// a leading ' that makes the spreadsheet show it as text. A field that already begins with 's
+// before such a character takes one more, so unmarked() gives back exactly what was marked.
+QString markedForSpreadsheets(const QString& value);
+QStringList markedForSpreadsheets(const QStringList& values);
+// The field without that mark; `wasMarked` tells whether it had one.
+QString unmarked(const QString& value, bool* wasMarked = nullptr);
+
 struct Field
 {
     QString text;
@@ -46,14 +54,82 @@ struct Table
 };
 
 // Reads records from text. The separator is a comma unless `separator` is null: then the first
-// line decides (a semicolon or a tab when the line has those and no comma, as spreadsheets in
-// some countries write). Quotes may surround any field and may hold separators and line
-// breaks; LF alone ends a record as well as CR LF.
+// line decides (the one of comma, semicolon and tab it holds most often outside quotes, as
+// spreadsheets in some countries write semicolons). Quotes may surround any field and may hold
+// separators and line breaks; LF alone and CR alone (older Macs) end a record as CR LF does.
 Table parse(const QString& text, QChar separator = u',');
 
-// The text of a file's bytes: UTF-8 (a byte-order mark is dropped), or Latin-1 when the bytes
-// are not UTF-8 (older spreadsheet exports).
+// How a file's bytes are read as text.
+enum class Encoding
+{
+    Utf8,    // a stray byte that is not UTF-8 is read as Windows-1252, with a warning
+    Utf16LE, // told by its byte-order mark (or its zero bytes)
+    Utf16BE,
+    Windows1252, // what spreadsheets in Western Europe save as "text" or "CSV"
+    NotText      // a zero byte or control characters: a picture, a database, an archive
+};
+
+// Tells a file's encoding from its bytes, given a piece at a time: a byte-order mark decides,
+// then zero bytes (UTF-16, or no text at all), then UTF-8 unless the bytes that are not UTF-8
+// outnumber the characters that are (a few stray ones are read one by one).
+class EncodingGuess final
+{
+public:
+    void add(QByteArrayView bytes);
+    // True once the bytes seen decide it whatever follows (a mark, a zero byte).
+    bool isDecided() const { return m_decided; }
+    Encoding encoding() const;
+
+private:
+    void addUtf8(QByteArrayView bytes);
+
+    bool m_started = false;
+    bool m_decided = false;
+    Encoding m_decidedAs = Encoding::Utf8;
+    QByteArray m_pending;
+    qint64 m_utf8Characters = 0; // of two bytes or more
+    qint64 m_strayBytes = 0;
+    qint64 m_controls = 0;
+    qint64 m_bytes = 0;
+};
+
+// Decodes a file's bytes a piece at a time in one encoding: a character cut by the end of one
+// piece is finished by the next, and the byte-order mark is dropped. Each byte of a UTF-8 file
+// that is not UTF-8 is read as Windows-1252 and noted, with its line, in warnings().
+class Decoder final
+{
+public:
+    explicit Decoder(Encoding encoding) : m_encoding(encoding) {}
+    QString decode(QByteArrayView bytes);
+    // What is left at the end of the file (a character cut short).
+    QString finish();
+    const QStringList& warnings() const { return m_warnings; }
+
+private:
+    QString decodeUtf8(QByteArrayView bytes, bool atEnd);
+    QString decodeUtf16(QByteArrayView bytes);
+    void countLines(QStringView text);
+
+    Encoding m_encoding;
+    std::unique_ptr<QStringDecoder> m_utf16;
+    bool m_utf16Begun = false;
+    QByteArray m_pending; // the start of a character the next piece finishes
+    bool m_started = false;
+    bool m_afterCr = false;
+    int m_line = 1;
+    QStringList m_warnings;
+};
+
+// A character of Windows-1252 (the bytes 0x80 to 0x9F are its own, the rest those of Latin-1).
+QChar windows1252(uchar byte);
+
+// The text of a file's bytes, decoded as Decoder decodes them (encodingOf tells how).
 QString decode(const QByteArray& bytes);
+
+// A file is read at most this far: a file that never ends (/dev/zero) is refused, not read.
+inline constexpr qint64 maxFileBytes = qint64(4) << 30;
+// A record longer than this is no book: the reading stops there.
+inline constexpr qsizetype maxRecordLength = 64 << 20;
 
 // Reads records one at a time, as parse() reads them from a whole text, from text that comes a
 // piece at a time: a file far larger than memory is read holding one record.
@@ -79,27 +155,35 @@ private:
     bool m_sourceDone = false;
     bool m_done = false;
     int m_line = 1;
+    qsizetype m_recordLength = 0;
     QChar m_separator;
     QString m_error;
 };
 
 // A file's text a piece at a time, decoded as decode() decodes it whole: the file is read once
-// first to tell UTF-8 from Latin-1. Empty pieces only at its end.
+// first to tell its encoding. Empty pieces only at its end.
 class FileText final
 {
 public:
-    // False, with the reason, when the file cannot be read.
-    bool open(const QString& path, QString* error);
+    // False, with the reason, when the file cannot be read, is not text, or is longer than
+    // `limit` bytes.
+    bool open(const QString& path, QString* error, qint64 limit = maxFileBytes);
     QString next();
     Reader::Source source()
     {
         return [this] { return next(); };
     }
+    Encoding encoding() const { return m_encoding; }
+    // "line 12: the byte 0xE9 is not UTF-8; it was read as Windows-1252 (é)", for the text read so far.
+    QStringList warnings() const { return m_decoder ? m_decoder->warnings() : QStringList(); }
 
 private:
     std::unique_ptr<QFile> m_file;
-    std::unique_ptr<QStringDecoder> m_decoder;
-    bool m_started = false;
+    std::unique_ptr<Decoder> m_decoder;
+    Encoding m_encoding = Encoding::Utf8;
+    qint64 m_limit = maxFileBytes;
+    qint64 m_read = 0;
+    bool m_finished = false;
 };
 
 } // namespace Csv

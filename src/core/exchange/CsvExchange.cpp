@@ -55,6 +55,8 @@ int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QT
         return 1;
     }
     out << "Read " << checked.rows << " rows from " << file << "." << Qt::endl;
+    for (const QString& warning : checked.warnings)
+        out << "  warning: " << warning << Qt::endl;
     for (const QString& line : BookImport::problemLines(checked.problems))
         out << "  " << line << Qt::endl;
     if (checked.refused > 0) {

@@ -523,11 +523,10 @@ void TestExchange::importsTheBookFields()
         QVERIFY2(mapping[i].has_value(), qPrintable(source.header[i]));
     const auto connection = catalogue.connect();
     const BookImport::Plan plan = BookImport::plan(*connection, source, mapping);
-    QCOMPARE(plan.refused(), 1);
-    QCOMPARE(plan.problems().first().line, 4);
-    QVERIFY2(plan.problems().first().reason.contains(QStringLiteral("check digit")),
-             qPrintable(plan.problems().first().reason));
-    QCOMPARE(BookImport::run(*connection, plan).imported, 2);
+    // An ISBN that is not valid cannot be the book's ISBN; it is kept in the notes, not refused.
+    QCOMPARE(plan.refused(), 0);
+    QCOMPARE(plan.rows[2].book.notes, QStringLiteral("ISBN (not a valid ISBN): 0306406153"));
+    QCOMPARE(BookImport::run(*connection, plan).imported, 3);
     QSqlQuery kim = connection->select(
         QStringLiteral("select BookISBN, BookSeries, BookSeriesNumber, BookEdition, BookLocation, BookSigned,"
                        " BookAcquiredFrom from tblBook where BookDescription = 'Kim'"));
@@ -687,8 +686,8 @@ void TestExchange::reportsRowsThatCannotBeStored_data()
     QTest::newRow("negative price") << QByteArray("Emma,,-3") << "the price -3 is below 0";
     QTest::newRow("year not whole") << QByteArray("Emma,,,1923.5")
                                     << "the year published '1923.5' is not a whole number";
-    QTest::newRow("year text") << QByteArray("Emma,,,c. 1900")
-                               << "the year published 'c. 1900' is not a whole number";
+    QTest::newRow("year text") << QByteArray("Emma,,,nineteen hundred")
+                               << "the year published 'nineteen hundred' is not a whole number";
     QTest::newRow("pages") << QByteArray("Emma,,,,many") << "Pages 'many' is not a whole number";
     QTest::newRow("flag") << QByteArray("Emma,,,,,perhaps") << "First Edition 'perhaps' is not Yes or No";
     QTest::newRow("author without surname")

@@ -1,0 +1,506 @@
+// Books brought in from where they live today and sent back out: text decoded as it was written
+// (UTF-8, UTF-16, Windows-1252, stray bytes, line ends, separators, files that are no text),
+// fields a spreadsheet would run as formulas marked as text and unmarked again.
+#include "TestSupport.h"
+
+#include "exchange/BookCsv.h"
+#include "exchange/BookImport.h"
+#include "exchange/CellValues.h"
+#include "exchange/Csv.h"
+#include "store/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestSupport::TempCatalogue;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray utf16(const QString& text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += littleEndian ? QByteArray{1, low} + high : QByteArray{1, high} + low;
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestImportSources final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+
+    void decodesAsWritten_data();
+    void decodesAsWritten();
+    void decodesPiecesAsTheWhole();
+    void readsEveryLineEnd_data();
+    void readsEveryLineEnd();
+    void findsTheSeparator_data();
+    void findsTheSeparator();
+    void refusesWhatIsNotText();
+    void importsFilesOfEveryEncoding_data();
+    void importsFilesOfEveryEncoding();
+
+    void readsAmounts_data();
+    void readsAmounts();
+    void readsYearsAndPages_data();
+    void readsYearsAndPages();
+    void unwrapsIsbns_data();
+    void unwrapsIsbns();
+    void readsFlagsAndHtml();
+    void keepsWhatCanBeStored();
+
+    void marksFormulasForSpreadsheets_data();
+    void marksFormulasForSpreadsheets();
+    void booksCsvShowsNoFormulaAndRoundTripsExactly();
+};
+
+void TestImportSources::decodesAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("warnings");
+    const QString german = QStringLiteral("„Fünf“ – 3 € ‚x‘ Œuvre");
+    QTest::newRow("utf-8") << german.toUtf8() << german << QStringList();
+    QTest::newRow("utf-8 with its mark")
+        << QByteArray(Csv::byteOrderMark) + german.toUtf8() << german << QStringList();
+    QTest::newRow("utf-16le with its mark")
+        << QByteArray("\xFF\xFE") + utf16(german, true) << german << QStringList();
+    QTest::newRow("utf-16be with its mark")
+        << QByteArray("\xFE\xFF") + utf16(german, false) << german << QStringList();
+    QTest::newRow("utf-16le without a mark")
+        << utf16(QStringLiteral("Title\r\nÉmile"), true) << QStringLiteral("Title\r\nÉmile") << QStringList();
+    // A spreadsheet saved in a German locale: Windows-1252, not Latin-1 (no C1 controls).
+    QTest::newRow("windows-1252") << QByteArray("\x84"
+                                                "F\xfcnf\x93 \x96 3 \x80 \x82x\x91 \x8cuvre")
+                                  << german << QStringList();
+    QTest::newRow("latin-1 letters") << QByteArray("Caf\xe9;Na\xefve") << QStringLiteral("Café;Naïve")
+                                     << QStringList();
+    // One stray byte in a UTF-8 file: that byte alone is read as Windows-1252, and named.
+    QTest::newRow("stray byte in utf-8")
+        << QByteArray("Titel\nCrème brûlée\r\nGarc\xed"
+                      "a, señor\rÜber")
+        << QStringLiteral("Titel\nCrème brûlée\r\nGarcía, señor\rÜber")
+        << QStringList{"line 3: the byte 0xed is not UTF-8; it was read as Windows-1252 (í)"};
+}
+
+void TestImportSources::decodesAsWritten()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, warnings);
+    QCOMPARE(Csv::decode(bytes), text);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.csv"));
+    writeFile(path, bytes);
+    Csv::FileText file;
+    QString error;
+    QVERIFY2(file.open(path, &error), qPrintable(error));
+    QString read;
+    for (QString piece = file.next(); !piece.isEmpty(); piece = file.next())
+        read += piece;
+    QCOMPARE(read, text);
+    QCOMPARE(file.warnings(), warnings);
+}
+
+// A character cut between two pieces of the file is read whole, in every encoding.
+void TestImportSources::decodesPiecesAsTheWhole()
+{
+    const QString text = QStringLiteral("Ärger „ok“ 𝄞 日本 x");
+    const QList<std::pair<Csv::Encoding, QByteArray>> files{
+        {Csv::Encoding::Utf8, QByteArray(Csv::byteOrderMark) + text.toUtf8()},
+        {Csv::Encoding::Utf16LE, QByteArray("\xFF\xFE") + utf16(text, true)},
+        {Csv::Encoding::Utf16BE, QByteArray("\xFE\xFF") + utf16(text, false)}};
+    for (const auto& [encoding, bytes] : files) {
+        for (qsizetype cut = 1; cut < bytes.size(); ++cut) {
+            Csv::Decoder decoder(encoding);
+            QString read = decoder.decode(QByteArrayView(bytes).first(cut));
+            read += decoder.decode(QByteArrayView(bytes).sliced(cut));
+            read += decoder.finish();
+            QCOMPARE(read, text);
+            QVERIFY(decoder.warnings().isEmpty());
+        }
+    }
+}
+
+void TestImportSources::readsEveryLineEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QStringLiteral("Title,Year\r\n\"A\r\nB\",1900\r\nC,1901\r\n");
+    QTest::newRow("LF") << QStringLiteral("Title,Year\n\"A\r\nB\",1900\nC,1901\n");
+    QTest::newRow("CR alone (older Macs)") << QStringLiteral("Title,Year\r\"A\r\nB\",1900\rC,1901\r");
+    QTest::newRow("CR alone, no last one") << QStringLiteral("Title,Year\r\"A\r\nB\",1900\rC,1901");
+}
+
+void TestImportSources::readsEveryLineEnd()
+{
+    QFETCH(QString, text);
+    const Csv::Table table = Csv::parse(text, QChar());
+    QVERIFY(table.error.isEmpty());
+    QCOMPARE(table.records.size(), 3);
+    QCOMPARE(table.records[1].texts(), (QStringList{"A\r\nB", "1900"}));
+    QCOMPARE(table.records[2].texts(), (QStringList{"C", "1901"}));
+    QCOMPARE(table.records[2].line, 4);
+}
+
+void TestImportSources::findsTheSeparator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("comma") << QStringLiteral("Title,Author,Year\n") << QStringLiteral(",");
+    QTest::newRow("semicolon") << QStringLiteral("Titel;Autor;Verlag;Jahr;Preis\n") << QStringLiteral(";");
+    QTest::newRow("tab") << QStringLiteral("Book Id\tTitle\tPrimary Author\n") << QStringLiteral("\t");
+    // A header name may hold another separator: the one that divides the names decides.
+    QTest::newRow("tab, a comma in a name")
+        << QStringLiteral("Title\tAuthor (Last, First)\tYear\n") << QStringLiteral("\t");
+    QTest::newRow("semicolon, commas quoted")
+        << QStringLiteral("\"Titel, Untertitel\";\"Autor, Vorname\";Jahr\n") << QStringLiteral(";");
+    QTest::newRow("CR alone ends the header")
+        << QStringLiteral("Titel;Jahr\rA, B;1900\r") << QStringLiteral(";");
+}
+
+void TestImportSources::findsTheSeparator()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QCOMPARE(Csv::parse(text, QChar()).separator, separator.front());
+}
+
+// Pictures, databases and endless devices are refused as what they are, fast and holding little.
+void TestImportSources::refusesWhatIsNotText()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("cover.png"));
+    writeFile(picture, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20) + QByteArray(4000, '\x7f'));
+    const QString controls = dir.filePath(QStringLiteral("controls.csv"));
+    writeFile(controls, QByteArray(400, '\x01') + "Title\n");
+    const QString large = dir.filePath(QStringLiteral("large.csv"));
+    writeFile(large, "Title\n" + QByteArray(3 << 20, 'x'));
+    QString error;
+    for (const QString& path : {picture, controls, QStringLiteral("/dev/zero")}) {
+        Csv::FileText file;
+        QVERIFY2(!file.open(path, &error), qPrintable(path));
+        QVERIFY2(error.startsWith(QStringLiteral("The file is not text")), qPrintable(error));
+        BookImport::Source source;
+        QVERIFY(!BookImport::readFile(path, &source, &error));
+        QVERIFY2(error.contains(QStringLiteral("is not text")), qPrintable(error));
+    }
+    Csv::FileText file;
+    QVERIFY(!file.open(large, &error, 2 << 20));
+    QVERIFY2(error.startsWith(QStringLiteral("The file is larger than 2 MB")), qPrintable(error));
+    QVERIFY(file.open(large, &error, 4 << 20));
+}
+
+// Each encoding and line end comes in whole through the two passes of the command line's import.
+void TestImportSources::importsFilesOfEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("warnings");
+    const QString text = QStringLiteral("Title;Author;Publisher\r\n„Große“ Reise;Dvořák, Antonín;Œuvres\r\n");
+    QTest::newRow("utf-8") << text.toUtf8() << QStringList();
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFE") + utf16(text, true) << QStringList();
+    QTest::newRow("utf-16be") << QByteArray("\xFE\xFF") + utf16(text, false) << QStringList();
+    QTest::newRow("CR alone") << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).toUtf8()
+                              << QStringList();
+    QByteArray stray = text.toUtf8();
+    stray.replace("Œ", "\x8c");
+    QTest::newRow("stray byte") << stray
+                                << QStringList{
+                                       "line 2: the byte 0x8c is not UTF-8; it was read as Windows-1252 (Œ)"};
+}
+
+void TestImportSources::importsFilesOfEveryEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, warnings);
+    TempCatalogue catalogue;
+    const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.txt"));
+    writeFile(path, bytes);
+    BookImport::FileImport import;
+    QString error;
+    QVERIFY2(import.open(path, &error), qPrintable(error));
+    const auto connection = catalogue.connect();
+    BookImport::Checked checked;
+    QVERIFY2(import.check(*connection, BookImport::guessMapping(import.header()), &checked, &error),
+             qPrintable(error));
+    QCOMPARE(checked.rows, 1);
+    QCOMPARE(checked.warnings, warnings);
+    QCOMPARE(import.run(*connection).imported, 1);
+    const QList<BookCsv::Book> books = BookCsv::readBooks(*connection);
+    QCOMPARE(books.size(), 1);
+    QCOMPARE(books[0].title, QStringLiteral("„Große“ Reise"));
+    QCOMPARE(books[0].authors.value(0).surname, QStringLiteral("Dvořák"));
+    QCOMPARE(books[0].authors.value(0).firstName, QStringLiteral("Antonín"));
+    QCOMPARE(books[0].publisher, QStringLiteral("Œuvres"));
+}
+
+void TestImportSources::readsAmounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("decimalComma");
+    QTest::addColumn<double>("amount"); // -1: no amount
+    const auto row = [](const char* text, bool comma, double amount) {
+        QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QString::fromUtf8(text), comma ? " (;)" : "")))
+            << QString::fromUtf8(text) << comma << amount;
+    };
+    row("12.50", false, 12.5);
+    row("8.4915", false, 8.4915);
+    row("12.125", false, 12.125); // our own files: a lone point is decimal
+    row("€3,75", false, 3.75);
+    row("3,75 €", false, 3.75);
+    row("1.250,00", true, 1250);
+    row("1.250,00", false, 1250);
+    row("1,250.00", false, 1250);
+    row("£45.50", false, 45.5);
+    row("$1,234.50", false, 1234.5);
+    row("¥1,200", false, 1200);
+    row("1 250,00 EUR", true, 1250);
+    row("1\u00a0250,50\u00a0€", true, 1250.5);
+    row("CHF 12.-", false, 12);
+    row("12,-", true, 12);
+    row("1,250", false, 1250);
+    row("1,250", true, 1.25);
+    row("45,5", false, 45.5);
+    row("USD 7", false, 7);
+    row("12a", false, -1);
+    row("1.2.3", false, -1);
+    row("1,23,4", false, -1);
+    row("-5", false, -5);
+}
+
+void TestImportSources::readsAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, decimalComma);
+    QFETCH(double, amount);
+    const std::optional<double> read =
+        CellValues::amountOf(text, decimalComma ? CellValues::Decimal::Comma : CellValues::Decimal::Point);
+    if (amount == -1) {
+        QVERIFY2(!read, qPrintable(QString::number(read.value_or(0))));
+        return;
+    }
+    QVERIFY(read);
+    QCOMPARE(*read, amount);
+}
+
+void TestImportSources::readsYearsAndPages_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");  // -1: no year
+    QTest::addColumn<int>("pages"); // -1: no page count
+    QTest::addColumn<QString>("introduction");
+    QTest::newRow("plain") << "1954" << 1954 << 1954 << "";
+    QTest::newRow("iso date") << "1954-07-29" << 1954 << -1 << "";
+    QTest::newRow("calibre date") << "2009-05-01T00:00:00+00:00" << 2009 << -1 << "";
+    QTest::newRow("day first") << "29/07/1954" << 1954 << -1 << "";
+    QTest::newRow("circa") << "c1954" << 1954 << -1 << "";
+    QTest::newRow("bracketed") << "[1954]" << 1954 << 1954 << "";
+    QTest::newRow("doubtful") << "1954?" << 1954 << -1 << "";
+    QTest::newRow("two years") << "1954-1955" << -1 << -1 << "";
+    QTest::newRow("words") << "the year 1954" << -1 << -1 << "";
+    QTest::newRow("librarything") << "xxxviii; 1136" << -1 << 1136 << "xxxviii";
+    QTest::newRow("comma and p.") << "xii, 345 p." << -1 << 345 << "xii";
+    QTest::newRow("plus") << "xii + 345" << -1 << 345 << "xii";
+    QTest::newRow("pages") << "345 pages" << -1 << 345 << "";
+    QTest::newRow("german") << "[8], 320 S." << -1 << 320 << "8";
+    QTest::newRow("grouped") << "1,136" << -1 << 1136 << "";
+    QTest::newRow("unpaged") << "unpaged" << -1 << -1 << "";
+}
+
+void TestImportSources::readsYearsAndPages()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QFETCH(int, pages);
+    QFETCH(QString, introduction);
+    QCOMPARE(CellValues::yearOf(text).value_or(-1), year);
+    const std::optional<CellValues::Pages> read = CellValues::pagesOf(text);
+    QCOMPARE(read ? read->pages : -1, pages);
+    if (read)
+        QCOMPARE(read->introduction, introduction);
+}
+
+void TestImportSources::unwrapsIsbns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("isbns");
+    QTest::newRow("goodreads") << "=\"0241951445\"" << QStringList{"0241951445"};
+    QTest::newRow("goodreads isbn13") << "=\"9780241951446\"" << QStringList{"9780241951446"};
+    QTest::newRow("goodreads empty") << "=\"\"" << QStringList();
+    QTest::newRow("librarything") << "[0345339681]" << QStringList{"0345339681"};
+    QTest::newRow("calibre list") << "isbn:9780345339683, isbn:0345339681"
+                                  << QStringList{"9780345339683", "0345339681"};
+    QTest::newRow("hyphens") << "0-345-33968-1" << QStringList{"0345339681"};
+    QTest::newRow("two with a blank")
+        << "0345339681 9780345339683" << QStringList{"0345339681", "9780345339683"};
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void TestImportSources::unwrapsIsbns()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, isbns);
+    QCOMPARE(CellValues::isbnsOf(text), isbns);
+}
+
+void TestImportSources::readsFlagsAndHtml()
+{
+    for (const char* yes : {"Yes", "ja", "Oui", "sí", "X", "true", "1"})
+        QCOMPARE(CellValues::flagOf(QString::fromUtf8(yes)), std::optional<bool>(true));
+    for (const char* no : {"", "No", "nein", "non", "nee", "0", "false"})
+        QCOMPARE(CellValues::flagOf(QString::fromUtf8(no)), std::optional<bool>(false));
+    QVERIFY(!CellValues::flagOf(QStringLiteral("maybe")));
+
+    QCOMPARE(CellValues::plainTextOf(
+                 QStringLiteral("<div>\n<p>First &amp; <b>bold</b>.</p><p>Second&nbsp;one&#8212;"
+                                "end<br/>line</p></div>")),
+             QStringLiteral("First & bold.\nSecond one—end\nline"));
+    QCOMPARE(CellValues::plainTextOf(QStringLiteral("a < b and c > d")), QStringLiteral("a < b and c > d"));
+}
+
+// A German spreadsheet's row: prices with a decimal comma, pages with their introduction, an
+// ISBN wrapped as Goodreads writes it, a note far longer than the book screen's box: all kept.
+void TestImportSources::keepsWhatCanBeStored()
+{
+    const QString longNote = QString(QStringLiteral("Ein langer Hinweis. ")).repeated(40);
+    const QString text =
+        QStringLiteral("Title;Price;Sell Price;Pages;ISBN;Published;Notes\r\n"
+                       "Der Zauberberg;45,50;1.250,00;\"xxxviii; 1136\";=\"0241951445\";[1924];%1\r\n"
+                       "Zweites Buch;€3,75;;\"xii, 345 p.\";isbn:12345;c1930;\r\n")
+            .arg(longNote);
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readText(text, &source, &error), qPrintable(error));
+    TempCatalogue catalogue;
+    const auto connection = catalogue.connect();
+    const BookImport::Plan plan =
+        BookImport::plan(*connection, source, BookImport::guessMapping(source.header));
+    QVERIFY2(plan.problems().isEmpty(), qPrintable(BookImport::problemLines(plan).join(u'\n')));
+    QCOMPARE(plan.rows.size(), 2);
+    const BookCsv::Book& first = plan.rows[0].book;
+    QCOMPARE(first.price, 45.5);
+    QCOMPARE(first.sellPrice, 1250.0);
+    QCOMPARE(first.pages, 1136);
+    QCOMPARE(first.introductionPages, QStringLiteral("xxxviii"));
+    QCOMPARE(first.published, 1924);
+    QCOMPARE(first.notes, longNote.trimmed());
+    const int isbn =
+        int(BookCsv::header(BookFields::builtIn()).indexOf(QStringLiteral("ISBN"))) - BookCsv::ColumnCount;
+    QCOMPARE(first.added.value(isbn).toString(), QStringLiteral("0241951445"));
+    const BookCsv::Book& second = plan.rows[1].book;
+    QCOMPARE(second.price, 3.75);
+    QCOMPARE(second.pages, 345);
+    QCOMPARE(second.introductionPages, QStringLiteral("xii"));
+    QCOMPARE(second.published, 1930);
+    QVERIFY(second.added.value(isbn).isNull());
+    QCOMPARE(second.notes, QStringLiteral("ISBN (not a valid ISBN): 12345"));
+    BookImport::run(*connection, plan);
+    QCOMPARE(BookCsv::readBooks(*connection).value(0).notes, longNote.trimmed());
+}
+
+void TestImportSources::marksFormulasForSpreadsheets_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    const auto row = [](const char* name, const QString& value, const QString& written) {
+        QTest::newRow(name) << value << written;
+    };
+    row("hyperlink", "=HYPERLINK(\"http://x\",\"click me\")", "'=HYPERLINK(\"http://x\",\"click me\")");
+    row("sum", "=1+1", "'=1+1");
+    row("plus", "+44 20 7946", "'+44 20 7946");
+    row("minus", "-5", "'-5");
+    row("at", "@SUM(A1)", "'@SUM(A1)");
+    row("tab", "\tindented", "'\tindented");
+    row("carriage return", "\rx", "'\rx");
+    // Text that already looks marked takes one more mark, so the import's unmarking is exact.
+    row("looks marked", "'=x", "''=x");
+    row("looks marked twice", "''-x", "'''-x");
+    row("apostrophe alone", "'Tis Pity", "'Tis Pity");
+    row("plain", "Emma", "Emma");
+    row("inner equals", "a=b", "a=b");
+    row("empty", "", "");
+}
+
+void TestImportSources::marksFormulasForSpreadsheets()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    QCOMPARE(Csv::markedForSpreadsheets(value), written);
+    bool marked = false;
+    QCOMPARE(Csv::unmarked(written, &marked), value);
+    QCOMPARE(marked, written != value);
+}
+
+// A books export opened in a spreadsheet shows every field as text; read back, each field is the
+// same as before, blanks that begin a marked field included.
+void TestImportSources::booksCsvShowsNoFormulaAndRoundTripsExactly()
+{
+    TempCatalogue catalogue;
+    const int publisher = catalogue.addPublisher(QStringLiteral("-Minus Press"), QStringLiteral("=1+1"));
+    const auto connection = catalogue.connect();
+    connection->execute(QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookPagesInto,"
+                                       " BookNotes, BookCondition) values (?, ?, ?, ?, ?)"),
+                        {QStringLiteral("=HYPERLINK(\"http://example.org\",\"click me\")"), publisher,
+                         QStringLiteral("-ii-"), QStringLiteral("\tA note begun with a tab"),
+                         QStringLiteral("'=already marked")});
+    const int author = catalogue.addAuthor(QStringLiteral("Ann"), QStringLiteral("@Handle"));
+    const int topic = catalogue.addTopic(QStringLiteral("+Plus"));
+    connection->execute(QStringLiteral("insert into tblBookAuthor values (1, ?)"), {author});
+    connection->execute(QStringLiteral("insert into tblBookTopic values (1, ?)"), {topic});
+
+    const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.csv"));
+    QString error;
+    QVERIFY2(BookCsv::write(*connection, path, &error), qPrintable(error));
+    const Csv::Table table = Csv::parse(Csv::decode(fileBytes(path)));
+    QCOMPARE(table.records.size(), 2);
+    // No field of the file begins as a formula would.
+    for (const Csv::Record& record : table.records) {
+        for (const QString& field : record.texts()) {
+            QVERIFY2(field.isEmpty() || !QStringLiteral("=+-@\t\r").contains(field.front()),
+                     qPrintable(field));
+        }
+    }
+    const QStringList fields = table.records[1].texts();
+    QCOMPARE(fields[BookCsv::Title], QStringLiteral("'=HYPERLINK(\"http://example.org\",\"click me\")"));
+    QCOMPARE(fields[BookCsv::PublisherPlace], QStringLiteral("'=1+1"));
+    QCOMPARE(fields[BookCsv::Condition], QStringLiteral("''=already marked"));
+
+    TempCatalogue other;
+    const auto target = other.connect();
+    BookImport::Source source;
+    QVERIFY2(BookImport::readFile(path, &source, &error), qPrintable(error));
+    const BookImport::Plan plan = BookImport::plan(*target, source, BookImport::guessMapping(source.header));
+    QVERIFY2(plan.problems().isEmpty(), qPrintable(BookImport::problemLines(plan).join(u'\n')));
+    BookImport::run(*target, plan);
+    const QList<BookCsv::Book> before = BookCsv::readBooks(*connection);
+    const QList<BookCsv::Book> after = BookCsv::readBooks(*target);
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(BookCsv::fieldsOf(after[0]), BookCsv::fieldsOf(before[0]));
+}
+
+QTEST_GUILESS_MAIN(TestImportSources)
+#include "tst_importsources.moc"

@@ -126,7 +126,7 @@ bool FileWriter::writeAll(const char* data, qint64 size)
 bool FileWriter::flushBuffer()
 {
     const bool written = writeAll(m_buffer.constData(), m_buffer.size());
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its room for the next chunks
     return written;
 }
 

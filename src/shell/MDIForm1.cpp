@@ -18,6 +18,7 @@
 #include "store/CurrentCatalogue.h"
 #include "store/DataEnvironment.h"
 #include "window/ChildWindow.h"
+#include "window/DialogPlacement.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
 #include "window/MessageBox.h"
@@ -109,6 +110,7 @@ MDIForm1::MDIForm1(QWidget* parent)
     setProperty("tag", QStringLiteral("Ignore"));
     Help::setContext(this, Help::mainWindowContext);
     Help::installContextHelp();
+    keepWindowsOnTheDesktop();
     setContextMenuPolicy(Qt::NoContextMenu);
     const QString appIcon = QStringLiteral(":/icons/Tomekeep.png");
     setWindowIcon(QFile::exists(appIcon) ? QIcon(appIcon) : image(QStringLiteral("Book")));

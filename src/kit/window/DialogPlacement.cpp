@@ -2,7 +2,10 @@
 
 #include "ChildWindow.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,7 +25,52 @@ const ChildWindow* raisingScreen(const QWidget* owner)
     return nullptr;
 }
 
+class DesktopKeeper final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = window->windowType();
+            if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+                fitIntoDesktop(window);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void keepWindowsOnTheDesktop()
+{
+    static QPointer<DesktopKeeper> keeper;
+    if (!keeper)
+        qApp->installEventFilter(keeper = new DesktopKeeper(qApp));
+}
+
+void fitIntoDesktop(QWidget* window)
+{
+    const QScreen* desktop = window->screen();
+    if (!desktop || window->isMaximized() || window->isFullScreen())
+        return;
+    const QRect available = desktop->availableGeometry();
+    // The frame's borders, where a window manager draws them (none known before the first show).
+    const QSize borders = window->frameGeometry().size() - window->size();
+    const QSize room = available.size() - borders;
+    const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+    QPoint place = window->pos();
+    const QSize outer = size + borders;
+    place.setX(std::max(available.left(), std::min(place.x(), available.right() + 1 - outer.width())));
+    place.setY(std::max(available.top(), std::min(place.y(), available.bottom() + 1 - outer.height())));
+    if (place != window->pos())
+        window->move(place);
+}
 
 void centreOnRaisingScreen(QWidget* dialog, const QWidget* owner)
 {

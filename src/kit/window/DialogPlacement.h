@@ -7,3 +7,11 @@ class QWidget;
 // window), else on `owner`'s window; moved inside the desktop as far as it fits. `dialog` has
 // its size already.
 void centreOnRaisingScreen(QWidget* dialog, const QWidget* owner);
+
+// Every window of the program (the help window, a dialog, a box) is kept on the desktop it
+// opens on as it is shown: no larger than the desktop's free part where its layout allows,
+// moved inside it as far as it fits. Installed once, for the whole program.
+void keepWindowsOnTheDesktop();
+
+// The same for one window now.
+void fitIntoDesktop(QWidget* window);

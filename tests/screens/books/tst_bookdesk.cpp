@@ -8,6 +8,8 @@
 #include "data/DataGrid.h"
 #include "prompts/Prompts.h"
 #include "window/Contrast.h"
+#include "window/Help.h"
+#include "window/HelpWindow.h"
 #include "window/MessageBox.h"
 
 #include <QAbstractItemView>
@@ -507,6 +509,24 @@ private slots:
                                 .arg(screenCentre.x())
                                 .arg(screenCentre.y())));
         QVERIFY((boxPlace.center() - mainCentre).manhattanLength() > 60);
+    }
+
+    // ---- windows on a small desktop --------------------------------------------------------------
+
+    // The offscreen desktop is 800x600: the help window (1000x680 as made) stands inside it.
+    void helpWindowFitsTheDesktop()
+    {
+        openBooks(TempCatalogue::Empty, [](const TempCatalogue& rows) { rows.addBook("Emma"); });
+        press(Qt::Key_F1);
+        QTRY_VERIFY(Help::window() && Help::window()->isVisible());
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(available.contains(Help::window()->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(Help::window()->frameGeometry().x())
+                                .arg(Help::window()->frameGeometry().y())
+                                .arg(Help::window()->frameGeometry().width())
+                                .arg(Help::window()->frameGeometry().height())));
+        Help::closeWindow();
     }
 
     // ---- accessible names ---------------------------------------------------------------------

@@ -648,7 +648,8 @@ void TestImportSources::importsOtherProgramsFiles()
     // The catalogue gives a book's authors and topics in name order.
     QStringList expectedAuthors = authors.split(QStringLiteral("; "), Qt::SkipEmptyParts);
     expectedAuthors.sort();
-    QStringList storedAuthors = BookCsv::authorsText(book.authors).split(QStringLiteral("; "), Qt::SkipEmptyParts);
+    QStringList storedAuthors =
+        BookCsv::authorsText(book.authors).split(QStringLiteral("; "), Qt::SkipEmptyParts);
     storedAuthors.sort();
     QCOMPARE(storedAuthors, expectedAuthors);
     QStringList expectedTopics = topics.split(QStringLiteral("; "), Qt::SkipEmptyParts);

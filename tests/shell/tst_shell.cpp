@@ -302,7 +302,7 @@ void tst_shell::toolbarButtons()
                                       {"", "", ""},
                                       {"Search", "Search", ""},
                                       {"Exit", "Exit", "Exit"}};
-    // The spec's twelve, then the quick filter's separator and box after Exit.
+    // The twelve above, then the quick filter's separator and box after Exit.
     const QList<QAction*> actions = toolbar->actions();
     QCOMPARE(actions.size(), expected.size() + 2);
     QVERIFY(actions[expected.size()]->isSeparator());

@@ -1,6 +1,7 @@
 // Search and browse: the search's counting statement, the hit list fill, the listing with
 // its sorts, and the two trees; each beside SQLite's own time for the same statements.
 #include "BenchSupport.h"
+#include "catalogue/ScreenStatements.h"
 
 #include "catalogue/SearchStatement.h"
 #include "search/BookListModel.h"
@@ -106,14 +107,8 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
     });
     double sqlite = 0;
     for (const char* statement :
-         {"SELECT BookCondition, BookDescription, BookID, BookPrice, BookWhenPublished, BookPublisherId FROM "
-          "tblBook ORDER BY BookID",
-          "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM "
-          "tblBookAuthor, "
-          "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID",
-          "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic WHERE "
-          "tblTopic.TopicID = tblBookTopic.TopicID",
-          "SELECT PublisherName, PublisherID FROM tblPublisher"})
+         {ScreenStatements::listingBooks.data(), ScreenStatements::listingAuthors.data(),
+          ScreenStatements::listingTopics.data(), ScreenStatements::listingPublishers.data()})
         sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
     const QString connectionString = CurrentCatalogue::connectionStringFor(context.catalogPath);
     // As the listing window reads them.

@@ -3,6 +3,7 @@
 // Listing until the list has painted. Beside it SQLite's time for the statements read on the
 // way (the book screen's two and the listing's four), and the memory held per book.
 #include "BenchSupport.h"
+#include "catalogue/ScreenStatements.h"
 
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
@@ -38,15 +39,9 @@ std::unique_ptr<MDIForm1> startOpenAndList(const QString& path)
 const std::vector<const char*>& startStatements()
 {
     static const std::vector<const char*> statements = {
-        "select * from tblBook order by bookdescription",
-        "select BookID,bookdescription from tblbook order by bookdescription",
-        "SELECT BookCondition, BookDescription, BookID, BookPrice, BookWhenPublished, BookPublisherId FROM "
-        "tblBook ORDER BY BookID",
-        "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM tblBookAuthor, "
-        "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID",
-        "SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic WHERE "
-        "tblTopic.TopicID = tblBookTopic.TopicID",
-        "SELECT PublisherName, PublisherID FROM tblPublisher"};
+        ScreenStatements::books.data(),         ScreenStatements::bookLookup.data(),
+        ScreenStatements::listingBooks.data(),  ScreenStatements::listingAuthors.data(),
+        ScreenStatements::listingTopics.data(), ScreenStatements::listingPublishers.data()};
     return statements;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ListingStatements.h"
+
 #include <QLatin1String>
 #include <QString>
 
@@ -33,6 +35,12 @@ inline constexpr QLatin1String authorsOfBook{
     "join "
     "tblbookauthor on tblbookauthor.authorid =  tblauthor.authorid where tblbookauthor.bookid = "};
 
+// The book listing's four reads.
+inline constexpr QLatin1String listingBooks = ListingStatements::books;
+inline constexpr QLatin1String listingAuthors = ListingStatements::authors;
+inline constexpr QLatin1String listingTopics = ListingStatements::topics;
+inline constexpr QLatin1String listingPublishers = ListingStatements::publishers;
+
 // The lookup lists of the book screen, the search, the pickers and the reference screens.
 inline constexpr QLatin1String authorLookup{"select * from tblauthor order by authorsurname"};
 inline constexpr QLatin1String topicLookup{"select * from tbltopic order by topicdescription"};
@@ -53,11 +61,84 @@ inline constexpr QLatin1String statistics{
     " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"};
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
 
+// The wish list's choices of the catalogue's authors (number and name) and publishers, and the
+// title of one book (the loan panel's Lend…).
+inline constexpr QLatin1String wishAuthors{
+    "select AuthorID, trim(ifnull(AuthorFirstName, '') || ' ' || AuthorSurname) from tblAuthor"
+    " order by AuthorSurname, AuthorFirstName"};
+inline constexpr QLatin1String wishPublishers{
+    "select PublisherName from tblPublisher where PublisherName <> 'UnKnown' order by PublisherName"};
+inline constexpr QLatin1String bookTitle{"select BookDescription from tblBook where BookID = ?"};
+
 // The listing's "On loan to" column: the borrower who has the book now, read beside each book.
 inline constexpr QLatin1String onLoanToColumn{"BookOnLoanTo"};
 inline constexpr QLatin1String onLoanTo{
     "(select coalesce(r.BorrowerName, l.LoanBorrowerName) from tblLoan l left join tblBorrower r on"
     " r.BorrowerID = l.LoanBorrowerID where l.LoanBookID = tblBook.BookID and l.LoanReturned is null)"};
+
+// The author picker's list: every author as "Surname ,  First name".
+inline constexpr QLatin1String authorPickerList{
+    "select authorid,authorsurname & ' ,  ' & authorfirstname as AuthorName from tblauthor "
+    "order by authorsurname"};
+
+// Linking and unlinking a book and a topic or an author (book, other).
+inline constexpr QLatin1String linkTopic{"Insert into tblBookTopic (BookID,TopicID) values (?,?)"};
+inline constexpr QLatin1String unlinkTopic{"Delete from tblBookTopic where BookID = ? and TopicID = ?"};
+inline constexpr QLatin1String linkAuthor{"Insert into tblBookAuthor (BookID,authorID) values (?,?)"};
+inline constexpr QLatin1String unlinkAuthor{"Delete from tblBookauthor where BookID = ? and authorID = ?"};
+
+// The hit list: emptied, then filled from a search's select or with one book.
+inline constexpr QLatin1String clearHitList{"Delete from tblcriteriahits"};
+inline constexpr QLatin1String fillHitList{"Insert into tblcriteriahits (BookID) "};
+inline constexpr QLatin1String fillHitListWithBook{"Insert into tblcriteriahits (BookID) values (%1)"};
+
+// The reference screens' browsing rows.
+inline constexpr QLatin1String authorBrowse{"select * from tblAuthor order by AuthorSurname"};
+inline constexpr QLatin1String publisherLookupByName{"select * from tblPublisher order by publishername"};
+inline constexpr QLatin1String topicBrowse{"select * from tblTopic order by topicdescription"};
+
+// The author tree: every author with their books, by name without regard to case (a composed
+// name has no collation of its own), then title.
+inline constexpr QLatin1String authorTree{
+    "select tblAuthor.AuthorID, tblAuthor.AuthorFirstName & ' ' & "
+    "tblAuthor.AuthorSurName as AuthorName,  "
+    "tblBook.BookID, tblBook.BookDescription from tblAuthor, tblBook, "
+    "tblBookAuthor where tblBook.BookID = "
+    "tblBookAuthor.BookID and tblBookAuthor.AuthorID = tblAuthor.AuthorID order "
+    "by 2 collate nocase, tblBook.BookDescription "};
+// The trees' details of one book, followed by its number: its title, publisher (joined on the
+// left, so a book whose publisher is missing still shows) and author or topic; then its topics
+// or authors.
+inline constexpr QLatin1String authorTreeDetails{
+    "Select tblBook.BookID, tblBook.BookDescription, tblpublisher.publishername, "
+    "tblauthor.authorfirstname,tblauthor.authorsurname from tblAuthor, tblBookAuthor, tblBook left join "
+    "tblPublisher on tblBook.BookPublisherID = tblPublisher.PublisherID where tblBook.BookID = "
+    "tblBookAuthor.BookID and tblBookAuthor.AuthorID = tblAuthor.AuthorID and tblBook.BookID = "};
+inline constexpr QLatin1String topicsOfTreeBook{
+    "Select tblTopic.TopicDescription from tblBookTopic, tblTopic where "
+    "tblBookTopic.TopicID = tblTopic.TopicID and tblBookTopic.BookID = "};
+inline constexpr QLatin1String topicTreeDetails{
+    "Select tblTopic.TopicDescription, tblBook.BookID, "
+    "tblBook.BookDescription, tblpublisher.publishername from "
+    "tblTopic, tblBookTopic, tblBook left join tblPublisher on "
+    "tblBook.BookPublisherID = tblPublisher.PublisherID "
+    "where tblBook.BookID = tblBookTopic.BookID and tblBookTopic.TopicID = "
+    "tblTopic.TopicID and tblBook.BookID = "};
+inline constexpr QLatin1String authorsOfTreeBook{
+    "Select tblauthor.authorfirstname,tblauthor.authorsurname from "
+    "tblBookAuthor, "
+    "tblAuthor where tblBookAuthor.AuthorID = tblAuthor.AuthorID and "
+    "tblBookAuthor.BookID = "};
+
+// The catalogue's control row: read whole; updated ("%1": "CatalogueName = ?, ..."), or
+// written when missing ("%1" the columns, "%2" their "?" marks).
+inline constexpr QLatin1String catalogueControl{"select * from tblCatalogueControl"};
+inline constexpr QLatin1String updateCatalogueControl{"update tblCatalogueControl set %1"};
+inline constexpr QLatin1String insertCatalogueControl{"insert into tblCatalogueControl (%1) values (%2)"};
+
+// Read first after another program changed the schema: a connection then prepares its next
+// statements on the new one.
+inline constexpr QLatin1String readSchema{"select count(*) from sqlite_master"};
 
 // The values a book field holds (`column` is a column of the field descriptions), each once,
 // in order, for its box to offer as the user types.

@@ -2,6 +2,7 @@
 
 #include "ConnectionPool.h"
 #include "CurrentCatalogue.h"
+#include "ListingStatements.h"
 #include "RowReader.h"
 #include "RowStream.h"
 
@@ -265,22 +266,13 @@ RowSet deTomekeep::bookDetails()
     Connection& connection = openConnection(conn);
     const std::shared_ptr<ConnectionPool> pool =
         CurrentCatalogue::readConnectionsFor(connection.connectionString());
-    std::future<Parts> authors = readPartsAside(
-        connection.connectionString(), pool,
-        QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID "
-                       "FROM tblBookAuthor, tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"),
-        QStringLiteral("BookID"));
-    std::future<Parts> topics = readPartsAside(
-        connection.connectionString(), pool,
-        QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, tblBookTopic "
-                       "WHERE tblTopic.TopicID = tblBookTopic.TopicID"),
-        QStringLiteral("BookID"));
-    RowSet books = readAll(connection,
-                           QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
-                                          "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"));
-    const Parts publisherById(
-        readAll(connection, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher")),
-        QStringLiteral("PublisherID"));
+    std::future<Parts> authors = readPartsAside(connection.connectionString(), pool,
+                                                ListingStatements::authors, QStringLiteral("BookID"));
+    std::future<Parts> topics = readPartsAside(connection.connectionString(), pool, ListingStatements::topics,
+                                               QStringLiteral("BookID"));
+    RowSet books = readAll(connection, ListingStatements::books);
+    const Parts publisherById(readAll(connection, ListingStatements::publishers),
+                              QStringLiteral("PublisherID"));
     const Parts authorsByBook = authors.get();
     const Parts topicsByBook = topics.get();
 

@@ -18,8 +18,8 @@ LinkSide topicSide()
     side.noun = QStringLiteral("topic");
     side.deleteTitle = QStringLiteral("Delete Topic");
     side.listStatement = ScreenStatements::topicsOfBook;
-    side.linkStatement = QStringLiteral("Insert into tblBookTopic (BookID,TopicID) values (?,?)");
-    side.unlinkStatement = QStringLiteral("Delete from tblBookTopic where BookID = ? and TopicID = ?");
+    side.linkStatement = ScreenStatements::linkTopic;
+    side.unlinkStatement = ScreenStatements::unlinkTopic;
     return side;
 }
 
@@ -29,8 +29,8 @@ LinkSide authorSide()
     side.noun = QStringLiteral("author");
     side.deleteTitle = QStringLiteral("Delete Author");
     side.listStatement = ScreenStatements::authorsOfBook;
-    side.linkStatement = QStringLiteral("Insert into tblBookAuthor (BookID,authorID) values (?,?)");
-    side.unlinkStatement = QStringLiteral("Delete from tblBookauthor where BookID = ? and authorID = ?");
+    side.linkStatement = ScreenStatements::linkAuthor;
+    side.unlinkStatement = ScreenStatements::unlinkAuthor;
     return side;
 }
 

@@ -133,10 +133,7 @@ dlgGetTopic::dlgGetTopic(frmBookMaintenance* books)
 
 dlgGetAuthor::dlgGetAuthor(frmBookMaintenance* books)
     : LinkPicker({QStringLiteral("dlgGetAuthor"), QStringLiteral("Author Selection"),
-                  QStringLiteral("adoAuthorLkup"),
-                  QStringLiteral(
-                      "select authorid,authorsurname & ' ,  ' & authorfirstname as AuthorName from tblauthor "
-                      "order by authorsurname"),
+                  QStringLiteral("adoAuthorLkup"), ScreenStatements::authorPickerList,
                   QStringLiteral("dboAuthorLkup"), QStringLiteral("AuthorName"), QStringLiteral("authorid"),
                   QStringLiteral("Display Authors by clicking the down arrow."),
                   QStringLiteral("Please pick an author from the list, or cancel to exit"),

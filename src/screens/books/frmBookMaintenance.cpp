@@ -909,7 +909,7 @@ void frmBookMaintenance::followBookFields()
     // A read of the schema first: the connection then knows the new columns before "select *"
     // is prepared (a statement prepared on the schema it knew counts the columns it had).
     try {
-        c->adoBook->connection().select(QStringLiteral("select count(*) from sqlite_master")).next();
+        c->adoBook->connection().select(ScreenStatements::readSchema).next();
     } catch (const DbError&) {
         // The refresh below reports what is wrong.
     }

@@ -120,10 +120,9 @@ Books readBooks(const Connection& connection, const BookFields::Table& extraFiel
         if (!field.thenBy.isEmpty())
             further += QStringLiteral(", ") + field.thenBy;
     }
-    RowReader reader(connection,
-                     QStringLiteral("SELECT BookCondition, BookDescription, BookID, BookPrice, "
-                                    "BookWhenPublished, BookPublisherId%1 FROM tblBook ORDER BY BookID")
-                         .arg(further));
+    RowReader reader(connection, further.isEmpty()
+                                     ? QString(ScreenStatements::listingBooks)
+                                     : QString(ListingStatements::booksWithFurther).arg(further));
     enum
     {
         condition,
@@ -182,29 +181,21 @@ FirstOfBook readFirstOfBook(const Connection& connection, const QString& stateme
 
 FirstOfBook readAuthors(const Connection& connection)
 {
-    return readFirstOfBook(connection,
-                           QStringLiteral("SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, "
-                                          "tblBookAuthor.BookID FROM tblBookAuthor, tblAuthor WHERE "
-                                          "tblBookAuthor.AuthorID = tblAuthor.AuthorID"),
-                           2, [](RowReader& reader) {
-                               return reader.sharedValue(1).toString() + QStringLiteral(", ") +
-                                      reader.sharedValue(0).toString();
-                           });
+    return readFirstOfBook(connection, ScreenStatements::listingAuthors, 2, [](RowReader& reader) {
+        return reader.sharedValue(1).toString() + QStringLiteral(", ") + reader.sharedValue(0).toString();
+    });
 }
 
 FirstOfBook readTopics(const Connection& connection)
 {
-    return readFirstOfBook(
-        connection,
-        QStringLiteral("SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM "
-                       "tblTopic, tblBookTopic WHERE tblTopic.TopicID = tblBookTopic.TopicID"),
-        1, [](RowReader& reader) { return reader.sharedValue(0).toString(); });
+    return readFirstOfBook(connection, ScreenStatements::listingTopics, 1,
+                           [](RowReader& reader) { return reader.sharedValue(0).toString(); });
 }
 
 // Publisher names by number; the first row of a number counts.
 std::unordered_map<qint64, QString> readPublishers(const Connection& connection)
 {
-    RowReader reader(connection, QStringLiteral("SELECT PublisherName, PublisherID FROM tblPublisher"));
+    RowReader reader(connection, ScreenStatements::listingPublishers);
     std::unordered_map<qint64, QString> names;
     while (reader.next()) {
         const auto [it, added] = names.try_emplace(reader.integer(1));

@@ -1,5 +1,6 @@
 #include "HitList.h"
 
+#include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "window/ChildWindow.h"
@@ -28,8 +29,8 @@ int count(Connection& connection, const QString& selectStatement)
 void fill(Connection& connection, const QString& selectStatement)
 {
     connection.inTransaction([&] {
-        connection.execute(QStringLiteral("Delete from tblcriteriahits"));
-        connection.execute(QStringLiteral("Insert into tblcriteriahits (BookID) ") + selectStatement);
+        connection.execute(ScreenStatements::clearHitList);
+        connection.execute(ScreenStatements::fillHitList + selectStatement);
     });
 }
 
@@ -38,8 +39,8 @@ void fillWithBook(qint64 bookId)
     Connection connection(CurrentCatalogue::instance().connectionString());
     connection.open();
     connection.inTransaction([&] {
-        connection.execute(QStringLiteral("Delete from tblcriteriahits"));
-        connection.execute(QStringLiteral("Insert into tblcriteriahits (BookID) values (%1)").arg(bookId));
+        connection.execute(ScreenStatements::clearHitList);
+        connection.execute(QString(ScreenStatements::fillHitListWithBook).arg(bookId));
     });
 }
 

@@ -18,21 +18,12 @@ BookTreeKind frmTopicBook::kind()
                                     "no topics linked to any books. Please allocate books\r\n"
                                     "to topics before using this form");
     k.emptyTitle = QStringLiteral("Topic/Book form");
-    // The publisher is joined on the left: a book whose publisher is missing still shows.
-    k.detailsQuery = QStringLiteral("Select tblTopic.TopicDescription, tblBook.BookID, "
-                                    "tblBook.BookDescription, tblpublisher.publishername from "
-                                    "tblTopic, tblBookTopic, tblBook left join tblPublisher on "
-                                    "tblBook.BookPublisherID = tblPublisher.PublisherID "
-                                    "where tblBook.BookID = tblBookTopic.BookID and tblBookTopic.TopicID = "
-                                    "tblTopic.TopicID and tblBook.BookID = ");
+    k.detailsQuery = ScreenStatements::topicTreeDetails;
     k.firstFields = {{QStringLiteral("txtBookID"), {QStringLiteral("BookID")}},
                      {QStringLiteral("txtPublisher"), {QStringLiteral("publishername")}},
                      {QStringLiteral("txtTopic"), {QStringLiteral("TopicDescription")}},
                      {QStringLiteral("txtTitle"), {QStringLiteral("BookDescription")}}};
-    k.secondQuery =
-        QStringLiteral("Select tblauthor.authorfirstname,tblauthor.authorsurname from tblBookAuthor, "
-                       "tblAuthor where tblBookAuthor.AuthorID = tblAuthor.AuthorID and "
-                       "tblBookAuthor.BookID = ");
+    k.secondQuery = ScreenStatements::authorsOfTreeBook;
     k.secondBox = QStringLiteral("txtAuthor");
     k.secondColumns = {QStringLiteral("authorfirstname"), QStringLiteral("authorsurname")};
     k.secondEmpty = QStringLiteral("No author allocated to this book");

@@ -1,5 +1,6 @@
 #include "frmCatalogueControl.h"
 
+#include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "window/ButtonColours.h"
@@ -196,7 +197,7 @@ void frmCatalogueControl::loadDetails()
     Connection connection(CurrentCatalogue::instance().connectionString());
     try {
         connection.open();
-        QSqlQuery rows = connection.select(QStringLiteral("select * from tblCatalogueControl"));
+        QSqlQuery rows = connection.select(ScreenStatements::catalogueControl);
         // A catalogue without its control row opens with an empty name and blank details;
         // Update then creates the row.
         const bool found = rows.next();
@@ -256,12 +257,11 @@ void frmCatalogueControl::storeDetails(const QStringList& values)
     Connection connection(CurrentCatalogue::instance().connectionString());
     connection.open();
     const int updated = connection.execute(
-        QStringLiteral("update tblCatalogueControl set ") + assignments.join(QStringLiteral(", ")), bound);
+        QString(ScreenStatements::updateCatalogueControl).arg(assignments.join(QStringLiteral(", "))), bound);
     if (updated == 0) {
         const QString marks = QStringLiteral("?, ").repeated(int(columns().size()) - 1) + QStringLiteral("?");
-        connection.execute(QStringLiteral("insert into tblCatalogueControl (") +
-                               columns().join(QStringLiteral(", ")) + QStringLiteral(") values (") + marks +
-                               QStringLiteral(")"),
+        connection.execute(QString(ScreenStatements::insertCatalogueControl)
+                               .arg(columns().join(QStringLiteral(", ")), marks),
                            bound);
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLatin1String>
+
+// The four reads of the book listing, which the listing window and the data environment's
+// Complete Catalogue command share (the screens name them as ScreenStatements::listing...):
+// every book's own columns in book-number order, every book's authors and topics, and the
+// publishers by number.
+namespace ListingStatements {
+
+inline constexpr QLatin1String books{"SELECT BookCondition, BookDescription, BookID, BookPrice, "
+                                     "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"};
+// The books' read with further columns: "%1" is ", BookSeries, ..." (columns of the field
+// descriptions) or empty.
+inline constexpr QLatin1String booksWithFurther{
+    "SELECT BookCondition, BookDescription, BookID, BookPrice, "
+    "BookWhenPublished, BookPublisherId%1 FROM tblBook ORDER BY BookID"};
+inline constexpr QLatin1String authors{
+    "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM tblBookAuthor, "
+    "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"};
+inline constexpr QLatin1String topics{"SELECT tblTopic.TopicDescription, tblBookTopic.BookID FROM tblTopic, "
+                                      "tblBookTopic WHERE tblTopic.TopicID = tblBookTopic.TopicID"};
+inline constexpr QLatin1String publishers{"SELECT PublisherName, PublisherID FROM tblPublisher"};
+
+} // namespace ListingStatements

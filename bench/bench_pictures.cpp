@@ -25,6 +25,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <sqlite3.h>
@@ -230,6 +231,23 @@ void benchPictures(const Bench::Context& context, Bench::Report& report)
     }
     report.add(QStringLiteral("pictures: cover wall, first screen"), n, wall, -1, n == 100000 ? 300 : -1);
     report.add(QStringLiteral("pictures: cover wall, covers in view"), n, coversInView);
+    // Scrolling: a screen further down, painted, the covers asked for as the cells come into
+    // view (they come in afterwards, off the GUI thread); a frame takes 16 ms.
+    if (auto* window = qobject_cast<frmCoverWall*>(main->screen(QStringLiteral("frmCoverWall")))) {
+        QListView* view = window->wall();
+        QScrollBar* bar = view->verticalScrollBar();
+        constexpr int screens = 40;
+        double slowest = 0;
+        for (int i = 0; i < screens; ++i) {
+            slowest = std::max(slowest, Bench::bestOf(1, [&] {
+                                   bar->setValue(bar->value() + bar->pageStep());
+                                   view->viewport()->repaint();
+                               }));
+            QApplication::processEvents();
+        }
+        report.add(QStringLiteral("pictures: cover wall, a screen down, slowest of %1").arg(screens), n,
+                   slowest, -1, 16);
+    }
     main->closeAllChildren();
     main.reset();
     CatalogueFile::close();

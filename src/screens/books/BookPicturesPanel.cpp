@@ -1,6 +1,6 @@
 #include "BookPicturesPanel.h"
 
-#include "books/frmBookPictures.h"
+#include "frmBookPictures.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "tools/SharedCatalogue.h"
@@ -10,13 +10,17 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 

@@ -2,9 +2,7 @@
 // file, paste and drop, refusing what is not a picture, reordering and removing; the picture
 // window; the cover wall.
 #include "../../core/pictures/PictureSamples.h"
-#include "CatalogueFile.h"
-#include "MDIForm1.h"
-#include "TestSupport.h"
+#include "MainWindowFixture.h"
 #include "books/BookPicturesPanel.h"
 #include "books/frmBookMaintenance.h"
 #include "books/frmBookPictures.h"
@@ -12,7 +10,6 @@
 #include "prompts/Prompts.h"
 #include "search/frmCoverWall.h"
 #include "store/CurrentCatalogue.h"
-#include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 #include "window/ReportWindow.h"
 
@@ -61,53 +58,18 @@ class tst_picturescreens final : public QObject
     Q_OBJECT
 
 private:
-    // The catalogue is filled before it is opened: a book screen opened on an empty catalogue
-    // starts adding a book.
-    struct Fixture
-    {
-        std::unique_ptr<TestSupport::TempCatalogue> catalogue =
-            std::make_unique<TestSupport::TempCatalogue>();
-        std::unique_ptr<MDIForm1> main;
-
-        void openMain()
-        {
-            CatalogueFile::open(catalogue->path());
-            main = std::make_unique<MDIForm1>();
-            main->resize(1100, 800);
-            main->show();
-            main->activateWindow();
-            if (!QTest::qWaitForWindowActive(main.get()))
-                qWarning("the main window did not become active");
-            main->catalogueOpened();
-        }
-        ~Fixture()
-        {
-            if (main) {
-                for (ChildWindow* screen : main->screens())
-                    screen->closeWithoutAsking();
-                main.reset();
-            }
-            CatalogueFile::close();
-        }
-        template <typename Screen> Screen* open(const QString& menuEntry, const QString& windowName)
-        {
-            main->menuEntry(menuEntry)->trigger();
-            QApplication::processEvents();
-            return qobject_cast<Screen*>(main->screen(windowName));
-        }
-    };
-    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<MainWindowFixture> m_fixture;
     QTemporaryDir m_files;
     int m_first = 0, m_second = 0, m_third = 0;
 
-    void addPicture(int book, int width, int height)
+    static void addPicture(const TestSupport::TempCatalogue& catalogue, int book, int width, int height)
     {
         QString reason;
         const auto picture =
             P::prepare(PictureSamples::encoded(PictureSamples::landscape(width, height), "png"),
                        QStringLiteral("sample.png"), &reason);
         QVERIFY2(picture, qPrintable(reason));
-        P::add(*m_fixture->catalogue->connect(), book, *picture);
+        P::add(*catalogue.connect(), book, *picture);
     }
     frmBookMaintenance* openBooks()
     {
@@ -134,15 +96,17 @@ private slots:
     void init()
     {
         Prompts::setAll(false);
-        m_fixture = std::make_unique<Fixture>();
-        // In title order: Alpha, Beta, Gamma.
-        m_first = m_fixture->catalogue->addBook(QStringLiteral("Alpha"));
-        m_second = m_fixture->catalogue->addBook(QStringLiteral("Beta"));
-        m_third = m_fixture->catalogue->addBook(QStringLiteral("Gamma"));
-        addPicture(m_first, 400, 200);
-        addPicture(m_third, 100, 300);
-        addPicture(m_third, 300, 100);
-        m_fixture->openMain();
+        // Filled before it is opened: a book screen opened on an empty catalogue starts adding.
+        m_fixture = std::make_unique<MainWindowFixture>(
+            TestSupport::TempCatalogue::Empty, [this](const TestSupport::TempCatalogue& catalogue) {
+                // In title order: Alpha, Beta, Gamma.
+                m_first = catalogue.addBook(QStringLiteral("Alpha"));
+                m_second = catalogue.addBook(QStringLiteral("Beta"));
+                m_third = catalogue.addBook(QStringLiteral("Gamma"));
+                addPicture(catalogue, m_first, 400, 200);
+                addPicture(catalogue, m_third, 100, 300);
+                addPicture(catalogue, m_third, 300, 100);
+            });
     }
     void cleanup() { m_fixture.reset(); }
 

@@ -118,6 +118,17 @@ void remove(Connection& catalogue, qint64 id)
     catalogue.execute(QStringLiteral("delete from tblWish where WishID = ?"), {id});
 }
 
+void bought(Connection& catalogue, qint64 id, qint64 bookId)
+{
+    catalogue.inTransaction([&] {
+        catalogue.execute(QStringLiteral("insert or ignore into tblBookAuthor (BookID, AuthorID)"
+                                         " select ?, WishAuthorID from tblWish where WishID = ? and"
+                                         " WishAuthorID is not null"),
+                          {bookId, id});
+        remove(catalogue, id);
+    });
+}
+
 int count(const Connection& catalogue)
 {
     QSqlQuery rows = catalogue.select(QStringLiteral("select count(*) from tblWish"));

@@ -41,6 +41,9 @@ QString check(const Wish& wish);
 // Adds the wish and returns its number; updates it when it has one.
 qint64 save(Connection& catalogue, const Wish& wish);
 void remove(Connection& catalogue, qint64 id);
+// The wish was bought and became the book `bookId`: the author it was linked to is the book's
+// author, and the wish leaves the list, in one transaction.
+void bought(Connection& catalogue, qint64 id, qint64 bookId);
 int count(const Connection& catalogue);
 
 } // namespace WishList

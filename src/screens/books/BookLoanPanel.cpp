@@ -1,5 +1,6 @@
 #include "BookLoanPanel.h"
 
+#include "catalogue/ScreenStatements.h"
 #include "loans/Today.h"
 #include "loans/dlgLendBook.h"
 #include "store/Connection.h"
@@ -16,12 +17,6 @@
 namespace {
 
 const QString panelTitle = QStringLiteral("Loan");
-
-void announceLoansChanged()
-{
-    if (ScreenHost* host = ScreenHost::instance())
-        emit host->events().loansChanged();
-}
 
 } // namespace
 
@@ -116,14 +111,24 @@ void BookLoanPanel::showState()
     m_return->setEnabled(m_loan.has_value());
 }
 
+void BookLoanPanel::loansChanged()
+{
+    // Every screen that shows loans follows, this panel with them; on its own it reads again.
+    if (ScreenHost* host = ScreenHost::instance()) {
+        emit host->events().loansChanged();
+        return;
+    }
+    m_stale = true;
+    readState();
+}
+
 void BookLoanPanel::lend()
 {
     if (!m_bookId)
         return;
     try {
         Connection& catalogue = SharedCatalogue::connection();
-        QSqlQuery title = catalogue.select(
-            QStringLiteral("select BookDescription from tblBook where BookID = ?"), {*m_bookId});
+        QSqlQuery title = catalogue.select(ScreenStatements::bookTitle, {*m_bookId});
         dlgLendBook dialog(catalogue, *m_bookId, title.next() ? title.value(0).toString() : QString(),
                            Today::date(), this);
         title.finish();
@@ -133,9 +138,7 @@ void BookLoanPanel::lend()
         SharedCatalogue::reportError(this, error, QStringLiteral("Lend Book"));
         return;
     }
-    m_stale = true;
-    readState();
-    announceLoansChanged();
+    loansChanged();
 }
 
 void BookLoanPanel::giveBack()
@@ -151,7 +154,5 @@ void BookLoanPanel::giveBack()
         SharedCatalogue::reportError(this, error, QStringLiteral("Return Book"));
         return;
     }
-    m_stale = true;
-    readState();
-    announceLoansChanged();
+    loansChanged();
 }

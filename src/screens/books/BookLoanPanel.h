@@ -31,6 +31,8 @@ private:
     void showState();
     void lend();
     void giveBack();
+    // After a lend or a return: the loans read again wherever they are shown.
+    void loansChanged();
 
     std::optional<qint64> m_bookId;
     std::optional<Loans::Loan> m_loan;

@@ -1,6 +1,7 @@
 #include "frmWishList.h"
 
 #include "books/frmBookMaintenance.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/Money.h"
 #include "tools/SharedCatalogue.h"
@@ -200,14 +201,10 @@ void frmWishList::fillChoices()
 {
     try {
         const Connection& catalogue = SharedCatalogue::connection();
-        QSqlQuery authors = catalogue.select(QStringLiteral(
-            "select AuthorID, trim(ifnull(AuthorFirstName, '') || ' ' || AuthorSurname) from tblAuthor"
-            " order by AuthorSurname, AuthorFirstName"));
+        QSqlQuery authors = catalogue.select(ScreenStatements::wishAuthors);
         while (authors.next())
             m_authors->addItem(authors.value(1).toString(), authors.value(0));
-        QSqlQuery publishers = catalogue.select(
-            QStringLiteral("select PublisherName from tblPublisher where PublisherName <> 'UnKnown' order by "
-                           "PublisherName"));
+        QSqlQuery publishers = catalogue.select(ScreenStatements::wishPublishers);
         while (publishers.next())
             m_publisher->addItem(publishers.value(0).toString());
     } catch (const DbError& error) {
@@ -403,19 +400,10 @@ void frmWishList::bought()
                                      wish->maxPrice ? Money::toPlainNumber(*wish->maxPrice) : QString(),
                                      notes.join(u' ')};
     const qint64 wishId = wish->id;
-    const std::optional<qint64> authorId = wish->authorId;
     QPointer<frmWishList> self(this);
-    const bool started = books->addFrom(book, [wishId, authorId, self](qint64 bookId) {
+    const bool started = books->addFrom(book, [wishId, self](qint64 bookId) {
         try {
-            Connection& catalogue = SharedCatalogue::connection();
-            catalogue.inTransaction([&] {
-                // The author the wish was linked to is the new book's author.
-                if (authorId)
-                    catalogue.execute(QStringLiteral("insert or ignore into tblBookAuthor (BookID, AuthorID) "
-                                                     "values (?, ?)"),
-                                      {bookId, *authorId});
-                WishList::remove(catalogue, wishId);
-            });
+            WishList::bought(SharedCatalogue::connection(), wishId, bookId);
         } catch (const DbError& error) {
             SharedCatalogue::reportError(nullptr, error, wishTitle);
         }

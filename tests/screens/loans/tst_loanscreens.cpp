@@ -9,6 +9,7 @@
 #include "loans/WishList.h"
 #include "prompts/Prompts.h"
 #include "window/MessageBox.h"
+#include "window/ReportWindow.h"
 #include "window/ScreenHost.h"
 
 #include <QCheckBox>
@@ -128,6 +129,33 @@ private slots:
         const QStringList reports = captions("mnuReports");
         QCOMPARE(reports.mid(0, 6),
                  (QStringList{"by Title", "by Author", "by Topic", "-", "Loans", "Wish List"}));
+    }
+
+    // Reports > Loans and Wish List open their lists in report windows, the wish list on the
+    // pages chosen in its window.
+    void reportsShowTheLists()
+    {
+        MainWindowFixture fixture(TempCatalogue::Empty, [](const TempCatalogue& catalogue) {
+            twoBooksAndAnn(catalogue);
+            catalogue.exec(
+                "insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent) values (1, 1, '2026-03-03')");
+            catalogue.exec("insert into tblWish (WishTitle) values ('Sanditon')");
+        });
+        fixture.main->menuEntry("mnuRepLoans")->trigger();
+        auto* loans = qobject_cast<ReportWindow*>(fixture.main->screen("rptLoans"));
+        QVERIFY(loans);
+        QVERIFY(loans->layout());
+        QVERIFY(loans->layout()->pages.front().text().contains("Emma"));
+
+        auto* wishes = fixture.open("mnuWishList", "frmWishList");
+        requiredChild<QCheckBox>(wishes, "chkPocketPages")->setChecked(true);
+        requiredChild<QPushButton>(wishes, "cmdPrintWishes")->click();
+        auto* list = qobject_cast<ReportWindow*>(fixture.main->screen("rptWishList"));
+        QVERIFY(list);
+        QVERIFY(list->layout());
+        QCOMPARE(list->layout()->page.paperWidth, 5953); // A6
+        QVERIFY(list->layout()->pages.front().text().contains("Sanditon"));
+        requiredChild<QCheckBox>(wishes, "chkPocketPages")->setChecked(false);
     }
 
     // The whole road: lent to a new borrower with a day due, shown so on the book screen;

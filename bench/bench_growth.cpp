@@ -179,7 +179,10 @@ bool growAt(int books, const QString& cache)
     const Run labels =
         runProcess(tomekeep, {QStringLiteral("--export-pdf"), QStringLiteral("labels"), copy, pdf});
     const Run labelsFloor = runChild({QStringLiteral("plain-labels"), catalogue, plainPdf});
-    ok &= printLine(QStringLiteral("labels PDF (fill and print)"), books, labels, labelsFloor, true);
+    // Whole process, as the labels' goals have it: under 3 s at 32,767 books, 10 s at 100,000.
+    const double labelsGoal = books == 32767 ? 3 : books == 100000 ? 10 : -1;
+    ok &= printLine(QStringLiteral("labels PDF (fill and print)"), books, labels, labelsFloor, true,
+                    labelsGoal);
     QFile::remove(pdf);
     QFile::remove(plainPdf);
 
@@ -200,8 +203,10 @@ bool growAt(int books, const QString& cache)
     const Run importFloor =
         runProcess(sqlite, {floorTarget, QStringLiteral(".import --csv %1 imported").arg(csv)});
     ok &= printLine(QStringLiteral("--import-csv of its books"), books, importCsv, importFloor, true);
-    std::printf("%-34s %9d %9.2f x sqlite3's .import (goal: within 3)\n", "  import time", books,
-                importCsv.seconds / std::max(0.001, importFloor.seconds));
+    const double importRatio = importCsv.seconds / std::max(0.001, importFloor.seconds);
+    ok &= importRatio <= 3;
+    std::printf("%-34s %9d %9.2f x sqlite3's .import   goal: within 3 x %s\n", "  import time", books,
+                importRatio, importRatio <= 3 ? "ok" : "MISSED");
 
     const QString jet = work.filePath(QStringLiteral("jet/catalogue (Jet).mdb"));
     QDir().mkpath(QFileInfo(jet).absolutePath());

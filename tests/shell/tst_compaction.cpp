@@ -193,6 +193,7 @@ private slots:
     void keepsOwnerGroupAndMode();
     void keepsASymbolicLink();
     void anotherUserInAGroupNotTheirs();
+    void fullDiskLeavesTheCatalogueAsItWas();
     void readOnlyCatalogueIsRefused();
     void anotherTomekeepHoldsTheCatalogue();
     void statisticsWorkAfterCompaction();
@@ -542,6 +543,29 @@ void TestCompaction::anotherUserInAGroupNotTheirs()
     QCOMPARE(after.st_mode & 07777, mode_t(0660));
     QVERIFY(!QFile::exists(backup()));
     QCOMPARE(bookCount(), 3);
+}
+
+// No room for the compacted copy: the failure is told, the catalogue is as it was and no part of
+// the copy is left beside it.
+void TestCompaction::fullDiskLeavesTheCatalogueAsItWas()
+{
+    TestSupport::SmallDisk disk(4 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP("a small file system cannot be mounted here (needs the superuser)");
+    const QString catalogue = disk.filePath(QStringLiteral("Tomekeep2000.mdb"));
+    QVERIFY(QFile::copy(path(), catalogue));
+    disk.fill(16 * 1024);
+    const QByteArray before = contentOf(catalogue);
+    CompactionEngine engine;
+    const QString copy = CompactCatalogue::backupPathFor(catalogue);
+    const QList<CompactionEngine::Error> failure =
+        CompactCatalogue::compactThroughBackup(engine, catalogue, copy);
+    QCOMPARE(failure.size(), 1);
+    QVERIFY2(failure.first().description.contains(QStringLiteral("full")),
+             qPrintable(failure.first().description));
+    QCOMPARE(contentOf(catalogue), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"filler", "Tomekeep2000.mdb"}));
 }
 
 void TestCompaction::readOnlyCatalogueIsRefused()

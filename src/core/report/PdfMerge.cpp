@@ -488,7 +488,10 @@ bool mergeFiles(const std::vector<QString>& parts, const Output& out, QString* e
             QFile file(parts[p]);
             if (!file.open(QIODevice::ReadOnly))
                 throw Refused("a part cannot be read: " + file.errorString().toStdString());
-            return file.readAll();
+            QByteArray bytes = file.readAll();
+            // Gone once read: the disk holds the document about once, not twice.
+            file.remove();
+            return bytes;
         };
         join(parts.size(), read, out, order);
         return true;

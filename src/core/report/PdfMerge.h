@@ -27,7 +27,8 @@ using Output = std::function<bool(QByteArrayView bytes)>;
 // Writes the joined document of the part files to `out`, reading a few parts at a time, so
 // the memory it takes is that of a few parts whatever the document's length. The pages come
 // in the parts' order, or in `order` when given (which must name every page of every part
-// once). False, with `error` set, when a part is not of the form above or cannot be read, the
+// once). Each part file is removed as soon as it has been read.
+// False, with `error` set, when a part is not of the form above or cannot be read, the
 // order does not fit the parts, or `out` refuses a write (the reason is then the writer's own).
 bool mergeFiles(const std::vector<QString>& parts, const Output& out, QString* error = nullptr,
                 const std::vector<PagePlace>& order = {});

@@ -203,6 +203,14 @@ public:
         return textOrNull(stored);
     }
 
+    // The text of the file's column at `index`, blanks around it dropped.
+    QString textAt(int index) const
+    {
+        return index >= 0 && index < m_record.fields.size() ? m_record.fields[index].text.trimmed()
+                                                            : QString();
+    }
+    QString headerAt(int index) const { return m_conventions.header.value(index); }
+
     // What the notes are given beside the notes column's text.
     const QStringList& notesToAdd() const { return m_notesToAdd; }
 
@@ -521,12 +529,26 @@ private:
 
 } // namespace
 
-Conventions conventionsOf(QChar separator)
+Conventions conventionsOf(QChar separator, const QStringList& header,
+                          std::optional<ImportSources::Origin> origin)
 {
     Conventions conventions;
     // Spreadsheets write semicolons where the comma is the decimal sign.
     if (separator == u';')
         conventions.decimal = CellValues::Decimal::Comma;
+    conventions.origin = origin.value_or(ImportSources::originOf(header));
+    conventions.header = header;
+    for (int i = 0; i < header.size(); ++i) {
+        const std::optional<ImportSources::Known> known =
+            ImportSources::knownColumn(conventions.origin, normalised(header[i]));
+        const ImportSources::Extra extra = known ? known->extra : ImportSources::Extra::None;
+        if (extra == ImportSources::Extra::Authors)
+            conventions.moreAuthors << i;
+        else if (extra == ImportSources::Extra::Topics)
+            conventions.moreTopics << i;
+        else if (extra == ImportSources::Extra::Notes)
+            conventions.moreNotes << i;
+    }
     return conventions;
 }
 
@@ -539,7 +561,6 @@ bool readText(const QString& text, Source* source, QString* error)
         return false;
     }
     Source read;
-    read.conventions = conventionsOf(table.separator);
     for (const Csv::Record& record : table.records) {
         if (record.isBlank())
             continue;
@@ -553,6 +574,7 @@ bool readText(const QString& text, Source* source, QString* error)
             *error = QStringLiteral("The file is empty: it has no header row naming its columns.");
         return false;
     }
+    read.conventions = conventionsOf(table.separator, read.header);
     *source = std::move(read);
     return true;
 }
@@ -603,17 +625,37 @@ std::optional<Column> columnForName(const QString& name, const BookFields::Table
     }
     if (const auto found = alternativeNames().constFind(key); found != alternativeNames().constEnd())
         return *found;
+    for (const auto& [foreign, column] : ImportSources::foreignNames()) {
+        if (key == QString::fromUtf8(foreign))
+            return column;
+    }
     return std::nullopt;
 }
 
 Mapping guessMapping(const QStringList& header, const BookFields::Table& fields)
 {
-    Mapping mapping;
-    for (const QString& name : header) {
-        std::optional<Column> column = columnForName(name, fields);
-        if (column && mapping.contains(column))
-            column.reset();
-        mapping << column;
+    return guessMapping(header, fields, ImportSources::originOf(header));
+}
+
+Mapping guessMapping(const QStringList& header, const BookFields::Table& fields, ImportSources::Origin origin)
+{
+    // The program's own names first, so that its preferred column claims a field ("Author l-f"
+    // before "Author"), then the usual names for the rest.
+    Mapping mapping(header.size());
+    QList<bool> known(header.size(), false);
+    for (int i = 0; i < header.size(); ++i) {
+        if (const auto column = ImportSources::knownColumn(origin, normalised(header[i]))) {
+            known[i] = true;
+            if (column->column && !mapping.contains(column->column))
+                mapping[i] = column->column;
+        }
+    }
+    for (int i = 0; i < header.size(); ++i) {
+        if (known[i])
+            continue;
+        std::optional<Column> column = columnForName(header[i], fields);
+        if (column && !mapping.contains(column))
+            mapping[i] = column;
     }
     return mapping;
 }
@@ -659,12 +701,25 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
         read.refuse(QStringLiteral("no title"));
     else if (book.title.size() > maxTitleLength)
         read.refuse(QStringLiteral("the title is longer than %1 characters").arg(maxTitleLength));
-    book.authors = BookCsv::authorsFrom(read.text(BookCsv::Authors));
+    const ImportSources::Origin origin = conventions.origin;
+    book.authors = ImportSources::authorsOf(origin, read.text(BookCsv::Authors));
+    for (const int column : conventions.moreAuthors) {
+        for (const BookCsv::Author& author : ImportSources::authorsOf(origin, read.textAt(column))) {
+            if (!book.authors.contains(author))
+                book.authors << author;
+        }
+    }
     for (const BookCsv::Author& author : std::as_const(book.authors)) {
         if (author.surname.isEmpty())
             read.refuse(QStringLiteral("the author '%1' has no surname").arg(author.firstName));
     }
-    book.topics = BookCsv::topicsFrom(read.text(BookCsv::Topics));
+    book.topics = ImportSources::topicsOf(origin, read.text(BookCsv::Topics));
+    for (const int column : conventions.moreTopics) {
+        for (const QString& topic : ImportSources::topicsOf(origin, read.textAt(column), true)) {
+            if (!book.topics.contains(topic, Qt::CaseInsensitive))
+                book.topics << topic;
+        }
+    }
     // A book without a publisher is stored with the one that stands for "not recorded".
     book.publisher = read.text(BookCsv::Publisher);
     if (book.publisher.isEmpty())
@@ -690,6 +745,15 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     book.bibliography = read.flag(BookCsv::Bibliography);
     // Notes are kept whole, however long (the book screen's box is the one with a limit).
     book.notes = read.text(BookCsv::Notes);
+    QStringList moreNotes;
+    for (const int column : conventions.moreNotes) {
+        if (const QString more = read.textAt(column); !more.isEmpty())
+            moreNotes << read.headerAt(column) + QStringLiteral(": ") + more;
+    }
+    if (!moreNotes.isEmpty())
+        book.notes = (QStringList{book.notes} + moreNotes).join(QStringLiteral("\n\n")).trimmed();
+    if (ImportSources::writesHtmlNotes(origin))
+        book.notes = CellValues::plainTextOf(book.notes);
     const BookFields::Table added = BookFields::added(fields);
     for (qsizetype i = 0; i < added.size(); ++i)
         book.added << read.value(added[i], Column(BookCsv::ColumnCount + i));
@@ -809,7 +873,7 @@ bool FileImport::open(const QString& path, QString* error)
     if (!rows.open(path, error))
         return false;
     m_header = rows.header;
-    m_conventions = conventionsOf(rows.separator());
+    m_conventions = conventionsOf(rows.separator(), m_header);
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "store/DbError.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
-#include "window/MessageBox.h"
 #include "window/WaitCursor.h"
 
 #include <QHBoxLayout>

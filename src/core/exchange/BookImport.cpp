@@ -393,35 +393,79 @@ QString plural(int count, const QString& one, const QString& many)
 }
 
 // The reason a row is reported, if any: why it is refused, or what it duplicates.
+QString matchText(DuplicateMatch match)
+{
+    switch (match) {
+    case DuplicateMatch::Isbn:
+        return QStringLiteral("same ISBN");
+    case DuplicateMatch::TitleAndAuthor:
+        return QStringLiteral("same title and author");
+    case DuplicateMatch::TitlePublisherYear:
+        break;
+    }
+    return QStringLiteral("same title, publisher and year");
+}
+
 std::optional<Problem> problemOf(const Row& row)
 {
     if (row.isRefused())
         return Problem{row.line, row.reasons.join(QStringLiteral("; "))};
     if (row.duplicate == Duplicate::InCatalogue)
-        return Problem{row.line,
-                       QStringLiteral("'%1' is in the catalogue already (same title, publisher and year)")
-                           .arg(row.book.title)};
+        return Problem{row.line, QStringLiteral("'%1' is in the catalogue already (%2)")
+                                     .arg(row.book.title, matchText(row.matchedBy))};
     if (row.duplicate == Duplicate::InFile)
-        return Problem{row.line,
-                       QStringLiteral("'%1' is the same book as line %2 (same title, publisher and year)")
-                           .arg(row.book.title)
-                           .arg(row.sameAsLine)};
+        return Problem{row.line, QStringLiteral("'%1' is the same book as line %2 (%3)")
+                                     .arg(row.book.title)
+                                     .arg(row.sameAsLine)
+                                     .arg(matchText(row.matchedBy))};
     return std::nullopt;
 }
 
-// Tells the books already in the catalogue, and those an earlier row of the file brings, by
-// their title, publisher and year normalised once each.
+// A key held as a number: the keys of a large file cost eight bytes each, not a string. Two
+// keys that differ meet on the same number about once in 10^19.
+quint64 keyNumber(const QString& key)
+{
+    return quint64(qHash(key, 0x5bd1e995u));
+}
+
+QString comparableAuthor(const QString& surname)
+{
+    return comparableTitle(surname);
+}
+
+// Tells the books already in the catalogue, and those an earlier row of the file brings: by
+// ISBN (either form), by title and any author, and by title, publisher and year, each
+// normalised once.
 class Duplicates final
 {
 public:
-    explicit Duplicates(const Connection& catalogue)
+    // `ownFile`: our own books CSV, whose rows are the books of a catalogue, each its own even
+    // when two share a title and an author (two editions); only the catalogue is searched so.
+    Duplicates(const Connection& catalogue, bool ownFile) : m_ownFile(ownFile)
     {
+        const QStringList added = BookFields::columns(BookFields::added(BookFields::ofCatalogue(catalogue)));
+        m_isbnAt = added.indexOf(QStringLiteral("BookISBN"));
+        const bool hasIsbn = m_isbnAt >= 0;
         RowReader books(
             catalogue,
-            QStringLiteral("select b.BookDescription, p.PublisherName, b.BookWhenPublished from tblBook b"
-                           " left join tblPublisher p on p.PublisherID = b.BookPublisherId"));
-        while (books.next())
-            m_inCatalogue.insert(duplicateKey(books.text(0), books.text(1), int(books.integer(2))));
+            QStringLiteral("select b.BookID, b.BookDescription, p.PublisherName, b.BookWhenPublished, %1"
+                           " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId")
+                .arg(hasIsbn ? QStringLiteral("b.BookISBN") : QStringLiteral("null")));
+        QHash<qlonglong, QString> titles;
+        while (books.next()) {
+            const qlonglong book = books.integer(0);
+            m_inCatalogue.insert(duplicateKey(books.text(1), books.text(2), int(books.integer(3))));
+            if (const QString isbn = Isbn::toIsbn13(books.text(4)); !isbn.isEmpty())
+                m_catalogueKeys.insert(keyNumber(u'#' + isbn), book);
+            titles.insert(book, comparableTitle(books.text(1)));
+        }
+        RowReader authors(catalogue, QStringLiteral("select ba.BookID, a.AuthorSurname from tblBookAuthor ba"
+                                                    " join tblAuthor a on a.AuthorID = ba.AuthorID"));
+        while (authors.next()) {
+            const qlonglong book = authors.integer(0);
+            m_catalogueKeys.insert(
+                keyNumber(titles.value(book) + u'\x1f' + comparableAuthor(authors.text(1))), book);
+        }
     }
 
     // Marks a row that can be stored as a duplicate when it is one; the first row of a book
@@ -430,20 +474,53 @@ public:
     {
         if (row.isRefused())
             return;
+        QList<std::pair<quint64, DuplicateMatch>> keys;
+        if (const QString isbn = Isbn::toIsbn13(row.book.added.value(m_isbnAt).toString()); !isbn.isEmpty())
+            keys.append({keyNumber(u'#' + isbn), DuplicateMatch::Isbn});
+        const QString title = comparableTitle(row.book.title);
+        for (const BookCsv::Author& author : std::as_const(row.book.authors))
+            keys.append({keyNumber(title + u'\x1f' + comparableAuthor(author.surname)),
+                         DuplicateMatch::TitleAndAuthor});
+        for (const auto& [key, match] : std::as_const(keys)) {
+            if (const auto book = m_catalogueKeys.constFind(key); book != m_catalogueKeys.constEnd()) {
+                row.duplicate = Duplicate::InCatalogue;
+                row.sameAsBook = *book;
+                row.matchedBy = match;
+                return;
+            }
+        }
         const QString key = duplicateKey(row.book.title, row.book.publisher, row.book.published);
         if (m_inCatalogue.contains(key)) {
             row.duplicate = Duplicate::InCatalogue;
-        } else if (const auto earlier = m_lineOfBook.constFind(key); earlier != m_lineOfBook.constEnd()) {
+            return;
+        }
+        if (m_ownFile)
+            keys.clear();
+        for (const auto& [number, match] : std::as_const(keys)) {
+            if (const auto earlier = m_lineOfKey.constFind(number); earlier != m_lineOfKey.constEnd()) {
+                row.duplicate = Duplicate::InFile;
+                row.sameAsLine = *earlier;
+                row.matchedBy = match;
+                return;
+            }
+        }
+        if (const auto earlier = m_lineOfBook.constFind(key); earlier != m_lineOfBook.constEnd()) {
             row.duplicate = Duplicate::InFile;
             row.sameAsLine = *earlier;
-        } else {
-            m_lineOfBook.insert(key, row.line);
+            return;
         }
+        m_lineOfBook.insert(key, row.line);
+        for (const auto& [number, match] : std::as_const(keys))
+            m_lineOfKey.insert(number, row.line);
     }
 
 private:
+    const bool m_ownFile;
+    qsizetype m_isbnAt = -1; // among the book's added values
     QSet<QString> m_inCatalogue;
     QHash<QString, int> m_lineOfBook;
+    QHash<quint64, qlonglong> m_catalogueKeys; // ISBN or title and author -> the book
+    QHash<quint64, int> m_lineOfKey;           // the same of the file's rows -> the line
 };
 
 // Writes books with their links, inside the caller's transaction: the names found or made as
@@ -595,6 +672,29 @@ bool readFile(const QString& path, Source* source, QString* error)
         return false;
     source->warnings = file.warnings();
     return true;
+}
+
+QString comparableTitle(const QString& title)
+{
+    // Accents apart from their letters, then dropped; plain ASCII has none (the usual case, and
+    // the decomposition is the costly step).
+    const bool ascii = std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    QString decomposed = ascii ? title : title.normalized(QString::NormalizationForm_D);
+    if (!ascii)
+        decomposed.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    QString letters;
+    for (const QChar c : decomposed.toCaseFolded())
+        letters += c.isLetterOrNumber() ? c : u' ';
+    QStringList words = letters.split(u' ', Qt::SkipEmptyParts);
+    // An article before the title or put after it ("Lord of the Rings, The").
+    static const QStringList articles{"the", "a",  "an",  "der", "die", "das", "ein", "eine",
+                                      "le",  "la", "les", "l",   "un",  "une", "el",  "los",
+                                      "las", "il", "lo",  "gli", "i",   "de",  "het", "een"};
+    if (words.size() > 1 && articles.contains(words.first()))
+        words.removeFirst();
+    else if (words.size() > 1 && articles.contains(words.last()) && title.contains(u','))
+        words.removeLast();
+    return words.join(u' ');
 }
 
 QList<Column> importableColumns(const BookFields::Table& fields)
@@ -787,7 +887,7 @@ QList<Problem> Plan::problems() const
 Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapping)
 {
     const BookFields::Table fields = BookFields::ofCatalogue(catalogue);
-    Duplicates duplicates(catalogue);
+    Duplicates duplicates(catalogue, source.conventions.origin == ImportSources::Origin::Tomekeep);
     Plan result;
     result.rows.reserve(source.rows.size());
     for (const Csv::Record& record : source.rows) {
@@ -888,7 +988,7 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
     *checked = Checked();
     {
         // The keys that find duplicates are held for this pass only.
-        Duplicates duplicates(catalogue);
+        Duplicates duplicates(catalogue, m_conventions.origin == ImportSources::Origin::Tomekeep);
         Csv::Record record;
         while (rows.next(record)) {
             Row row = parseRow(record, mapping, m_header.size(), m_fields, m_conventions);

@@ -84,13 +84,28 @@ enum class Duplicate
     InFile       // an earlier row of the file is the same book
 };
 
+// What tells a duplicate: the ISBN first, then the title and an author (letter case, accents,
+// articles and punctuation aside), then the title, publisher and year.
+enum class DuplicateMatch
+{
+    Isbn,
+    TitleAndAuthor,
+    TitlePublisherYear
+};
+
+// A title for comparing: letter case, accents, a leading article and punctuation aside ("The
+// Lord of the Rings" and "Lord of the rings, The" alike).
+QString comparableTitle(const QString& title);
+
 struct Row
 {
     int line = 0;
     BookCsv::Book book;  // as it will be stored
     QStringList reasons; // why it cannot be stored; empty when it can
     Duplicate duplicate = Duplicate::None;
-    int sameAsLine = 0; // for a duplicate within the file: the earlier row's line
+    int sameAsLine = 0;       // for a duplicate within the file: the earlier row's line
+    qlonglong sameAsBook = 0; // for a duplicate in the catalogue: its book, when told
+    DuplicateMatch matchedBy = DuplicateMatch::TitlePublisherYear;
 
     bool isRefused() const { return !reasons.isEmpty(); }
 };

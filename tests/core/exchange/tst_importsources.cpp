@@ -87,6 +87,10 @@ private slots:
     void importsOtherProgramsFiles();
     void keepsCalibresLongHtmlCommentWhole();
 
+    void comparesTitles_data();
+    void comparesTitles();
+    void findsDuplicatesByIsbnThenTitleAndAuthor();
+
     void marksFormulasForSpreadsheets_data();
     void marksFormulasForSpreadsheets();
     void booksCsvShowsNoFormulaAndRoundTripsExactly();
@@ -689,6 +693,78 @@ void TestImportSources::keepsCalibresLongHtmlCommentWhole()
         BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
     QCOMPARE(lt.rows[1].book.notes,
              QStringLiteral("Primera edición, leve desgaste (lomo dañado) en el lomo."));
+}
+
+void TestImportSources::comparesTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("compared");
+    QTest::newRow("case and punctuation") << "The Lord of the Rings: Part I"
+                                          << "lord of the rings part i";
+    QTest::newRow("article after") << "Lord of the Rings, The"
+                                   << "lord of the rings";
+    QTest::newRow("accents") << "Cien años de soledad"
+                             << "cien anos de soledad";
+    QTest::newRow("german article") << "Der Zauberberg"
+                                    << "zauberberg";
+    QTest::newRow("french elision") << "L'Étranger"
+                                    << "etranger";
+    QTest::newRow("article alone") << "The"
+                                   << "the";
+}
+
+void TestImportSources::comparesTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, compared);
+    QCOMPARE(BookImport::comparableTitle(title), compared);
+}
+
+// A book the catalogue holds is found by its ISBN in either form, else by its title and an
+// author written otherwise; within the file likewise.
+void TestImportSources::findsDuplicatesByIsbnThenTitleAndAuthor()
+{
+    TempCatalogue catalogue;
+    const int rings = catalogue.addBook(QStringLiteral("The Lord of the Rings"), 12, 1954);
+    catalogue.exec(QStringLiteral("update tblBook set BookISBN = '0007203543' where BookID = ?"), {rings});
+    const int tolkien = catalogue.addAuthor(QStringLiteral("J. R. R."), QStringLiteral("Tolkien"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {rings, tolkien});
+    const int hobbit = catalogue.addBook(QStringLiteral("Der kleine Hobbit"), 5, 1957);
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {hobbit, tolkien});
+
+    const QString text =
+        QStringLiteral("Title,Author,ISBN,Year\n"
+                       "Herr der Ringe,Someone Else,9780007203543,2001\n" // ISBN-13 of the same book
+                       "\"Kleine Hobbit, Der\",J.R.R. Tolkien,,1998\n"    // title and author
+                       "The Hobbit,J. R. R. Tolkien,,1937\n"              // a new book
+                       "Hobbit,Tolkien,,1966\n"                           // the row above again
+                       "Smith Papers,,0306406152,1990\n"
+                       "Smith Papers Again,,978-0-306-40615-7,1991\n");
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readText(text, &source, &error), qPrintable(error));
+    const BookImport::Plan plan =
+        BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
+    QCOMPARE(plan.rows.size(), 6);
+    using D = BookImport::Duplicate;
+    using M = BookImport::DuplicateMatch;
+    QCOMPARE(plan.rows[0].duplicate, D::InCatalogue);
+    QCOMPARE(plan.rows[0].matchedBy, M::Isbn);
+    QCOMPARE(plan.rows[0].sameAsBook, qlonglong(rings));
+    QCOMPARE(plan.rows[1].duplicate, D::InCatalogue);
+    QCOMPARE(plan.rows[1].matchedBy, M::TitleAndAuthor);
+    QCOMPARE(plan.rows[1].sameAsBook, qlonglong(hobbit));
+    QCOMPARE(plan.rows[2].duplicate, D::None);
+    QCOMPARE(plan.rows[3].duplicate, D::InFile);
+    QCOMPARE(plan.rows[3].sameAsLine, 4);
+    QCOMPARE(plan.rows[3].matchedBy, M::TitleAndAuthor);
+    QCOMPARE(plan.rows[4].duplicate, D::None);
+    QCOMPARE(plan.rows[5].duplicate, D::InFile);
+    QCOMPARE(plan.rows[5].matchedBy, M::Isbn);
+    QCOMPARE(BookImport::problemLines(plan).value(0),
+             QStringLiteral("line 2: 'Herr der Ringe' is in the catalogue already (same ISBN)"));
+    QCOMPARE(BookImport::problemLines(plan).value(2),
+             QStringLiteral("line 5: 'Hobbit' is the same book as line 4 (same title and author)"));
 }
 
 void TestImportSources::marksFormulasForSpreadsheets_data()

@@ -401,6 +401,27 @@ std::optional<Problem> problemOf(const Row& row)
     return std::nullopt;
 }
 
+// A book's title, publisher and year, normalised, held as two hashes of 64 bits made with
+// different seeds: a million books are 24 bytes each, where their texts took about 200. Two
+// different books come out the same with a chance of about one in 10^26 for a million.
+struct BookKey
+{
+    size_t first = 0;
+    size_t second = 0;
+    friend bool operator==(const BookKey&, const BookKey&) = default;
+};
+
+size_t qHash(const BookKey& key, size_t seed = 0)
+{
+    return key.first ^ seed;
+}
+
+BookKey bookKey(const QString& title, const QString& publisher, int year)
+{
+    const QString key = duplicateKey(title, publisher, year);
+    return {qHash(key, size_t(0x9e3779b97f4a7c15ULL)), qHash(key, size_t(0xc2b2ae3d27d4eb4fULL))};
+}
+
 // Tells the books already in the catalogue, and those an earlier row of the file brings, by
 // their title, publisher and year normalised once each.
 class Duplicates final
@@ -413,7 +434,7 @@ public:
             QStringLiteral("select b.BookDescription, p.PublisherName, b.BookWhenPublished from tblBook b"
                            " left join tblPublisher p on p.PublisherID = b.BookPublisherId"));
         while (books.next())
-            m_inCatalogue.insert(duplicateKey(books.text(0), books.text(1), int(books.integer(2))));
+            m_inCatalogue.insert(bookKey(books.text(0), books.text(1), int(books.integer(2))));
     }
 
     // Marks a row that can be stored as a duplicate when it is one; the first row of a book
@@ -422,7 +443,7 @@ public:
     {
         if (row.isRefused())
             return;
-        const QString key = duplicateKey(row.book.title, row.book.publisher, row.book.published);
+        const BookKey key = bookKey(row.book.title, row.book.publisher, row.book.published);
         if (m_inCatalogue.contains(key)) {
             row.duplicate = Duplicate::InCatalogue;
         } else if (const auto earlier = m_lineOfBook.constFind(key); earlier != m_lineOfBook.constEnd()) {
@@ -434,8 +455,8 @@ public:
     }
 
 private:
-    QSet<QString> m_inCatalogue;
-    QHash<QString, int> m_lineOfBook;
+    QSet<BookKey> m_inCatalogue;
+    QHash<BookKey, int> m_lineOfBook;
 };
 
 // Writes books with their links, inside the caller's transaction: the names found or made as

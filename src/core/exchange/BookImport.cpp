@@ -540,6 +540,38 @@ private:
     RowReader m_linkTopic;
 };
 
+// Told before each book is written: tells the progress now and then, and throws Cancelled
+// when it answers so.
+using Step = std::function<void()>;
+
+// Writes `total` books in one transaction through `writeAll`, which hands each to the writer
+// after a step; the indexes come back once they are in. A Cancel undoes it all.
+Result writeInOneTransaction(Connection& catalogue, Result counts, int total, const Options& options,
+                             const std::function<void(BookWriter&, const Step&)>& writeAll)
+{
+    try {
+        catalogue.inTransaction([&] {
+            BookWriter writer(catalogue, total, counts);
+            int done = 0;
+            const Step step = [&] {
+                if (options.progress && done % 500 == 0 && !options.progress(done, total))
+                    throw Cancelled();
+                ++done;
+            };
+            writeAll(writer, step);
+            writer.finish();
+            if (options.progress && !options.progress(total, total))
+                throw Cancelled();
+        });
+    } catch (const Cancelled&) {
+        Result cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+    counts.imported = total;
+    return counts;
+}
+
 } // namespace
 
 Conventions conventionsOf(QChar separator)
@@ -767,26 +799,13 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
         else
             toWrite << &row;
     }
-    const int total = int(toWrite.size());
-    try {
-        catalogue.inTransaction([&] {
-            BookWriter writer(catalogue, total, result);
-            for (int done = 0; done < total; ++done) {
-                if (options.progress && done % 500 == 0 && !options.progress(done, total))
-                    throw Cancelled();
-                writer.write(toWrite[done]->book);
-            }
-            writer.finish();
-            if (options.progress && !options.progress(total, total))
-                throw Cancelled();
-        });
-    } catch (const Cancelled&) {
-        Result cancelled;
-        cancelled.cancelled = true;
-        return cancelled;
-    }
-    result.imported = total;
-    return result;
+    return writeInOneTransaction(catalogue, result, int(toWrite.size()), options,
+                                 [&](BookWriter& writer, const Step& step) {
+                                     for (const Row* row : std::as_const(toWrite)) {
+                                         step();
+                                         writer.write(row->book);
+                                     }
+                                 });
 }
 
 // ---- a file read twice ----
@@ -886,41 +905,27 @@ Result FileImport::run(Connection& catalogue, const Options& options)
     const auto changed = [] {
         return DbError(DbError::Operation, QStringLiteral("The file has changed since it was checked."));
     };
-    try {
-        catalogue.inTransaction([&] {
+    return writeInOneTransaction(
+        catalogue, result, total, options, [&](BookWriter& writer, const Step& step) {
             Rows rows;
             QString error;
             if (!rows.open(m_path, &error) || rows.header != m_header)
                 throw changed();
-            BookWriter writer(catalogue, total, result);
             Csv::Record record;
-            int done = 0;
             for (const Fate fate : m_fates) {
                 if (!rows.next(record))
                     throw changed();
                 if (fate == Fate::Refused || (fate == Fate::Duplicate && !options.importDuplicates))
                     continue;
-                if (options.progress && done % 500 == 0 && !options.progress(done, total))
-                    throw Cancelled();
+                step();
                 const Row row = parseRow(record, m_mapping, m_header.size(), m_fields, m_conventions);
                 if (row.isRefused())
                     throw changed();
                 writer.write(row.book);
-                ++done;
             }
             if (rows.next(record) || !rows.error().isEmpty())
                 throw changed();
-            writer.finish();
-            if (options.progress && !options.progress(total, total))
-                throw Cancelled();
         });
-    } catch (const Cancelled&) {
-        Result cancelled;
-        cancelled.cancelled = true;
-        return cancelled;
-    }
-    result.imported = total;
-    return result;
 }
 
 QStringList problemLines(const QList<Problem>& problems)

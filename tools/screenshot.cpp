@@ -4,7 +4,7 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry FILE] [--loans] [--type WORDS]
+//                       [--geometry FILE] [--loans] [--type WORDS] [--empty]
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
@@ -123,7 +123,9 @@ int main(int argc, char** argv)
     const QCommandLineOption type(QStringLiteral("type"),
                                   QStringLiteral("type words into the toolbar's quick filter box"),
                                   QStringLiteral("words"));
-    parser.addOptions({window, next, size, geometry, loans, type});
+    const QCommandLineOption empty(
+        QStringLiteral("empty"), QStringLiteral("an empty catalogue, as a new one is, in place of the demo"));
+    parser.addOptions({window, next, size, geometry, loans, type, empty});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -138,7 +140,8 @@ int main(int argc, char** argv)
         Schema::createCatalogue(path, QStringLiteral("My Book Collection"));
         Connection connection(CurrentCatalogue::connectionStringFor(path));
         connection.open();
-        CatalogueGenerator::fillDemo(connection);
+        if (!parser.isSet(empty))
+            CatalogueGenerator::fillDemo(connection);
         if (parser.isSet(loans))
             addLoansAndWishes(connection);
         connection.close();

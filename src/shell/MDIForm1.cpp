@@ -1141,7 +1141,12 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 void MDIForm1::catalogueOpened()
 {
     m_refusedCatalogue.clear();
-    RecentCatalogues::add(CurrentCatalogue::instance().path());
+    // Kept once the open is done and the frame drawn: the settings file's write is no part of
+    // what the user waits for.
+    QTimer::singleShot(0, this, [this, path = CurrentCatalogue::instance().path()] {
+        RecentCatalogues::add(path);
+        updateStartPage(); // closed again already: the start page lists it
+    });
     updateStartPage();
     loadBookScreen();
     showCatalogueName(CatalogueFile::catalogueName());

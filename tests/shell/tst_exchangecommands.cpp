@@ -82,6 +82,7 @@ private slots:
     void damagedCatalogueIsRestoredWithoutOpening();
     void importShowsEveryRefusedRowBeforeWriting();
     void importWithACorrectedMapping();
+    void importSaysWhatItRecognisedTheFileAs();
     void exportsBooksAndTheWholeCatalogue();
     void exportToAFullDiskSaysItFailed();
 };
@@ -305,6 +306,43 @@ void TestExchangeCommands::importWithACorrectedMapping()
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
     }
     QCOMPARE(titles(*fixture.catalogue), (QStringList{"Emma", "Faust"}));
+}
+
+// A Goodreads export is recognised and mapped by its header; the user may say it is something
+// else, and the mapping follows.
+void TestExchangeCommands::importSaysWhatItRecognisedTheFileAs()
+{
+    MainWindowFixture fixture;
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("goodreads.csv"));
+    writeFile(file,
+              "Book Id,Title,Author,Author l-f,Additional Authors,ISBN,ISBN13,Exclusive Shelf\n"
+              "1,Matilda,Roald Dahl,\"Dahl, Roald\",Quentin Blake,=\"0141301066\",=\"9780141301068\",read\n");
+    {
+        ModalAnswerer answers(answering(file, [](QDialog* dialog) {
+            auto* source = dialog->findChild<QComboBox*>(QStringLiteral("cboSource"));
+            QVERIFY(source);
+            QCOMPARE(source->currentText(), QStringLiteral("Goodreads"));
+            auto* author = dialog->findChild<QComboBox*>(QStringLiteral("cboField2"));
+            auto* authorLf = dialog->findChild<QComboBox*>(QStringLiteral("cboField3"));
+            QCOMPARE(author->currentText(), QStringLiteral("(not imported)"));
+            QCOMPARE(authorLf->currentText(), QStringLiteral("Authors"));
+            // Read as a plain spreadsheet, "Author" is the authors' column.
+            source->setCurrentIndex(source->findText(QStringLiteral("a spreadsheet")));
+            QCOMPARE(author->currentText(), QStringLiteral("Authors"));
+            source->setCurrentIndex(source->findText(QStringLiteral("Goodreads")));
+            QCOMPARE(authorLf->currentText(), QStringLiteral("Authors"));
+            click(dialog, "cmdImport");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(titles(*fixture.catalogue), QStringList{"Matilda"});
+    QCOMPARE(fixture.catalogue
+                 ->scalar(QStringLiteral("select group_concat(AuthorSurname || ', ' || AuthorFirstName, '; ')"
+                                         " from (select * from tblAuthor order by AuthorSurname)"))
+                 .toString(),
+             QStringLiteral("Blake, Quentin; Dahl, Roald"));
+    QCOMPARE(fixture.catalogue->scalar(QStringLiteral("select BookISBN from tblBook")).toString(),
+             QStringLiteral("9780141301068"));
 }
 
 void TestExchangeCommands::exportsBooksAndTheWholeCatalogue()

@@ -117,7 +117,8 @@ void tst_startpage::startPageShownOnlyWithoutCatalogue()
 
     m_main->closeCatalogue();
     QVERIFY(startPage()->isVisible());
-    // The catalogue just closed is the first of the recent ones.
+    // The catalogue just closed is the first of the recent ones (kept once the open is done).
+    QTRY_VERIFY(startPage()->findChild<QPushButton*>(QStringLiteral("cmdRecent1")));
     auto* first = TestSupport::requiredChild<QPushButton>(startPage(), QStringLiteral("cmdRecent1"));
     QVERIFY(first->text().contains(QDir::toNativeSeparators(path)));
     QVERIFY(first->isEnabled());
@@ -163,7 +164,7 @@ void tst_startpage::openRecentGreysMissingCatalogues()
     second->trigger();
     QCOMPARE(CurrentCatalogue::instance().path(), kept);
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Tomekeep - Open Catalogue: Test Collection"));
-    QCOMPARE(RecentCatalogues::list().constFirst(), kept);
+    QTRY_COMPARE(RecentCatalogues::list().value(0), kept);
     // Opened from the list without the Open screen's success message.
     QVERIFY(!m_answerer->texts().contains(QStringLiteral("Tomekeep Sucessfully opened")));
 
@@ -181,6 +182,7 @@ void tst_startpage::openRecentSwitchesCatalogue()
     QVERIFY(m_main->openCatalogueFile(second));
     QVERIFY(m_main->openCatalogueFile(first));
     m_main->showScreen(QStringLiteral("frmAuthor"));
+    QTRY_COMPARE(RecentCatalogues::list(), QStringList({first, second}));
 
     recentMenu()->findChild<QAction*>(QStringLiteral("mnuRecent2"))->trigger();
     QCOMPARE(CurrentCatalogue::instance().path(), second);
@@ -215,7 +217,7 @@ void tst_startpage::newCatalogueInChosenFolder()
     QVERIFY(QFile::exists(made));
     QCOMPARE(CurrentCatalogue::instance().path(), made);
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Tomekeep - Open Catalogue: Poetry"));
-    QCOMPARE(RecentCatalogues::list().constFirst(), made);
+    QTRY_COMPARE(RecentCatalogues::list().value(0), made);
     // An empty catalogue, as the one installed beside the program: no books, the one publisher.
     const std::unique_ptr<Connection> connection =
         std::make_unique<Connection>(CurrentCatalogue::connectionStringFor(made));

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 bool isParticle(const QString& word)
@@ -14,7 +16,7 @@ bool isParticle(const QString& word)
         QStringLiteral("van"), QStringLiteral("von"), QStringLiteral("ten"),   QStringLiteral("ter"),
         QStringLiteral("zu"),  QStringLiteral("af"),  QStringLiteral("al"),    QStringLiteral("bin"),
         QStringLiteral("ibn"), QStringLiteral("st."), QStringLiteral("y")};
-    return particles.contains(word);
+    return particles.contains(word.toLower());
 }
 
 bool isGeneration(const QString& word)
@@ -60,6 +62,33 @@ AuthorName AuthorName::split(const QString& name)
     AuthorName split{words.mid(first).join(u' '), words.mid(0, first).join(u' ')};
     if (!generation.isEmpty())
         split.forenames += QStringLiteral(", ") + generation;
+    return split;
+}
+
+QList<AuthorName> AuthorName::splitList(const QString& names)
+{
+    static const QRegularExpression between(
+        QStringLiteral("\\s*(?:;|&|\\|)\\s*|\\s+(?:and|und|et|y|e|en)\\s+"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<AuthorName> split;
+    for (const QString& part : names.split(between, Qt::SkipEmptyParts)) {
+        const QString name = part.simplified();
+        if (name.isEmpty())
+            continue;
+        // "First Last, First Last": every piece between the commas a name of its own.
+        const QStringList pieces = name.split(u',', Qt::SkipEmptyParts);
+        const bool list =
+            pieces.size() > 1 && std::all_of(pieces.cbegin(), pieces.cend(), [](const QString& piece) {
+                const QStringList words = piece.simplified().split(u' ', Qt::SkipEmptyParts);
+                return words.size() > 1 && !piece.contains(u'.') && !isGeneration(words.last());
+            });
+        if (list) {
+            for (const QString& piece : pieces)
+                split << AuthorName::split(piece);
+        } else {
+            split << AuthorName::split(name);
+        }
+    }
     return split;
 }
 

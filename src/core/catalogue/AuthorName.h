@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // A person's name as the catalogue keeps it: surname, and forenames apart.
@@ -13,6 +14,10 @@ struct AuthorName
     // a generation ("Jr.", "III") follows the forenames ("King", "Martin Luther, Jr."). A
     // single word is a surname.
     static AuthorName split(const QString& name);
+    // Several people's names in one text, each split as split() does: "Pratchett, Terry & Gaiman,
+    // Neil", "Terry Pratchett and Neil Gaiman", "Tolkien, J. R. R.; Tolkien, Christopher", and
+    // "Ellen Blackstone, Emily Poole" (commas between names of more than one word each).
+    static QList<AuthorName> splitList(const QString& names);
 
     // "Tolkien, J. R. R.", or the surname alone.
     QString sortForm() const;

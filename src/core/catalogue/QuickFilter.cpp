@@ -2,9 +2,18 @@
 
 #include "ScreenStatements.h"
 #include "store/BookSearchIndex.h"
+#include "store/Connection.h"
 #include "store/RowReader.h"
 
 namespace QuickFilter {
+
+std::unique_ptr<Connection> openForSearch(const QString& connectionString)
+{
+    auto connection = std::make_unique<Connection>(connectionString);
+    connection->open();
+    BookSearchIndex::prepareForSearch(*connection);
+    return connection;
+}
 
 Found find(const Connection& connection, const QString& typed, int limit)
 {

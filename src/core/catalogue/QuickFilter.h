@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Found
     std::vector<Book> books; // in title order, at most the limit asked for
     int total = 0;           // how many books the words find in all
 };
+
+// A connection of its own to the catalogue, its word index ready to search (made or rebuilt
+// first where it is missing or incomplete, which takes a moment on a large catalogue). Throws
+// DbError.
+std::unique_ptr<Connection> openForSearch(const QString& connectionString);
 
 // The most books a keystroke lists; more words narrow them.
 inline constexpr int shownAtMost = 500;

@@ -58,6 +58,8 @@ struct Author
 {
     QString surname;
     QString firstName;
+
+    bool operator==(const Author&) const = default;
 };
 
 // A book with the names of its authors, topics and publisher, as one row holds it.

@@ -203,6 +203,14 @@ public:
         return textOrNull(stored);
     }
 
+    // The text of the file's column at `index`, blanks around it dropped.
+    QString textAt(int index) const
+    {
+        return index >= 0 && index < m_record.fields.size() ? m_record.fields[index].text.trimmed()
+                                                            : QString();
+    }
+    QString headerAt(int index) const { return m_conventions.header.value(index); }
+
     // What the notes are given beside the notes column's text.
     const QStringList& notesToAdd() const { return m_notesToAdd; }
 
@@ -385,56 +393,80 @@ QString plural(int count, const QString& one, const QString& many)
 }
 
 // The reason a row is reported, if any: why it is refused, or what it duplicates.
+QString matchText(DuplicateMatch match)
+{
+    switch (match) {
+    case DuplicateMatch::Isbn:
+        return QStringLiteral("same ISBN");
+    case DuplicateMatch::TitleAndAuthor:
+        return QStringLiteral("same title and author");
+    case DuplicateMatch::TitlePublisherYear:
+        break;
+    }
+    return QStringLiteral("same title, publisher and year");
+}
+
 std::optional<Problem> problemOf(const Row& row)
 {
     if (row.isRefused())
         return Problem{row.line, row.reasons.join(QStringLiteral("; "))};
     if (row.duplicate == Duplicate::InCatalogue)
-        return Problem{row.line,
-                       QStringLiteral("'%1' is in the catalogue already (same title, publisher and year)")
-                           .arg(row.book.title)};
+        return Problem{row.line, QStringLiteral("'%1' is in the catalogue already (%2)")
+                                     .arg(row.book.title, matchText(row.matchedBy))};
     if (row.duplicate == Duplicate::InFile)
-        return Problem{row.line,
-                       QStringLiteral("'%1' is the same book as line %2 (same title, publisher and year)")
-                           .arg(row.book.title)
-                           .arg(row.sameAsLine)};
+        return Problem{row.line, QStringLiteral("'%1' is the same book as line %2 (%3)")
+                                     .arg(row.book.title)
+                                     .arg(row.sameAsLine)
+                                     .arg(matchText(row.matchedBy))};
     return std::nullopt;
 }
 
-// A book's title, publisher and year, normalised, held as two hashes of 64 bits made with
-// different seeds: a million books are 24 bytes each, where their texts took about 200. Two
-// different books come out the same with a chance of about one in 10^26 for a million.
-struct BookKey
+// A key held as a number: the keys of a large file cost eight bytes each, not a string. Two
+// keys that differ meet on the same number about once in 10^19.
+quint64 keyNumber(const QString& key)
 {
-    size_t first = 0;
-    size_t second = 0;
-    friend bool operator==(const BookKey&, const BookKey&) = default;
-};
-
-size_t qHash(const BookKey& key, size_t seed = 0)
-{
-    return key.first ^ seed;
+    return quint64(qHash(key, 0x5bd1e995u));
 }
 
-BookKey bookKey(const QString& title, const QString& publisher, int year)
+QString comparableAuthor(const QString& surname)
 {
-    const QString key = duplicateKey(title, publisher, year);
-    return {qHash(key, size_t(0x9e3779b97f4a7c15ULL)), qHash(key, size_t(0xc2b2ae3d27d4eb4fULL))};
+    return comparableTitle(surname);
 }
 
-// Tells the books already in the catalogue, and those an earlier row of the file brings, by
-// their title, publisher and year normalised once each.
+// Tells the books already in the catalogue, and those an earlier row of the file brings: by
+// ISBN (either form), by title and any author, and by title, publisher and year, each
+// normalised once.
 class Duplicates final
 {
 public:
-    explicit Duplicates(const Connection& catalogue)
+    // `ownFile`: our own books CSV, whose rows are the books of a catalogue, each its own even
+    // when two share a title and an author (two editions); only the catalogue is searched so.
+    Duplicates(const Connection& catalogue, bool ownFile) : m_ownFile(ownFile)
     {
+        const QStringList added = BookFields::columns(BookFields::added(BookFields::ofCatalogue(catalogue)));
+        m_isbnAt = added.indexOf(QStringLiteral("BookISBN"));
+        const bool hasIsbn = m_isbnAt >= 0;
         RowReader books(
             catalogue,
-            QStringLiteral("select b.BookDescription, p.PublisherName, b.BookWhenPublished from tblBook b"
-                           " left join tblPublisher p on p.PublisherID = b.BookPublisherId"));
-        while (books.next())
-            m_inCatalogue.insert(bookKey(books.text(0), books.text(1), int(books.integer(2))));
+            QStringLiteral("select b.BookID, b.BookDescription, p.PublisherName, b.BookWhenPublished, %1"
+                           " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId")
+                .arg(hasIsbn ? QStringLiteral("b.BookISBN") : QStringLiteral("null")));
+        QHash<qlonglong, QString> titles;
+        while (books.next()) {
+            const qlonglong book = books.integer(0);
+            m_inCatalogue.insert(
+                keyNumber(duplicateKey(books.text(1), books.text(2), int(books.integer(3)))));
+            if (const QString isbn = Isbn::toIsbn13(books.text(4)); !isbn.isEmpty())
+                m_catalogueKeys.insert(keyNumber(u'#' + isbn), book);
+            titles.insert(book, comparableTitle(books.text(1)));
+        }
+        RowReader authors(catalogue, QStringLiteral("select ba.BookID, a.AuthorSurname from tblBookAuthor ba"
+                                                    " join tblAuthor a on a.AuthorID = ba.AuthorID"));
+        while (authors.next()) {
+            const qlonglong book = authors.integer(0);
+            m_catalogueKeys.insert(
+                keyNumber(titles.value(book) + u'\x1f' + comparableAuthor(authors.text(1))), book);
+        }
     }
 
     // Marks a row that can be stored as a duplicate when it is one; the first row of a book
@@ -443,20 +475,54 @@ public:
     {
         if (row.isRefused())
             return;
-        const BookKey key = bookKey(row.book.title, row.book.publisher, row.book.published);
+        QList<std::pair<quint64, DuplicateMatch>> keys;
+        if (const QString isbn = Isbn::toIsbn13(row.book.added.value(m_isbnAt).toString()); !isbn.isEmpty())
+            keys.append({keyNumber(u'#' + isbn), DuplicateMatch::Isbn});
+        const QString title = comparableTitle(row.book.title);
+        for (const BookCsv::Author& author : std::as_const(row.book.authors))
+            keys.append({keyNumber(title + u'\x1f' + comparableAuthor(author.surname)),
+                         DuplicateMatch::TitleAndAuthor});
+        for (const auto& [key, match] : std::as_const(keys)) {
+            if (const auto book = m_catalogueKeys.constFind(key); book != m_catalogueKeys.constEnd()) {
+                row.duplicate = Duplicate::InCatalogue;
+                row.sameAsBook = *book;
+                row.matchedBy = match;
+                return;
+            }
+        }
+        const quint64 key = keyNumber(duplicateKey(row.book.title, row.book.publisher, row.book.published));
         if (m_inCatalogue.contains(key)) {
             row.duplicate = Duplicate::InCatalogue;
-        } else if (const auto earlier = m_lineOfBook.constFind(key); earlier != m_lineOfBook.constEnd()) {
+            return;
+        }
+        if (m_ownFile)
+            keys.clear();
+        for (const auto& [number, match] : std::as_const(keys)) {
+            if (const auto earlier = m_lineOfKey.constFind(number); earlier != m_lineOfKey.constEnd()) {
+                row.duplicate = Duplicate::InFile;
+                row.sameAsLine = *earlier;
+                row.matchedBy = match;
+                return;
+            }
+        }
+        if (const auto earlier = m_lineOfBook.constFind(key); earlier != m_lineOfBook.constEnd()) {
             row.duplicate = Duplicate::InFile;
             row.sameAsLine = *earlier;
-        } else {
-            m_lineOfBook.insert(key, row.line);
+            return;
         }
+        m_lineOfBook.insert(key, row.line);
+        for (const auto& [number, match] : std::as_const(keys))
+            m_lineOfKey.insert(number, row.line);
     }
 
 private:
-    QSet<BookKey> m_inCatalogue;
-    QHash<BookKey, int> m_lineOfBook;
+    const bool m_ownFile;
+    qsizetype m_isbnAt = -1; // among the book's added values
+    // Title, publisher and year, as numbers too: a million books' keys are a few megabytes.
+    QSet<quint64> m_inCatalogue;
+    QHash<quint64, int> m_lineOfBook;
+    QHash<quint64, qlonglong> m_catalogueKeys; // ISBN or title and author -> the book
+    QHash<quint64, int> m_lineOfKey;           // the same of the file's rows -> the line
 };
 
 // Writes books with their links, inside the caller's transaction: the names found or made as
@@ -574,12 +640,26 @@ Result writeInOneTransaction(Connection& catalogue, Result counts, int total, co
 
 } // namespace
 
-Conventions conventionsOf(QChar separator)
+Conventions conventionsOf(QChar separator, const QStringList& header,
+                          std::optional<ImportSources::Origin> origin)
 {
     Conventions conventions;
     // Spreadsheets write semicolons where the comma is the decimal sign.
     if (separator == u';')
         conventions.decimal = CellValues::Decimal::Comma;
+    conventions.origin = origin.value_or(ImportSources::originOf(header));
+    conventions.header = header;
+    for (int i = 0; i < header.size(); ++i) {
+        const std::optional<ImportSources::Known> known =
+            ImportSources::knownColumn(conventions.origin, normalised(header[i]));
+        const ImportSources::Extra extra = known ? known->extra : ImportSources::Extra::None;
+        if (extra == ImportSources::Extra::Authors)
+            conventions.moreAuthors << i;
+        else if (extra == ImportSources::Extra::Topics)
+            conventions.moreTopics << i;
+        else if (extra == ImportSources::Extra::Notes)
+            conventions.moreNotes << i;
+    }
     return conventions;
 }
 
@@ -592,7 +672,6 @@ bool readText(const QString& text, Source* source, QString* error)
         return false;
     }
     Source read;
-    read.conventions = conventionsOf(table.separator);
     for (const Csv::Record& record : table.records) {
         if (record.isBlank())
             continue;
@@ -606,6 +685,7 @@ bool readText(const QString& text, Source* source, QString* error)
             *error = QStringLiteral("The file is empty: it has no header row naming its columns.");
         return false;
     }
+    read.conventions = conventionsOf(table.separator, read.header);
     *source = std::move(read);
     return true;
 }
@@ -626,6 +706,29 @@ bool readFile(const QString& path, Source* source, QString* error)
         return false;
     source->warnings = file.warnings();
     return true;
+}
+
+QString comparableTitle(const QString& title)
+{
+    // Accents apart from their letters, then dropped; plain ASCII has none (the usual case, and
+    // the decomposition is the costly step).
+    const bool ascii = std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    QString decomposed = ascii ? title : title.normalized(QString::NormalizationForm_D);
+    if (!ascii)
+        decomposed.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    QString letters;
+    for (const QChar c : decomposed.toCaseFolded())
+        letters += c.isLetterOrNumber() ? c : u' ';
+    QStringList words = letters.split(u' ', Qt::SkipEmptyParts);
+    // An article before the title or put after it ("Lord of the Rings, The").
+    static const QStringList articles{"the", "a",  "an",  "der", "die", "das", "ein", "eine",
+                                      "le",  "la", "les", "l",   "un",  "une", "el",  "los",
+                                      "las", "il", "lo",  "gli", "i",   "de",  "het", "een"};
+    if (words.size() > 1 && articles.contains(words.first()))
+        words.removeFirst();
+    else if (words.size() > 1 && articles.contains(words.last()) && title.contains(u','))
+        words.removeLast();
+    return words.join(u' ');
 }
 
 QList<Column> importableColumns(const BookFields::Table& fields)
@@ -656,17 +759,37 @@ std::optional<Column> columnForName(const QString& name, const BookFields::Table
     }
     if (const auto found = alternativeNames().constFind(key); found != alternativeNames().constEnd())
         return *found;
+    for (const auto& [foreign, column] : ImportSources::foreignNames()) {
+        if (key == QString::fromUtf8(foreign))
+            return column;
+    }
     return std::nullopt;
 }
 
 Mapping guessMapping(const QStringList& header, const BookFields::Table& fields)
 {
-    Mapping mapping;
-    for (const QString& name : header) {
-        std::optional<Column> column = columnForName(name, fields);
-        if (column && mapping.contains(column))
-            column.reset();
-        mapping << column;
+    return guessMapping(header, fields, ImportSources::originOf(header));
+}
+
+Mapping guessMapping(const QStringList& header, const BookFields::Table& fields, ImportSources::Origin origin)
+{
+    // The program's own names first, so that its preferred column claims a field ("Author l-f"
+    // before "Author"), then the usual names for the rest.
+    Mapping mapping(header.size());
+    QList<bool> known(header.size(), false);
+    for (int i = 0; i < header.size(); ++i) {
+        if (const auto column = ImportSources::knownColumn(origin, normalised(header[i]))) {
+            known[i] = true;
+            if (column->column && !mapping.contains(column->column))
+                mapping[i] = column->column;
+        }
+    }
+    for (int i = 0; i < header.size(); ++i) {
+        if (known[i])
+            continue;
+        std::optional<Column> column = columnForName(header[i], fields);
+        if (column && !mapping.contains(column))
+            mapping[i] = column;
     }
     return mapping;
 }
@@ -712,12 +835,25 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
         read.refuse(QStringLiteral("no title"));
     else if (book.title.size() > maxTitleLength)
         read.refuse(QStringLiteral("the title is longer than %1 characters").arg(maxTitleLength));
-    book.authors = BookCsv::authorsFrom(read.text(BookCsv::Authors));
+    const ImportSources::Origin origin = conventions.origin;
+    book.authors = ImportSources::authorsOf(origin, read.text(BookCsv::Authors));
+    for (const int column : conventions.moreAuthors) {
+        for (const BookCsv::Author& author : ImportSources::authorsOf(origin, read.textAt(column))) {
+            if (!book.authors.contains(author))
+                book.authors << author;
+        }
+    }
     for (const BookCsv::Author& author : std::as_const(book.authors)) {
         if (author.surname.isEmpty())
             read.refuse(QStringLiteral("the author '%1' has no surname").arg(author.firstName));
     }
-    book.topics = BookCsv::topicsFrom(read.text(BookCsv::Topics));
+    book.topics = ImportSources::topicsOf(origin, read.text(BookCsv::Topics));
+    for (const int column : conventions.moreTopics) {
+        for (const QString& topic : ImportSources::topicsOf(origin, read.textAt(column), true)) {
+            if (!book.topics.contains(topic, Qt::CaseInsensitive))
+                book.topics << topic;
+        }
+    }
     // A book without a publisher is stored with the one that stands for "not recorded".
     book.publisher = read.text(BookCsv::Publisher);
     if (book.publisher.isEmpty())
@@ -743,6 +879,15 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     book.bibliography = read.flag(BookCsv::Bibliography);
     // Notes are kept whole, however long (the book screen's box is the one with a limit).
     book.notes = read.text(BookCsv::Notes);
+    QStringList moreNotes;
+    for (const int column : conventions.moreNotes) {
+        if (const QString more = read.textAt(column); !more.isEmpty())
+            moreNotes << read.headerAt(column) + QStringLiteral(": ") + more;
+    }
+    if (!moreNotes.isEmpty())
+        book.notes = (QStringList{book.notes} + moreNotes).join(QStringLiteral("\n\n")).trimmed();
+    if (ImportSources::writesHtmlNotes(origin))
+        book.notes = CellValues::plainTextOf(book.notes);
     const BookFields::Table added = BookFields::added(fields);
     for (qsizetype i = 0; i < added.size(); ++i)
         book.added << read.value(added[i], Column(BookCsv::ColumnCount + i));
@@ -776,7 +921,7 @@ QList<Problem> Plan::problems() const
 Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapping)
 {
     const BookFields::Table fields = BookFields::ofCatalogue(catalogue);
-    Duplicates duplicates(catalogue);
+    Duplicates duplicates(catalogue, source.conventions.origin == ImportSources::Origin::Tomekeep);
     Plan result;
     result.rows.reserve(source.rows.size());
     for (const Csv::Record& record : source.rows) {
@@ -849,7 +994,7 @@ bool FileImport::open(const QString& path, QString* error)
     if (!rows.open(path, error))
         return false;
     m_header = rows.header;
-    m_conventions = conventionsOf(rows.separator());
+    m_conventions = conventionsOf(rows.separator(), m_header);
     return true;
 }
 
@@ -864,7 +1009,7 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
     *checked = Checked();
     {
         // The keys that find duplicates are held for this pass only.
-        Duplicates duplicates(catalogue);
+        Duplicates duplicates(catalogue, m_conventions.origin == ImportSources::Origin::Tomekeep);
         Csv::Record record;
         while (rows.next(record)) {
             Row row = parseRow(record, mapping, m_header.size(), m_fields, m_conventions);

@@ -3,6 +3,7 @@
 #include "BookCsv.h"
 #include "CellValues.h"
 #include "Csv.h"
+#include "ImportSources.h"
 
 #include <QList>
 #include <QString>
@@ -28,13 +29,21 @@ using Column = BookCsv::Column;
 // What each column of the file holds (by position); none for a column that is not read.
 using Mapping = QList<std::optional<Column>>;
 
-// How the file writes what its cells hold, told from the file.
+// How the file writes what its cells hold, told from the file: its separator, and the program
+// that wrote it (ImportSources) with the columns that give more authors, topics or notes.
 struct Conventions
 {
     CellValues::Decimal decimal = CellValues::Decimal::Point; // for "1,250"
+    ImportSources::Origin origin = ImportSources::Origin::Spreadsheet;
+    QList<int> moreAuthors; // the columns, by position
+    QList<int> moreTopics;
+    QList<int> moreNotes;
+    QStringList header; // the names of those columns
 };
-// A file separated by semicolons comes from a spreadsheet whose decimal sign is the comma.
-Conventions conventionsOf(QChar separator);
+// A file separated by semicolons comes from a spreadsheet whose decimal sign is the comma; the
+// program is told by the header unless given.
+Conventions conventionsOf(QChar separator, const QStringList& header = {},
+                          std::optional<ImportSources::Origin> origin = std::nullopt);
 
 struct Source
 {
@@ -58,8 +67,11 @@ QString normalised(const QString& name);
 // The field a header name stands for, if any.
 std::optional<Column> columnForName(const QString& name,
                                     const BookFields::Table& fields = BookFields::builtIn());
-// Each header name's field; a field claimed by an earlier column is not taken twice.
+// Each header name's field, as the program that wrote the file names them (originOf) or else by
+// the usual names; a field claimed by an earlier column is not taken twice.
 Mapping guessMapping(const QStringList& header, const BookFields::Table& fields = BookFields::builtIn());
+Mapping guessMapping(const QStringList& header, const BookFields::Table& fields,
+                     ImportSources::Origin origin);
 // Makes source column `index` hold `column`; a column that held that field before holds none.
 void assign(Mapping& mapping, int index, std::optional<Column> column);
 // Why the mapping cannot be imported ("No column holds the title."), empty when it can.
@@ -72,13 +84,28 @@ enum class Duplicate
     InFile       // an earlier row of the file is the same book
 };
 
+// What tells a duplicate: the ISBN first, then the title and an author (letter case, accents,
+// articles and punctuation aside), then the title, publisher and year.
+enum class DuplicateMatch
+{
+    Isbn,
+    TitleAndAuthor,
+    TitlePublisherYear
+};
+
+// A title for comparing: letter case, accents, a leading article and punctuation aside ("The
+// Lord of the Rings" and "Lord of the rings, The" alike).
+QString comparableTitle(const QString& title);
+
 struct Row
 {
     int line = 0;
     BookCsv::Book book;  // as it will be stored
     QStringList reasons; // why it cannot be stored; empty when it can
     Duplicate duplicate = Duplicate::None;
-    int sameAsLine = 0; // for a duplicate within the file: the earlier row's line
+    int sameAsLine = 0;       // for a duplicate within the file: the earlier row's line
+    qlonglong sameAsBook = 0; // for a duplicate in the catalogue: its book, when told
+    DuplicateMatch matchedBy = DuplicateMatch::TitlePublisherYear;
 
     bool isRefused() const { return !reasons.isEmpty(); }
 };
@@ -150,6 +177,9 @@ public:
     // Reads the header; false, with the reason, when the file cannot be read or has none.
     bool open(const QString& path, QString* error);
     const QStringList& header() const { return m_header; }
+    // How the file is read, told from it when it was opened; may be corrected before check().
+    const Conventions& conventions() const { return m_conventions; }
+    void setConventions(const Conventions& conventions) { m_conventions = conventions; }
     // The first pass. False, with the reason, when the file cannot be read to its end.
     // Throws DbError.
     bool check(const Connection& catalogue, const Mapping& mapping, Checked* checked, QString* error);

@@ -134,6 +134,10 @@ std::optional<qlonglong> wholeNumberOf(const QString& text)
         s = s.mid(1);
     }
     s.remove(QChar(0x00A0)).remove(QChar(0x202F));
+    // "4.0": a whole number written as a decimal one (Calibre's series index).
+    static const QRegularExpression wholeDecimal(QStringLiteral("^([0-9]+)[.,]0{1,2}$"));
+    if (const QRegularExpressionMatch match = wholeDecimal.match(s); match.hasMatch())
+        s = match.captured(1);
     if (s.contains(u' ') && isGrouped(s, u' '))
         s.remove(u' ');
     for (const QChar sign : {u',', u'.', u'\''}) {
@@ -163,8 +167,8 @@ std::optional<int> yearOf(const QString& text)
         QRegularExpression(
             QStringLiteral("^[\\[\\(]?(?:c\\.?|ca\\.?|circa|©)?\\s*([0-9]{4})\\??[\\]\\)]?\\??$"),
             QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(
-            QStringLiteral("^([0-9]{4})-[0-9]{1,2}(?:-[0-9]{1,2}(?:[T ][0-9:.]+(?:Z|[+-][0-9:]+)?)?)?$")),
+        QRegularExpression(QStringLiteral(
+            "^([0-9]{4})[-/][0-9]{1,2}(?:[-/][0-9]{1,2}(?:[T ][0-9:.]+(?:Z|[+-][0-9:]+)?)?)?$")),
         QRegularExpression(QStringLiteral("^[0-9]{1,2}[./-][0-9]{1,2}[./-]([0-9]{4})$"))};
     for (const QRegularExpression& form : forms) {
         if (const QRegularExpressionMatch match = form.match(s); match.hasMatch())

@@ -54,6 +54,7 @@ int importBooks(Connection& catalogue, const QString& file, QTextStream& out, QT
         errors << "tomekeep: " << file << ": " << error << Qt::endl;
         return 1;
     }
+    out << "Recognised as " << ImportSources::nameOf(import.conventions().origin) << "." << Qt::endl;
     out << "Read " << checked.rows << " rows from " << file << "." << Qt::endl;
     for (const QString& warning : checked.warnings)
         out << "  warning: " << warning << Qt::endl;

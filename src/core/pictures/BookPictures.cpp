@@ -32,6 +32,32 @@ const QStringList& formatsTaken()
     return formats;
 }
 
+// The format the bytes begin as, by their signature: the three kept, and a few others a
+// collector may have, to name them when they are refused; empty for anything else. Told here,
+// not by Qt's image readers, which would load every image plugin to ask each one.
+QString formatOf(const QByteArray& bytes)
+{
+    const auto begins = [&bytes](QByteArrayView signature, qsizetype at = 0) {
+        return bytes.size() >= at + signature.size() &&
+               QByteArrayView(bytes).sliced(at).startsWith(signature);
+    };
+    if (begins("\xFF\xD8\xFF"))
+        return QStringLiteral("jpeg");
+    if (begins("\x89PNG\r\n\x1A\n"))
+        return QStringLiteral("png");
+    if (begins("RIFF") && begins("WEBP", 8))
+        return QStringLiteral("webp");
+    if (begins("GIF8"))
+        return QStringLiteral("gif");
+    if (begins("BM"))
+        return QStringLiteral("bmp");
+    if (begins("II*") || begins(QByteArrayView("MM\x00*", 4)))
+        return QStringLiteral("tiff");
+    if (begins("ftypheic", 4) || begins("ftypmif1", 4))
+        return QStringLiteral("heic");
+    return {};
+}
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
@@ -135,17 +161,18 @@ std::optional<Prepared> prepare(const QByteArray& bytes, const QString& name, QS
                           .arg(megabytes(bytes.size()), megabytes(maxOriginalBytes)));
     if (bytes.isEmpty())
         return refuse(QStringLiteral("is empty: it holds no picture."));
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QString format = QString::fromLatin1(reader.format()).toLower();
+    const QString format = formatOf(bytes);
     if (!formatsTaken().contains(format))
         return refuse(format.isEmpty()
                           ? QStringLiteral("is not a picture Tomekeep can read (JPEG, PNG or WebP).")
                           : QStringLiteral("is a %1 picture: Tomekeep keeps JPEG, PNG and WebP.")
                                 .arg(format.toUpper()));
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format.toLatin1());
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (stored.isEmpty())
         return refuse(QStringLiteral("cannot be read as a picture: ") + reader.errorString());
@@ -314,7 +341,7 @@ QImage decode(const QByteArray& bytes, QSize fitInto)
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, formatOf(bytes).toLatin1());
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (fitInto.isValid() && stored.isValid()) {

@@ -87,11 +87,18 @@ Kind kindFromStored(const QString& stored)
 QList<Definition> read(const Connection& catalogue)
 {
     QList<Definition> fields;
-    if (!hasTable(catalogue))
+    // One read, as every book screen's load makes it: a catalogue opened as it was (a read-only
+    // one of an earlier version) may lack the table, and then has no fields of its own.
+    QSqlQuery rows;
+    try {
+        rows = catalogue.select(QStringLiteral(
+            "select FieldID, FieldColumn, FieldCaption, FieldKind, FieldChoices from tblBookField"
+            " order by FieldPosition, FieldID"));
+    } catch (const DbError&) {
+        if (hasTable(catalogue))
+            throw;
         return fields;
-    QSqlQuery rows = catalogue.select(
-        QStringLiteral("select FieldID, FieldColumn, FieldCaption, FieldKind, FieldChoices from tblBookField"
-                       " order by FieldPosition, FieldID"));
+    }
     while (rows.next()) {
         fields.append({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
                        kindFromStored(rows.value(3).toString()),

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDate>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -34,6 +35,26 @@ QString prefixOf(Kind kind)
     default:
         return QStringLiteral("txt");
     }
+}
+
+// A day typed as 2024-03-31 or 31/03/2024.
+QDate dayOf(const QString& text)
+{
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")}) {
+        if (const QDate day = QDate::fromString(text.trimmed(), format); day.isValid())
+            return day;
+    }
+    return {};
+}
+
+// Why what a box holds cannot be stored, empty when it can.
+QString problemOf(Kind kind, const QString& text)
+{
+    if (kind == Kind::Isbn)
+        return Isbn::problem(text);
+    if (kind == Kind::Date && !text.trimmed().isEmpty() && !dayOf(text).isValid())
+        return QStringLiteral("%1 is not a date: please type it as 2024-03-31.").arg(text.trimmed());
+    return {};
 }
 
 // A box's text as the column keeps it: numbers as numbers, nothing typed as null; none for
@@ -58,6 +79,10 @@ std::optional<QVariant> storedValue(Kind kind, const QString& typed)
     case Kind::Money: {
         const std::optional<double> amount = Money::parse(text);
         return amount ? std::optional<QVariant>(Money::rounded(*amount)) : std::nullopt;
+    }
+    case Kind::Date: {
+        const QDate day = dayOf(text);
+        return day.isValid() ? std::optional<QVariant>(day.toString(Qt::ISODate)) : std::nullopt;
     }
     default:
         return QVariant(typed);
@@ -224,12 +249,13 @@ void BookFieldsGroup::bind(DataControl* books, RecordKit::ValidationGuard& guard
                                              : DisplayFormat();
             books->bind(box, field.column, format,
                         [kind](const QString& text) { return storedValue(kind, text); });
+            if (kind == Kind::Isbn || kind == Kind::Date)
+                guard.setCheck(box, [this, box, kind] { return accepted(box, kind); });
             if (kind == Kind::Isbn) {
-                guard.setCheck(box, [this, box] { return isbnAccepted(box); });
                 // A barcode scanner types the EAN-13 and Enter: the number is checked and the
                 // focus moves on.
                 connect(box, &QLineEdit::returnPressed, this, [this, box] {
-                    if (isbnAccepted(box))
+                    if (accepted(box, Kind::Isbn))
                         focusAfter(box);
                 });
             }
@@ -249,13 +275,14 @@ void BookFieldsGroup::focusAfter(QWidget* box)
     }
 }
 
-bool BookFieldsGroup::isbnAccepted(QWidget* box)
+bool BookFieldsGroup::accepted(QWidget* box, BookFields::Kind kind)
 {
     auto* edit = static_cast<QLineEdit*>(box);
-    const QString problem = Isbn::problem(edit->text());
+    const QString problem = problemOf(kind, edit->text());
     if (problem.isEmpty())
         return true;
-    MsgBox::show(this, problem, MsgBox::Ok, MsgBox::Exclamation, QStringLiteral("ISBN"));
+    MsgBox::show(this, problem, MsgBox::Ok, MsgBox::Exclamation,
+                 kind == Kind::Isbn ? QStringLiteral("ISBN") : QStringLiteral("Date"));
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
     return false;
@@ -263,39 +290,50 @@ bool BookFieldsGroup::isbnAccepted(QWidget* box)
 
 void BookFieldsGroup::offerKnownValues(QWidget* box, const QString& column, DataControl* books)
 {
-    auto* model = new QStringListModel(box);
-    auto* completer = new QCompleter(model, box);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    static_cast<QLineEdit*>(box)->setCompleter(completer);
-    // Read when the box is entered, so the screen's open reads nothing more and the values
-    // another book was given since are offered too.
+    // The values are read, and the box's completer made, when the box is entered: the screen's
+    // open does no more, and the values another book was given since are offered too.
     class Reader final : public QObject
     {
     public:
-        Reader(QObject* parent, QStringListModel* model, QString column, DataControl* books)
-            : QObject(parent), m_model(model), m_column(std::move(column)), m_books(books)
+        Reader(QLineEdit* box, QString column, DataControl* books)
+            : QObject(box), m_box(box), m_column(std::move(column)), m_books(books)
         {}
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() == QEvent::FocusIn && m_books->isOpen()) {
-                QStringList values;
-                try {
-                    QSqlQuery query = m_books->connection().select(ScreenStatements::knownValuesOf(m_column));
-                    while (query.next())
-                        values << query.value(0).toString();
-                } catch (const DbError&) {
-                    // Nothing offered: the box still takes what is typed.
-                }
-                m_model->setStringList(values);
-            }
+            if (event->type() == QEvent::FocusIn && m_books->isOpen())
+                offer(knownValues());
             return QObject::eventFilter(watched, event);
         }
 
     private:
-        QStringListModel* m_model;
+        QStringList knownValues() const
+        {
+            QStringList values;
+            try {
+                QSqlQuery query = m_books->connection().select(ScreenStatements::knownValuesOf(m_column));
+                while (query.next())
+                    values << query.value(0).toString();
+            } catch (const DbError&) {
+                // Nothing offered: the box still takes what is typed.
+            }
+            return values;
+        }
+        void offer(const QStringList& values)
+        {
+            if (!m_model) {
+                m_model = new QStringListModel(m_box);
+                auto* completer = new QCompleter(m_model, m_box);
+                completer->setCaseSensitivity(Qt::CaseInsensitive);
+                completer->setFilterMode(Qt::MatchContains);
+                m_box->setCompleter(completer);
+            }
+            m_model->setStringList(values);
+        }
+
+        QLineEdit* m_box;
+        QStringListModel* m_model = nullptr;
         QString m_column;
         DataControl* m_books;
     };
-    box->installEventFilter(new Reader(box, model, column, books));
+    box->installEventFilter(new Reader(static_cast<QLineEdit*>(box), column, books));
 }

@@ -52,8 +52,9 @@ private:
     void offerKnownValues(QWidget* box, const QString& column, DataControl* books);
     // What Tab would reach from `box`, focused.
     static void focusAfter(QWidget* box);
-    // Shows an ISBN with a wrong check digit or length and keeps the focus there.
-    bool isbnAccepted(QWidget* box);
+    // Shows an ISBN with a wrong check digit or length, or what is no date, and keeps the
+    // focus there.
+    bool accepted(QWidget* box, BookFields::Kind kind);
 
     BookFields::Table m_fields;
     std::vector<QWidget*> m_controls;

@@ -56,7 +56,13 @@ BookPicturesPanel::BookPicturesPanel(QWidget* parent) : QGroupBox(panelTitle, pa
     setAcceptDrops(true);
     m_readSoon.setSingleShot(true);
     m_readSoon.setInterval(0);
-    connect(&m_readSoon, &QTimer::timeout, this, [this] { reload(); });
+    connect(&m_readSoon, &QTimer::timeout, this, [this] {
+        // A screen loaded hidden (as the catalogue opens) reads its picture once it is shown.
+        if (isVisible())
+            reload();
+        else
+            m_readWhenShown = true;
+    });
     createControls();
     updateButtons();
 }
@@ -141,6 +147,7 @@ void BookPicturesPanel::setBook(std::optional<qint64> bookId)
     if (bookId == m_book && !m_readSoon.isActive())
         return;
     m_book = bookId;
+    m_readWhenShown = false;
     m_pictures.clear();
     m_shown = 0;
     // What the last book showed goes at once; the new book's picture comes once the move is done.
@@ -312,6 +319,13 @@ void BookPicturesPanel::reportRefused(const QStringList& reasons)
                                           : QStringLiteral("These pictures were not added:")};
     lines << reasons;
     MsgBox::show(this, lines.join(QStringLiteral("\r\n")), MsgBox::Ok, MsgBox::Exclamation, panelTitle);
+}
+
+void BookPicturesPanel::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    if (std::exchange(m_readWhenShown, false) && m_book)
+        m_readSoon.start();
 }
 
 void BookPicturesPanel::dragEnterEvent(QDragEnterEvent* event)

@@ -14,7 +14,8 @@ class QPushButton;
 // The pictures of the book screen's current book: one shown at a time (the first when the
 // book changes), with buttons to add one from a file or the clipboard, remove it, page
 // through them, move the one shown earlier or later, and open them large. Image files
-// dropped on it are added. Reads are made after the record has moved, never on its way.
+// dropped on it are added. Reads are made after the record has moved, never on its way, and
+// not while the screen is hidden.
 class BookPicturesPanel final : public QGroupBox
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     int pictureCount() const { return int(m_pictures.size()); }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +61,7 @@ private:
     int m_shown = 0;
     // A move of the record asks for the pictures; they are read once the move is done.
     QTimer m_readSoon;
+    bool m_readWhenShown = false;
 
     QLabel* m_image = nullptr;
     QLabel* m_caption = nullptr;

@@ -62,6 +62,25 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
         this);
     file->setObjectName(QStringLiteral("lblFile"));
 
+    m_origin = new QComboBox(this);
+    m_origin->setObjectName(QStringLiteral("cboSource"));
+    for (const ImportSources::Origin origin : ImportSources::origins)
+        m_origin->addItem(ImportSources::nameOf(origin), int(origin));
+    m_origin->setCurrentIndex(m_origin->findData(int(m_source.conventions.origin)));
+    connect(m_origin, &QComboBox::currentIndexChanged, this, &dlgImportBooks::onSourceChanged);
+    auto* recognised = new QLabel(QStringLiteral("Recognised as:"), this);
+    recognised->setObjectName(QStringLiteral("lblSource"));
+    recognised->setBuddy(m_origin);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(recognised);
+    sourceRow->addWidget(m_origin);
+    sourceRow->addStretch();
+    // What the reading noticed (bytes read as Windows-1252) is said, not hidden.
+    auto* warnings = new QLabel(m_source.warnings.join(u'\n'), this);
+    warnings->setObjectName(QStringLiteral("lblWarnings"));
+    warnings->setWordWrap(true);
+    warnings->setVisible(!m_source.warnings.isEmpty());
+
     m_mappingTable = makeTable(
         this, QStringLiteral("tblMapping"),
         {QStringLiteral("Column in the file"), QStringLiteral("Stored as"), QStringLiteral("First value")});
@@ -97,6 +116,8 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(file);
+    layout->addLayout(sourceRow);
+    layout->addWidget(warnings);
     layout->addWidget(
         new QLabel(QStringLiteral("How the columns are read (choose another field to correct it):"), this));
     layout->addWidget(m_mappingTable, 2);
@@ -148,6 +169,23 @@ void dlgImportBooks::onMappingChanged(int column, int choice)
     const QVariant field = box->itemData(choice);
     BookImport::assign(m_mapping, column,
                        field.isValid() ? std::optional(BookCsv::Column(field.toInt())) : std::nullopt);
+    showMapping();
+    replan();
+}
+
+void dlgImportBooks::onSourceChanged(int choice)
+{
+    const auto origin = ImportSources::Origin(m_origin->itemData(choice).toInt());
+    const CellValues::Decimal decimal = m_source.conventions.decimal;
+    m_source.conventions = BookImport::conventionsOf(QChar(), m_source.header, origin);
+    m_source.conventions.decimal = decimal;
+    m_mapping = BookImport::guessMapping(m_source.header, m_fields, origin);
+    showMapping();
+    replan();
+}
+
+void dlgImportBooks::showMapping()
+{
     // A field taken from another column leaves that column not imported.
     for (int other = 0; other < m_mapping.size(); ++other) {
         auto* otherBox = static_cast<QComboBox*>(m_mappingTable->cellWidget(other, 1));
@@ -157,7 +195,6 @@ void dlgImportBooks::onMappingChanged(int column, int choice)
             otherBox->setCurrentIndex(wanted);
         }
     }
-    replan();
 }
 
 void dlgImportBooks::replan()

@@ -6,14 +6,15 @@
 
 class Connection;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// Books from CSV, before anything is written: how each column of the file is read (the user
-// may correct it), the first rows as they will be stored, and every row that cannot be stored
-// or is in the catalogue already, with its line and reason. Accepting asks for the import of
-// the rows that can be stored; rejecting imports nothing.
+// Books from CSV, before anything is written: the program the file was recognised as coming
+// from and how each column of the file is read (the user may correct both), the first rows as they will be
+// stored, and every row that cannot be stored or is in the catalogue already, with its line and reason.
+// Accepting asks for the import of the rows that can be stored; rejecting imports nothing.
 class dlgImportBooks final : public QDialog
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 private:
     void buildMappingTable();
     void onMappingChanged(int column, int choice);
+    // The file read as another program's: its columns mapped as that program names them.
+    void onSourceChanged(int choice);
+    void showMapping();
     // Checks every row again under the current mapping and shows the outcome.
     void replan();
     void fillPreview();
@@ -43,6 +47,7 @@ private:
     BookImport::Mapping m_mapping;
     BookImport::Plan m_plan;
 
+    QComboBox* m_origin = nullptr;
     QTableWidget* m_mappingTable = nullptr;
     QTableWidget* m_preview = nullptr;
     QTableWidget* m_problems = nullptr;

@@ -11,17 +11,19 @@
 #include <QLabel>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 // A frame searched every so often is enough for a hand holding a book still.
 constexpr int searchEveryMs = 200;
+// The camera's picture is drawn a dozen times a second: enough to aim the book.
+constexpr int showEveryMs = 80;
 // The same book held in front of the camera is one scan, not one a frame.
 constexpr int sameBookForMs = 3000;
 
@@ -34,9 +36,10 @@ dlgScanBarcode::dlgScanBarcode(bool keepScanning, QWidget* parent)
     Help::setContext(this, HelpContext::lookUp);
     setWindowTitle(keepScanning ? QStringLiteral("Add by Scanning") : QStringLiteral("Scan a Barcode"));
     auto* layout = new QVBoxLayout(this);
-    m_view = new QVideoWidget(this);
+    m_view = new QLabel(this);
     m_view->setObjectName(QStringLiteral("vidCamera"));
     m_view->setAccessibleName(QStringLiteral("The camera's picture"));
+    m_view->setAlignment(Qt::AlignCenter);
     m_view->setMinimumSize(480, 320);
     layout->addWidget(m_view, 1);
     m_status = new QLabel(this);
@@ -53,9 +56,10 @@ dlgScanBarcode::dlgScanBarcode(bool keepScanning, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
+    // The frames come to a sink of our own: they are drawn as pictures and searched.
     m_session = new QMediaCaptureSession(this);
-    m_session->setVideoOutput(m_view);
-    m_sink = m_view->videoSink();
+    m_sink = new QVideoSink(this);
+    m_session->setVideoOutput(m_sink);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &dlgScanBarcode::frameArrived);
     connect(&m_searching, &QFutureWatcher<QString>::finished, this, &dlgScanBarcode::searched);
     startCamera();
@@ -94,10 +98,27 @@ void dlgScanBarcode::startCamera()
 void dlgScanBarcode::frameArrived(const QVideoFrame& frame)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (m_searching.isRunning() || (m_lastSearch.isValid() && m_lastSearch.msecsTo(now) < searchEveryMs))
+    const bool showDue = !m_lastShown.isValid() || m_lastShown.msecsTo(now) >= showEveryMs;
+    const bool searchDue =
+        !m_searching.isRunning() && (!m_lastSearch.isValid() || m_lastSearch.msecsTo(now) >= searchEveryMs);
+    if (!showDue && !searchDue)
         return;
-    m_lastSearch = now;
-    search(frame.toImage());
+    const QImage picture = frame.toImage();
+    if (showDue) {
+        m_lastShown = now;
+        showFrame(picture);
+    }
+    if (searchDue) {
+        m_lastSearch = now;
+        search(picture);
+    }
+}
+
+void dlgScanBarcode::showFrame(const QImage& picture)
+{
+    if (!picture.isNull())
+        m_view->setPixmap(
+            QPixmap::fromImage(picture.scaled(m_view->size(), Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 void dlgScanBarcode::search(const QImage& picture)

@@ -11,7 +11,6 @@ class QMediaCaptureSession;
 class QPushButton;
 class QVideoFrame;
 class QVideoSink;
-class QVideoWidget;
 
 // Reads a book's barcode with the computer's camera, or from a photo of it: the camera's
 // picture is shown, and a few of its frames a second are searched for an EAN-13 of a book
@@ -36,11 +35,12 @@ signals:
 private:
     void startCamera();
     void frameArrived(const QVideoFrame& frame);
+    void showFrame(const QImage& picture);
     void search(const QImage& picture);
     void searched();
     void choosePhoto();
 
-    QVideoWidget* m_view = nullptr;
+    QLabel* m_view = nullptr; // the camera's picture, drawn from its frames
     QLabel* m_status = nullptr;
     QPushButton* m_photo = nullptr;
     QMediaCaptureSession* m_session = nullptr;
@@ -48,6 +48,7 @@ private:
     QVideoSink* m_sink = nullptr;
     QFutureWatcher<QString> m_searching;
     QDateTime m_lastSearch;
+    QDateTime m_lastShown;
     QString m_lastIsbn;
     QDateTime m_lastFound;
     bool m_keepScanning = false;

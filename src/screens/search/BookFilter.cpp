@@ -4,6 +4,7 @@
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "window/WaitCursor.h"
 
 BookFilter::BookFilter() = default;
 BookFilter::~BookFilter() = default;
@@ -13,10 +14,8 @@ std::optional<std::unordered_set<qint64>> BookFilter::booksFor(const QString& ty
     if (BookSearchIndex::matchExpression(typed).isEmpty())
         return std::nullopt;
     if (!m_connection) {
-        auto connection = std::make_unique<Connection>(CurrentCatalogue::instance().connectionString());
-        connection->open();
-        BookSearchIndex::prepareForSearch(*connection);
-        m_connection = std::move(connection);
+        const WaitCursor busy;
+        m_connection = QuickFilter::openForSearch(CurrentCatalogue::instance().connectionString());
     }
     return QuickFilter::bookIds(*m_connection, typed);
 }

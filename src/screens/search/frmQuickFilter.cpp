@@ -8,7 +8,7 @@
 #include "store/DbError.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
-#include "window/MessageBox.h"
+#include "window/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,11 +84,9 @@ frmQuickFilter::frmQuickFilter(QWidget* parent)
 
     // Its own connection for as long as it is open: each keystroke reads at once.
     try {
-        m_connection = std::make_unique<Connection>(CurrentCatalogue::instance().connectionString());
-        m_connection->open();
-        BookSearchIndex::prepareForSearch(*m_connection);
+        const WaitCursor busy;
+        m_connection = QuickFilter::openForSearch(CurrentCatalogue::instance().connectionString());
     } catch (const DbError& error) {
-        m_connection.reset();
         m_lblFound->setText(error.description);
         return;
     }

@@ -515,7 +515,7 @@ void TestExchange::importsTheBookFields()
             "Title,ISBN13,Series,Volume,Printing,Shelf,Autographed,Bought From\n"
             "Kim,978-0-306-40615-7,Macmillan Pocket,4,\"First edition, third printing\",Study 2,Yes,"
             "Blackwell's\n"
-            "Nostromo,=\"0306406152\",,,,,No,\n"
+            "Nostromo,=\"0141441631\",,,,,No,\n"
             "Lord Jim,0-306-40615-3,,,,,,\n"),
         &source, &error));
     const BookImport::Mapping mapping = BookImport::guessMapping(source.header);
@@ -541,7 +541,7 @@ void TestExchange::importsTheBookFields()
     QCOMPARE(
         catalogue.scalar(QStringLiteral("select BookISBN from tblBook where BookDescription = 'Nostromo'"))
             .toString(),
-        QStringLiteral("0306406152"));
+        QStringLiteral("0141441631"));
     QVERIFY(
         catalogue.scalar(QStringLiteral("select BookSeries from tblBook where BookDescription = 'Nostromo'"))
             .isNull());

@@ -7,6 +7,7 @@
 #include "exchange/BookImport.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
+#include "exchange/ImportSources.h"
 #include "store/Connection.h"
 
 #include <QDir>
@@ -31,6 +32,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QString sourceFile(const char* name)
+{
+    return QStringLiteral(TK_IMPORT_SOURCES "/") + QLatin1String(name);
 }
 
 QByteArray utf16(const QString& text, bool littleEndian)
@@ -72,6 +78,18 @@ private slots:
     void unwrapsIsbns();
     void readsFlagsAndHtml();
     void keepsWhatCanBeStored();
+
+    void splitsAuthors_data();
+    void splitsAuthors();
+    void recognisesTheSource_data();
+    void recognisesTheSource();
+    void importsOtherProgramsFiles_data();
+    void importsOtherProgramsFiles();
+    void keepsCalibresLongHtmlCommentWhole();
+
+    void comparesTitles_data();
+    void comparesTitles();
+    void findsDuplicatesByIsbnThenTitleAndAuthor();
 
     void marksFormulasForSpreadsheets_data();
     void marksFormulasForSpreadsheets();
@@ -316,6 +334,8 @@ void TestImportSources::readsYearsAndPages_data()
     QTest::newRow("plain") << "1954" << 1954 << 1954 << "";
     QTest::newRow("iso date") << "1954-07-29" << 1954 << -1 << "";
     QTest::newRow("calibre date") << "2009-05-01T00:00:00+00:00" << 2009 << -1 << "";
+    QTest::newRow("goodreads date") << "2022/11/25" << 2022 << -1 << "";
+    QTest::newRow("decimal") << "1923.5" << -1 << -1 << "";
     QTest::newRow("day first") << "29/07/1954" << 1954 << -1 << "";
     QTest::newRow("circa") << "c1954" << 1954 << -1 << "";
     QTest::newRow("bracketed") << "[1954]" << 1954 << 1954 << "";
@@ -420,6 +440,331 @@ void TestImportSources::keepsWhatCanBeStored()
     QCOMPARE(second.notes, QStringLiteral("ISBN (not a valid ISBN): 12345"));
     BookImport::run(*connection, plan);
     QCOMPARE(BookCsv::readBooks(*connection).value(0).notes, longNote.trimmed());
+}
+
+void TestImportSources::splitsAuthors_data()
+{
+    using O = ImportSources::Origin;
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const auto row = [](const char* name, O origin, const char* text, const char* stored) {
+        QTest::newRow(name) << int(origin) << QString::fromUtf8(text) << QString::fromUtf8(stored);
+    };
+    row("last, first kept", O::Spreadsheet, "Tolkien, J. R. R.", "Tolkien, J. R. R.");
+    row("first last turned", O::Spreadsheet, "Anthony Burgess", "Burgess, Anthony");
+    row("particle", O::Spreadsheet, "Ludwig van Beethoven", "van Beethoven, Ludwig");
+    row("capital particle", O::Spreadsheet, "Ursula K. Le Guin", "Le Guin, Ursula K.");
+    row("two surnames written last first", O::Spreadsheet, "García Márquez, Gabriel",
+        "García Márquez, Gabriel");
+    row("ampersand", O::Calibre, "Pratchett, Terry & Gaiman, Neil", "Pratchett, Terry; Gaiman, Neil");
+    row("and", O::Spreadsheet, "Terry Pratchett and Neil Gaiman", "Pratchett, Terry; Gaiman, Neil");
+    row("german und", O::Spreadsheet, "Jacob Grimm und Wilhelm Grimm", "Grimm, Jacob; Grimm, Wilhelm");
+    row("semicolons", O::Tellico, "Umberto Eco; William Weaver", "Eco, Umberto; Weaver, William");
+    row("comma list", O::Goodreads, "Ellen Blackstone, Emily Poole", "Blackstone, Ellen; Poole, Emily");
+    row("generation", O::Spreadsheet, "Martin Luther King Jr.", "King, Martin Luther, Jr.");
+    row("one word", O::Spreadsheet, "Homer", "Homer");
+    // Our own file keeps what it wrote: a surname of two words stays one surname.
+    row("our own", O::Tomekeep, "Royal Society; Austen, Jane", "Royal Society; Austen, Jane");
+}
+
+void TestImportSources::splitsAuthors()
+{
+    QFETCH(int, origin);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QCOMPARE(BookCsv::authorsText(ImportSources::authorsOf(ImportSources::Origin(origin), text)), stored);
+}
+
+// The header tells the program, and its columns are mapped without help.
+void TestImportSources::recognisesTheSource_data()
+{
+    using O = ImportSources::Origin;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QStringList>("mapped"); // "header name=column name", the columns read
+    QTest::newRow("goodreads") << sourceFile("goodreads_library_export.csv") << int(O::Goodreads)
+                               << QStringList{"Title=Title",
+                                              "Author l-f=Authors",
+                                              "ISBN13=ISBN",
+                                              "Publisher=Publisher",
+                                              "Binding=Cover",
+                                              "Number of Pages=Pages",
+                                              "Year Published=Published",
+                                              "Date Added=Purchased",
+                                              "Bookshelves=Topics",
+                                              "Private Notes=Notes"};
+    QTest::newRow("librarything") << sourceFile("librarything_export.tsv") << int(O::LibraryThing)
+                                  << QStringList{"Title=Title",          "Primary Author=Authors",
+                                                 "Date=Published",       "Comment=Notes",
+                                                 "Media=Cover",          "Page Count=Pages",
+                                                 "Acquired=Purchased",   "ISBN=ISBN",
+                                                 "Subjects=Topics",      "From Where=Acquired From",
+                                                 "Purchase Price=Price", "Condition=Condition"};
+    QTest::newRow("calibre") << sourceFile("calibre_catalog.csv") << int(O::Calibre)
+                             << QStringList{"author_sort=Authors",
+                                            "comments=Notes",
+                                            "isbn=ISBN",
+                                            "pubdate=Published",
+                                            "publisher=Publisher",
+                                            "series=Series",
+                                            "series_index=Number in Series",
+                                            "tags=Topics",
+                                            "title=Title"};
+    QTest::newRow("tellico") << sourceFile("tellico_export.csv") << int(O::Tellico)
+                             << QStringList{"Title=Title",
+                                            "Author=Authors",
+                                            "Binding=Cover",
+                                            "Publisher=Publisher",
+                                            "Edition=Edition",
+                                            "Publication Year=Published",
+                                            "ISBN#=ISBN",
+                                            "Pages=Pages",
+                                            "Genre=Topics",
+                                            "Series=Series",
+                                            "Series Number=Number in Series",
+                                            "Condition=Condition",
+                                            "Signed=Signed",
+                                            "Purchase Price=Price",
+                                            "Purchase Date=Purchased",
+                                            "Comments=Notes"};
+    QTest::newRow("german spreadsheet")
+        << sourceFile("german_spreadsheet.csv") << int(O::Spreadsheet)
+        << QStringList{"Titel=Title",    "Autor=Authors", "Verlag=Publisher", "Ort=Publisher Place",
+                       "Jahr=Published", "Preis=Price",   "Seiten=Pages",     "Bemerkungen=Notes"};
+}
+
+void TestImportSources::recognisesTheSource()
+{
+    QFETCH(QString, file);
+    QFETCH(int, origin);
+    QFETCH(QStringList, mapped);
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readFile(file, &source, &error), qPrintable(error));
+    QCOMPARE(int(source.conventions.origin), origin);
+    const BookImport::Mapping mapping = BookImport::guessMapping(source.header);
+    QStringList read;
+    for (int i = 0; i < mapping.size(); ++i) {
+        if (mapping[i])
+            read << source.header[i] + u'=' + BookCsv::columnName(*mapping[i]);
+    }
+    QCOMPARE(read, mapped);
+}
+
+void TestImportSources::importsOtherProgramsFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("authors");
+    QTest::addColumn<QString>("topics");
+    QTest::addColumn<QString>("isbn");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("introduction");
+    QTest::addColumn<int>("published");
+    const QString goodreads = sourceFile("goodreads_library_export.csv");
+    QTest::newRow("goodreads, additional author")
+        << goodreads << 0
+        << "Before the Coffee Gets Cold: Tales from the Café (Before the Coffee Gets Cold, #2)"
+        << "Kawaguchi, Toshikazu; Trousselot, Geoffrey"
+        << "to-read"
+        << "9781529050868" << 0.0 << 192 << "" << 2020;
+    QTest::newRow("goodreads, several additional authors, shelves")
+        << goodreads << 2
+        << "BirdNote: Chirps, Quirks, and Stories of 100 Birds from the Popular Public Radio Show"
+        << "BirdNote, BirdNote; Blackstone, Ellen; Poole, Emily"
+        << "to-read; nature; birds"
+        << "9781632171696" << 0.0 << 224 << "" << 2018;
+    QTest::newRow("goodreads, particle in l-f") << goodreads << 3 << "The First Christmas Tree"
+                                                << "Dyke, Henry Van"
+                                                << "to-read; christmas"
+                                                << "9781406547146" << 0.0 << 48 << "" << 2007;
+    const QString libraryThing = sourceFile("librarything_export.tsv");
+    QTest::newRow("librarything, introduction pages")
+        << libraryThing << 0 << "The Lord of the Rings"
+        << "Tolkien, J. R. R.; Tolkien, Christopher"
+        << "Baggins, Frodo (Fictitious character) -- Fiction; Middle Earth (Imaginary place) -- Fiction; "
+           "fantasy; "
+           "favourites"
+        << "0007203543" << 12.5 << 1136 << "xxxviii" << 2005;
+    QTest::newRow("librarything, accents and euro") << libraryThing << 1 << "Cien años de soledad"
+                                                    << "García Márquez, Gabriel"
+                                                    << "Macondo (Imaginary place) -- Fiction"
+                                                    << "" << 45.0 << 471 << "" << 1967;
+    const QString calibre = sourceFile("calibre_catalog.csv");
+    QTest::newRow("calibre, sort form of two authors") << calibre << 0 << "Good Omens"
+                                                       << "Pratchett, Terry; Gaiman, Neil"
+                                                       << "Fantasy; Humour"
+                                                       << "9780060853983" << 0.0 << 0 << "" << 2006;
+    QTest::newRow("calibre, particle") << calibre << 1 << "The Left Hand of Darkness"
+                                       << "Le Guin, Ursula K."
+                                       << "Science Fiction"
+                                       << "" << 0.0 << 0 << "" << 1969;
+    const QString tellico = sourceFile("tellico_export.csv");
+    QTest::newRow("tellico, euro with a comma") << tellico << 0 << "Der Name der Rose"
+                                                << "Eco, Umberto"
+                                                << "Historical Fiction; Mystery; Mittelalter; Kloster"
+                                                << "3446136541" << 3.75 << 656 << "" << 1982;
+    QTest::newRow("tellico, two authors") << tellico << 1 << "The Name of the Rose"
+                                          << "Eco, Umberto; Weaver, William"
+                                          << "Historical Fiction"
+                                          << "9780099466031" << 8.99 << 536 << "" << 2004;
+    const QString german = sourceFile("german_spreadsheet.csv");
+    QTest::newRow("german spreadsheet, windows-1252") << german << 0 << "„Die Blechtrommel“"
+                                                      << "Grass, Günter"
+                                                      << ""
+                                                      << "" << 45.5 << 736 << "xii" << 1959;
+    QTest::newRow("german spreadsheet, thousands") << german << 1 << "Der Zauberberg"
+                                                   << "Mann, Thomas"
+                                                   << ""
+                                                   << "" << 1250.0 << 1200 << "" << 1924;
+}
+
+// Each program's file imports without help, every row in, as the command line imports it.
+void TestImportSources::importsOtherProgramsFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(QString, title);
+    QFETCH(QString, authors);
+    QFETCH(QString, topics);
+    QFETCH(QString, isbn);
+    QFETCH(double, price);
+    QFETCH(int, pages);
+    QFETCH(QString, introduction);
+    QFETCH(int, published);
+    TempCatalogue catalogue;
+    const auto connection = catalogue.connect();
+    BookImport::FileImport import;
+    QString error;
+    QVERIFY2(import.open(file, &error), qPrintable(error));
+    BookImport::Checked checked;
+    QVERIFY2(import.check(*connection, BookImport::guessMapping(import.header()), &checked, &error),
+             qPrintable(error));
+    QVERIFY2(checked.problems.isEmpty(), qPrintable(BookImport::problemLines(checked.problems).join(u'\n')));
+    QCOMPARE(import.run(*connection).imported, checked.rows);
+    const QList<BookCsv::Book> books = BookCsv::readBooks(*connection);
+    QCOMPARE(books.size(), checked.rows);
+    const BookCsv::Book& book = books.value(row);
+    QCOMPARE(book.title, title);
+    // The catalogue gives a book's authors and topics in name order.
+    QStringList expectedAuthors = authors.split(QStringLiteral("; "), Qt::SkipEmptyParts);
+    expectedAuthors.sort();
+    QStringList storedAuthors =
+        BookCsv::authorsText(book.authors).split(QStringLiteral("; "), Qt::SkipEmptyParts);
+    storedAuthors.sort();
+    QCOMPARE(storedAuthors, expectedAuthors);
+    QStringList expectedTopics = topics.split(QStringLiteral("; "), Qt::SkipEmptyParts);
+    expectedTopics.sort();
+    QStringList storedTopics = book.topics;
+    storedTopics.sort();
+    QCOMPARE(storedTopics, expectedTopics);
+    const int isbnAt = int(BookCsv::header().indexOf(QStringLiteral("ISBN"))) - BookCsv::ColumnCount;
+    QCOMPARE(book.added.value(isbnAt).toString(), isbn);
+    QCOMPARE(book.price, price);
+    QCOMPARE(book.pages, pages);
+    QCOMPARE(book.introductionPages, introduction);
+    QCOMPARE(book.published, published);
+}
+
+// A comment of over 700 characters written as HTML comes in whole, as text; the LibraryThing
+// file's stray byte is read alone and named with its line.
+void TestImportSources::keepsCalibresLongHtmlCommentWhole()
+{
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readFile(sourceFile("calibre_catalog.csv"), &source, &error), qPrintable(error));
+    TempCatalogue catalogue;
+    const BookImport::Plan plan =
+        BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
+    QVERIFY(plan.problems().isEmpty());
+    const QString notes = plan.rows[0].book.notes;
+    QVERIFY2(notes.size() > 700, qPrintable(QString::number(notes.size())));
+    QVERIFY(notes.startsWith(QStringLiteral("A tale of the end of the world, told with wit.")));
+    QVERIFY(notes.endsWith(QStringLiteral("\nSecond paragraph & more.")));
+    QVERIFY(!notes.contains(u'<'));
+
+    QVERIFY2(BookImport::readFile(sourceFile("librarything_export.tsv"), &source, &error), qPrintable(error));
+    QCOMPARE(source.warnings,
+             QStringList{"line 3: the byte 0xf1 is not UTF-8; it was read as Windows-1252 (ñ)"});
+    const BookImport::Plan lt =
+        BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
+    QCOMPARE(lt.rows[1].book.notes,
+             QStringLiteral("Primera edición, leve desgaste (lomo dañado) en el lomo."));
+}
+
+void TestImportSources::comparesTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("compared");
+    QTest::newRow("case and punctuation") << "The Lord of the Rings: Part I"
+                                          << "lord of the rings part i";
+    QTest::newRow("article after") << "Lord of the Rings, The"
+                                   << "lord of the rings";
+    QTest::newRow("accents") << "Cien años de soledad"
+                             << "cien anos de soledad";
+    QTest::newRow("german article") << "Der Zauberberg"
+                                    << "zauberberg";
+    QTest::newRow("french elision") << "L'Étranger"
+                                    << "etranger";
+    QTest::newRow("article alone") << "The"
+                                   << "the";
+}
+
+void TestImportSources::comparesTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, compared);
+    QCOMPARE(BookImport::comparableTitle(title), compared);
+}
+
+// A book the catalogue holds is found by its ISBN in either form, else by its title and an
+// author written otherwise; within the file likewise.
+void TestImportSources::findsDuplicatesByIsbnThenTitleAndAuthor()
+{
+    TempCatalogue catalogue;
+    const int rings = catalogue.addBook(QStringLiteral("The Lord of the Rings"), 12, 1954);
+    catalogue.exec(QStringLiteral("update tblBook set BookISBN = '0007203543' where BookID = ?"), {rings});
+    const int tolkien = catalogue.addAuthor(QStringLiteral("J. R. R."), QStringLiteral("Tolkien"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {rings, tolkien});
+    const int hobbit = catalogue.addBook(QStringLiteral("Der kleine Hobbit"), 5, 1957);
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {hobbit, tolkien});
+
+    const QString text =
+        QStringLiteral("Title,Author,ISBN,Year\n"
+                       "Herr der Ringe,Someone Else,9780007203543,2001\n" // ISBN-13 of the same book
+                       "\"Kleine Hobbit, Der\",J.R.R. Tolkien,,1998\n"    // title and author
+                       "The Hobbit,J. R. R. Tolkien,,1937\n"              // a new book
+                       "Hobbit,Tolkien,,1966\n"                           // the row above again
+                       "Smith Papers,,0306406152,1990\n"
+                       "Smith Papers Again,,978-0-306-40615-7,1991\n");
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readText(text, &source, &error), qPrintable(error));
+    const BookImport::Plan plan =
+        BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
+    QCOMPARE(plan.rows.size(), 6);
+    using D = BookImport::Duplicate;
+    using M = BookImport::DuplicateMatch;
+    QCOMPARE(plan.rows[0].duplicate, D::InCatalogue);
+    QCOMPARE(plan.rows[0].matchedBy, M::Isbn);
+    QCOMPARE(plan.rows[0].sameAsBook, qlonglong(rings));
+    QCOMPARE(plan.rows[1].duplicate, D::InCatalogue);
+    QCOMPARE(plan.rows[1].matchedBy, M::TitleAndAuthor);
+    QCOMPARE(plan.rows[1].sameAsBook, qlonglong(hobbit));
+    QCOMPARE(plan.rows[2].duplicate, D::None);
+    QCOMPARE(plan.rows[3].duplicate, D::InFile);
+    QCOMPARE(plan.rows[3].sameAsLine, 4);
+    QCOMPARE(plan.rows[3].matchedBy, M::TitleAndAuthor);
+    QCOMPARE(plan.rows[4].duplicate, D::None);
+    QCOMPARE(plan.rows[5].duplicate, D::InFile);
+    QCOMPARE(plan.rows[5].matchedBy, M::Isbn);
+    QCOMPARE(BookImport::problemLines(plan).value(0),
+             QStringLiteral("line 2: 'Herr der Ringe' is in the catalogue already (same ISBN)"));
+    QCOMPARE(BookImport::problemLines(plan).value(2),
+             QStringLiteral("line 5: 'Hobbit' is the same book as line 4 (same title and author)"));
 }
 
 void TestImportSources::marksFormulasForSpreadsheets_data()

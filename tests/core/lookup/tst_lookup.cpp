@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "LookupTestSupport.h"
 #include "TestSupport.h"
 #include "catalogue/AuthorName.h"
 #include "lookup/Barcode.h"
@@ -19,6 +20,9 @@
 // Books looked up in public library catalogues, with a local server standing in for each of
 // them: their answers in each service's real format are read into the catalogue's fields, each
 // way of failing has its own sentence, and barcodes are read from pictures.
+using LookupTestSupport::answer;
+using LookupTestSupport::cameraFrame;
+
 class TestLookup final : public QObject
 {
     Q_OBJECT
@@ -47,14 +51,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray answer(const QString& name)
-{
-    QFile file(QStringLiteral(TK_ANSWERS_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no recorded answer %s", qPrintable(name));
-    return file.readAll();
-}
 
 QByteArray contentTypeOf(const QString& name)
 {

@@ -144,17 +144,17 @@ private slots:
     {
         BookFields::Table table = BookFields::builtIn();
         BookFields::Field shelfMark;
-        shelfMark.column = QStringLiteral("BookShelfMark");
+        shelfMark.column = QStringLiteral("BookMadeInTest");
         shelfMark.kind = BookFields::Kind::Text;
         shelfMark.since = Schema::currentVersion + 1;
-        shelfMark.csvHeader = QStringLiteral("Shelf Mark");
-        shelfMark.caption = QStringLiteral("Shelf Mark");
+        shelfMark.csvHeader = QStringLiteral("Made in Test");
+        shelfMark.caption = QStringLiteral("Made in Test");
         shelfMark.olderFilesMayLack = true;
         table << shelfMark;
 
         QVERIFY(
-            BookFields::createTable(table, shelfMark.since).contains("BookShelfMark TEXT COLLATE NOCASE"));
-        QVERIFY(!BookFields::createTable(table, Schema::currentVersion).contains("BookShelfMark"));
+            BookFields::createTable(table, shelfMark.since).contains("BookMadeInTest TEXT COLLATE NOCASE"));
+        QVERIFY(!BookFields::createTable(table, Schema::currentVersion).contains("BookMadeInTest"));
 
         TempCatalogue catalogue;
         {
@@ -163,11 +163,11 @@ private slots:
                 CatalogueShape::checkShape(*connection, CatalogueShape::tables(table));
                 QFAIL("a catalogue without the column passed");
             } catch (const DbError& error) {
-                QVERIFY2(error.description.contains("tblBook.BookShelfMark"), qPrintable(error.description));
+                QVERIFY2(error.description.contains("tblBook.BookMadeInTest"), qPrintable(error.description));
             }
         }
         catalogue.exec(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") + BookFields::definition(shelfMark));
-        catalogue.exec(QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookShelfMark)"
+        catalogue.exec(QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookMadeInTest)"
                                       " values ('Kim', 1, 'K.3.ii')"));
         const auto connection = catalogue.connect();
         CatalogueShape::checkShape(*connection, CatalogueShape::tables(table));
@@ -178,7 +178,7 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const Csv::Table written = Csv::parse(Csv::decode(file.readAll()));
-        QCOMPARE(written.records[0].texts().last(), QStringLiteral("Shelf Mark"));
+        QCOMPARE(written.records[0].texts().last(), QStringLiteral("Made in Test"));
         QCOMPARE(written.records[1].texts().last(), QStringLiteral("K.3.ii"));
         QCOMPARE(written.records[1].texts().size(), BookCsv::header(table).size());
     }

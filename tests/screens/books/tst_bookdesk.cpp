@@ -1,6 +1,7 @@
 // The book screen and its pickers as a collector works at them: by keyboard alone, with an
 // open drop-down list, on an empty catalogue.
 #include "MainWindowFixture.h"
+#include "ReportCommands.h"
 #include "books/LinkPicker.h"
 #include "books/frmBookMaintenance.h"
 #include "data/DataCombo.h"
@@ -368,6 +369,17 @@ private slots:
         QCOMPARE(w<DataGrid>("dbgBookTopic")->model()->rowCount(), 1);
         // Everything there now: the guidance has gone.
         QTRY_VERIFY(!w("fraGettingStarted")->isVisible());
+
+        // Found again through the quick filter, and its label printed.
+        press(Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(focusNow()->objectName(), QString("txtQuickFilter"));
+        typeKeys("emm");
+        QTRY_VERIFY(screenNamed("frmQuickFilter"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_books = qobject_cast<frmBookMaintenance*>(screenNamed("frmBookMaintenance")));
+        QTRY_VERIFY(m_books->isVisible() && m_books->currentBookId() == book);
+        pressByTab(m_books, "cmdPrintLabel");
+        QTRY_VERIFY(ReportCommands::reportWindow(main(), "DataReport5"));
     }
 
     // ---- the guidance and New… ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // library catalogues: a new book filled from its ISBN and linked to its authors and topics once
 // it is added, a saved book's links made at once, and nothing written while the dialog is open.
 #include "LocalHttpServer.h"
+#include "LookupTestSupport.h"
 #include "MainWindowFixture.h"
 #include "books/frmBookMaintenance.h"
 #include "catalogue/Isbn.h"
@@ -33,6 +34,9 @@
 
 using TestSupport::ModalAnswerer;
 
+using LookupTestSupport::answer;
+using LookupTestSupport::cameraFrame;
+
 class tst_booklookup final : public QObject
 {
     Q_OBJECT
@@ -50,14 +54,6 @@ private:
 };
 
 namespace {
-
-QByteArray answer(const QString& name)
-{
-    QFile file(QStringLiteral(TK_ANSWERS_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no recorded answer %s", qPrintable(name));
-    return file.readAll();
-}
 
 // Answers the look-up dialog once its answers are in: takes what is ticked, after `tick`
 // has ticked more.
@@ -200,27 +196,6 @@ void tst_booklookup::aSavedBookIsLinkedAtOnce()
     QCOMPARE(fixture.catalogue->scalar("select count(*) from tblBookAuthor where BookID = ?", {*id}).toInt(),
              authorLinks + 1);
 }
-
-namespace {
-
-// A camera's frame showing the barcode of `isbn`.
-QVideoFrame cameraFrame(const QString& isbn)
-{
-    QImage picture(640, 480, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        painter.drawImage(100, 150, Barcode::ean13Picture(isbn, 420, 160));
-    }
-    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRX8888));
-    frame.map(QVideoFrame::WriteOnly);
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), picture.width() * 4);
-    frame.unmap();
-    return frame;
-}
-
-} // namespace
 
 void tst_booklookup::booksAreAddedByScanningOneAfterAnother()
 {

@@ -14,6 +14,7 @@
 #include "record/RecordStatusBar.h"
 #include "search/frmBookListing.h"
 #include "store/CurrentCatalogue.h"
+#include "store/OwnFields.h"
 #include "store/Recordset.h"
 #include "window/MessageBox.h"
 #include "window/Settings.h"
@@ -850,6 +851,31 @@ private slots:
         const QStringList copies = QDir(QDir(m_catalogue->folder()).filePath("Backups"))
                                        .entryList({"*fieldremoval.mdb"}, QDir::Files);
         QCOMPARE(copies.size(), 1);
+    }
+
+    // A date of one's own is kept as 2024-03-31 however it is typed; what is no date stops the
+    // move with a message.
+    void dateFieldOfOnesOwnIsChecked()
+    {
+        threeBooks();
+        {
+            auto connection = m_catalogue->connect();
+            OwnFields::add(*connection, "Rebound", BookFields::Kind::Date);
+        }
+        openBooks();
+        QLineEdit* rebound = line("txtOwn1");
+        type(rebound, "31/13/2024");
+        {
+            ModalAnswerer ok(MsgBox::OK);
+            click("cmdNext");
+            QVERIFY2(ok.text().contains("is not a date"), qPrintable(ok.text()));
+        }
+        QCOMPARE(status(2), QString("Book 1 of 3"));
+        rebound->selectAll();
+        QTest::keyClicks(rebound, "31/03/2024");
+        click("cmdNext");
+        QCOMPARE(m_catalogue->scalar("select BookOwn1 from tblBook where BookID = ?", {m_emma}).toString(),
+                 QString("2024-03-31"));
     }
 
     // ---- the close check ----------------------------------------------------------------------

@@ -71,10 +71,12 @@ private:
         QVERIFY2(picture, qPrintable(reason));
         P::add(*catalogue.connect(), book, *picture);
     }
+    // The book screen, loaded hidden as the catalogue opened, shown as the Books button shows it.
     frmBookMaintenance* openBooks()
     {
-        return m_fixture->open<frmBookMaintenance>(QStringLiteral("mnuBooks"),
-                                                   QStringLiteral("frmBookMaintenance"));
+        m_fixture->main->showScreen(QStringLiteral("frmBookMaintenance"));
+        return qobject_cast<frmBookMaintenance*>(
+            m_fixture->main->screen(QStringLiteral("frmBookMaintenance")));
     }
     BookPicturesPanel* panelOf(QWidget* books)
     {
@@ -121,8 +123,15 @@ private slots:
 
 void tst_picturescreens::panelFollowsTheRecord()
 {
+    auto* hidden =
+        qobject_cast<frmBookMaintenance*>(m_fixture->main->screen(QStringLiteral("frmBookMaintenance")));
+    QVERIFY(hidden && !hidden->isVisible());
+    // Nothing is read for a screen no one sees, however long the event loop runs.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(panelOf(hidden)->pictureCount(), 0);
     frmBookMaintenance* books = openBooks();
-    QVERIFY(books);
+    QVERIFY(books->isVisible());
     BookPicturesPanel* panel = panelOf(books);
     auto* image = TestSupport::requiredChild<QLabel>(panel, QStringLiteral("imgBookPicture"));
     QTRY_COMPARE(panel->pictureCount(), 1);

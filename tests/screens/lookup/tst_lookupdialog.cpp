@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "LookupTestSupport.h"
 #include "TestSupport.h"
 #include "lookup/Barcode.h"
 #include "lookup/LookupSource.h"
@@ -21,6 +22,9 @@
 // The look-up dialog as a user meets it: the answers of two sources beside the book's own
 // fields, the empty fields ticked to be taken, one tick a row, and what was taken handed back
 // with its authors, publisher and topics matched to the catalogue.
+using LookupTestSupport::answer;
+using LookupTestSupport::cameraFrame;
+
 class TestLookupDialog final : public QObject
 {
     Q_OBJECT
@@ -35,14 +39,6 @@ private slots:
 
 namespace {
 
-QByteArray answer(const QString& name)
-{
-    QFile file(QStringLiteral(TK_ANSWERS_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no recorded answer %s", qPrintable(name));
-    return file.readAll();
-}
-
 QByteArray pngOfSize(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -52,23 +48,6 @@ QByteArray pngOfSize(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return bytes;
-}
-
-// A camera's frame showing the barcode of `isbn` on a white page.
-QVideoFrame cameraFrame(const QString& isbn)
-{
-    QImage picture(640, 480, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        painter.drawImage(100, 150, Barcode::ean13Picture(isbn, 420, 160));
-    }
-    QVideoFrame frame(QVideoFrameFormat(picture.size(), QVideoFrameFormat::Format_BGRX8888));
-    frame.map(QVideoFrame::WriteOnly);
-    for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), picture.constScanLine(y), picture.width() * 4);
-    frame.unmap();
-    return frame;
 }
 
 } // namespace

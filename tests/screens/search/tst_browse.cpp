@@ -3,6 +3,7 @@
 #include "MDIForm1.h"
 #include "record/RecordStatusBar.h"
 #include "search/BookListModel.h"
+#include "search/BookListRead.h"
 #include "search/BookTreeWindow.h"
 #include "search/frmBookListing.h"
 #include "store/CurrentCatalogue.h"
@@ -44,6 +45,7 @@ private slots:
     void columnChooserShowsFurtherColumnsAndRemembersThem();
     void onLoanToShowsWhoHasTheBook();
     void furtherColumnsSort();
+    void listingReadsAFieldOfATableMadeHere();
 
     void trees_data();
     void trees();
@@ -131,6 +133,30 @@ void tst_browse::tickRow(QTreeView* list, int row)
 }
 
 // ---- the listing ------------------------------------------------------------------------------
+
+// A field described in a table made here: the listing reads its column, shows its text and
+// sorts by it as its kind says.
+void tst_browse::listingReadsAFieldOfATableMadeHere()
+{
+    BookFields::Field mark;
+    mark.column = QStringLiteral("BookMadeInTest");
+    mark.kind = BookFields::Kind::WholeNumber;
+    mark.caption = QStringLiteral("Made in Test");
+    m_catalogue->file.exec(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") + BookFields::definition(mark));
+    m_catalogue->file.exec(QStringLiteral("update tblBook set BookMadeInTest = 12 where BookID = ?"),
+                           {id("Emma")});
+    m_catalogue->file.exec(QStringLiteral("update tblBook set BookMadeInTest = 3 where BookID = ?"),
+                           {id("Orphan Annals")});
+    BookListModel model;
+    model.load(BookListRead::read(m_catalogue->file.connectionString(), nullptr, {mark}));
+    QCOMPARE(model.columnCount(), BookListModel::columns + 1);
+    QCOMPARE(model.headerData(BookListModel::columns, Qt::Horizontal).toString(), mark.caption);
+    model.sortByExtra(BookListModel::columns, Qt::DescendingOrder);
+    QCOMPARE(model.text(0, BookListModel::Title), QStringLiteral("Emma"));
+    QCOMPARE(model.text(0, BookListModel::columns), QStringLiteral("12"));
+    QCOMPARE(model.text(1, BookListModel::columns), QStringLiteral("3"));
+    QCOMPARE(model.text(2, BookListModel::columns), QString()); // not recorded
+}
 
 namespace {
 

@@ -30,15 +30,6 @@ const QStringList& header()
     return names;
 }
 
-const BookFields::Field* addedField(Column column, const BookFields::Table& fields)
-{
-    const BookFields::Table added = BookFields::added(fields);
-    const int at = int(column) - ColumnCount;
-    if (at < 0 || at >= added.size())
-        return nullptr;
-    return BookFields::find(fields, added[at].column);
-}
-
 QString columnName(Column column, const BookFields::Table& fields)
 {
     if (column < ColumnCount)

@@ -51,8 +51,6 @@ const QStringList& header();
 // publisher after the title.
 QStringList header(const BookFields::Table& fields);
 QString columnName(Column column, const BookFields::Table& fields = BookFields::builtIn());
-// The field a column past ColumnCount holds.
-const BookFields::Field* addedField(Column column, const BookFields::Table& fields = BookFields::builtIn());
 
 struct Author
 {

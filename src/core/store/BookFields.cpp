@@ -158,9 +158,9 @@ QString createTable(const Table& table, int version)
     return QStringLiteral("CREATE TABLE tblBook (%1) STRICT").arg(parts.join(u','));
 }
 
-QString csvHeader(const Field& field)
+QString stemOf(const Field& field)
 {
-    return field.csvHeader;
+    return field.column.startsWith(QLatin1String("Book")) ? field.column.mid(4) : field.column;
 }
 
 } // namespace BookFields

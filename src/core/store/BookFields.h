@@ -80,7 +80,8 @@ QString definition(const Field& field);
 // CREATE TABLE tblBook with the columns of `table` that a catalogue of `version` holds.
 QString createTable(const Table& table, int version = 1);
 
-// The column's CSV header; empty for a field not exported on its own.
-QString csvHeader(const Field& field);
+// The column without its table's stem, as the screens name the field's controls:
+// "ISBN" for BookISBN (txtISBN, chkISBN).
+QString stemOf(const Field& field);
 
 } // namespace BookFields

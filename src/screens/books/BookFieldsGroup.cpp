@@ -105,10 +105,7 @@ BookFieldsGroup::BookFieldsGroup(QWidget* parent) : QGroupBox(QStringLiteral("Fu
 
 QString BookFieldsGroup::controlName(const BookFields::Field& field)
 {
-    QString stem = field.column;
-    if (stem.startsWith(QLatin1String("Book")))
-        stem = stem.mid(4);
-    return prefixOf(field.kind) + stem;
+    return prefixOf(field.kind) + BookFields::stemOf(field);
 }
 
 void BookFieldsGroup::setFields(const BookFields::Table& fields)

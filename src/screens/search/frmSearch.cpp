@@ -175,9 +175,7 @@ void frmSearch::createFieldCriteria()
     for (const BookFields::Field& field : std::as_const(fields)) {
         if (field.search == BookFields::Search::None)
             continue;
-        QString stem = field.column;
-        if (stem.startsWith(QLatin1String("Book")))
-            stem = stem.mid(4);
+        const QString stem = BookFields::stemOf(field);
         FieldCriterion criterion{field};
         criterion.box = addCriterionBox(QStringLiteral("chk") + stem, QStringLiteral("By ") + field.caption,
                                         QStringLiteral("Check this box to search by %1").arg(field.caption));

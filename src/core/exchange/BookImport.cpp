@@ -932,25 +932,90 @@ Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapp
     return result;
 }
 
+namespace {
+
+// Gives the catalogue's book `bookId` the values of `book` for its fields that are empty (text
+// empty, a number 0); flags and the fields it has are kept. True when the book is there.
+bool fillEmptyFields(Connection& catalogue, qlonglong bookId, const BookCsv::Book& book)
+{
+    QStringList sets;
+    QVariantList values;
+    const auto text = [&](const char* column, const QString& value) {
+        if (value.isEmpty())
+            return;
+        sets << QStringLiteral("%1 = case when ifnull(%1, '') = '' then ? else %1 end")
+                    .arg(QLatin1String(column));
+        values << value;
+    };
+    const auto number = [&](const char* column, const QVariant& value) {
+        if (value.isNull() || value.toDouble() == 0)
+            return;
+        sets << QStringLiteral("%1 = case when ifnull(%1, 0) = 0 then ? else %1 end")
+                    .arg(QLatin1String(column));
+        values << value;
+    };
+    text("BookCover", book.cover);
+    text("BookCondition", book.condition);
+    number("BookPrice", book.price);
+    number("BookSellPrice", book.sellPrice);
+    number("BookWhenPublished", book.published);
+    number("BookWhenPurchased", book.purchased);
+    number("BookWhenSold", book.sold);
+    number("BookPagesText", book.pages);
+    text("BookPagesInto", book.introductionPages);
+    number("BookIllustrations", book.illustrations);
+    number("BookPlans", book.plans);
+    number("BookMaps", book.maps);
+    text("BookNotes", book.notes);
+    const BookFields::Table added = BookFields::added(BookFields::ofCatalogue(catalogue));
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        using K = BookFields::Kind;
+        const QByteArray column = added[i].column.toLatin1();
+        if (added[i].kind == K::Flag)
+            continue;
+        if (added[i].kind == K::WholeNumber || added[i].kind == K::Money || added[i].kind == K::Year)
+            number(column.constData(), book.added.value(i));
+        else
+            text(column.constData(), book.added.value(i).toString());
+    }
+    if (sets.isEmpty())
+        return catalogue.select(QStringLiteral("select 1 from tblBook where BookID = ?"), {bookId}).next();
+    values << bookId;
+    return catalogue.execute(
+               QStringLiteral("update tblBook set %1 where BookID = ?").arg(sets.join(QStringLiteral(", "))),
+               values) > 0;
+}
+
+} // namespace
+
 Result run(Connection& catalogue, const Plan& plan, const Options& options)
 {
     Result result;
     QList<const Row*> toWrite;
+    QList<const Row*> toFill;
     for (const Row& row : plan.rows) {
         if (row.isRefused())
             ++result.refused;
+        else if (options.fillEmptyFields && row.duplicate == Duplicate::InCatalogue && row.sameAsBook > 0)
+            toFill << &row;
         else if (row.duplicate != Duplicate::None && !options.importDuplicates)
             ++result.duplicatesSkipped;
         else
             toWrite << &row;
     }
-    return writeInOneTransaction(catalogue, result, int(toWrite.size()), options,
-                                 [&](BookWriter& writer, const Step& step) {
-                                     for (const Row* row : std::as_const(toWrite)) {
-                                         step();
-                                         writer.write(row->book);
-                                     }
-                                 });
+    int filled = 0;
+    Result written = writeInOneTransaction(
+        catalogue, result, int(toWrite.size()), options, [&](BookWriter& writer, const Step& step) {
+            for (const Row* row : std::as_const(toWrite)) {
+                step();
+                writer.write(row->book);
+            }
+            for (const Row* row : std::as_const(toFill))
+                filled += int(fillEmptyFields(catalogue, row->sameAsBook, row->book));
+        });
+    if (!written.cancelled)
+        written.booksFilledIn = filled;
+    return written;
 }
 
 // ---- a file read twice ----
@@ -1096,6 +1161,9 @@ QString summary(const Result& result)
         text += QStringLiteral("; %1 skipped")
                     .arg(plural(result.duplicatesSkipped, QStringLiteral("duplicate"),
                                 QStringLiteral("duplicates")));
+    if (result.booksFilledIn > 0)
+        text += QStringLiteral("; filled in the empty fields of %1")
+                    .arg(plural(result.booksFilledIn, QStringLiteral("book"), QStringLiteral("books")));
     if (result.refused > 0)
         text += QStringLiteral("; %1 refused")
                     .arg(plural(result.refused, QStringLiteral("row"), QStringLiteral("rows")));

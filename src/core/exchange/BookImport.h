@@ -136,6 +136,9 @@ Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapp
 struct Options
 {
     bool importDuplicates = false;
+    // A book the catalogue holds already (found by ISBN or title and author) is given the row's
+    // values for its fields that are empty, instead of a second book; the row is not imported.
+    bool fillEmptyFields = false;
     // Told how many of the rows to write are written; returning false cancels (nothing is kept).
     std::function<bool(int done, int total)> progress;
 };
@@ -148,6 +151,7 @@ struct Result
     int authorsCreated = 0;
     int topicsCreated = 0;
     int publishersCreated = 0;
+    int booksFilledIn = 0; // books of the catalogue whose empty fields were filled in
     bool cancelled = false;
 };
 

@@ -96,6 +96,12 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     m_duplicates = new QCheckBox(QStringLiteral("Import books that are in the catalogue already"), this);
     m_duplicates->setObjectName(QStringLiteral("chkDuplicates"));
     connect(m_duplicates, &QCheckBox::toggled, this, &dlgImportBooks::showSummary);
+    m_fillEmpty = new QCheckBox(QStringLiteral("Fill in the empty fields of those books instead"), this);
+    m_fillEmpty->setObjectName(QStringLiteral("chkFillEmpty"));
+    m_fillEmpty->setToolTip(
+        QStringLiteral("A book found in the catalogue by its ISBN, or by its title and an "
+                       "author, is given the file's values for the fields it lacks"));
+    connect(m_fillEmpty, &QCheckBox::toggled, this, &dlgImportBooks::showSummary);
 
     m_import = new QPushButton(QStringLiteral("Import"), this);
     m_import->setObjectName(QStringLiteral("cmdImport"));
@@ -109,6 +115,7 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_duplicates);
+    buttons->addWidget(m_fillEmpty);
     buttons->addStretch();
     buttons->addWidget(m_import);
     buttons->addWidget(nothing);
@@ -138,6 +145,7 @@ BookImport::Options dlgImportBooks::options() const
 {
     BookImport::Options options;
     options.importDuplicates = m_duplicates->isChecked();
+    options.fillEmptyFields = m_fillEmpty->isChecked();
     return options;
 }
 

@@ -53,5 +53,6 @@ private:
     QTableWidget* m_problems = nullptr;
     QLabel* m_summary = nullptr;
     QCheckBox* m_duplicates = nullptr;
+    QCheckBox* m_fillEmpty = nullptr;
     QPushButton* m_import = nullptr;
 };

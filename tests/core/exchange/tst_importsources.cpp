@@ -92,6 +92,7 @@ private slots:
     void comparesTitles_data();
     void comparesTitles();
     void findsDuplicatesByIsbnThenTitleAndAuthor();
+    void fillsInTheEmptyFieldsOfADuplicate();
 
     void goodreadsExportComesBackAsItWent();
 
@@ -810,6 +811,48 @@ void TestImportSources::goodreadsExportComesBackAsItWent()
         QCOMPARE(Isbn::toIsbn13(after.added.value(isbnAt).toString()),
                  Isbn::toIsbn13(before.added.value(isbnAt).toString()));
     }
+}
+
+// Asked to, an import gives a book the catalogue holds the row's values for the fields it lacks,
+// keeps those it has, and adds no second book.
+void TestImportSources::fillsInTheEmptyFieldsOfADuplicate()
+{
+    TempCatalogue catalogue;
+    const int book = catalogue.addBook(QStringLiteral("Emma"), 12.5, 0);
+    catalogue.exec(
+        QStringLiteral("update tblBook set BookISBN = '0306406152', BookNotes = 'Mine' where BookID = ?"),
+        {book});
+    const QString text = QStringLiteral("Title,ISBN,Price,Year,Pages,Notes,Series,Cover\n"
+                                        "Emma,9780306406157,99,1816,474,Theirs,Penguin Classics,Cloth\n"
+                                        "Persuasion,,5,1817,,,,\n");
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readText(text, &source, &error), qPrintable(error));
+    const auto connection = catalogue.connect();
+    const BookImport::Plan plan =
+        BookImport::plan(*connection, source, BookImport::guessMapping(source.header));
+    QCOMPARE(plan.rows[0].sameAsBook, qlonglong(book));
+    BookImport::Options options;
+    options.fillEmptyFields = true;
+    const BookImport::Result result = BookImport::run(*connection, plan, options);
+    QCOMPARE(result.imported, 1);
+    QCOMPARE(result.booksFilledIn, 1);
+    QVERIFY2(BookImport::summary(result).contains(QStringLiteral("filled in the empty fields of 1 book")),
+             qPrintable(BookImport::summary(result)));
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblBook")).toInt(), 2);
+    QSqlQuery emma = connection->select(
+        QStringLiteral(
+            "select BookPrice, BookWhenPublished, BookPagesText, BookNotes, BookSeries, BookCover, BookISBN"
+            " from tblBook where BookID = ?"),
+        {book});
+    QVERIFY(emma.next());
+    QCOMPARE(emma.value(0).toDouble(), 12.5);                   // kept
+    QCOMPARE(emma.value(1).toInt(), 1816);                      // filled
+    QCOMPARE(emma.value(2).toInt(), 100);                       // kept: the pages addBook gives
+    QCOMPARE(emma.value(3).toString(), QStringLiteral("Mine")); // kept
+    QCOMPARE(emma.value(4).toString(), QStringLiteral("Penguin Classics"));
+    QCOMPARE(emma.value(5).toString(), QStringLiteral("Soft Back"));  // kept
+    QCOMPARE(emma.value(6).toString(), QStringLiteral("0306406152")); // kept in its own form
 }
 
 void TestImportSources::marksFormulasForSpreadsheets_data()

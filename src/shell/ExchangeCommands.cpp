@@ -7,6 +7,7 @@
 #include "exchange/BookCsv.h"
 #include "exchange/BookImport.h"
 #include "exchange/CatalogueCsv.h"
+#include "exchange/GoodreadsCsv.h"
 #include "exchange/dlgImportBooks.h"
 #include "exchange/dlgRestoreBackup.h"
 #include "frmOpen.h"
@@ -239,6 +240,13 @@ void exportWishList(MDIForm1& main)
 {
     exportList(main, QStringLiteral("Export Wish List as CSV"), QStringLiteral("Tomekeep Wish List.csv"),
                QStringLiteral("cdgExportWishList"), LoanCsv::writeWishes, QStringLiteral("wish list"));
+}
+
+void exportForGoodreads(MDIForm1& main)
+{
+    exportList(main, QStringLiteral("Export Books for Goodreads or LibraryThing"),
+               QStringLiteral("Tomekeep Books for Goodreads.csv"), QStringLiteral("cdgExportGoodreads"),
+               GoodreadsCsv::write, QStringLiteral("list of books for Goodreads or LibraryThing"));
 }
 
 void backUpNow(MDIForm1& main)

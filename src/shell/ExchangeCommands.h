@@ -14,6 +14,8 @@ void exportCatalogue(MDIForm1& main);
 // Export > Loans as CSV, Wish List as CSV.
 void exportLoans(MDIForm1& main);
 void exportWishList(MDIForm1& main);
+// Export > Books for Goodreads or LibraryThing (GoodreadsCsv).
+void exportForGoodreads(MDIForm1& main);
 void backUpNow(MDIForm1& main);
 void restoreBackup(MDIForm1& main);
 

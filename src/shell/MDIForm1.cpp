@@ -256,6 +256,8 @@ void MDIForm1::addExchangeEntries(QMenu* file)
             HelpContext::loans);
     command(exportMenu, QStringLiteral("mnuExportWishListCsv"), QStringLiteral("Wish List as CSV…"),
             HelpContext::wishList);
+    command(exportMenu, QStringLiteral("mnuExportGoodreadsCsv"),
+            QStringLiteral("Books for Goodreads or LibraryThing…"), HelpContext::exportCsv);
     command(file, QStringLiteral("mnuBackUpNow"), QStringLiteral("Back Up Now"), HelpContext::backups);
     command(file, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore From Backup…"),
             HelpContext::backups);

@@ -98,6 +98,7 @@ std::vector<Command> commands()
                      {"mnuExportCatalogueCsv", true, ExchangeCommands::exportCatalogue},
                      {"mnuExportLoansCsv", true, ExchangeCommands::exportLoans},
                      {"mnuExportWishListCsv", true, ExchangeCommands::exportWishList},
+                     {"mnuExportGoodreadsCsv", true, ExchangeCommands::exportForGoodreads},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
                      // Also for a damaged catalogue the open refused.
                      {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},

@@ -7,6 +7,10 @@ set -euo pipefail
 build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
+# A home of its own: the installed program's first start copies its catalogues there, and the
+# desktop's caches live there, so that two runs at once never meet.
+export HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/home/.config" XDG_CACHE_HOME="$prefix/home/.cache"
+mkdir -p "$HOME"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

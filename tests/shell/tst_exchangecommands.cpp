@@ -83,6 +83,7 @@ private slots:
     void importShowsEveryRefusedRowBeforeWriting();
     void importWithACorrectedMapping();
     void importSaysWhatItRecognisedTheFileAs();
+    void exportsBooksForGoodreads();
     void exportsBooksAndTheWholeCatalogue();
     void exportToAFullDiskSaysItFailed();
 };
@@ -343,6 +344,27 @@ void TestExchangeCommands::importSaysWhatItRecognisedTheFileAs()
              QStringLiteral("Blake, Quentin; Dahl, Roald"));
     QCOMPARE(fixture.catalogue->scalar(QStringLiteral("select BookISBN from tblBook")).toString(),
              QStringLiteral("9780141301068"));
+}
+
+// File > Export > Books for Goodreads or LibraryThing writes Goodreads' own CSV of every book.
+void TestExchangeCommands::exportsBooksForGoodreads()
+{
+    MainWindowFixture fixture(TempCatalogue::Demo);
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("goodreads.csv"));
+    {
+        ModalAnswerer answers(answering(file));
+        fixture.main->menuEntry(QStringLiteral("mnuExportGoodreadsCsv"))->trigger();
+        QVERIFY2(answers.text().startsWith(
+                     QStringLiteral("The list of books for Goodreads or LibraryThing was exported to")),
+                 qPrintable(answers.text()));
+    }
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const Csv::Table table = Csv::parse(Csv::decode(written.readAll()));
+    QCOMPARE(table.records.size(),
+             fixture.catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt() + 1);
+    QCOMPARE(table.records[0].texts().mid(0, 5),
+             (QStringList{"Book Id", "Title", "Author", "Author l-f", "Additional Authors"}));
 }
 
 void TestExchangeCommands::exportsBooksAndTheWholeCatalogue()

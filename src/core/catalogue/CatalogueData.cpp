@@ -119,8 +119,9 @@ StreamedReport streamedListing(Listing listing, const deTomekeep& environment,
     setFrontPage(report.definition, readCatalogueControl(connectionString));
     const QString member = report.definition.dataMember;
     report.openRows = [listing, &environment, member] {
-        return listing == Listing::ByTopic ? environment.streamByTopicDescription()
-                                           : environment.streamCommand(member);
+        return listing == Listing::ByTopic
+                   ? environment.streamByTopicDescription(deTomekeep::TopicLines::BookByBook)
+                   : environment.streamCommand(member);
     };
     return report;
 }

@@ -454,7 +454,8 @@ public:
         QHash<qlonglong, QString> titles;
         while (books.next()) {
             const qlonglong book = books.integer(0);
-            m_inCatalogue.insert(duplicateKey(books.text(1), books.text(2), int(books.integer(3))));
+            m_inCatalogue.insert(
+                keyNumber(duplicateKey(books.text(1), books.text(2), int(books.integer(3)))));
             if (const QString isbn = Isbn::toIsbn13(books.text(4)); !isbn.isEmpty())
                 m_catalogueKeys.insert(keyNumber(u'#' + isbn), book);
             titles.insert(book, comparableTitle(books.text(1)));
@@ -489,7 +490,7 @@ public:
                 return;
             }
         }
-        const QString key = duplicateKey(row.book.title, row.book.publisher, row.book.published);
+        const quint64 key = keyNumber(duplicateKey(row.book.title, row.book.publisher, row.book.published));
         if (m_inCatalogue.contains(key)) {
             row.duplicate = Duplicate::InCatalogue;
             return;
@@ -517,8 +518,9 @@ public:
 private:
     const bool m_ownFile;
     qsizetype m_isbnAt = -1; // among the book's added values
-    QSet<QString> m_inCatalogue;
-    QHash<QString, int> m_lineOfBook;
+    // Title, publisher and year, as numbers too: a million books' keys are a few megabytes.
+    QSet<quint64> m_inCatalogue;
+    QHash<quint64, int> m_lineOfBook;
     QHash<quint64, qlonglong> m_catalogueKeys; // ISBN or title and author -> the book
     QHash<quint64, int> m_lineOfKey;           // the same of the file's rows -> the line
 };
@@ -603,6 +605,38 @@ private:
     RowReader m_linkAuthor;
     RowReader m_linkTopic;
 };
+
+// Told before each book is written: tells the progress now and then, and throws Cancelled
+// when it answers so.
+using Step = std::function<void()>;
+
+// Writes `total` books in one transaction through `writeAll`, which hands each to the writer
+// after a step; the indexes come back once they are in. A Cancel undoes it all.
+Result writeInOneTransaction(Connection& catalogue, Result counts, int total, const Options& options,
+                             const std::function<void(BookWriter&, const Step&)>& writeAll)
+{
+    try {
+        catalogue.inTransaction([&] {
+            BookWriter writer(catalogue, total, counts);
+            int done = 0;
+            const Step step = [&] {
+                if (options.progress && done % 500 == 0 && !options.progress(done, total))
+                    throw Cancelled();
+                ++done;
+            };
+            writeAll(writer, step);
+            writer.finish();
+            if (options.progress && !options.progress(total, total))
+                throw Cancelled();
+        });
+    } catch (const Cancelled&) {
+        Result cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+    counts.imported = total;
+    return counts;
+}
 
 } // namespace
 
@@ -910,26 +944,13 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
         else
             toWrite << &row;
     }
-    const int total = int(toWrite.size());
-    try {
-        catalogue.inTransaction([&] {
-            BookWriter writer(catalogue, total, result);
-            for (int done = 0; done < total; ++done) {
-                if (options.progress && done % 500 == 0 && !options.progress(done, total))
-                    throw Cancelled();
-                writer.write(toWrite[done]->book);
-            }
-            writer.finish();
-            if (options.progress && !options.progress(total, total))
-                throw Cancelled();
-        });
-    } catch (const Cancelled&) {
-        Result cancelled;
-        cancelled.cancelled = true;
-        return cancelled;
-    }
-    result.imported = total;
-    return result;
+    return writeInOneTransaction(catalogue, result, int(toWrite.size()), options,
+                                 [&](BookWriter& writer, const Step& step) {
+                                     for (const Row* row : std::as_const(toWrite)) {
+                                         step();
+                                         writer.write(row->book);
+                                     }
+                                 });
 }
 
 // ---- a file read twice ----
@@ -1029,41 +1050,27 @@ Result FileImport::run(Connection& catalogue, const Options& options)
     const auto changed = [] {
         return DbError(DbError::Operation, QStringLiteral("The file has changed since it was checked."));
     };
-    try {
-        catalogue.inTransaction([&] {
+    return writeInOneTransaction(
+        catalogue, result, total, options, [&](BookWriter& writer, const Step& step) {
             Rows rows;
             QString error;
             if (!rows.open(m_path, &error) || rows.header != m_header)
                 throw changed();
-            BookWriter writer(catalogue, total, result);
             Csv::Record record;
-            int done = 0;
             for (const Fate fate : m_fates) {
                 if (!rows.next(record))
                     throw changed();
                 if (fate == Fate::Refused || (fate == Fate::Duplicate && !options.importDuplicates))
                     continue;
-                if (options.progress && done % 500 == 0 && !options.progress(done, total))
-                    throw Cancelled();
+                step();
                 const Row row = parseRow(record, m_mapping, m_header.size(), m_fields, m_conventions);
                 if (row.isRefused())
                     throw changed();
                 writer.write(row.book);
-                ++done;
             }
             if (rows.next(record) || !rows.error().isEmpty())
                 throw changed();
-            writer.finish();
-            if (options.progress && !options.progress(total, total))
-                throw Cancelled();
         });
-    } catch (const Cancelled&) {
-        Result cancelled;
-        cancelled.cancelled = true;
-        return cancelled;
-    }
-    result.imported = total;
-    return result;
 }
 
 QStringList problemLines(const QList<Problem>& problems)

@@ -3,6 +3,7 @@
 #include "BookCsv.h"
 #include "BookImport.h"
 #include "CatalogueCsv.h"
+#include "GoodreadsCsv.h"
 #include "backup/Backups.h"
 #include "loans/LoanCsv.h"
 #include "store/CommandLineCatalogue.h"
@@ -17,9 +18,10 @@ namespace CsvExchange {
 namespace {
 
 const char* exportUsage =
-    "usage: tomekeep --export-csv books|all|loans|wishlist CATALOGUE OUT\n"
+    "usage: tomekeep --export-csv books|all|loans|wishlist|goodreads CATALOGUE OUT\n"
     "  books: the books as one CSV file OUT; all: every table as CSV files in the folder OUT;\n"
-    "  loans: every loan with its borrower as one CSV file OUT; wishlist: the books wanted";
+    "  loans: every loan with its borrower as one CSV file OUT; wishlist: the books wanted;\n"
+    "  goodreads: the books as Goodreads' CSV, for Goodreads or LibraryThing";
 const char* importUsage = "usage: tomekeep --import-csv FILE CATALOGUE\n"
                           "  FILE: books as CSV, or a folder written by --export-csv all";
 
@@ -89,7 +91,8 @@ int importCatalogue(Connection& catalogue, const QString& folder, QTextStream& o
 int exportCsv(const QStringList& arguments, QTextStream& errors)
 {
     const QString what = arguments.value(0).trimmed().toLower();
-    if (arguments.size() != 3 || !QStringList{"books", "all", "loans", "wishlist"}.contains(what)) {
+    if (arguments.size() != 3 ||
+        !QStringList{"books", "all", "loans", "wishlist", "goodreads"}.contains(what)) {
         errors << exportUsage << Qt::endl;
         return 2;
     }
@@ -100,10 +103,11 @@ int exportCsv(const QStringList& arguments, QTextStream& errors)
         return failed;
     QString error;
     try {
-        const bool written = what == u"books"      ? BookCsv::write(catalogue, out, &error)
-                             : what == u"loans"    ? LoanCsv::writeLoans(catalogue, out, &error)
-                             : what == u"wishlist" ? LoanCsv::writeWishes(catalogue, out, &error)
-                                                   : CatalogueCsv::exportTo(catalogue, out, &error);
+        const bool written = what == u"books"       ? BookCsv::write(catalogue, out, &error)
+                             : what == u"goodreads" ? GoodreadsCsv::write(catalogue, out, &error)
+                             : what == u"loans"     ? LoanCsv::writeLoans(catalogue, out, &error)
+                             : what == u"wishlist"  ? LoanCsv::writeWishes(catalogue, out, &error)
+                                                    : CatalogueCsv::exportTo(catalogue, out, &error);
         if (!written) {
             errors << "tomekeep: cannot write " << out << ": " << error << Qt::endl;
             return 1;

@@ -382,11 +382,20 @@ private:
 
 // The topic listing's rows: the classified books in topic order, grouped, with their report
 // lines. The lines of all books are read whole on a stream of their own, while the books are
-// read on. With `firstGroupAtOnce` the first group's lines are read book by book and that
-// group goes out before the whole read starts (so the first pages show at once).
-void readTopics(const Connection& connection, const std::shared_ptr<ConnectionPool>& pool,
-                RowStream::Sink& sink, bool firstGroupAtOnce)
+// read on. With FirstGroupAtOnce the first group's lines are read book by book and that
+// group goes out before the whole read starts (so the first pages show at once); with
+// BookByBook every book's lines are read as it comes, so only the group under way is held.
+enum class LinesRead
 {
+    AllFirst,
+    FirstGroupAtOnce,
+    BookByBook
+};
+
+void readTopics(const Connection& connection, const std::shared_ptr<ConnectionPool>& pool,
+                RowStream::Sink& sink, LinesRead how)
+{
+    const bool firstGroupAtOnce = how != LinesRead::AllFirst;
     std::optional<RowStream> allLines;
     const auto readAllLines = [&] {
         allLines.emplace(connection.connectionString(),
@@ -441,15 +450,15 @@ void readTopics(const Connection& connection, const std::shared_ptr<ConnectionPo
         const qlonglong id = row[bookId].toLongLong();
         if (!groups.add(std::move(row), linesOf(id)))
             return;
-        if (!allLines && groups.handedOn() > 0) {
+        if (!allLines && how == LinesRead::FirstGroupAtOnce && groups.handedOn() > 0) {
             oneBook.reset();
             readAllLines();
         }
     }
     // Read to its end even when no book needed it: a failing read fails the listing.
-    if (!allLines)
+    if (!allLines && how != LinesRead::BookByBook)
         readAllLines();
-    if (!linesByBook && !addWaiting())
+    if (allLines && !linesByBook && !addWaiting())
         return;
     groups.finish();
 }
@@ -479,18 +488,21 @@ RowSet deTomekeep::byTopicDescription()
     RowSet groups;
     RowSetSink sink(groups);
     const Connection& connection = openConnection(QStringLiteral("Report1Conn"));
-    readTopics(connection, CurrentCatalogue::readConnectionsFor(connection.connectionString()), sink, false);
+    readTopics(connection, CurrentCatalogue::readConnectionsFor(connection.connectionString()), sink,
+               LinesRead::AllFirst);
     return groups;
 }
 
-std::unique_ptr<RowStream> deTomekeep::streamByTopicDescription() const
+std::unique_ptr<RowStream> deTomekeep::streamByTopicDescription(TopicLines lines) const
 {
     const QString connectionString = m_connectionStrings.value(QStringLiteral("Report1Conn"));
     std::shared_ptr<ConnectionPool> pool = CurrentCatalogue::readConnectionsFor(connectionString);
+    const LinesRead how =
+        lines == TopicLines::BookByBook ? LinesRead::BookByBook : LinesRead::FirstGroupAtOnce;
     return std::make_unique<RowStream>(
         connectionString,
-        [pool](const Connection& connection, RowStream::Sink& sink) {
-            readTopics(connection, pool, sink, true);
+        [pool, how](const Connection& connection, RowStream::Sink& sink) {
+            readTopics(connection, pool, sink, how);
         },
         pool);
 }

@@ -88,7 +88,14 @@ public:
     // The same rows read on a thread and a connection of their own, handed over as they
     // come (cmdReport1, cmdReport2, ByTopicDescription). Throws DbError for an unknown command.
     std::unique_ptr<RowStream> streamCommand(const QString& name) const;
-    std::unique_ptr<RowStream> streamByTopicDescription() const;
+    // The books' report lines are read ahead, all of them at once (for a window that shows the
+    // report whole), or book by book (for an export that holds only the topic under way).
+    enum class TopicLines
+    {
+        ReadAhead,
+        BookByBook
+    };
+    std::unique_ptr<RowStream> streamByTopicDescription(TopicLines lines = TopicLines::ReadAhead) const;
 
 private:
     struct Command

@@ -30,15 +30,15 @@ BookLookupPanel::BookLookupPanel(Screen screen, QWidget* parent)
     // Two lines, to fit the narrow group the panel sits in.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_lookUp = new QPushButton(QStringLiteral("Look &Up\u2026"), this);
+    m_lookUp = new QPushButton(QStringLiteral("Loo&k Up\u2026"), this);
     m_lookUp->setObjectName(QStringLiteral("cmdLookUp"));
     m_lookUp->setToolTip(
         QStringLiteral("Look the book up in public library catalogues by its ISBN, or by its "
                        "title and author"));
-    m_scan = new QPushButton(QStringLiteral("Sc&an\u2026"), this);
+    m_scan = new QPushButton(QStringLiteral("&Scan\u2026"), this);
     m_scan->setObjectName(QStringLiteral("cmdScanIsbn"));
     m_scan->setToolTip(QStringLiteral("Read the ISBN from the book's barcode with the camera or a photo"));
-    m_addByScanning = new QPushButton(QStringLiteral("Add by Scanning\u2026"), this);
+    m_addByScanning = new QPushButton(QStringLiteral("Add b&y Scanning\u2026"), this);
     m_addByScanning->setObjectName(QStringLiteral("cmdAddByScanning"));
     m_addByScanning->setToolTip(QStringLiteral("Add book after book from their barcodes, each looked up"));
     layout->addWidget(m_lookUp, 0, 0);

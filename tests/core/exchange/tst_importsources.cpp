@@ -3,10 +3,12 @@
 // fields a spreadsheet would run as formulas marked as text and unmarked again.
 #include "TestSupport.h"
 
+#include "catalogue/Isbn.h"
 #include "exchange/BookCsv.h"
 #include "exchange/BookImport.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
+#include "exchange/GoodreadsCsv.h"
 #include "exchange/ImportSources.h"
 #include "store/Connection.h"
 
@@ -90,6 +92,8 @@ private slots:
     void comparesTitles_data();
     void comparesTitles();
     void findsDuplicatesByIsbnThenTitleAndAuthor();
+
+    void goodreadsExportComesBackAsItWent();
 
     void marksFormulasForSpreadsheets_data();
     void marksFormulasForSpreadsheets();
@@ -765,6 +769,47 @@ void TestImportSources::findsDuplicatesByIsbnThenTitleAndAuthor()
              QStringLiteral("line 2: 'Herr der Ringe' is in the catalogue already (same ISBN)"));
     QCOMPARE(BookImport::problemLines(plan).value(2),
              QStringLiteral("line 5: 'Hobbit' is the same book as line 4 (same title and author)"));
+}
+
+// The books written for Goodreads or LibraryThing are in Goodreads' own form: read back, the file
+// is recognised as Goodreads' and gives every book its title, authors, ISBN, topics and notes.
+void TestImportSources::goodreadsExportComesBackAsItWent()
+{
+    TempCatalogue demo(TempCatalogue::Demo);
+    const auto connection = demo.connect();
+    connection->execute(QStringLiteral("update tblBook set BookISBN = '0306406152' where BookID = 1"));
+    const QString path = QDir(demo.folder()).filePath(QStringLiteral("goodreads.csv"));
+    QString error;
+    QVERIFY2(GoodreadsCsv::write(*connection, path, &error), qPrintable(error));
+
+    BookImport::Source source;
+    QVERIFY2(BookImport::readFile(path, &source, &error), qPrintable(error));
+    QCOMPARE(source.header, GoodreadsCsv::header());
+    QCOMPARE(source.conventions.origin, ImportSources::Origin::Goodreads);
+    TempCatalogue empty;
+    const BookImport::Plan plan =
+        BookImport::plan(*empty.connect(), source, BookImport::guessMapping(source.header));
+    const QList<BookCsv::Book> books = BookCsv::readBooks(*connection);
+    QCOMPARE(plan.rows.size(), books.size());
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    const int isbnAt = int(BookCsv::header().indexOf(QStringLiteral("ISBN"))) - BookCsv::ColumnCount;
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        const BookCsv::Book& before = books[i];
+        const BookCsv::Book& after = plan.rows[i].book;
+        QVERIFY2(!plan.rows[i].isRefused(), qPrintable(plan.rows[i].reasons.join(u';')));
+        QCOMPARE(after.title, before.title);
+        QCOMPARE(sorted(BookCsv::authorsText(after.authors).split(QStringLiteral("; "))),
+                 sorted(BookCsv::authorsText(before.authors).split(QStringLiteral("; "))));
+        QCOMPARE(sorted(after.topics), sorted(before.topics));
+        QCOMPARE(after.published, before.published);
+        QCOMPARE(after.pages, before.pages);
+        QCOMPARE(after.notes, before.notes);
+        QCOMPARE(Isbn::toIsbn13(after.added.value(isbnAt).toString()),
+                 Isbn::toIsbn13(before.added.value(isbnAt).toString()));
+    }
 }
 
 void TestImportSources::marksFormulasForSpreadsheets_data()

@@ -10,8 +10,10 @@
 #include "search/frmAuthorBook.h"
 #include "search/frmBookListing.h"
 #include "search/frmTopicBook.h"
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/ListingStatements.h"
 #include "store/SqlDialect.h"
 
 #include <QTreeView>
@@ -116,6 +118,30 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
         BookListRead::read(connectionString, CurrentCatalogue::readConnectionsFor(connectionString));
     });
     report.add(QStringLiteral("listing: read rows"), context.books, read, sqlite, sqlite * 1.5);
+    // With the series and the location chosen among its columns, and sorted by the series.
+    BookFields::Table further;
+    for (const char* column : {"BookSeries", "BookLocation"})
+        further << *BookFields::find(BookFields::builtIn(), QString::fromLatin1(column));
+    const QString furtherBooks = QString(ListingStatements::booksWithFurther)
+                                     .arg(QStringLiteral(", BookSeries, BookSeriesNumber, BookLocation"));
+    const double furtherSqlite = sqlite -
+                                 Bench::sqliteTime(context.catalogPath, ScreenStatements::listingBooks) +
+                                 Bench::sqliteTime(context.catalogPath, furtherBooks);
+    BookListModel furtherModel;
+    const double readFurther = Bench::bestOf(3, [&] {
+        furtherModel.load(BookListRead::read(
+            connectionString, CurrentCatalogue::readConnectionsFor(connectionString), further));
+    });
+    report.add(QStringLiteral("listing: read rows with series and location"), context.books, readFurther,
+               furtherSqlite, furtherSqlite * 1.5);
+    int seriesOrder = 0;
+    const double bySeries = Bench::bestOf(3, [&] {
+        seriesOrder = 1 - seriesOrder;
+        furtherModel.sortByExtra(BookListModel::columns,
+                                 seriesOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    report.add(QStringLiteral("listing: sort by series, then number"), context.books, bySeries, -1,
+               target(context, 200));
     report.add(QStringLiteral("listing: load, window and rows"), context.books, load, sqlite);
     // What the listing holds is what closing it gives back. A difference of resident sizes from
     // before the load also counted whatever earlier actions left to be freed meanwhile (it read

@@ -1,9 +1,11 @@
 #include "CatalogueGenerator.h"
 
+#include "store/BookFields.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Schema.h"
+#include "store/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -291,6 +293,34 @@ template <typename Between> std::vector<int> distinctPicks(int count, int range,
 
 } // namespace
 
+namespace {
+
+// The fields added since the first catalogue, from their descriptions, for every third book
+// after `booksBefore`: a series and a place named after the field and numbered (as collectors
+// reuse a few of each), numbers up to 12, now and then a Yes. Other kinds stay empty.
+void giveFurtherFields(Connection& connection, int booksBefore)
+{
+    QStringList sets;
+    for (const BookFields::Field& field : BookFields::added(BookFields::builtIn())) {
+        using K = BookFields::Kind;
+        const QString column = field.column;
+        if (field.kind == K::Flag)
+            sets << QStringLiteral("%1 = (BookID % 11 = 0)").arg(column);
+        else if (field.kind == K::WholeNumber)
+            sets << QStringLiteral("%1 = CASE WHEN BookID % 3 = 0 THEN BookID % 12 + 1 ELSE 0 END")
+                        .arg(column);
+        else if (field.kind == K::Text && field.offersKnownValues)
+            sets << QStringLiteral("%1 = CASE WHEN BookID % 3 = 0 THEN %2 || (BookID % 40 + 1) END")
+                        .arg(column, SqlDialect::quoted(field.caption + u' '));
+    }
+    if (!sets.isEmpty())
+        connection.execute(QStringLiteral("UPDATE tblBook SET %1 WHERE BookID > %2")
+                               .arg(sets.join(QStringLiteral(", ")))
+                               .arg(booksBefore));
+}
+
+} // namespace
+
 void generate(Connection& connection, const Size& requested, unsigned seed)
 {
     Size size = requested;
@@ -359,6 +389,7 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
         QSqlQuery bookBase = connection.select(QStringLiteral("select ifnull(max(BookID), 0) from tblBook"));
         bookBase.next();
         int bookId = bookBase.value(0).toInt();
+        const int booksBefore = bookId;
         QSqlQuery book(db);
         book.prepare(QStringLiteral("insert into tblBook (BookID, BookDescription, BookPublisherId, "
                                     "BookCover, BookCondition, BookPrice,"
@@ -412,6 +443,7 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
                 topicLink.exec();
             }
         }
+        giveFurtherFields(connection, booksBefore);
         BookSearchIndex::restore(connection, searchTriggers);
     });
 }

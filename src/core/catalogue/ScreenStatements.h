@@ -171,4 +171,12 @@ inline constexpr QLatin1String quickFilterCount{
 inline constexpr QLatin1String quickFilterBookIds{
     "select rowid from tblBookSearch where tblBookSearch match ?"};
 
+// The book's own authors and topics, as a look-up compares them with its answers.
+inline constexpr QLatin1String lookupAuthorsOfBook{
+    "select a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba join tblAuthor a"
+    " on a.AuthorID = ba.AuthorID where ba.BookID = ? order by a.AuthorSurname"};
+inline constexpr QLatin1String lookupTopicsOfBook{
+    "select t.TopicDescription from tblBookTopic bt join tblTopic t on t.TopicID = bt.TopicID"
+    " where bt.BookID = ? order by t.TopicDescription"};
+
 } // namespace ScreenStatements

@@ -1,6 +1,7 @@
 #include "BookLookupPanel.h"
 
 #include "catalogue/Isbn.h"
+#include "catalogue/ScreenStatements.h"
 #include "lookup/BookLookup.h"
 #include "lookup/dlgLookUpBook.h"
 #include "lookup/dlgScanBarcode.h"
@@ -70,21 +71,14 @@ BookFacts BookLookupPanel::bookWithLinks() const
         return book;
     Connection catalogue(CurrentCatalogue::instance().connectionString());
     catalogue.open();
-    QSqlQuery authors = catalogue.select(
-        QStringLiteral("select a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba join tblAuthor a"
-                       " on a.AuthorID = ba.AuthorID where ba.BookID = ? order by a.AuthorSurname"),
-        {*id});
+    QSqlQuery authors = catalogue.select(ScreenStatements::lookupAuthorsOfBook, {*id});
     while (authors.next()) {
         const QString forenames = authors.value(1).toString();
         book.authors << (forenames.isEmpty()
                              ? authors.value(0).toString()
                              : authors.value(0).toString() + QStringLiteral(", ") + forenames);
     }
-    QSqlQuery topics = catalogue.select(
-        QStringLiteral(
-            "select t.TopicDescription from tblBookTopic bt join tblTopic t on t.TopicID = bt.TopicID"
-            " where bt.BookID = ? order by t.TopicDescription"),
-        {*id});
+    QSqlQuery topics = catalogue.select(ScreenStatements::lookupTopicsOfBook, {*id});
     while (topics.next())
         book.subjects << topics.value(0).toString();
     return book;

@@ -377,8 +377,11 @@ private slots:
             const QList<QVariantList> converted = storeRows(target, table);
             QCOMPARE(storeColumns(target, table), storeColumns(fixture.sqlite, table));
             QCOMPARE(converted.size(), expected.size());
+            // The columns the Jet file holds come across; the fields added since it was made
+            // come last and empty (below).
+            const qsizetype held = jetColumns(fixture.sqlite, table).size();
             for (int r = 0; r < expected.size(); ++r) {
-                for (int c = 0; c < expected[r].size(); ++c)
+                for (int c = 0; c < held; ++c)
                     QCOMPARE(normalised(converted[r][c]), normalised(expected[r][c]));
             }
         }

@@ -84,6 +84,7 @@ private slots:
     void importWithACorrectedMapping();
     void importSaysWhatItRecognisedTheFileAs();
     void exportsBooksForGoodreads();
+    void importShowsADuplicateBesideTheCataloguesBook();
     void exportsBooksAndTheWholeCatalogue();
     void exportToAFullDiskSaysItFailed();
 };
@@ -344,6 +345,29 @@ void TestExchangeCommands::importSaysWhatItRecognisedTheFileAs()
              QStringLiteral("Blake, Quentin; Dahl, Roald"));
     QCOMPARE(fixture.catalogue->scalar(QStringLiteral("select BookISBN from tblBook")).toString(),
              QStringLiteral("9780141301068"));
+}
+
+// A duplicate found by its ISBN is shown beside the catalogue's book.
+void TestExchangeCommands::importShowsADuplicateBesideTheCataloguesBook()
+{
+    MainWindowFixture fixture;
+    const int book = fixture.catalogue->addBook(QStringLiteral("Matilda"), 0, 1988);
+    fixture.catalogue->exec(QStringLiteral("update tblBook set BookISBN = '0141301066' where BookID = ?"),
+                            {book});
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
+    writeFile(file, "Title,ISBN\nMatilda (Puffin),9780141301068\n");
+    {
+        ModalAnswerer answers(answering(file, [book](QDialog* dialog) {
+            auto* problems = dialog->findChild<QTableWidget*>(QStringLiteral("tblProblems"));
+            QCOMPARE(problems->rowCount(), 1);
+            QCOMPARE(problems->item(0, 1)->text(),
+                     QStringLiteral("'Matilda (Puffin)' is in the catalogue already (same ISBN)"));
+            QCOMPARE(problems->item(0, 2)->text(), QStringLiteral("Matilda (book %1)").arg(book));
+            click(dialog, "cmdCancel");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(titles(*fixture.catalogue), QStringList{"Matilda"});
 }
 
 // File > Export > Books for Goodreads or LibraryThing writes Goodreads' own CSV of every book.

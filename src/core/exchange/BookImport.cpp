@@ -1138,6 +1138,28 @@ Result FileImport::run(Connection& catalogue, const Options& options)
         });
 }
 
+QHash<qlonglong, QString> catalogueBooks(const Connection& catalogue, const QList<qlonglong>& ids)
+{
+    QHash<qlonglong, QString> books;
+    // A few hundred at a time: SQLite takes that many bound values in one statement.
+    for (qsizetype from = 0; from < ids.size(); from += 500) {
+        const QList<qlonglong> part = ids.mid(from, 500);
+        QVariantList values;
+        for (const qlonglong id : part)
+            values << id;
+        QString marks = QStringLiteral("?,").repeated(part.size());
+        marks.chop(1);
+        QSqlQuery rows = catalogue.select(
+            QStringLiteral("select BookID, BookDescription from tblBook where BookID in (%1)").arg(marks),
+            values);
+        while (rows.next())
+            books.insert(
+                rows.value(0).toLongLong(),
+                QStringLiteral("%1 (book %2)").arg(rows.value(1).toString()).arg(rows.value(0).toLongLong()));
+    }
+    return books;
+}
+
 QStringList problemLines(const QList<Problem>& problems)
 {
     QStringList lines;

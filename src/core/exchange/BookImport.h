@@ -5,6 +5,7 @@
 #include "Csv.h"
 #include "ImportSources.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -220,6 +221,9 @@ private:
     BookFields::Table m_fields; // the catalogue's, as checked
     std::vector<Fate> m_fates;  // of each row, in file order
 };
+
+// The titles of the catalogue's books `ids` (those duplicates were found to be), "Title (book 42)".
+QHash<qlonglong, QString> catalogueBooks(const Connection& catalogue, const QList<qlonglong>& ids);
 
 // "line 4: no title", one line each.
 QStringList problemLines(const QList<Problem>& problems);

@@ -88,8 +88,9 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     for (const BookCsv::Column column : BookImport::importableColumns(m_fields))
         previewHeaders << BookCsv::columnName(column, m_fields);
     m_preview = makeTable(this, QStringLiteral("tblPreview"), previewHeaders);
-    m_problems =
-        makeTable(this, QStringLiteral("tblProblems"), {QStringLiteral("Line"), QStringLiteral("Reason")});
+    m_problems = makeTable(
+        this, QStringLiteral("tblProblems"),
+        {QStringLiteral("Line"), QStringLiteral("Reason"), QStringLiteral("Book in the catalogue")});
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lblSummary"));
     m_summary->setWordWrap(true);
@@ -239,10 +240,21 @@ void dlgImportBooks::fillPreview()
 void dlgImportBooks::fillProblems()
 {
     const QList<BookImport::Problem> problems = m_plan.problems();
+    // Each duplicate beside the catalogue's book it was found to be.
+    QHash<int, qlonglong> bookOfLine;
+    QList<qlonglong> ids;
+    for (const BookImport::Row& row : m_plan.rows) {
+        if (row.sameAsBook > 0 && !row.isRefused()) {
+            bookOfLine.insert(row.line, row.sameAsBook);
+            ids << row.sameAsBook;
+        }
+    }
+    const QHash<qlonglong, QString> books = BookImport::catalogueBooks(m_catalogue, ids);
     m_problems->setRowCount(int(problems.size()));
     for (int i = 0; i < problems.size(); ++i) {
         m_problems->setItem(i, 0, cell(QString::number(problems[i].line)));
         m_problems->setItem(i, 1, cell(problems[i].reason));
+        m_problems->setItem(i, 2, cell(books.value(bookOfLine.value(problems[i].line))));
     }
     m_problems->resizeColumnToContents(0);
 }

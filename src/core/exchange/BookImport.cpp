@@ -101,7 +101,10 @@ public:
                 continue;
             bool marked = false;
             const QString value = Csv::unmarked(m_record.fields[i].text, &marked);
-            return marked ? value : value.trimmed();
+            // Our own books CSV quotes a field whose blanks are its own: they are kept.
+            const bool ownQuoted =
+                m_conventions.origin == ImportSources::Origin::Tomekeep && m_record.fields[i].quoted;
+            return marked || ownQuoted ? value : value.trimmed();
         }
         return {};
     }

@@ -898,7 +898,8 @@ void TestImportSources::booksCsvShowsNoFormulaAndRoundTripsExactly()
     connection->execute(QStringLiteral("insert into tblBook (BookDescription, BookPublisherId, BookPagesInto,"
                                        " BookNotes, BookCondition) values (?, ?, ?, ?, ?)"),
                         {QStringLiteral("=HYPERLINK(\"http://example.org\",\"click me\")"), publisher,
-                         QStringLiteral("-ii-"), QStringLiteral("\tA note begun with a tab"),
+                         QStringLiteral("  -ii-  "),
+                         QStringLiteral("\tA note begun with a tab\n  and blanks  "),
                          QStringLiteral("'=already marked")});
     const int author = catalogue.addAuthor(QStringLiteral("Ann"), QStringLiteral("@Handle"));
     const int topic = catalogue.addTopic(QStringLiteral("+Plus"));

@@ -1,5 +1,7 @@
 #include "ImportSources.h"
 
+#include "BookImport.h"
+
 #include "catalogue/AuthorName.h"
 
 #include <QHash>
@@ -10,18 +12,8 @@ namespace {
 
 using C = BookCsv::Column;
 
-QString normalisedName(const QString& name)
-{
-    QString result;
-    for (const QChar c : name.toCaseFolded()) {
-        if (c.isLetterOrNumber())
-            result += c;
-    }
-    return result;
-}
-
-// The column of the first ISBN-like field (ISBN), found by its header so that its place after
-// the built-in columns need not be known here.
+// The column of an added field (ISBN, Series, ...), found by its header so that its place
+// after the built-in columns need not be known here.
 C addedColumn(const char* header)
 {
     return C(BookCsv::header().indexOf(QLatin1String(header)));
@@ -184,7 +176,7 @@ Origin originOf(const QStringList& header)
 {
     QSet<QString> names;
     for (const QString& name : header)
-        names.insert(normalisedName(name));
+        names.insert(BookImport::normalised(name));
     const QStringList ours = BookCsv::header().mid(0, BookCsv::ColumnCount);
     if (header.mid(0, ours.size()) == ours)
         return Origin::Tomekeep;

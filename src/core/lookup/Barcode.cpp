@@ -3,6 +3,7 @@
 #include "catalogue/Isbn.h"
 
 #include <QImage>
+#include <QImageReader>
 
 #define ZX_USE_UTF8
 #include <ZXing/BitMatrix.h>
@@ -29,6 +30,23 @@ QString isbnIn(const QImage& picture)
             return digits;
     }
     return {};
+}
+
+QString isbnInFile(const QString& path, QString* problem)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        *problem =
+            QStringLiteral("%1 is not a picture that can be read (%2).").arg(path, reader.errorString());
+        return {};
+    }
+    const QString isbn = isbnIn(picture);
+    if (isbn.isEmpty())
+        *problem =
+            QStringLiteral("No book barcode (an EAN-13 beginning 978 or 979) was found in %1.").arg(path);
+    return isbn;
 }
 
 QImage ean13Picture(const QString& digits, int width, int height)

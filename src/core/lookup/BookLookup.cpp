@@ -45,6 +45,13 @@ QString seconds(std::chrono::milliseconds timeout)
     return value == 1.0 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(value);
 }
 
+// The per-user settings, where the [Lookup] section chooses the sources.
+QSettings lookupSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tomekeep"),
+                     QStringLiteral("Tomekeep"));
+}
+
 } // namespace
 
 BookLookup::BookLookup(std::vector<ChosenSource> sources, QObject* parent)
@@ -59,10 +66,19 @@ BookLookup::~BookLookup()
     cancel();
 }
 
+std::unique_ptr<BookLookup> BookLookup::asSettingsSay()
+{
+    auto lookup = std::make_unique<BookLookup>(chosenInSettings());
+    bool ok = false;
+    const double seconds = lookupSettings().value(QStringLiteral("Lookup/Timeout")).toDouble(&ok);
+    if (ok && seconds > 0)
+        lookup->setTimeout(std::chrono::milliseconds(qint64(seconds * 1000)));
+    return lookup;
+}
+
 std::vector<ChosenSource> BookLookup::chosenInSettings()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tomekeep"),
-                             QStringLiteral("Tomekeep"));
+    const QSettings settings = lookupSettings();
     QStringList keys = settings.value(QStringLiteral("Lookup/Sources")).toStringList();
     if (keys.size() == 1)
         keys = keys.first().split(u',', Qt::SkipEmptyParts);

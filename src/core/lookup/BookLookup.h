@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class LookupSource;
@@ -51,6 +52,9 @@ public:
     // ("OpenLibrary,LibraryOfCongress"; all four when absent), and each source's key holds its
     // base address (a mirror or a test server in place of the public service).
     static std::vector<ChosenSource> chosenInSettings();
+    // An asker of the settings' sources, waiting for each answer as long as "Timeout" says
+    // (seconds; 15 when absent).
+    static std::unique_ptr<BookLookup> asSettingsSay();
 
     const std::vector<ChosenSource>& sources() const { return m_sources; }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }

@@ -6,8 +6,6 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QSettings>
 #include <QTextStream>
 
 #include <cstdio>
@@ -20,34 +18,12 @@ namespace {
 // `problem` when there is none.
 QString isbnOf(const QString& argument, QString& problem)
 {
-    if (QFileInfo(argument).isFile()) {
-        QImageReader reader(argument);
-        reader.setAutoTransform(true);
-        const QImage picture = reader.read();
-        if (picture.isNull()) {
-            problem = QStringLiteral("%1 is not a picture that can be read (%2).")
-                          .arg(argument, reader.errorString());
-            return {};
-        }
-        const QString isbn = Barcode::isbnIn(picture);
-        if (isbn.isEmpty())
-            problem = QStringLiteral("No book barcode (an EAN-13 beginning 978 or 979) was found in %1.")
-                          .arg(argument);
-        return isbn;
-    }
+    if (QFileInfo(argument).isFile())
+        return Barcode::isbnInFile(argument, &problem);
     problem = Isbn::problem(argument);
     if (problem.isEmpty() && Isbn::compact(argument).isEmpty())
         problem = QStringLiteral("No ISBN was given.");
     return problem.isEmpty() ? Isbn::compact(argument) : QString();
-}
-
-std::chrono::milliseconds timeoutInSettings()
-{
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tomekeep"),
-                             QStringLiteral("Tomekeep"));
-    bool ok = false;
-    const double seconds = settings.value(QStringLiteral("Lookup/Timeout")).toDouble(&ok);
-    return std::chrono::milliseconds(ok && seconds > 0 ? qint64(seconds * 1000) : 15000);
 }
 
 } // namespace
@@ -64,12 +40,12 @@ int lookUp(const QStringList& arguments, QTextStream& errors)
         errors << "tomekeep: " << problem << '\n';
         return 2;
     }
-    BookLookup lookup(BookLookup::chosenInSettings());
+    const std::unique_ptr<BookLookup> asker = BookLookup::asSettingsSay();
+    BookLookup& lookup = *asker;
     if (lookup.sources().empty()) {
         errors << "tomekeep: no lookup source is chosen in the settings' [Lookup] Sources\n";
         return 1;
     }
-    lookup.setTimeout(timeoutInSettings());
     // The first source in the chosen order that knows the book answers, even when a later one
     // answered sooner.
     std::vector<std::optional<LookupAnswer>> answers(lookup.sources().size());

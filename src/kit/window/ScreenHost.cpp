@@ -26,6 +26,6 @@ ScreenHost::~ScreenHost()
 BookLookup& ScreenHost::bookLookup()
 {
     if (!m_bookLookup)
-        m_bookLookup = std::make_unique<BookLookup>(BookLookup::chosenInSettings());
+        m_bookLookup = BookLookup::asSettingsSay();
     return *m_bookLookup;
 }

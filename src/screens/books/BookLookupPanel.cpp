@@ -59,7 +59,7 @@ BookLookup& BookLookupPanel::lookup()
     if (ScreenHost* host = ScreenHost::instance())
         return host->bookLookup();
     if (!m_ownLookup)
-        m_ownLookup = std::make_unique<BookLookup>(BookLookup::chosenInSettings());
+        m_ownLookup = BookLookup::asSettingsSay();
     return *m_ownLookup;
 }
 

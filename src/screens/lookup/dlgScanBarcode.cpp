@@ -7,7 +7,6 @@
 #include <QCamera>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QLabel>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -146,21 +145,13 @@ void dlgScanBarcode::searched()
 
 void dlgScanBarcode::scanPhoto(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        m_status->setText(
-            QStringLiteral("%1 is not a picture that can be read (%2).").arg(path, reader.errorString()));
+    QString problem;
+    const QString isbn = Barcode::isbnInFile(path, &problem);
+    if (isbn.isEmpty()) {
+        m_status->setText(problem);
         return;
     }
     m_searching.waitForFinished();
-    const QString isbn = Barcode::isbnIn(picture);
-    if (isbn.isEmpty()) {
-        m_status->setText(
-            QStringLiteral("No book barcode (an EAN-13 beginning 978 or 979) was found in %1.").arg(path));
-        return;
-    }
     // A photo chosen on purpose counts even when it shows the book scanned just before.
     m_lastFound = {};
     m_lastIsbn.clear();

@@ -60,13 +60,14 @@ void TestLookupDialog::initTestCase()
 void TestLookupDialog::answersStandBesideTheBooksOwnFields()
 {
     LocalHttpServer server;
-    // Open Library's answer names its cover on the local server.
+    // Both answers name their covers on the local server: the dialog fetches every cover shown.
     QByteArray openLibrary = answer(QStringLiteral("openlibrary-isbn.json"));
     openLibrary.replace("https://covers.openlibrary.org", server.url().toString().toUtf8());
+    QByteArray google = answer(QStringLiteral("google-isbn.json"));
+    google.replace("http://books.google.com", server.url().toString().toUtf8());
     server.addRoute({QStringLiteral("/ol/api/books"), {}, 200, "application/json", openLibrary, 0});
     server.addRoute({QStringLiteral("/b/id/6979861-L.jpg"), {}, 200, "image/png", pngOfSize(60, 90), 0});
-    server.addRoute(
-        {QStringLiteral("/gb/volumes"), {}, 200, "application/json", answer("google-isbn.json"), 0});
+    server.addRoute({QStringLiteral("/gb/volumes"), {}, 200, "application/json", google, 0});
 
     TestSupport::TempCatalogue catalogue;
     const int tolkien = catalogue.addAuthor(QStringLiteral("John Ronald Reuel"), QStringLiteral("Tolkien"));

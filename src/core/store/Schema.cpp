@@ -3,6 +3,7 @@
 #include "BookFields.h"
 #include "BookSearchIndex.h"
 #include "Connection.h"
+#include "history/HistoryTables.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -375,6 +376,14 @@ const std::vector<Migration>& migrations()
          BookSearchIndex::createStatements()
              << QStringLiteral("PRAGMA application_id = %1").arg(applicationId),
          true},
+        // Every change of the catalogue, for the history window and Undo; the triggers that
+        // record them follow the tables (HistoryTables::follow, at each open).
+        {historyVersion,
+         QStringLiteral("history of the changes"),
+         HistoryTables::createStatements(),
+         false,
+         {},
+         true},
     };
     return steps;
 }
@@ -404,7 +413,8 @@ void upgrade(Connection& connection)
     for (const Migration& step : migrations()) {
         if (step.version > found) {
             pending.push_back(&step);
-            changesShape = changesShape || (!step.statements.isEmpty() && !step.speedOnly) ||
+            changesShape = changesShape ||
+                           (!step.statements.isEmpty() && !step.speedOnly && !step.forWriting) ||
                            !step.bookColumns.isEmpty();
         }
     }

@@ -39,7 +39,8 @@ struct Conventions
     QList<int> moreAuthors; // the columns, by position
     QList<int> moreTopics;
     QList<int> moreNotes;
-    QStringList header; // the names of those columns
+    int publication = -1; // the column of a publication line, if any
+    QStringList header;   // the names of those columns
 };
 // A file separated by semicolons comes from a spreadsheet whose decimal sign is the comma; the
 // program is told by the header unless given.

@@ -25,21 +25,31 @@ namespace {
 constexpr int maxTitleLength = 250; // what the book screen accepts
 const QString unknownPublisher = QStringLiteral("UnKnown");
 
-// Other names that lists kept elsewhere give the columns, normalised: the authors, topics and
-// publisher here, the book's own fields from their descriptions.
+// The other names a column goes by, normalised: those of the authors, topics and publisher here,
+// those of the book's own fields from their descriptions (BookFields' aliases).
 const QHash<QString, Column>& alternativeNames()
 {
     static const QHash<QString, Column> names = [] {
         QHash<QString, Column> all;
         const auto add = [&all](Column column, std::initializer_list<const char*> words) {
             for (const char* word : words)
-                all.insert(QLatin1String(word), column);
+                all.insert(QString::fromUtf8(word), column);
         };
-        add(BookCsv::Authors, {"author", "authors", "writer", "writers", "by", "bookauthor", "authorname"});
-        add(BookCsv::Topics, {"topic", "topics", "subject", "subjects", "category", "categories", "genre"});
-        add(BookCsv::Publisher, {"publisher", "publishername", "publishers", "imprint"});
+        // English, then German, French, Spanish, Italian and Dutch, as spreadsheets head them.
+        add(BookCsv::Authors,
+            {"author", "authors", "writer", "writers", "by", "bookauthor", "authorname", "autor", "autoren",
+             "verfasser", "auteur", "auteurs", "autores", "autore", "autori", "schrijver", "schrijvers"});
+        add(BookCsv::Topics, {"topic",      "topics",  "subject", "subjects",  "category",   "categories",
+                              "genre",      "genres",  "thema",   "themen",    "schlagwort", "schlagwörter",
+                              "sachgebiet", "sujet",   "sujets",  "thème",     "thèmes",     "tema",
+                              "temas",      "materia", "temi",    "argomento", "onderwerp",  "onderwerpen"});
+        add(BookCsv::Publisher,
+            {"publisher", "publishername", "publishers", "imprint", "verlag", "éditeur", "editeur", "édition",
+             "editorial", "editore", "casaeditrice", "uitgever", "uitgeverij"});
         add(BookCsv::PublisherPlace,
-            {"publisherplace", "place", "placeofpublication", "publishedin", "publicationplace", "city"});
+            {"publisherplace", "place", "placeofpublication", "publishedin", "publicationplace", "city",
+             "ort", "verlagsort", "erscheinungsort", "lieu", "lieudédition", "lugar", "lugardeedición",
+             "luogo", "luogodipubblicazione", "plaats", "plaatsvanuitgave"});
         const QStringList& header = BookCsv::header();
         for (const BookFields::Field& field : BookFields::builtIn()) {
             const auto column = Column(header.indexOf(field.csvHeader));
@@ -618,6 +628,8 @@ Conventions conventionsOf(QChar separator, const QStringList& header,
             conventions.moreTopics << i;
         else if (extra == ImportSources::Extra::Notes)
             conventions.moreNotes << i;
+        else if (extra == ImportSources::Extra::Publication && conventions.publication < 0)
+            conventions.publication = i;
     }
     return conventions;
 }
@@ -695,10 +707,6 @@ std::optional<Column> columnForName(const QString& name, const BookFields::Table
     }
     if (const auto found = alternativeNames().constFind(key); found != alternativeNames().constEnd())
         return *found;
-    for (const auto& [foreign, column] : ImportSources::foreignNames()) {
-        if (key == QString::fromUtf8(foreign))
-            return column;
-    }
     return std::nullopt;
 }
 
@@ -800,6 +808,16 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     book.price = Money::rounded(read.money(BookCsv::Price));
     book.sellPrice = Money::rounded(read.money(BookCsv::SellPrice));
     book.published = read.year(BookCsv::Published);
+    // A publication line gives what the columns of their own leave empty.
+    if (const QString line = read.textAt(conventions.publication); !line.isEmpty()) {
+        const CellValues::Publication publication = CellValues::publicationOf(line);
+        if (book.publisher == unknownPublisher && !publication.publisher.isEmpty())
+            book.publisher = publication.publisher;
+        if (book.publisherPlace.isEmpty())
+            book.publisherPlace = publication.place;
+        if (book.published == 0)
+            book.published = publication.year;
+    }
     book.purchased = read.year(BookCsv::Purchased);
     book.sold = read.year(BookCsv::Sold);
     const CellValues::Pages pages = read.pages(BookCsv::Pages);

@@ -44,7 +44,8 @@ struct Conventions
     // The column whose "to-read" marks a book wanted rather than owned (Goodreads' exclusive
     // shelf); -1 when none does.
     int wantedShelf = -1;
-    QStringList header; // the names of those columns
+    int publication = -1; // the column of a publication line, if any
+    QStringList header;   // the names of those columns
 };
 // A file separated by semicolons comes from a spreadsheet whose decimal sign is the comma; the
 // program is told by the header unless given.

@@ -80,6 +80,8 @@ private slots:
     void readsYearsAndPages();
     void unwrapsIsbns_data();
     void unwrapsIsbns();
+    void readsPublicationLines_data();
+    void readsPublicationLines();
     void readsFlagsAndHtml();
     void keepsWhatCanBeStored();
 
@@ -90,6 +92,7 @@ private slots:
     void importsOtherProgramsFiles_data();
     void importsOtherProgramsFiles();
     void keepsCalibresLongHtmlCommentWhole();
+    void takesLibraryThingsPublisherFromItsPublicationLine();
 
     void comparesTitles_data();
     void comparesTitles();
@@ -398,6 +401,44 @@ void TestImportSources::unwrapsIsbns()
     QCOMPARE(CellValues::isbnsOf(text), isbns);
 }
 
+void TestImportSources::readsPublicationLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("publisher");
+    QTest::addColumn<int>("year");
+    QTest::newRow("librarything") << "Allen & Unwin (1954), Edition: 1st, Hardcover, 423 pages"
+                                  << ""
+                                  << "Allen & Unwin" << 1954;
+    QTest::newRow("comma in the name") << "Farrar, Straus and Giroux (2005), Paperback"
+                                       << ""
+                                       << "Farrar, Straus and Giroux" << 2005;
+    QTest::newRow("place before a colon") << "London: Allen & Unwin, 1954."
+                                          << "London"
+                                          << "Allen & Unwin" << 1954;
+    QTest::newRow("spaced colon, copyright year") << "New York : Ballantine Books (c1965)"
+                                                  << "New York"
+                                                  << "Ballantine Books" << 1965;
+    QTest::newRow("no year") << "Penguin Books, Paperback"
+                             << ""
+                             << "Penguin Books" << 0;
+    QTest::newRow("name ending in a full stop") << "Faber & Faber Ltd. (1961)"
+                                                << ""
+                                                << "Faber & Faber Ltd." << 1961;
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << 0;
+}
+
+void TestImportSources::readsPublicationLines()
+{
+    QFETCH(QString, line);
+    const CellValues::Publication publication = CellValues::publicationOf(line);
+    QTEST(publication.place, "place");
+    QTEST(publication.publisher, "publisher");
+    QTEST(publication.year, "year");
+}
+
 void TestImportSources::readsFlagsAndHtml()
 {
     for (const char* yes : {"Yes", "ja", "Oui", "sí", "X", "true", "1"})
@@ -704,6 +745,30 @@ void TestImportSources::keepsCalibresLongHtmlCommentWhole()
         BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
     QCOMPARE(lt.rows[1].book.notes,
              QStringLiteral("Primera edición, leve desgaste (lomo dañado) en el lomo."));
+}
+
+// LibraryThing names the publisher only in its "Publication" line; a column of the file's own
+// (a publisher the user mapped) wins over it.
+void TestImportSources::takesLibraryThingsPublisherFromItsPublicationLine()
+{
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readFile(sourceFile("librarything_export.tsv"), &source, &error), qPrintable(error));
+    TempCatalogue catalogue;
+    const auto connection = catalogue.connect();
+    BookImport::Mapping mapping = BookImport::guessMapping(source.header);
+    BookImport::Plan plan = BookImport::plan(*connection, source, mapping);
+    QCOMPARE(plan.rows.size(), 2);
+    QCOMPARE(plan.rows[0].book.publisher, QStringLiteral("HarperCollins"));
+    QCOMPARE(plan.rows[0].book.published, 2005);
+    QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
+    QCOMPARE(plan.rows[1].book.published, 1967);
+
+    BookImport::assign(mapping, int(source.header.indexOf(QStringLiteral("Source"))), BookCsv::Publisher);
+    source.rows[0].fields[source.header.indexOf(QStringLiteral("Source"))].text = QStringLiteral("Harper");
+    plan = BookImport::plan(*connection, source, mapping);
+    QCOMPARE(plan.rows[0].book.publisher, QStringLiteral("Harper"));
+    QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
 }
 
 void TestImportSources::comparesTitles_data()

@@ -957,36 +957,26 @@ DuplicateChoice Options::choiceFor(const Row& row) const
     return choice;
 }
 
-namespace {
-
-// What the import does with a row, as the options say.
-enum class Action
-{
-    Refuse,
-    Write,
-    Skip,
-    Fill,
-    Wish
-};
-
-Action actionOf(const Row& row, const Options& options)
+RowAction actionOf(const Row& row, const Options& options)
 {
     if (row.isRefused())
-        return Action::Refuse;
+        return RowAction::Refuse;
     if (row.wanted && options.wantedIntoWishList)
-        return Action::Wish;
+        return RowAction::Wish;
     if (!row.isDuplicate())
-        return Action::Write;
+        return RowAction::Write;
     switch (options.choiceFor(row)) {
     case DuplicateChoice::ImportAnyway:
-        return Action::Write;
+        return RowAction::Write;
     case DuplicateChoice::FillEmptyFields:
-        return Action::Fill;
+        return RowAction::Fill;
     case DuplicateChoice::Skip:
         break;
     }
-    return Action::Skip;
+    return RowAction::Skip;
 }
+
+namespace {
 
 // Puts the rows on a "to-read" shelf into the wish list: their title, authors as the file
 // names them, publisher, edition and notes. A wish already listed by that title and author is
@@ -1041,19 +1031,19 @@ Result run(Connection& catalogue, const Plan& plan, const Options& options)
     QList<const Row*> toWish;
     for (const Row& row : plan.rows) {
         switch (actionOf(row, options)) {
-        case Action::Refuse:
+        case RowAction::Refuse:
             ++result.refused;
             break;
-        case Action::Skip:
+        case RowAction::Skip:
             ++result.duplicatesSkipped;
             break;
-        case Action::Write:
+        case RowAction::Write:
             toWrite << &row;
             break;
-        case Action::Fill:
+        case RowAction::Fill:
             toFill << &row;
             break;
-        case Action::Wish:
+        case RowAction::Wish:
             toWish << &row;
             break;
         }
@@ -1182,13 +1172,13 @@ Result FileImport::run(Connection& catalogue, const Options& options)
 {
     Result result;
     int total = 0;
-    std::vector<Action> actions;
+    std::vector<RowAction> actions;
     actions.reserve(m_fates.size());
     for (qsizetype i = 0; i < qsizetype(m_fates.size()); ++i) {
-        const Action action = actionOf(checkedRow(i), options);
-        result.refused += action == Action::Refuse;
-        result.duplicatesSkipped += action == Action::Skip;
-        total += action == Action::Write;
+        const RowAction action = actionOf(checkedRow(i), options);
+        result.refused += action == RowAction::Refuse;
+        result.duplicatesSkipped += action == RowAction::Skip;
+        total += action == RowAction::Write;
         actions.push_back(action);
     }
     const auto changed = [] {
@@ -1205,17 +1195,17 @@ Result FileImport::run(Connection& catalogue, const Options& options)
             for (qsizetype i = 0; i < qsizetype(actions.size()); ++i) {
                 if (!rows.next(record))
                     throw changed();
-                const Action action = actions[size_t(i)];
-                if (action == Action::Refuse || action == Action::Skip)
+                const RowAction action = actions[size_t(i)];
+                if (action == RowAction::Refuse || action == RowAction::Skip)
                     continue;
-                if (action == Action::Write)
+                if (action == RowAction::Write)
                     step();
                 const Row row = parseRow(record, m_mapping, m_header.size(), m_fields, m_conventions);
                 if (row.isRefused())
                     throw changed();
-                if (action == Action::Write) {
+                if (action == RowAction::Write) {
                     writer.write(row.book);
-                } else if (action == Action::Fill) {
+                } else if (action == RowAction::Fill) {
                     counts.booksFilledIn +=
                         int(fillEmptyFields(catalogue, checkedRow(i).sameAsBook, row.book));
                 } else {

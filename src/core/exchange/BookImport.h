@@ -178,6 +178,17 @@ struct Result
     bool cancelled = false;
 };
 
+// What the import does with a row under the options.
+enum class RowAction
+{
+    Refuse,
+    Write,
+    Skip,
+    Fill, // the catalogue's book it duplicates is filled in
+    Wish  // into the wish list
+};
+RowAction actionOf(const Row& row, const Options& options);
+
 // Writes the plan's rows that can be stored, in one transaction; refused rows never. A cancel
 // or an error leaves the catalogue as it was (an error throws DbError).
 Result run(Connection& catalogue, const Plan& plan, const Options& options = {});

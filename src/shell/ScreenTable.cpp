@@ -99,6 +99,7 @@ std::vector<Command> commands()
                      {"mnuExportLoansCsv", true, ExchangeCommands::exportLoans},
                      {"mnuExportWishListCsv", true, ExchangeCommands::exportWishList},
                      {"mnuExportGoodreadsCsv", true, ExchangeCommands::exportForGoodreads},
+                     {"mnuExportTellico", true, ExchangeCommands::exportForTellico},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
                      // Also for a damaged catalogue the open refused.
                      {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},

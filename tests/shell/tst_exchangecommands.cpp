@@ -3,6 +3,7 @@
 #include "MDIForm1.h"
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
+#include "ZipReading.h"
 
 #include "backup/Backups.h"
 #include "exchange/Csv.h"
@@ -85,6 +86,7 @@ private slots:
     void importWithACorrectedMapping();
     void importSaysWhatItRecognisedTheFileAs();
     void exportsBooksForGoodreads();
+    void exportsBooksAsATellicoFile();
     void importShowsADuplicateBesideTheCataloguesBook();
     void importCarriesOutEachDuplicatesChoice();
     void importPutsToReadBooksIntoTheWishList();
@@ -470,6 +472,24 @@ void TestExchangeCommands::exportsBooksForGoodreads()
              fixture.catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt() + 1);
     QCOMPARE(table.records[0].texts().mid(0, 5),
              (QStringList{"Book Id", "Title", "Author", "Author l-f", "Additional Authors"}));
+}
+
+// File > Export > Books as Tellico File writes a .tc zip holding Tellico's XML of every book.
+void TestExchangeCommands::exportsBooksAsATellicoFile()
+{
+    MainWindowFixture fixture(TempCatalogue::Demo);
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("books.tc"));
+    {
+        ModalAnswerer answers(answering(file));
+        fixture.main->menuEntry(QStringLiteral("mnuExportTellico"))->trigger();
+        QVERIFY2(answers.text().startsWith(QStringLiteral("The Tellico file of the books was exported to")),
+                 qPrintable(answers.text()));
+    }
+    const ZipReading::Archive archive = ZipReading::readFile(file);
+    QVERIFY2(archive.error.isEmpty(), qPrintable(archive.error));
+    const QByteArray xml = archive.entries.value(QStringLiteral("tellico.xml"));
+    QCOMPARE(xml.count("<entry "),
+             fixture.catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt());
 }
 
 void TestExchangeCommands::exportsBooksAndTheWholeCatalogue()

@@ -62,13 +62,16 @@ inline constexpr QLatin1String statistics{
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
 
 // The wish list's choices of the catalogue's authors (number and name) and publishers, and the
-// title of one book (the loan panel's Lend…).
+// title of one book (the loan panel's Lend…, the pictures window's caption).
 inline constexpr QLatin1String wishAuthors{
     "select AuthorID, trim(ifnull(AuthorFirstName, '') || ' ' || AuthorSurname) from tblAuthor"
     " order by AuthorSurname, AuthorFirstName"};
 inline constexpr QLatin1String wishPublishers{
     "select PublisherName from tblPublisher where PublisherName <> 'UnKnown' order by PublisherName"};
 inline constexpr QLatin1String bookTitle{"select BookDescription from tblBook where BookID = ?"};
+
+// The cover wall's books, one tile each, in book-number order.
+inline constexpr QLatin1String coverWallBooks{"select BookID, BookDescription from tblBook order by BookID"};
 
 // The listing's "On loan to" column: the borrower who has the book now, read beside each book.
 inline constexpr QLatin1String onLoanToColumn{"BookOnLoanTo"};

@@ -50,6 +50,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::lookUp, "lookup.html"},
     {HelpContext::lookUpMissing, "lookup.html"},
     {HelpContext::bookFields, "bookfields.html"},
+    {HelpContext::exportTellico, "exporttellico.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -224,6 +225,7 @@ QList<Topic> topics()
         {tools, "compact.html", "Compacting the catalogue"},
         {tools, "importbooks.html", "Importing books from a CSV file"},
         {tools, "exportcsv.html", "Exporting the catalogue as CSV"},
+        {tools, "exporttellico.html", "Exporting the books for Tellico"},
         {tools, "backups.html", "Backups and restoring a backup"},
         {tools, "about.html", "About Tomekeep"},
     };

@@ -46,6 +46,8 @@ inline constexpr int quickFilter = 61;
 // Look Up Missing Details….
 inline constexpr int lookUp = 320;
 inline constexpr int lookUpMissing = 321;
+// File > Export > Books as Tellico File….
+inline constexpr int exportTellico = 350;
 // Edit > Book Fields…: the book fields of the collector's own.
 inline constexpr int bookFields = 80;
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -87,6 +88,8 @@ private slots:
     void exportsBooksForGoodreads();
     void exportsBooksAsATellicoFile();
     void importShowsADuplicateBesideTheCataloguesBook();
+    void importCarriesOutEachDuplicatesChoice();
+    void importPutsToReadBooksIntoTheWishList();
     void exportsBooksAndTheWholeCatalogue();
     void exportToAFullDiskSaysItFailed();
 };
@@ -370,6 +373,84 @@ void TestExchangeCommands::importShowsADuplicateBesideTheCataloguesBook()
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
     }
     QCOMPARE(titles(*fixture.catalogue), QStringList{"Matilda"});
+}
+
+// Each duplicate is skipped unless told otherwise; the rows chosen take the choice of the button
+// pressed, the box below gives every duplicate one at once, and the import carries them out.
+void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
+{
+    MainWindowFixture fixture;
+    const int emma = fixture.catalogue->addBook(QStringLiteral("Emma"));
+    fixture.catalogue->exec(QStringLiteral("update tblBook set BookISBN = '0306406152' where BookID = ?"),
+                            {emma});
+    const int sanditon = fixture.catalogue->addBook(QStringLiteral("Sanditon"));
+    const int austen = fixture.catalogue->addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+    fixture.catalogue->exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {sanditon, austen});
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
+    writeFile(file, "Title,Author,ISBN,Year\nEmma,Jane Austen,9780306406157,1816\n"
+                    "Sanditon,\"Austen, Jane\",,1925\nPersuasion,Jane Austen,,1817\n");
+    QStringList shown;
+    {
+        ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
+            auto* problems = dialog->findChild<QTableWidget*>(QStringLiteral("tblProblems"));
+            auto* every = dialog->findChild<QComboBox*>(QStringLiteral("cboEveryDuplicate"));
+            auto* summary = dialog->findChild<QLabel*>(QStringLiteral("lblSummary"));
+            const auto choices = [problems] {
+                QStringList texts;
+                for (int row = 0; row < problems->rowCount(); ++row)
+                    texts << problems->item(row, 3)->text();
+                return texts.join(u'|');
+            };
+            QCOMPARE(problems->rowCount(), 2);
+            shown << choices() << every->currentText();
+            every->setCurrentIndex(every->findText(QStringLiteral("Import anyway")));
+            emit every->activated(every->currentIndex());
+            shown << choices();
+            problems->selectRow(0);
+            click(dialog, "cmdFillChosen");
+            shown << choices() << every->currentText() << summary->text();
+            click(dialog, "cmdImport");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(
+        shown,
+        (QStringList{"Skip|Skip", "Skip", "Import anyway|Import anyway",
+                     "Fill in the empty fields of the catalogue's book|Import anyway", "(as chosen for each)",
+                     "3 rows: 2 books to import, 0 rows that cannot be stored, 2 books in the "
+                     "catalogue or the file already (0 skipped, 1 filling in the catalogue's book)."}));
+    QCOMPARE(titles(*fixture.catalogue), (QStringList{"Emma", "Sanditon", "Sanditon", "Persuasion"}));
+    QCOMPARE(fixture.catalogue
+                 ->scalar(QStringLiteral("select BookWhenPublished from tblBook where BookID = ?"), {emma})
+                 .toInt(),
+             1816);
+}
+
+// A Goodreads file's books on the "to-read" shelf are offered into the wish list.
+void TestExchangeCommands::importPutsToReadBooksIntoTheWishList()
+{
+    MainWindowFixture fixture;
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("goodreads.csv"));
+    writeFile(file, "Book Id,Title,Author,Author l-f,Additional Authors,Exclusive Shelf\n"
+                    "1,Matilda,Roald Dahl,\"Dahl, Roald\",,read\n"
+                    "2,Middlemarch,George Eliot,\"Eliot, George\",,to-read\n");
+    bool offered = false;
+    QString summary;
+    {
+        ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
+            auto* wishes = dialog->findChild<QCheckBox*>(QStringLiteral("chkWishList"));
+            offered = wishes && !wishes->isHidden() && wishes->isChecked();
+            click(dialog, "cmdImport");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+        summary = answers.text();
+    }
+    QVERIFY(offered);
+    QCOMPARE(titles(*fixture.catalogue), QStringList{"Matilda"});
+    QCOMPARE(
+        fixture.catalogue->scalar(QStringLiteral("select group_concat(WishTitle) from tblWish")).toString(),
+        QStringLiteral("Middlemarch"));
+    QVERIFY2(summary.contains(QStringLiteral("1 book put into the wish list")), qPrintable(summary));
 }
 
 // File > Export > Books for Goodreads or LibraryThing writes Goodreads' own CSV of every book.

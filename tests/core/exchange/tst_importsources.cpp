@@ -8,9 +8,11 @@
 #include "exchange/BookImport.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
+#include "exchange/DuplicateBooks.h"
 #include "exchange/GoodreadsCsv.h"
 #include "exchange/ImportSources.h"
 #include "store/Connection.h"
+#include "store/DbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +100,10 @@ private slots:
     void comparesTitles();
     void findsDuplicatesByIsbnThenTitleAndAuthor();
     void fillsInTheEmptyFieldsOfADuplicate();
+    void eachDuplicateAsChosen_data();
+    void eachDuplicateAsChosen();
+    void wantedBooksGoIntoTheWishList();
+    void findsLikelyDuplicatesInTheCatalogue();
 
     void goodreadsExportComesBackAsItWent();
 
@@ -1049,6 +1055,229 @@ void TestImportSources::fillsInTheEmptyFieldsOfADuplicate()
     QCOMPARE(emma.value(4).toString(), QStringLiteral("Penguin Classics"));
     QCOMPARE(emma.value(5).toString(), QStringLiteral("Soft Back"));  // kept
     QCOMPARE(emma.value(6).toString(), QStringLiteral("0306406152")); // kept in its own form
+}
+
+namespace {
+
+using Choices = QHash<int, BookImport::DuplicateChoice>;
+
+// Each book of the catalogue as "title|year|notes", in the order they were added.
+QStringList booksOf(const TempCatalogue& catalogue)
+{
+    QStringList books;
+    const auto connection = catalogue.connect();
+    QSqlQuery rows = connection->select(QStringLiteral(
+        "select BookDescription, BookWhenPublished, ifnull(BookNotes, '') from tblBook order by BookID"));
+    while (rows.next())
+        books << QStringLiteral("%1|%2|%3")
+                     .arg(rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString());
+    return books;
+}
+
+} // namespace
+
+void TestImportSources::eachDuplicateAsChosen_data()
+{
+    QTest::addColumn<bool>("importAll");
+    QTest::addColumn<bool>("fillAll");
+    QTest::addColumn<Choices>("choices");
+    QTest::addColumn<QStringList>("books");
+    using C = BookImport::DuplicateChoice;
+    // The catalogue holds Emma (ISBN, no year, notes "Mine") and Sanditon (no notes). The file:
+    // line 2 Emma by its ISBN, line 3 Sanditon by title and author, line 4 Persuasion (new),
+    // line 5 Persuasion again.
+    const QString emma = QStringLiteral("Emma|0|Mine");
+    const QString emmaFilled = QStringLiteral("Emma|1816|Mine");
+    const QString emmaAgain = QStringLiteral("Emma|1816|Theirs");
+    const QString sanditon = QStringLiteral("Sanditon|0|");
+    const QString sanditonFilled = QStringLiteral("Sanditon|1925|Unfinished");
+    const QString sanditonAgain = QStringLiteral("Sanditon|1925|Unfinished");
+    const QString persuasion = QStringLiteral("Persuasion|1817|");
+    QTest::newRow("every one skipped, as before")
+        << false << false << Choices{} << QStringList{emma, sanditon, persuasion};
+    QTest::newRow("every one imported")
+        << true << false << Choices{}
+        << QStringList{emma, sanditon, emmaAgain, sanditonAgain, persuasion, persuasion};
+    // A duplicate within the file has no catalogue's book to fill: it is skipped.
+    QTest::newRow("every one filled in")
+        << false << true << Choices{} << QStringList{emmaFilled, sanditonFilled, persuasion};
+    QTest::newRow("one of each") << false << false
+                                 << Choices{{2, C::FillEmptyFields}, {3, C::ImportAnyway}, {5, C::Skip}}
+                                 << QStringList{emmaFilled, sanditon, sanditonAgain, persuasion};
+    QTest::newRow("a row's own choice before every row's")
+        << true << false << Choices{{2, C::Skip}, {3, C::FillEmptyFields}}
+        << QStringList{emma, sanditonFilled, persuasion, persuasion};
+    QTest::newRow("filling asked of a duplicate in the file skips it")
+        << false << false << Choices{{5, C::FillEmptyFields}} << QStringList{emma, sanditon, persuasion};
+}
+
+// What becomes of each duplicate is the row's own choice, or else the one for every row; the
+// window's plan and the file read twice (the command line's) carry the choices out alike.
+void TestImportSources::eachDuplicateAsChosen()
+{
+    QFETCH(bool, importAll);
+    QFETCH(bool, fillAll);
+    QFETCH(Choices, choices);
+    QFETCH(QStringList, books);
+    const QByteArray text = "Title,Author,ISBN,Year,Notes\n"
+                            "Emma,Jane Austen,9780306406157,1816,Theirs\n"
+                            "Sanditon,\"Austen, J.\",,1925,Unfinished\n"
+                            "Persuasion,Jane Austen,,1817,\n"
+                            "Persuasion,Jane Austen,,1817,\n";
+    BookImport::Options options;
+    options.importDuplicates = importAll;
+    options.fillEmptyFields = fillAll;
+    options.choices = choices;
+    for (const bool twoPasses : {false, true}) {
+        TempCatalogue catalogue;
+        const int emma = catalogue.addBook(QStringLiteral("Emma"));
+        catalogue.exec(
+            QStringLiteral("update tblBook set BookISBN = '0306406152', BookNotes = 'Mine' where BookID = ?"),
+            {emma});
+        const int sanditon = catalogue.addBook(QStringLiteral("Sanditon"));
+        const int austen = catalogue.addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+        catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {sanditon, austen});
+        const auto connection = catalogue.connect();
+        QString error;
+        if (twoPasses) {
+            const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.csv"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            BookImport::FileImport import;
+            QVERIFY2(import.open(path, &error), qPrintable(error));
+            BookImport::Checked checked;
+            QVERIFY2(import.check(*connection, BookImport::guessMapping(import.header()), &checked, &error),
+                     qPrintable(error));
+            QCOMPARE(checked.duplicates, 3);
+            import.run(*connection, options);
+        } else {
+            BookImport::Source source;
+            QVERIFY2(BookImport::readText(QString::fromUtf8(text), &source, &error), qPrintable(error));
+            const BookImport::Plan plan =
+                BookImport::plan(*connection, source, BookImport::guessMapping(source.header));
+            QCOMPARE(plan.duplicates(), 3);
+            BookImport::run(*connection, plan, options);
+        }
+        QCOMPARE(booksOf(catalogue), books);
+    }
+}
+
+// Offered a Goodreads file, the import puts the books on its "to-read" shelf into the wish list
+// and the others among the books; imported again, no wish is listed twice. Not asked to, every
+// row is a book.
+void TestImportSources::wantedBooksGoIntoTheWishList()
+{
+    const QByteArray text = "Book Id,Title,Author,Author l-f,Additional Authors,Publisher,Exclusive Shelf\n"
+                            "1,Matilda,Roald Dahl,\"Dahl, Roald\",,Puffin,read\n"
+                            "2,Middlemarch,George Eliot,\"Eliot, George\",,,to-read\n"
+                            "3,The BFG,Roald Dahl,\"Dahl, Roald\",Quentin Blake,Cape,To-Read\n";
+    for (const bool twoPasses : {false, true}) {
+        TempCatalogue catalogue;
+        const auto connection = catalogue.connect();
+        const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("goodreads.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        const auto import = [&](bool intoWishList) {
+            BookImport::Options options;
+            options.wantedIntoWishList = intoWishList;
+            QString error;
+            if (twoPasses) {
+                BookImport::FileImport read;
+                if (!read.open(path, &error))
+                    qFatal("%s", qPrintable(error));
+                BookImport::Checked checked;
+                read.check(*connection, BookImport::guessMapping(read.header()), &checked, &error);
+                return read.run(*connection, options);
+            }
+            BookImport::Source source;
+            BookImport::readFile(path, &source, &error);
+            return BookImport::run(
+                *connection, BookImport::plan(*connection, source, BookImport::guessMapping(source.header)),
+                options);
+        };
+        BookImport::Result result = import(true);
+        QCOMPARE(result.imported, 1);
+        QCOMPARE(result.wishesAdded, 2);
+        QVERIFY2(BookImport::summary(result).contains(QStringLiteral("2 books put into the wish list")),
+                 qPrintable(BookImport::summary(result)));
+        QCOMPARE(booksOf(catalogue), QStringList{"Matilda|0|"});
+        QSqlQuery wishes = connection->select(QStringLiteral(
+            "select WishTitle, WishAuthors, ifnull(WishPublisher, '') from tblWish order by WishID"));
+        QStringList listed;
+        while (wishes.next())
+            listed << QStringLiteral("%1|%2|%3")
+                          .arg(wishes.value(0).toString(), wishes.value(1).toString(),
+                               wishes.value(2).toString());
+        QCOMPARE(listed,
+                 (QStringList{"Middlemarch|Eliot, George|", "The BFG|Dahl, Roald; Blake, Quentin|Cape"}));
+
+        result = import(true);
+        QCOMPARE(result.wishesAdded, 0);
+        QCOMPARE(result.wishesListed, 2);
+        QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblWish")).toInt(), 2);
+
+        result = import(false); // Matilda is skipped as a duplicate now
+        QCOMPARE(result.imported, 2);
+        QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblWish")).toInt(), 2);
+    }
+}
+
+// The catalogue's likely duplicates are its pairs of books of one ISBN (either form) or of one
+// title and author written otherwise; a pair dismissed stays dismissed, and goes with its book.
+void TestImportSources::findsLikelyDuplicatesInTheCatalogue()
+{
+    TempCatalogue catalogue;
+    const auto book = [&](const char* title, const char* surname, const char* isbn = "") {
+        const int id = catalogue.addBook(QString::fromUtf8(title));
+        if (*isbn)
+            catalogue.exec(QStringLiteral("update tblBook set BookISBN = ? where BookID = ?"),
+                           {QString::fromLatin1(isbn), id});
+        if (*surname) {
+            const int author = catalogue.addAuthor(QString(), QString::fromUtf8(surname));
+            catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {id, author});
+        }
+        return qlonglong(id);
+    };
+    const qlonglong rings = book("The Lord of the Rings", "Tolkien", "0007203543");
+    const qlonglong ringsAgain = book("Lord of the rings, The", "TOLKIEN");
+    const qlonglong herr = book("Der Herr der Ringe", "", "978-0-00-720354-3");
+    const qlonglong soledad = book("Cien años de soledad", "García Márquez");
+    const qlonglong soledadAgain = book("Cien Anos de Soledad!", "Garcia Marquez");
+    book("Emma", "Austen");
+    book("Emma", "Tennant"); // another author: another book
+    book("Persuasion", "Austen");
+
+    using M = DuplicateBooks::Match;
+    const auto connection = catalogue.connect();
+    QList<DuplicateBooks::Pair> expected{{rings, ringsAgain, M::TitleAndAuthor},
+                                         {rings, herr, M::Isbn},
+                                         {soledad, soledadAgain, M::TitleAndAuthor}};
+    const auto pairsMatch = [](const QList<DuplicateBooks::Pair>& found,
+                               const QList<DuplicateBooks::Pair>& wanted) {
+        if (found.size() != wanted.size())
+            return false;
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (!(found[i] == wanted[i]) || found[i].matchedBy != wanted[i].matchedBy)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(pairsMatch(DuplicateBooks::likelyPairs(*connection), expected));
+
+    DuplicateBooks::dismiss(*connection, {ringsAgain, rings, M::TitleAndAuthor}); // either order
+    DuplicateBooks::dismiss(*connection, {rings, ringsAgain, M::TitleAndAuthor}); // twice is once
+    QCOMPARE(DuplicateBooks::dismissedCount(*connection), 1);
+    expected.removeFirst();
+    QVERIFY(pairsMatch(DuplicateBooks::likelyPairs(*catalogue.connect()), expected));
+    // A pair of one book is no pair.
+    QVERIFY_THROWS_EXCEPTION(DbError, DuplicateBooks::dismiss(*connection, {rings, rings, M::Isbn}));
+
+    catalogue.exec(QStringLiteral("delete from tblBook where BookID = ?"), {ringsAgain});
+    QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
 }
 
 void TestImportSources::marksFormulasForSpreadsheets_data()

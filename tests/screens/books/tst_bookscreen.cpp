@@ -699,7 +699,7 @@ private slots:
     }
 
     // An ISBN with a wrong check digit stops the move with a message and is never stored; a
-    // right one, typed with hyphens, is kept as its digits.
+    // right one, typed with hyphens, is kept as its digits and shown grouped.
     void isbnIsCheckedAndKeptAsItsDigits()
     {
         threeBooks();
@@ -720,7 +720,15 @@ private slots:
         QCOMPARE(m_catalogue->scalar("select BookISBN from tblBook where BookID = ?", {m_emma}).toString(),
                  QString("9780306406157"));
         click("cmdPrevious");
-        QCOMPARE(isbn->text(), QString("9780306406157"));
+        QCOMPARE(isbn->text(), QString("978-0-306-40615-7"));
+        // An ISBN-10 stays one, grouped as an ISBN-10.
+        isbn->selectAll();
+        QTest::keyClicks(isbn, "0306406152");
+        click("cmdNext");
+        QCOMPARE(m_catalogue->scalar("select BookISBN from tblBook where BookID = ?", {m_emma}).toString(),
+                 QString("0306406152"));
+        click("cmdPrevious");
+        QCOMPARE(isbn->text(), QString("0-306-40615-2"));
     }
 
     // A barcode scanner types the EAN-13 and Enter: the number is taken and the focus moves on;

@@ -60,7 +60,8 @@ struct Source
     Conventions conventions;
 };
 
-// Reads a file (UTF-8, UTF-16, or Windows-1252 from older programs, as Csv::EncodingGuess tells;
+// Reads a file (UTF-8, UTF-16, Windows-1252 from older programs or another code page, as
+// Csv::EncodingGuess tells;
 // comma, semicolon or tab separated).
 // Returns false with the reason when it cannot be read or holds no header row.
 bool readFile(const QString& path, Source* source, QString* error);

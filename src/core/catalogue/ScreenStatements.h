@@ -182,4 +182,21 @@ inline constexpr QLatin1String lookupTopicsOfBook{
     "select t.TopicDescription from tblBookTopic bt join tblTopic t on t.TopicID = bt.TopicID"
     " where bt.BookID = ? order by t.TopicDescription"};
 
+// Likely duplicates (Find Duplicates, and the import's search of the catalogue): every book's
+// title, publisher, year and ISBN (%1: the ISBN column, or null where the catalogue has none),
+// then every author of every book, book by book; the pairs said to be two books.
+inline constexpr QLatin1String duplicateKeysOfBooks{
+    "select b.BookID, b.BookDescription, p.PublisherName, b.BookWhenPublished, %1"
+    " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId"};
+inline constexpr QLatin1String duplicateKeysOfAuthors{
+    "select ba.BookID, a.AuthorSurname from tblBookAuthor ba"
+    " join tblAuthor a on a.AuthorID = ba.AuthorID order by ba.BookID"};
+inline constexpr QLatin1String dismissedDuplicateTableExists{
+    "select 1 from sqlite_master where type = 'table' and name = 'tblDismissedDuplicate'"};
+inline constexpr QLatin1String dismissedDuplicates{"select BookID, OtherBookID from tblDismissedDuplicate"};
+inline constexpr QLatin1String dismissedDuplicateCount{"select count(*) from tblDismissedDuplicate"};
+// A pair dismissed twice is kept once; a "pair" of one book is refused.
+inline constexpr QLatin1String dismissDuplicate{
+    "insert into tblDismissedDuplicate (BookID, OtherBookID) values (?, ?) on conflict do nothing"};
+
 } // namespace ScreenStatements

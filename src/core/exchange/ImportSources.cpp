@@ -236,4 +236,14 @@ bool writesHtmlNotes(Origin origin)
     return origin == Origin::Calibre || origin == Origin::Goodreads;
 }
 
+bool isWantedShelfColumn(Origin origin, const QString& normalisedName)
+{
+    return origin == Origin::Goodreads && normalisedName == u"exclusiveshelf";
+}
+
+bool isWantedShelf(const QString& cell)
+{
+    return cell.trimmed().compare(u"to-read", Qt::CaseInsensitive) == 0;
+}
+
 } // namespace ImportSources

@@ -60,5 +60,10 @@ QList<BookCsv::Author> authorsOf(Origin origin, const QString& text);
 QStringList topicsOf(Origin origin, const QString& text, bool tags = false);
 // Whether the program keeps its comments as HTML.
 bool writesHtmlNotes(Origin origin);
+// Whether the column, by its normalised name, tells the shelf of a book that is wanted rather
+// than owned (Goodreads' "Exclusive Shelf"), and whether a cell of it says the book is wanted
+// ("to-read").
+bool isWantedShelfColumn(Origin origin, const QString& normalisedName);
+bool isWantedShelf(const QString& cell);
 
 } // namespace ImportSources

@@ -375,6 +375,19 @@ const std::vector<Migration>& migrations()
          BookSearchIndex::createStatements()
              << QStringLiteral("PRAGMA application_id = %1").arg(applicationId),
          true},
+        // The pairs of books Find Duplicates was told are two books. Nothing a reader relies
+        // on: a catalogue without the table has dismissed no pair, so one that cannot be
+        // written opens without it.
+        {dismissedDuplicatesVersion,
+         QStringLiteral("pairs of books that are not duplicates"),
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS tblDismissedDuplicate ("
+                         " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                         " OtherBookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                         " PRIMARY KEY (BookID, OtherBookID),"
+                         " CHECK (BookID < OtherBookID)) STRICT"),
+          QStringLiteral("CREATE INDEX IF NOT EXISTS idxDismissedDuplicateOther"
+                         " ON tblDismissedDuplicate (OtherBookID)")},
+         true},
     };
     return steps;
 }

@@ -51,6 +51,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::lookUpMissing, "lookup.html"},
     {HelpContext::bookFields, "bookfields.html"},
     {HelpContext::exportTellico, "exporttellico.html"},
+    {HelpContext::findDuplicates, "duplicates.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -220,6 +221,7 @@ QList<Topic> topics()
         {tools, "collectioncharts.html", "Collection Charts"},
         {tools, "loans.html", "Loans: who has my book"},
         {tools, "wishlist.html", "The wish list"},
+        {tools, "duplicates.html", "Find Duplicates"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},

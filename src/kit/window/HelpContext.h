@@ -50,5 +50,7 @@ inline constexpr int lookUpMissing = 321;
 inline constexpr int exportTellico = 350;
 // Edit > Book Fields…: the book fields of the collector's own.
 inline constexpr int bookFields = 80;
+// Edit > Find Duplicates…: the catalogue's pairs of books that may be one book.
+inline constexpr int findDuplicates = 340;
 
 } // namespace HelpContext

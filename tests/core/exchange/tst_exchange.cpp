@@ -583,6 +583,7 @@ void TestExchange::wholeCatalogueRoundTripKeepsKeys()
         "update tblBook set BookNotes = 'one' || char(13, 10) || 'two, \"three\"' where BookID = 5"));
     demo.exec(QStringLiteral("update tblBook set BookPrice = 8.4915 where BookID = 6"));
     demo.exec(QStringLiteral("insert into tblCriteriaHits values (5), (9)"));
+    demo.exec(QStringLiteral("insert into tblDismissedDuplicate values (5, 9)"));
     demo.exec(
         QStringLiteral("insert into tblAuthor (AuthorSurname, AuthorFirstName) values ('Толстой', 'Лев')"));
     demo.exec(QStringLiteral("delete from tblAuthor where AuthorID = (select max(AuthorID) from tblAuthor)"));

@@ -21,7 +21,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6ope
           libsqlite3-dev fonts-liberation2 poppler-utils clang-format clang mdbtools-dev mdbtools
           desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils libzxing-dev
           qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-image-formats-plugins
-          sqlite3 time)
+          sqlite3 time zlib1g-dev libuchardet-dev)
 
 missing=()
 for package in "${packages[@]}"; do

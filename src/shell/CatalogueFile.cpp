@@ -1,6 +1,7 @@
 #include "CatalogueFile.h"
 
 #include "backup/Backups.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/BegunReads.h"
 #include "store/CatalogueShape.h"
 #include "store/CurrentCatalogue.h"
@@ -100,7 +101,7 @@ QString catalogueName()
     const Connection* shared = CurrentCatalogue::instance().sharedConnection();
     if (!shared)
         return {};
-    QSqlQuery rows = shared->select(QStringLiteral("select * from tblCatalogueControl"));
+    QSqlQuery rows = shared->select(ScreenStatements::catalogueControl);
     if (!rows.next())
         return {};
     return rows.value(0).toString();

@@ -8,6 +8,7 @@
 #include "exchange/BookImport.h"
 #include "exchange/CatalogueCsv.h"
 #include "exchange/GoodreadsCsv.h"
+#include "exchange/TellicoFile.h"
 #include "exchange/dlgImportBooks.h"
 #include "exchange/dlgRestoreBackup.h"
 #include "frmOpen.h"
@@ -214,11 +215,12 @@ namespace {
 
 // One CSV file of the loans or the wish list, named as offered unless the user names another.
 void exportList(MDIForm1& main, const QString& title, const QString& fileName, const QString& dialogName,
-                bool (*write)(const Connection&, const QString&, QString*), const QString& what)
+                bool (*write)(const Connection&, const QString&, QString*), const QString& what,
+                const QString& filter = QStringLiteral("CSV files (*.csv)"),
+                const QString& suffix = QStringLiteral("csv"))
 {
-    const QString path =
-        FileDialogs::askSaveFileName(&main, title, QDir(documentsFolder()).filePath(fileName),
-                                     QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"), dialogName);
+    const QString path = FileDialogs::askSaveFileName(
+        &main, title, QDir(documentsFolder()).filePath(fileName), filter, suffix, dialogName);
     const Connection* catalogue = path.isEmpty() ? nullptr : sharedConnection(main, exportTitle);
     if (!catalogue)
         return;
@@ -247,6 +249,14 @@ void exportForGoodreads(MDIForm1& main)
     exportList(main, QStringLiteral("Export Books for Goodreads or LibraryThing"),
                QStringLiteral("Tomekeep Books for Goodreads.csv"), QStringLiteral("cdgExportGoodreads"),
                GoodreadsCsv::write, QStringLiteral("list of books for Goodreads or LibraryThing"));
+}
+
+void exportForTellico(MDIForm1& main)
+{
+    exportList(main, QStringLiteral("Export Books as Tellico File"), QStringLiteral("Tomekeep Books.tc"),
+               QStringLiteral("cdgExportTellico"), TellicoFile::write,
+               QStringLiteral("Tellico file of the books"), QStringLiteral("Tellico files (*.tc)"),
+               QStringLiteral("tc"));
 }
 
 void backUpNow(MDIForm1& main)

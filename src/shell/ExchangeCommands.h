@@ -16,6 +16,8 @@ void exportLoans(MDIForm1& main);
 void exportWishList(MDIForm1& main);
 // Export > Books for Goodreads or LibraryThing (GoodreadsCsv).
 void exportForGoodreads(MDIForm1& main);
+// Export > Books as Tellico File (TellicoFile).
+void exportForTellico(MDIForm1& main);
 void backUpNow(MDIForm1& main);
 void restoreBackup(MDIForm1& main);
 

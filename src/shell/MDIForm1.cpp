@@ -258,6 +258,8 @@ void MDIForm1::addExchangeEntries(QMenu* file)
             HelpContext::wishList);
     command(exportMenu, QStringLiteral("mnuExportGoodreadsCsv"),
             QStringLiteral("Books for Goodreads or LibraryThing…"), HelpContext::exportCsv);
+    command(exportMenu, QStringLiteral("mnuExportTellico"), QStringLiteral("Books as Tellico File…"),
+            HelpContext::exportTellico);
     command(file, QStringLiteral("mnuBackUpNow"), QStringLiteral("Back Up Now"), HelpContext::backups);
     command(file, QStringLiteral("mnuRestoreBackup"), QStringLiteral("Restore From Backup…"),
             HelpContext::backups);

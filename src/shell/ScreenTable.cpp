@@ -10,6 +10,7 @@
 #include "books/frmBookMaintenance.h"
 #include "books/frmBookPictures.h"
 #include "charts/frmCollectionCharts.h"
+#include "exchange/frmFindDuplicates.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
 #include "loans/frmLoans.h"
@@ -52,6 +53,7 @@ QHash<QString, Factory> factories()
         {"frmWishList", create<frmWishList>},
         {"frmLookUpMissing", create<frmLookUpMissing>},
         {"frmBookFields", create<frmBookFields>},
+        {"frmFindDuplicates", create<frmFindDuplicates>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},
@@ -99,6 +101,7 @@ std::vector<Command> commands()
                      {"mnuExportLoansCsv", true, ExchangeCommands::exportLoans},
                      {"mnuExportWishListCsv", true, ExchangeCommands::exportWishList},
                      {"mnuExportGoodreadsCsv", true, ExchangeCommands::exportForGoodreads},
+                     {"mnuExportTellico", true, ExchangeCommands::exportForTellico},
                      {"mnuBackUpNow", true, ExchangeCommands::backUpNow},
                      // Also for a damaged catalogue the open refused.
                      {"mnuRestoreBackup", false, ExchangeCommands::restoreBackup},

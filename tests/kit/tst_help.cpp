@@ -112,6 +112,8 @@ void TestHelp::contextNumberOpensItsTopic_data()
                              << "Backups and restoring a backup";
     QTest::newRow("collection charts") << 50 << "collectioncharts.html"
                                        << "Collection Charts";
+    QTest::newRow("export for Tellico") << 350 << "exporttellico.html"
+                                        << "Exporting the books for Tellico";
 }
 
 void TestHelp::contextNumberOpensItsTopic()

@@ -3,10 +3,12 @@
 #include "MDIForm1.h"
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
+#include "ZipReading.h"
 
 #include "backup/Backups.h"
 #include "exchange/Csv.h"
 #include "store/CurrentCatalogue.h"
+#include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
 #include <QCheckBox>
@@ -14,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 using TestSupport::ModalAnswerer;
@@ -84,7 +88,11 @@ private slots:
     void importWithACorrectedMapping();
     void importSaysWhatItRecognisedTheFileAs();
     void exportsBooksForGoodreads();
+    void exportsBooksAsATellicoFile();
     void importShowsADuplicateBesideTheCataloguesBook();
+    void importCarriesOutEachDuplicatesChoice();
+    void importPutsToReadBooksIntoTheWishList();
+    void findDuplicatesShowsPairsSideBySide();
     void exportsBooksAndTheWholeCatalogue();
     void exportToAFullDiskSaysItFailed();
 };
@@ -370,6 +378,157 @@ void TestExchangeCommands::importShowsADuplicateBesideTheCataloguesBook()
     QCOMPARE(titles(*fixture.catalogue), QStringList{"Matilda"});
 }
 
+// Each duplicate is skipped unless told otherwise; the rows chosen take the choice of the button
+// pressed, the box below gives every duplicate one at once, and the import carries them out.
+void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
+{
+    MainWindowFixture fixture;
+    const int emma = fixture.catalogue->addBook(QStringLiteral("Emma"));
+    fixture.catalogue->exec(QStringLiteral("update tblBook set BookISBN = '0306406152' where BookID = ?"),
+                            {emma});
+    const int sanditon = fixture.catalogue->addBook(QStringLiteral("Sanditon"));
+    const int austen = fixture.catalogue->addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+    fixture.catalogue->exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {sanditon, austen});
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
+    writeFile(file, "Title,Author,ISBN,Year\nEmma,Jane Austen,9780306406157,1816\n"
+                    "Sanditon,\"Austen, Jane\",,1925\nPersuasion,Jane Austen,,1817\n");
+    QStringList shown;
+    {
+        ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
+            auto* problems = dialog->findChild<QTableWidget*>(QStringLiteral("tblProblems"));
+            auto* every = dialog->findChild<QComboBox*>(QStringLiteral("cboEveryDuplicate"));
+            auto* summary = dialog->findChild<QLabel*>(QStringLiteral("lblSummary"));
+            const auto choices = [problems] {
+                QStringList texts;
+                for (int row = 0; row < problems->rowCount(); ++row)
+                    texts << problems->item(row, 3)->text();
+                return texts.join(u'|');
+            };
+            QCOMPARE(problems->rowCount(), 2);
+            shown << choices() << every->currentText();
+            every->setCurrentIndex(every->findText(QStringLiteral("Import anyway")));
+            emit every->activated(every->currentIndex());
+            shown << choices();
+            problems->selectRow(0);
+            click(dialog, "cmdFillChosen");
+            shown << choices() << every->currentText() << summary->text();
+            click(dialog, "cmdImport");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(
+        shown,
+        (QStringList{"Skip|Skip", "Skip", "Import anyway|Import anyway",
+                     "Fill in the empty fields of the catalogue's book|Import anyway", "(as chosen for each)",
+                     "3 rows: 2 books to import, 0 rows that cannot be stored, 2 books in the "
+                     "catalogue or the file already (0 skipped, 1 filling in the catalogue's book)."}));
+    QCOMPARE(titles(*fixture.catalogue), (QStringList{"Emma", "Sanditon", "Sanditon", "Persuasion"}));
+    QCOMPARE(fixture.catalogue
+                 ->scalar(QStringLiteral("select BookWhenPublished from tblBook where BookID = ?"), {emma})
+                 .toInt(),
+             1816);
+}
+
+// A Goodreads file's books on the "to-read" shelf are offered into the wish list.
+void TestExchangeCommands::importPutsToReadBooksIntoTheWishList()
+{
+    MainWindowFixture fixture;
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("goodreads.csv"));
+    writeFile(file, "Book Id,Title,Author,Author l-f,Additional Authors,Exclusive Shelf\n"
+                    "1,Matilda,Roald Dahl,\"Dahl, Roald\",,read\n"
+                    "2,Middlemarch,George Eliot,\"Eliot, George\",,to-read\n");
+    bool offered = false;
+    QString summary;
+    {
+        ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
+            auto* wishes = dialog->findChild<QCheckBox*>(QStringLiteral("chkWishList"));
+            offered = wishes && !wishes->isHidden() && wishes->isChecked();
+            click(dialog, "cmdImport");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+        summary = answers.text();
+    }
+    QVERIFY(offered);
+    QCOMPARE(titles(*fixture.catalogue), QStringList{"Matilda"});
+    QCOMPARE(
+        fixture.catalogue->scalar(QStringLiteral("select group_concat(WishTitle) from tblWish")).toString(),
+        QStringLiteral("Middlemarch"));
+    QVERIFY2(summary.contains(QStringLiteral("1 book put into the wish list")), qPrintable(summary));
+}
+
+// Edit > Find Duplicates… lists the catalogue's likely duplicates with the two books side by
+// side; either opens in the book screen, and a pair dismissed stays away when the window opens
+// again.
+void TestExchangeCommands::findDuplicatesShowsPairsSideBySide()
+{
+    MainWindowFixture fixture;
+    TempCatalogue& catalogue = *fixture.catalogue;
+    const int emma = catalogue.addBook(QStringLiteral("Emma"), 5, 1816);
+    const int emmaAgain = catalogue.addBook(QStringLiteral("EMMA."), 7, 1816);
+    const int austen = catalogue.addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?), (?, ?)"),
+                   {emma, austen, emmaAgain, austen});
+    const int matilda = catalogue.addBook(QStringLiteral("Matilda"));
+    const int puffin = catalogue.addBook(QStringLiteral("Matilda (Puffin)"));
+    catalogue.exec(QStringLiteral("update tblBook set BookISBN = '0141301066' where BookID = ?"), {matilda});
+    catalogue.exec(QStringLiteral("update tblBook set BookISBN = '9780141301068' where BookID = ?"),
+                   {puffin});
+    catalogue.addBook(QStringLiteral("Persuasion"));
+
+    const auto open = [&] {
+        fixture.main->menuEntry(QStringLiteral("mnuFindDuplicates"))->trigger();
+        ChildWindow* window = fixture.main->screen(QStringLiteral("frmFindDuplicates"));
+        if (!window)
+            qFatal("Find Duplicates did not open");
+        return window;
+    };
+    const auto listed = [](QWidget* window) {
+        auto* pairs = TestSupport::requiredChild<QTreeWidget>(window, QStringLiteral("lstPairs"));
+        QStringList rows;
+        for (int i = 0; i < pairs->topLevelItemCount(); ++i)
+            rows << pairs->topLevelItem(i)->text(0) + u'|' + pairs->topLevelItem(i)->text(1) + u'|' +
+                        pairs->topLevelItem(i)->text(2);
+        return rows;
+    };
+    ChildWindow* window = open();
+    QCOMPARE(
+        listed(window),
+        (QStringList{
+            QStringLiteral("same title and author|Emma (book %1)|EMMA. (book %2)").arg(emma).arg(emmaAgain),
+            QStringLiteral("same ISBN|Matilda (book %1)|Matilda (Puffin) (book %2)")
+                .arg(matilda)
+                .arg(puffin)}));
+    // The first pair, field by field, what differs in bold.
+    auto* compare = TestSupport::requiredChild<QTableWidget>(window, QStringLiteral("tblCompare"));
+    QMap<QString, QStringList> fields;
+    for (int row = 0; row < compare->rowCount(); ++row)
+        fields.insert(compare->item(row, 0)->text(),
+                      {compare->item(row, 1)->text(), compare->item(row, 2)->text(),
+                       compare->item(row, 2)->font().bold() ? QStringLiteral("bold") : QString()});
+    QCOMPARE(fields.value(QStringLiteral("Title")), (QStringList{"Emma", "EMMA.", "bold"}));
+    QCOMPARE(fields.value(QStringLiteral("Authors")), (QStringList{"Austen, Jane", "Austen, Jane", ""}));
+    QCOMPARE(fields.value(QStringLiteral("Price")), (QStringList{"5.00", "7.00", "bold"}));
+
+    click(window, "cmdOpenSecond");
+    QCOMPARE(catalogue.scalar(QStringLiteral("select group_concat(BookID) from tblCriteriaHits")).toInt(),
+             emmaAgain);
+    QVERIFY(fixture.main->screen(QStringLiteral("frmBookMaintenance")));
+
+    fixture.main->bringToFront(window);
+    click(window, "cmdDismiss");
+    QCOMPARE(listed(window).size(), 1);
+    QVERIFY(listed(window).constFirst().startsWith(QStringLiteral("same ISBN|Matilda")));
+    QVERIFY(TestSupport::requiredChild<QLabel>(window, QStringLiteral("lblFound"))
+                ->text()
+                .contains(QStringLiteral("1 pair said to be two books is not listed")));
+    window->closeWithoutAsking();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(!fixture.main->screen(QStringLiteral("frmFindDuplicates")));
+    window = open();
+    QCOMPARE(listed(window).size(), 1);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblDismissedDuplicate")).toInt(), 1);
+}
+
 // File > Export > Books for Goodreads or LibraryThing writes Goodreads' own CSV of every book.
 void TestExchangeCommands::exportsBooksForGoodreads()
 {
@@ -389,6 +548,24 @@ void TestExchangeCommands::exportsBooksForGoodreads()
              fixture.catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt() + 1);
     QCOMPARE(table.records[0].texts().mid(0, 5),
              (QStringList{"Book Id", "Title", "Author", "Author l-f", "Additional Authors"}));
+}
+
+// File > Export > Books as Tellico File writes a .tc zip holding Tellico's XML of every book.
+void TestExchangeCommands::exportsBooksAsATellicoFile()
+{
+    MainWindowFixture fixture(TempCatalogue::Demo);
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("books.tc"));
+    {
+        ModalAnswerer answers(answering(file));
+        fixture.main->menuEntry(QStringLiteral("mnuExportTellico"))->trigger();
+        QVERIFY2(answers.text().startsWith(QStringLiteral("The Tellico file of the books was exported to")),
+                 qPrintable(answers.text()));
+    }
+    const ZipReading::Archive archive = ZipReading::readFile(file);
+    QVERIFY2(archive.error.isEmpty(), qPrintable(archive.error));
+    const QByteArray xml = archive.entries.value(QStringLiteral("tellico.xml"));
+    QCOMPARE(xml.count("<entry "),
+             fixture.catalogue->scalar(QStringLiteral("select count(*) from tblBook")).toInt());
 }
 
 void TestExchangeCommands::exportsBooksAndTheWholeCatalogue()

@@ -1,5 +1,12 @@
 #include "Isbn.h"
 
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <vector>
+
 namespace Isbn {
 namespace {
 
@@ -27,6 +34,69 @@ bool allDigits(QStringView text)
             return false;
     }
     return true;
+}
+
+// Where one part of an ISBN ends: the seven digits after the part's prefix, from `first` to
+// `last`, begin a part `length` digits long.
+struct Rule
+{
+    int first = 0;
+    int last = 0;
+    int length = 0;
+};
+
+struct Ranges
+{
+    QString date;
+    QHash<QString, std::vector<Rule>> rulesAfter; // by the digits before the part: "978", "9780"
+};
+
+Ranges readRanges()
+{
+    Ranges ranges;
+    QFile file(QStringLiteral(":/isbn/ranges.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return ranges;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(u'#') || line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1String("date "))) {
+            ranges.date = line.mid(5);
+            continue;
+        }
+        const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+        std::vector<Rule>& rules = ranges.rulesAfter[parts.first()];
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QStringList range = parts[i].split(QRegularExpression(QStringLiteral("[-:]")));
+            if (range.size() == 3)
+                rules.push_back({range[0].toInt(), range[1].toInt(), range[2].toInt()});
+        }
+    }
+    return ranges;
+}
+
+const Ranges& ranges()
+{
+    static const Ranges read = readRanges();
+    return read;
+}
+
+// The length of the part of `digits` (an ISBN-13 without its check digit) that begins at `at`,
+// 0 where the ranges give none.
+int partLength(QStringView digits, qsizetype at)
+{
+    const auto rules = ranges().rulesAfter.constFind(digits.left(at).toString());
+    if (rules == ranges().rulesAfter.cend())
+        return 0;
+    // The rules compare seven digits; fewer are left after a long group, and the rest count as 0.
+    const int seven = (digits.mid(at).left(7).toString() + QStringLiteral("000000")).left(7).toInt();
+    for (const Rule& rule : *rules) {
+        if (seven >= rule.first && seven <= rule.last)
+            return at + rule.length < digits.size() ? rule.length : 0;
+    }
+    return 0;
 }
 
 } // namespace
@@ -123,6 +193,30 @@ QStringList storedForms(const QString& typed)
     if (const QString ten = toIsbn10(typed); !ten.isEmpty())
         forms << ten;
     return forms;
+}
+
+QString grouped(const QString& isbn)
+{
+    if (!isValid(isbn))
+        return isbn;
+    const QString thirteen = toIsbn13(isbn);
+    const QStringView first12 = QStringView(thirteen).left(12);
+    const int group = partLength(first12, 3);
+    const int registrant = group > 0 ? partLength(first12, 3 + group) : 0;
+    if (registrant == 0)
+        return isbn;
+    const QStringList parts{thirteen.left(3), thirteen.mid(3, group), thirteen.mid(3 + group, registrant),
+                            thirteen.mid(3 + group + registrant, 12 - 3 - group - registrant),
+                            thirteen.right(1)};
+    if (compact(isbn).size() == 13)
+        return parts.join(u'-');
+    // An ISBN-10 is its ISBN-13 without the 978 and with a check digit of its own.
+    return QStringList{parts[1], parts[2], parts[3], toIsbn10(isbn).right(1)}.join(u'-');
+}
+
+QString rangesDate()
+{
+    return ranges().date;
 }
 
 } // namespace Isbn

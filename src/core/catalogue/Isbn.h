@@ -27,4 +27,12 @@ QString toIsbn10(const QString& typed);
 // was typed, compacted, when it is not a valid ISBN).
 QStringList storedForms(const QString& typed);
 
+// A valid ISBN with hyphens where its registration group, registrant and publication end, as
+// the International ISBN Agency's ranges place them: "978-0-306-40615-7", "0-306-40615-2".
+// An ISBN of a range the table does not know, or anything that is no valid ISBN, comes back
+// as it was given.
+QString grouped(const QString& isbn);
+// The date of the International ISBN Agency's ranges the grouping follows.
+QString rangesDate();
+
 } // namespace Isbn

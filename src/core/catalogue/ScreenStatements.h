@@ -62,13 +62,16 @@ inline constexpr QLatin1String statistics{
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
 
 // The wish list's choices of the catalogue's authors (number and name) and publishers, and the
-// title of one book (the loan panel's Lend…).
+// title of one book (the loan panel's Lend…, the pictures window's caption).
 inline constexpr QLatin1String wishAuthors{
     "select AuthorID, trim(ifnull(AuthorFirstName, '') || ' ' || AuthorSurname) from tblAuthor"
     " order by AuthorSurname, AuthorFirstName"};
 inline constexpr QLatin1String wishPublishers{
     "select PublisherName from tblPublisher where PublisherName <> 'UnKnown' order by PublisherName"};
 inline constexpr QLatin1String bookTitle{"select BookDescription from tblBook where BookID = ?"};
+
+// The cover wall's books, one tile each, in book-number order.
+inline constexpr QLatin1String coverWallBooks{"select BookID, BookDescription from tblBook order by BookID"};
 
 // The listing's "On loan to" column: the borrower who has the book now, read beside each book.
 inline constexpr QLatin1String onLoanToColumn{"BookOnLoanTo"};
@@ -178,5 +181,22 @@ inline constexpr QLatin1String lookupAuthorsOfBook{
 inline constexpr QLatin1String lookupTopicsOfBook{
     "select t.TopicDescription from tblBookTopic bt join tblTopic t on t.TopicID = bt.TopicID"
     " where bt.BookID = ? order by t.TopicDescription"};
+
+// Likely duplicates (Find Duplicates, and the import's search of the catalogue): every book's
+// title, publisher, year and ISBN (%1: the ISBN column, or null where the catalogue has none),
+// then every author of every book, book by book; the pairs said to be two books.
+inline constexpr QLatin1String duplicateKeysOfBooks{
+    "select b.BookID, b.BookDescription, p.PublisherName, b.BookWhenPublished, %1"
+    " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId"};
+inline constexpr QLatin1String duplicateKeysOfAuthors{
+    "select ba.BookID, a.AuthorSurname from tblBookAuthor ba"
+    " join tblAuthor a on a.AuthorID = ba.AuthorID order by ba.BookID"};
+inline constexpr QLatin1String dismissedDuplicateTableExists{
+    "select 1 from sqlite_master where type = 'table' and name = 'tblDismissedDuplicate'"};
+inline constexpr QLatin1String dismissedDuplicates{"select BookID, OtherBookID from tblDismissedDuplicate"};
+inline constexpr QLatin1String dismissedDuplicateCount{"select count(*) from tblDismissedDuplicate"};
+// A pair dismissed twice is kept once; a "pair" of one book is refused.
+inline constexpr QLatin1String dismissDuplicate{
+    "insert into tblDismissedDuplicate (BookID, OtherBookID) values (?, ?) on conflict do nothing"};
 
 } // namespace ScreenStatements

@@ -16,6 +16,20 @@ void appendTextConditions(QString& condition, const TextCriterion& criterion, co
         condition += beforeFragment + comparison(criterion.fragment);
 }
 
+// A bound as the statement holds it: a number as the program writes it, a day as quoted text.
+QString literal(const QVariant& bound)
+{
+    switch (bound.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(bound.toLongLong());
+    case QMetaType::Double:
+        return QString::number(bound.toDouble(), 'f', 4);
+    default:
+        return SqlDialect::quoted(bound.toString());
+    }
+}
+
 } // namespace
 
 QString comparison(const QString& fragment)
@@ -86,8 +100,16 @@ QString fieldCondition(const FieldCriterion& criterion)
             forms << SqlDialect::quoted(form);
         return column + QStringLiteral(" in (%1)").arg(forms.join(QStringLiteral(", ")));
     }
-    if (criterion.compare == BookFields::Search::Equals)
-        return column + QStringLiteral(" = ") + SqlDialect::quoted(criterion.typed);
+    if (criterion.compare == BookFields::Search::YesNo)
+        return column + (criterion.yes ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
+    if (criterion.compare == BookFields::Search::Range) {
+        QString condition;
+        if (!criterion.from.isNull())
+            condition += column + QStringLiteral(" >= ") + literal(criterion.from);
+        if (!criterion.to.isNull())
+            condition += column + QStringLiteral(" <= ") + literal(criterion.to);
+        return condition;
+    }
     QString pattern;
     for (const QChar c : criterion.typed) {
         if (c == u'\\' || c == u'%' || c == u'_')

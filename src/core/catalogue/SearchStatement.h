@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -30,13 +31,18 @@ struct Range
     qint64 to = 0;
 };
 
-// A criterion on a book field of its own (ISBN, series, location, ...): `typed` compared as
-// the field's description says.
+// A criterion on a book field of its own (ISBN, series, location, ...), compared as the
+// field's description says.
 struct FieldCriterion
 {
     QString column; // a column of the field descriptions
     BookFields::Search compare = BookFields::Search::Contains;
-    QString typed;
+    QString typed; // the text or ISBN typed
+    // A range's bounds as the column keeps them (FieldValues::stored), null where the range is
+    // open; a yes/no field's answer.
+    QVariant from;
+    QVariant to;
+    bool yes = true;
 };
 
 struct Criteria
@@ -60,7 +66,8 @@ QString comparison(const QString& fragment);
 
 // The condition of a field criterion: " and tblBook.BookSeries like '%penguin%' escape '\'"
 // (the typed text anywhere in the field, "*" as any run of characters, % and _ as
-// themselves); an ISBN in either of its forms.
+// themselves); an ISBN in either of its forms; a value between two bounds, numbers written by
+// the program; a flag set or not.
 QString fieldCondition(const FieldCriterion& criterion);
 
 // The key filter of the four text boxes: a letter A-Z or a-z, "*" and Backspace pass;

@@ -144,8 +144,18 @@ QStringList fieldsOf(const Book& book, const BookFields::Table& table)
 }
 
 void forEachBook(const Connection& catalogue, const BookFields::Table& fields,
-                 const std::function<void(const Book&)>& take)
+                 const std::function<void(const Book&)>& take, const QList<qlonglong>& only)
 {
+    // The books asked for, by bound values: " where b.BookID in (?, ?)".
+    QString marks = QStringLiteral("?,").repeated(only.size());
+    marks.chop(1);
+    const auto onlyThose = [&](const char* column) {
+        return only.isEmpty() ? QString()
+                              : QStringLiteral(" where %1 in (%2)").arg(QLatin1String(column), marks);
+    };
+    QVariantList ids;
+    for (const qlonglong id : only)
+        ids << id;
     const QStringList added = BookFields::columns(BookFields::added(fields));
     QString addedColumns;
     for (const QString& column : added)
@@ -160,16 +170,23 @@ void forEachBook(const Connection& catalogue, const BookFields::Table& fields,
             " b.BookCondition, b.BookPrice, b.BookSellPrice, b.BookWhenPublished, b.BookWhenPurchased,"
             " b.BookWhenSold, b.BookPagesText, b.BookPagesInto, b.BookIllustrations, b.BookPlans,"
             " b.BookMaps, b.BookIllustrated, b.Book1stEd, b.BookBibliography, b.BookNotes%1"
-            " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId"
+            " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId%2"
             " order by b.BookID")
-            .arg(addedColumns));
+            .arg(addedColumns, onlyThose("b.BookID")),
+        ids);
     RowReader authors(
-        catalogue, QStringLiteral("select ba.BookID, a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba"
-                                  " join tblAuthor a on a.AuthorID = ba.AuthorID"
-                                  " order by ba.BookID, a.AuthorSurname, a.AuthorFirstName, a.AuthorID"));
-    RowReader topics(catalogue, QStringLiteral("select bt.BookID, t.TopicDescription from tblBookTopic bt"
-                                               " join tblTopic t on t.TopicID = bt.TopicID"
-                                               " order by bt.BookID, t.TopicDescription, t.TopicID"));
+        catalogue,
+        QStringLiteral("select ba.BookID, a.AuthorSurname, a.AuthorFirstName from tblBookAuthor ba"
+                       " join tblAuthor a on a.AuthorID = ba.AuthorID%1"
+                       " order by ba.BookID, a.AuthorSurname, a.AuthorFirstName, a.AuthorID")
+            .arg(onlyThose("ba.BookID")),
+        ids);
+    RowReader topics(catalogue,
+                     QStringLiteral("select bt.BookID, t.TopicDescription from tblBookTopic bt"
+                                    " join tblTopic t on t.TopicID = bt.TopicID%1"
+                                    " order by bt.BookID, t.TopicDescription, t.TopicID")
+                         .arg(onlyThose("bt.BookID")),
+                     ids);
     bool moreAuthors = authors.next();
     bool moreTopics = topics.next();
     Book book;
@@ -211,10 +228,12 @@ void forEachBook(const Connection& catalogue, const BookFields::Table& fields,
     }
 }
 
-QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields)
+QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields,
+                      const QList<qlonglong>& only)
 {
     QList<Book> books;
-    forEachBook(catalogue, fields, [&books](const Book& book) { books.append(book); });
+    forEachBook(
+        catalogue, fields, [&books](const Book& book) { books.append(book); }, only);
     return books;
 }
 

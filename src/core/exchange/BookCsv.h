@@ -107,10 +107,12 @@ QStringList topicsFrom(const QString& text);
 
 // Every book of the catalogue in BookID order, its authors by surname and first name, its
 // topics by description, handed to `take` one at a time as it is read. Throws DbError.
+// Only the books `only` when it names any.
 void forEachBook(const Connection& catalogue, const BookFields::Table& fields,
-                 const std::function<void(const Book&)>& take);
+                 const std::function<void(const Book&)>& take, const QList<qlonglong>& only = {});
 // The same books read into a list.
-QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields = BookFields::builtIn());
+QList<Book> readBooks(const Connection& catalogue, const BookFields::Table& fields = BookFields::builtIn(),
+                      const QList<qlonglong>& only = {});
 
 // Writes the catalogue's books to `path` (replaced only once the whole file is written).
 // Returns false with the reason in `error`. Throws DbError when the catalogue cannot be read.

@@ -2,6 +2,7 @@
 
 #include "CellValues.h"
 #include "catalogue/Isbn.h"
+#include "loans/WishList.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
@@ -24,21 +25,31 @@ namespace {
 constexpr int maxTitleLength = 250; // what the book screen accepts
 const QString unknownPublisher = QStringLiteral("UnKnown");
 
-// Other names that lists kept elsewhere give the columns, normalised: the authors, topics and
-// publisher here, the book's own fields from their descriptions.
+// The other names a column goes by, normalised: those of the authors, topics and publisher here,
+// those of the book's own fields from their descriptions (BookFields' aliases).
 const QHash<QString, Column>& alternativeNames()
 {
     static const QHash<QString, Column> names = [] {
         QHash<QString, Column> all;
         const auto add = [&all](Column column, std::initializer_list<const char*> words) {
             for (const char* word : words)
-                all.insert(QLatin1String(word), column);
+                all.insert(QString::fromUtf8(word), column);
         };
-        add(BookCsv::Authors, {"author", "authors", "writer", "writers", "by", "bookauthor", "authorname"});
-        add(BookCsv::Topics, {"topic", "topics", "subject", "subjects", "category", "categories", "genre"});
-        add(BookCsv::Publisher, {"publisher", "publishername", "publishers", "imprint"});
+        // English, then German, French, Spanish, Italian and Dutch, as spreadsheets head them.
+        add(BookCsv::Authors,
+            {"author", "authors", "writer", "writers", "by", "bookauthor", "authorname", "autor", "autoren",
+             "verfasser", "auteur", "auteurs", "autores", "autore", "autori", "schrijver", "schrijvers"});
+        add(BookCsv::Topics, {"topic",      "topics",  "subject", "subjects",  "category",   "categories",
+                              "genre",      "genres",  "thema",   "themen",    "schlagwort", "schlagwörter",
+                              "sachgebiet", "sujet",   "sujets",  "thème",     "thèmes",     "tema",
+                              "temas",      "materia", "temi",    "argomento", "onderwerp",  "onderwerpen"});
+        add(BookCsv::Publisher,
+            {"publisher", "publishername", "publishers", "imprint", "verlag", "éditeur", "editeur", "édition",
+             "editorial", "editore", "casaeditrice", "uitgever", "uitgeverij"});
         add(BookCsv::PublisherPlace,
-            {"publisherplace", "place", "placeofpublication", "publishedin", "publicationplace", "city"});
+            {"publisherplace", "place", "placeofpublication", "publishedin", "publicationplace", "city",
+             "ort", "verlagsort", "erscheinungsort", "lieu", "lieudédition", "lugar", "lugardeedición",
+             "luogo", "luogodipubblicazione", "plaats", "plaatsvanuitgave"});
         const QStringList& header = BookCsv::header();
         for (const BookFields::Field& field : BookFields::builtIn()) {
             const auto column = Column(header.indexOf(field.csvHeader));
@@ -55,12 +66,6 @@ const QHash<QString, Column>& alternativeNames()
 QString folded(const QString& text)
 {
     return text.trimmed().toCaseFolded();
-}
-
-QString duplicateKey(const QString& title, const QString& publisher, int year)
-{
-    return folded(title) + u'\x1f' + folded(publisher.trimmed().isEmpty() ? unknownPublisher : publisher) +
-           u'\x1f' + QString::number(year);
 }
 
 // An amount in the file's convention ("12.50", "€3,75", "1.250,00") or the regional format.
@@ -396,49 +401,24 @@ QString plural(int count, const QString& one, const QString& many)
 }
 
 // The reason a row is reported, if any: why it is refused, or what it duplicates.
-QString matchText(DuplicateMatch match)
-{
-    switch (match) {
-    case DuplicateMatch::Isbn:
-        return QStringLiteral("same ISBN");
-    case DuplicateMatch::TitleAndAuthor:
-        return QStringLiteral("same title and author");
-    case DuplicateMatch::TitlePublisherYear:
-        break;
-    }
-    return QStringLiteral("same title, publisher and year");
-}
-
 std::optional<Problem> problemOf(const Row& row)
 {
     if (row.isRefused())
         return Problem{row.line, row.reasons.join(QStringLiteral("; "))};
     if (row.duplicate == Duplicate::InCatalogue)
         return Problem{row.line, QStringLiteral("'%1' is in the catalogue already (%2)")
-                                     .arg(row.book.title, matchText(row.matchedBy))};
+                                     .arg(row.book.title, DuplicateBooks::textOf(row.matchedBy))};
     if (row.duplicate == Duplicate::InFile)
         return Problem{row.line, QStringLiteral("'%1' is the same book as line %2 (%3)")
                                      .arg(row.book.title)
                                      .arg(row.sameAsLine)
-                                     .arg(matchText(row.matchedBy))};
+                                     .arg(DuplicateBooks::textOf(row.matchedBy))};
     return std::nullopt;
 }
 
-// A key held as a number: the keys of a large file cost eight bytes each, not a string. Two
-// keys that differ meet on the same number about once in 10^19.
-quint64 keyNumber(const QString& key)
-{
-    return quint64(qHash(key, 0x5bd1e995u));
-}
-
-QString comparableAuthor(const QString& surname)
-{
-    return comparableTitle(surname);
-}
-
 // Tells the books already in the catalogue, and those an earlier row of the file brings: by
-// ISBN (either form), by title and any author, and by title, publisher and year, each
-// normalised once.
+// ISBN (either form), by title and any author, and by title, publisher and year
+// (DuplicateBooks), each normalised once.
 class Duplicates final
 {
 public:
@@ -448,28 +428,11 @@ public:
     {
         const QStringList added = BookFields::columns(BookFields::added(BookFields::ofCatalogue(catalogue)));
         m_isbnAt = added.indexOf(QStringLiteral("BookISBN"));
-        const bool hasIsbn = m_isbnAt >= 0;
-        RowReader books(
-            catalogue,
-            QStringLiteral("select b.BookID, b.BookDescription, p.PublisherName, b.BookWhenPublished, %1"
-                           " from tblBook b left join tblPublisher p on p.PublisherID = b.BookPublisherId")
-                .arg(hasIsbn ? QStringLiteral("b.BookISBN") : QStringLiteral("null")));
-        QHash<qlonglong, QString> titles;
-        while (books.next()) {
-            const qlonglong book = books.integer(0);
-            m_inCatalogue.insert(
-                keyNumber(duplicateKey(books.text(1), books.text(2), int(books.integer(3)))));
-            if (const QString isbn = Isbn::toIsbn13(books.text(4)); !isbn.isEmpty())
-                m_catalogueKeys.insert(keyNumber(u'#' + isbn), book);
-            titles.insert(book, comparableTitle(books.text(1)));
-        }
-        RowReader authors(catalogue, QStringLiteral("select ba.BookID, a.AuthorSurname from tblBookAuthor ba"
-                                                    " join tblAuthor a on a.AuthorID = ba.AuthorID"));
-        while (authors.next()) {
-            const qlonglong book = authors.integer(0);
-            m_catalogueKeys.insert(
-                keyNumber(titles.value(book) + u'\x1f' + comparableAuthor(authors.text(1))), book);
-        }
+        // The first book of a key is the one a row is found to be.
+        DuplicateBooks::readKeys(catalogue, [this](qlonglong book, DuplicateBooks::Key key, DuplicateMatch) {
+            if (!m_catalogueKeys.contains(key))
+                m_catalogueKeys.insert(key, book);
+        });
     }
 
     // Marks a row that can be stored as a duplicate when it is one; the first row of a book
@@ -478,25 +441,26 @@ public:
     {
         if (row.isRefused())
             return;
-        QList<std::pair<quint64, DuplicateMatch>> keys;
-        if (const QString isbn = Isbn::toIsbn13(row.book.added.value(m_isbnAt).toString()); !isbn.isEmpty())
-            keys.append({keyNumber(u'#' + isbn), DuplicateMatch::Isbn});
+        QList<std::pair<DuplicateBooks::Key, DuplicateMatch>> keys;
+        if (const DuplicateBooks::Key isbn =
+                DuplicateBooks::isbnKey(row.book.added.value(m_isbnAt).toString()))
+            keys.append({isbn, DuplicateMatch::Isbn});
         const QString title = comparableTitle(row.book.title);
         for (const BookCsv::Author& author : std::as_const(row.book.authors))
-            keys.append({keyNumber(title + u'\x1f' + comparableAuthor(author.surname)),
-                         DuplicateMatch::TitleAndAuthor});
-        for (const auto& [key, match] : std::as_const(keys)) {
-            if (const auto book = m_catalogueKeys.constFind(key); book != m_catalogueKeys.constEnd()) {
+            keys.append(
+                {DuplicateBooks::titleAndAuthorKey(title, DuplicateBooks::comparableName(author.surname)),
+                 DuplicateMatch::TitleAndAuthor});
+        const DuplicateBooks::Key key =
+            DuplicateBooks::titlePublisherYearKey(row.book.title, row.book.publisher, row.book.published);
+        QList<std::pair<DuplicateBooks::Key, DuplicateMatch>> inCatalogue = keys;
+        inCatalogue.append({key, DuplicateMatch::TitlePublisherYear});
+        for (const auto& [number, match] : std::as_const(inCatalogue)) {
+            if (const auto book = m_catalogueKeys.constFind(number); book != m_catalogueKeys.constEnd()) {
                 row.duplicate = Duplicate::InCatalogue;
                 row.sameAsBook = *book;
                 row.matchedBy = match;
                 return;
             }
-        }
-        const quint64 key = keyNumber(duplicateKey(row.book.title, row.book.publisher, row.book.published));
-        if (m_inCatalogue.contains(key)) {
-            row.duplicate = Duplicate::InCatalogue;
-            return;
         }
         if (m_ownFile)
             keys.clear();
@@ -521,11 +485,10 @@ public:
 private:
     const bool m_ownFile;
     qsizetype m_isbnAt = -1; // among the book's added values
-    // Title, publisher and year, as numbers too: a million books' keys are a few megabytes.
-    QSet<quint64> m_inCatalogue;
-    QHash<quint64, int> m_lineOfBook;
-    QHash<quint64, qlonglong> m_catalogueKeys; // ISBN or title and author -> the book
-    QHash<quint64, int> m_lineOfKey;           // the same of the file's rows -> the line
+    // Held as numbers: a million books' keys are a few megabytes.
+    QHash<DuplicateBooks::Key, qlonglong> m_catalogueKeys; // any key of a catalogue's book -> the book
+    QHash<DuplicateBooks::Key, int> m_lineOfBook;          // title, publisher and year of a row -> its line
+    QHash<DuplicateBooks::Key, int> m_lineOfKey;           // ISBN or title and author of a row -> its line
 };
 
 // Writes books with their links, inside the caller's transaction: the names found or made as
@@ -614,9 +577,10 @@ private:
 using Step = std::function<void()>;
 
 // Writes `total` books in one transaction through `writeAll`, which hands each to the writer
-// after a step; the indexes come back once they are in. A Cancel undoes it all.
+// after a step, and may fill in books and add wishes, counting them; the indexes come back
+// once they are in. A Cancel undoes it all.
 Result writeInOneTransaction(Connection& catalogue, Result counts, int total, const Options& options,
-                             const std::function<void(BookWriter&, const Step&)>& writeAll)
+                             const std::function<void(BookWriter&, const Step&, Result&)>& writeAll)
 {
     try {
         catalogue.inTransaction([&] {
@@ -627,7 +591,7 @@ Result writeInOneTransaction(Connection& catalogue, Result counts, int total, co
                     throw Cancelled();
                 ++done;
             };
-            writeAll(writer, step);
+            writeAll(writer, step, counts);
             writer.finish();
             if (options.progress && !options.progress(total, total))
                 throw Cancelled();
@@ -653,6 +617,8 @@ Conventions conventionsOf(QChar separator, const QStringList& header,
     conventions.origin = origin.value_or(ImportSources::originOf(header));
     conventions.header = header;
     for (int i = 0; i < header.size(); ++i) {
+        if (ImportSources::isWantedShelfColumn(conventions.origin, normalised(header[i])))
+            conventions.wantedShelf = i;
         const std::optional<ImportSources::Known> known =
             ImportSources::knownColumn(conventions.origin, normalised(header[i]));
         const ImportSources::Extra extra = known ? known->extra : ImportSources::Extra::None;
@@ -662,6 +628,8 @@ Conventions conventionsOf(QChar separator, const QStringList& header,
             conventions.moreTopics << i;
         else if (extra == ImportSources::Extra::Notes)
             conventions.moreNotes << i;
+        else if (extra == ImportSources::Extra::Publication && conventions.publication < 0)
+            conventions.publication = i;
     }
     return conventions;
 }
@@ -711,29 +679,6 @@ bool readFile(const QString& path, Source* source, QString* error)
     return true;
 }
 
-QString comparableTitle(const QString& title)
-{
-    // Accents apart from their letters, then dropped; plain ASCII has none (the usual case, and
-    // the decomposition is the costly step).
-    const bool ascii = std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    QString decomposed = ascii ? title : title.normalized(QString::NormalizationForm_D);
-    if (!ascii)
-        decomposed.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-    QString letters;
-    for (const QChar c : decomposed.toCaseFolded())
-        letters += c.isLetterOrNumber() ? c : u' ';
-    QStringList words = letters.split(u' ', Qt::SkipEmptyParts);
-    // An article before the title or put after it ("Lord of the Rings, The").
-    static const QStringList articles{"the", "a",  "an",  "der", "die", "das", "ein", "eine",
-                                      "le",  "la", "les", "l",   "un",  "une", "el",  "los",
-                                      "las", "il", "lo",  "gli", "i",   "de",  "het", "een"};
-    if (words.size() > 1 && articles.contains(words.first()))
-        words.removeFirst();
-    else if (words.size() > 1 && articles.contains(words.last()) && title.contains(u','))
-        words.removeLast();
-    return words.join(u' ');
-}
-
 QList<Column> importableColumns(const BookFields::Table& fields)
 {
     QList<Column> columns;
@@ -762,10 +707,6 @@ std::optional<Column> columnForName(const QString& name, const BookFields::Table
     }
     if (const auto found = alternativeNames().constFind(key); found != alternativeNames().constEnd())
         return *found;
-    for (const auto& [foreign, column] : ImportSources::foreignNames()) {
-        if (key == QString::fromUtf8(foreign))
-            return column;
-    }
     return std::nullopt;
 }
 
@@ -867,6 +808,16 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     book.price = Money::rounded(read.money(BookCsv::Price));
     book.sellPrice = Money::rounded(read.money(BookCsv::SellPrice));
     book.published = read.year(BookCsv::Published);
+    // A publication line gives what the columns of their own leave empty.
+    if (const QString line = read.textAt(conventions.publication); !line.isEmpty()) {
+        const CellValues::Publication publication = CellValues::publicationOf(line);
+        if (book.publisher == unknownPublisher && !publication.publisher.isEmpty())
+            book.publisher = publication.publisher;
+        if (book.publisherPlace.isEmpty())
+            book.publisherPlace = publication.place;
+        if (book.published == 0)
+            book.published = publication.year;
+    }
     book.purchased = read.year(BookCsv::Purchased);
     book.sold = read.year(BookCsv::Sold);
     const CellValues::Pages pages = read.pages(BookCsv::Pages);
@@ -896,6 +847,7 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
         book.added << read.value(added[i], Column(BookCsv::ColumnCount + i));
     if (!read.notesToAdd().isEmpty())
         book.notes = (QStringList{book.notes} + read.notesToAdd()).join(u'\n').trimmed();
+    row.wanted = ImportSources::isWantedShelf(read.textAt(conventions.wantedShelf));
     return row;
 }
 
@@ -991,34 +943,126 @@ bool fillEmptyFields(Connection& catalogue, qlonglong bookId, const BookCsv::Boo
 
 } // namespace
 
+DuplicateChoice Options::choiceFor(const Row& row) const
+{
+    DuplicateChoice choice = DuplicateChoice::Skip;
+    if (const auto own = choices.constFind(row.line); own != choices.constEnd())
+        choice = *own;
+    else if (fillEmptyFields && row.canFill())
+        choice = DuplicateChoice::FillEmptyFields;
+    else if (importDuplicates)
+        choice = DuplicateChoice::ImportAnyway;
+    if (choice == DuplicateChoice::FillEmptyFields && !row.canFill())
+        return DuplicateChoice::Skip;
+    return choice;
+}
+
+RowAction actionOf(const Row& row, const Options& options)
+{
+    if (row.isRefused())
+        return RowAction::Refuse;
+    if (row.wanted && options.wantedIntoWishList)
+        return RowAction::Wish;
+    if (!row.isDuplicate())
+        return RowAction::Write;
+    switch (options.choiceFor(row)) {
+    case DuplicateChoice::ImportAnyway:
+        return RowAction::Write;
+    case DuplicateChoice::FillEmptyFields:
+        return RowAction::Fill;
+    case DuplicateChoice::Skip:
+        break;
+    }
+    return RowAction::Skip;
+}
+
+namespace {
+
+// Puts the rows on a "to-read" shelf into the wish list: their title, authors as the file
+// names them, publisher, edition and notes. A wish already listed by that title and author is
+// not listed twice.
+class WishWriter final
+{
+public:
+    explicit WishWriter(Connection& catalogue, const BookFields::Table& fields) : m_catalogue(catalogue)
+    {
+        const QStringList added = BookFields::columns(BookFields::added(fields));
+        m_editionAt = added.indexOf(QStringLiteral("BookEdition"));
+        for (const WishList::Wish& wish : WishList::all(catalogue))
+            m_listed.insert(keyOf(wish.title, wish.authors));
+    }
+
+    void write(const BookCsv::Book& book, Result& result)
+    {
+        WishList::Wish wish;
+        wish.title = book.title;
+        wish.authors = BookCsv::authorsText(book.authors);
+        wish.publisher = book.publisher == unknownPublisher ? QString() : book.publisher;
+        wish.edition = book.added.value(m_editionAt).toString();
+        wish.notes = book.notes;
+        const QString key = keyOf(wish.title, wish.authors);
+        if (m_listed.contains(key)) {
+            ++result.wishesListed;
+            return;
+        }
+        WishList::save(m_catalogue, wish);
+        m_listed.insert(key);
+        ++result.wishesAdded;
+    }
+
+private:
+    static QString keyOf(const QString& title, const QString& authors)
+    {
+        return comparableTitle(title) + u'\x1f' + DuplicateBooks::comparableName(authors);
+    }
+
+    Connection& m_catalogue;
+    qsizetype m_editionAt = -1; // among the book's added values
+    QSet<QString> m_listed;
+};
+
+} // namespace
+
 Result run(Connection& catalogue, const Plan& plan, const Options& options)
 {
     Result result;
     QList<const Row*> toWrite;
     QList<const Row*> toFill;
+    QList<const Row*> toWish;
     for (const Row& row : plan.rows) {
-        if (row.isRefused())
+        switch (actionOf(row, options)) {
+        case RowAction::Refuse:
             ++result.refused;
-        else if (options.fillEmptyFields && row.duplicate == Duplicate::InCatalogue && row.sameAsBook > 0)
-            toFill << &row;
-        else if (row.duplicate != Duplicate::None && !options.importDuplicates)
+            break;
+        case RowAction::Skip:
             ++result.duplicatesSkipped;
-        else
+            break;
+        case RowAction::Write:
             toWrite << &row;
+            break;
+        case RowAction::Fill:
+            toFill << &row;
+            break;
+        case RowAction::Wish:
+            toWish << &row;
+            break;
+        }
     }
-    int filled = 0;
-    Result written = writeInOneTransaction(
-        catalogue, result, int(toWrite.size()), options, [&](BookWriter& writer, const Step& step) {
-            for (const Row* row : std::as_const(toWrite)) {
-                step();
-                writer.write(row->book);
-            }
-            for (const Row* row : std::as_const(toFill))
-                filled += int(fillEmptyFields(catalogue, row->sameAsBook, row->book));
-        });
-    if (!written.cancelled)
-        written.booksFilledIn = filled;
-    return written;
+    return writeInOneTransaction(catalogue, result, int(toWrite.size()), options,
+                                 [&](BookWriter& writer, const Step& step, Result& counts) {
+                                     for (const Row* row : std::as_const(toWrite)) {
+                                         step();
+                                         writer.write(row->book);
+                                     }
+                                     for (const Row* row : std::as_const(toFill))
+                                         counts.booksFilledIn +=
+                                             int(fillEmptyFields(catalogue, row->sameAsBook, row->book));
+                                     if (!toWish.isEmpty()) {
+                                         WishWriter wishes(catalogue, BookFields::ofCatalogue(catalogue));
+                                         for (const Row* row : std::as_const(toWish))
+                                             wishes.write(row->book, counts);
+                                     }
+                                 });
 }
 
 // ---- a file read twice ----
@@ -1074,6 +1118,8 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
     m_mapping = mapping;
     m_fields = BookFields::ofCatalogue(catalogue);
     m_fates.clear();
+    m_duplicates.clear();
+    m_wanted.clear();
     *checked = Checked();
     {
         // The keys that find duplicates are held for this pass only.
@@ -1084,11 +1130,16 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
             duplicates.classify(row);
             if (const std::optional<Problem> problem = problemOf(row))
                 checked->problems.append(*problem);
-            const Fate fate = row.isRefused()                    ? Fate::Refused
-                              : row.duplicate != Duplicate::None ? Fate::Duplicate
-                                                                 : Fate::Written;
+            const Fate fate = row.isRefused()     ? Fate::Refused
+                              : row.isDuplicate() ? Fate::Duplicate
+                                                  : Fate::Written;
             checked->refused += fate == Fate::Refused;
             checked->duplicates += fate == Fate::Duplicate;
+            const auto index = qsizetype(m_fates.size());
+            if (fate == Fate::Duplicate)
+                m_duplicates.insert(index, {row.line, row.duplicate, row.sameAsBook});
+            if (row.wanted && fate != Fate::Refused)
+                m_wanted.insert(index);
             m_fates.push_back(fate);
         }
     }
@@ -1103,38 +1154,65 @@ bool FileImport::check(const Connection& catalogue, const Mapping& mapping, Chec
     return true;
 }
 
+Row FileImport::checkedRow(qsizetype index) const
+{
+    Row row;
+    if (m_fates[size_t(index)] == Fate::Refused)
+        row.reasons << QString();
+    if (const auto duplicate = m_duplicates.constFind(index); duplicate != m_duplicates.constEnd()) {
+        row.line = duplicate->line;
+        row.duplicate = duplicate->duplicate;
+        row.sameAsBook = duplicate->book;
+    }
+    row.wanted = m_wanted.contains(index);
+    return row;
+}
+
 Result FileImport::run(Connection& catalogue, const Options& options)
 {
     Result result;
     int total = 0;
-    for (const Fate fate : m_fates) {
-        if (fate == Fate::Refused)
-            ++result.refused;
-        else if (fate == Fate::Duplicate && !options.importDuplicates)
-            ++result.duplicatesSkipped;
-        else
-            ++total;
+    std::vector<RowAction> actions;
+    actions.reserve(m_fates.size());
+    for (qsizetype i = 0; i < qsizetype(m_fates.size()); ++i) {
+        const RowAction action = actionOf(checkedRow(i), options);
+        result.refused += action == RowAction::Refuse;
+        result.duplicatesSkipped += action == RowAction::Skip;
+        total += action == RowAction::Write;
+        actions.push_back(action);
     }
     const auto changed = [] {
         return DbError(DbError::Operation, QStringLiteral("The file has changed since it was checked."));
     };
     return writeInOneTransaction(
-        catalogue, result, total, options, [&](BookWriter& writer, const Step& step) {
+        catalogue, result, total, options, [&](BookWriter& writer, const Step& step, Result& counts) {
             Rows rows;
             QString error;
             if (!rows.open(m_path, &error) || rows.header != m_header)
                 throw changed();
+            std::optional<WishWriter> wishes;
             Csv::Record record;
-            for (const Fate fate : m_fates) {
+            for (qsizetype i = 0; i < qsizetype(actions.size()); ++i) {
                 if (!rows.next(record))
                     throw changed();
-                if (fate == Fate::Refused || (fate == Fate::Duplicate && !options.importDuplicates))
+                const RowAction action = actions[size_t(i)];
+                if (action == RowAction::Refuse || action == RowAction::Skip)
                     continue;
-                step();
+                if (action == RowAction::Write)
+                    step();
                 const Row row = parseRow(record, m_mapping, m_header.size(), m_fields, m_conventions);
                 if (row.isRefused())
                     throw changed();
-                writer.write(row.book);
+                if (action == RowAction::Write) {
+                    writer.write(row.book);
+                } else if (action == RowAction::Fill) {
+                    counts.booksFilledIn +=
+                        int(fillEmptyFields(catalogue, checkedRow(i).sameAsBook, row.book));
+                } else {
+                    if (!wishes)
+                        wishes.emplace(catalogue, m_fields);
+                    wishes->write(row.book, counts);
+                }
             }
             if (rows.next(record) || !rows.error().isEmpty())
                 throw changed();
@@ -1189,6 +1267,12 @@ QString summary(const Result& result)
     if (result.booksFilledIn > 0)
         text += QStringLiteral("; filled in the empty fields of %1")
                     .arg(plural(result.booksFilledIn, QStringLiteral("book"), QStringLiteral("books")));
+    if (result.wishesAdded > 0)
+        text += QStringLiteral("; %1 put into the wish list")
+                    .arg(plural(result.wishesAdded, QStringLiteral("book"), QStringLiteral("books")));
+    if (result.wishesListed > 0)
+        text += QStringLiteral("; %1 in the wish list already")
+                    .arg(plural(result.wishesListed, QStringLiteral("book"), QStringLiteral("books")));
     if (result.refused > 0)
         text += QStringLiteral("; %1 refused")
                     .arg(plural(result.refused, QStringLiteral("row"), QStringLiteral("rows")));

@@ -3,10 +3,12 @@
 #include "BookCsv.h"
 #include "CellValues.h"
 #include "Csv.h"
+#include "DuplicateBooks.h"
 #include "ImportSources.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +41,11 @@ struct Conventions
     QList<int> moreAuthors; // the columns, by position
     QList<int> moreTopics;
     QList<int> moreNotes;
-    QStringList header; // the names of those columns
+    // The column whose "to-read" marks a book wanted rather than owned (Goodreads' exclusive
+    // shelf); -1 when none does.
+    int wantedShelf = -1;
+    int publication = -1; // the column of a publication line, if any
+    QStringList header;   // the names of those columns
 };
 // A file separated by semicolons comes from a spreadsheet whose decimal sign is the comma; the
 // program is told by the header unless given.
@@ -54,7 +60,8 @@ struct Source
     Conventions conventions;
 };
 
-// Reads a file (UTF-8, UTF-16, or Windows-1252 from older programs, as Csv::EncodingGuess tells;
+// Reads a file (UTF-8, UTF-16, Windows-1252 from older programs or another code page, as
+// Csv::EncodingGuess tells;
 // comma, semicolon or tab separated).
 // Returns false with the reason when it cannot be read or holds no header row.
 bool readFile(const QString& path, Source* source, QString* error);
@@ -86,17 +93,17 @@ enum class Duplicate
 };
 
 // What tells a duplicate: the ISBN first, then the title and an author (letter case, accents,
-// articles and punctuation aside), then the title, publisher and year.
-enum class DuplicateMatch
-{
-    Isbn,
-    TitleAndAuthor,
-    TitlePublisherYear
-};
+// articles and punctuation aside), then the title, publisher and year (DuplicateBooks).
+using DuplicateMatch = DuplicateBooks::Match;
+using DuplicateBooks::comparableTitle;
 
-// A title for comparing: letter case, accents, a leading article and punctuation aside ("The
-// Lord of the Rings" and "Lord of the rings, The" alike).
-QString comparableTitle(const QString& title);
+// What becomes of a row that is a book the catalogue or the file holds already.
+enum class DuplicateChoice : quint8
+{
+    Skip,
+    ImportAnyway,
+    FillEmptyFields // the catalogue's book is given the row's values for the fields it lacks
+};
 
 struct Row
 {
@@ -105,10 +112,14 @@ struct Row
     QStringList reasons; // why it cannot be stored; empty when it can
     Duplicate duplicate = Duplicate::None;
     int sameAsLine = 0;       // for a duplicate within the file: the earlier row's line
-    qlonglong sameAsBook = 0; // for a duplicate in the catalogue: its book, when told
+    qlonglong sameAsBook = 0; // for a duplicate in the catalogue: its book
     DuplicateMatch matchedBy = DuplicateMatch::TitlePublisherYear;
+    bool wanted = false; // on the file's "to-read" shelf: a book wanted, not owned
 
     bool isRefused() const { return !reasons.isEmpty(); }
+    bool isDuplicate() const { return !isRefused() && duplicate != Duplicate::None; }
+    // Only a book of the catalogue has fields to fill in.
+    bool canFill() const { return isDuplicate() && duplicate == Duplicate::InCatalogue && sameAsBook > 0; }
 };
 
 // One data row as it would be stored, or the reasons it cannot be.
@@ -136,12 +147,22 @@ Plan plan(const Connection& catalogue, const Source& source, const Mapping& mapp
 
 struct Options
 {
+    // Every duplicate without a choice of its own below is imported as well.
     bool importDuplicates = false;
-    // A book the catalogue holds already (found by ISBN or title and author) is given the row's
-    // values for its fields that are empty, instead of a second book; the row is not imported.
+    // Every duplicate of a catalogue's book without a choice of its own fills in the empty
+    // fields of that book, instead of making a second book.
     bool fillEmptyFields = false;
+    // Each duplicate's own choice, by its line.
+    QHash<int, DuplicateChoice> choices;
+    // The rows on a "to-read" shelf (Row::wanted) go into the wish list, not the catalogue's
+    // books; a wish of the same title and author already listed is not listed twice.
+    bool wantedIntoWishList = false;
     // Told how many of the rows to write are written; returning false cancels (nothing is kept).
     std::function<bool(int done, int total)> progress;
+
+    // What becomes of `row`, a duplicate: its own choice, else the one for every duplicate; a
+    // fill where there is no catalogue's book to fill skips the row.
+    DuplicateChoice choiceFor(const Row& row) const;
 };
 
 struct Result
@@ -153,8 +174,21 @@ struct Result
     int topicsCreated = 0;
     int publishersCreated = 0;
     int booksFilledIn = 0; // books of the catalogue whose empty fields were filled in
+    int wishesAdded = 0;   // rows on a "to-read" shelf put into the wish list
+    int wishesListed = 0;  // such rows whose wish was in the list already
     bool cancelled = false;
 };
+
+// What the import does with a row under the options.
+enum class RowAction
+{
+    Refuse,
+    Write,
+    Skip,
+    Fill, // the catalogue's book it duplicates is filled in
+    Wish  // into the wish list
+};
+RowAction actionOf(const Row& row, const Options& options);
 
 // Writes the plan's rows that can be stored, in one transaction; refused rows never. A cancel
 // or an error leaves the catalogue as it was (an error throws DbError).
@@ -214,12 +248,25 @@ private:
         std::optional<Csv::Reader> m_reader;
     };
 
+    // What the check found a duplicate row to be.
+    struct Duplicated
+    {
+        int line;
+        Duplicate duplicate;
+        qlonglong book; // Row::sameAsBook
+    };
+    // The row `index` as the check left it, for what becomes of it: refused or not, what it
+    // duplicates, whether it is wanted; its book is read again when it is written.
+    Row checkedRow(qsizetype index) const;
+
     QString m_path;
     QStringList m_header;
     Mapping m_mapping;
     Conventions m_conventions;
-    BookFields::Table m_fields; // the catalogue's, as checked
-    std::vector<Fate> m_fates;  // of each row, in file order
+    BookFields::Table m_fields;                // the catalogue's, as checked
+    std::vector<Fate> m_fates;                 // of each row, in file order
+    QHash<qsizetype, Duplicated> m_duplicates; // by the row's index: only the duplicates
+    QSet<qsizetype> m_wanted;                  // the rows on a "to-read" shelf
 };
 
 // The titles of the catalogue's books `ids` (those duplicates were found to be), "Title (book 42)".

@@ -135,7 +135,8 @@ void addOwnColumns(Connection& catalogue)
 // and reads as a catalogue without their rows.
 bool mayBeMissing(const QString& table)
 {
-    static const QStringList later{"tblBorrower", "tblLoan", "tblWish", "tblBookField"};
+    static const QStringList later{"tblBorrower", "tblLoan", "tblWish", "tblBookField",
+                                   "tblDismissedDuplicate"};
     return later.contains(table);
 }
 
@@ -211,9 +212,9 @@ void importTable(Connection& catalogue, const QString& folder, const QString& ta
 const QStringList& tables()
 {
     static const QStringList names{
-        "tblPublisher",  "tblAuthor",    "tblTopic",        "tblBookField",        "tblBook",
-        "tblBookAuthor", "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl", "tblLabelTable",
-        "tblBorrower",   "tblLoan",      "tblWish",         "sqlite_sequence"};
+        "tblPublisher",  "tblAuthor",    "tblTopic",        "tblBookField",          "tblBook",
+        "tblBookAuthor", "tblBookTopic", "tblCriteriaHits", "tblCatalogueControl",   "tblLabelTable",
+        "tblBorrower",   "tblLoan",      "tblWish",         "tblDismissedDuplicate", "sqlite_sequence"};
     return names;
 }
 
@@ -244,6 +245,10 @@ bool exportTo(const Connection& catalogue, const QString& folder, QString* error
     // earlier export in the folder as it was, not half replaced.
     std::vector<std::unique_ptr<FileWriter>> files;
     for (const QString& table : tables()) {
+        // A catalogue opened read-only before a later table came has none: its file is left
+        // out, as a folder written before that table lacks it.
+        if (mayBeMissing(table) && columnsOf(catalogue, table).isEmpty())
+            continue;
         auto file = std::make_unique<FileWriter>(QDir(folder).filePath(fileNameOf(table)));
         if (!file->open() || !file->write(Csv::byteOrderMark) || !writeTable(catalogue, table, *file))
             return failed(*file);

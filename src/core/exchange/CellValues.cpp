@@ -177,6 +177,39 @@ std::optional<int> yearOf(const QString& text)
     return std::nullopt;
 }
 
+Publication publicationOf(const QString& text)
+{
+    Publication publication;
+    QString who = text.trimmed();
+    // "Publisher (1954), Edition: ..., Hardcover, 423 pages": what follows the year is the
+    // book's form, not its publisher.
+    static const QRegularExpression yearInBrackets(
+        QStringLiteral("^(.*?)\\s*\\((?:c\\.?|ca\\.?|©)?\\s*([0-9]{4})[^)]*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // "Place: Publisher, 1954." with the year last.
+    static const QRegularExpression yearLast(
+        QStringLiteral("^(.*?)[,\\s]+\\[?(?:c\\.?|ca\\.?|©)?\\s*([0-9]{4})\\]?\\.?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = yearInBrackets.match(who); match.hasMatch()) {
+        who = match.captured(1);
+        publication.year = match.captured(2).toInt();
+    } else if (const QRegularExpressionMatch last = yearLast.match(who); last.hasMatch()) {
+        who = last.captured(1);
+        publication.year = last.captured(2).toInt();
+    } else {
+        // No year: the publisher is the first part, the rest the book's form ("Penguin, Paperback").
+        who = who.section(u',', 0, 0);
+    }
+    if (const qsizetype colon = who.indexOf(u':'); colon > 0) {
+        publication.place = who.left(colon).trimmed();
+        who = who.mid(colon + 1);
+    }
+    publication.publisher = who.trimmed();
+    while (publication.publisher.endsWith(u','))
+        publication.publisher.chop(1);
+    return publication;
+}
+
 std::optional<Pages> pagesOf(const QString& text)
 {
     const QString s = text.trimmed();

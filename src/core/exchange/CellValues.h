@@ -44,6 +44,18 @@ std::optional<Pages> pagesOf(const QString& text);
 // `isbn:9780345339683, isbn:0345339681`, "0-345-33968-1 9780345339683". Empty for an empty cell.
 QStringList isbnsOf(const QString& text);
 
+// Where and by whom a book was published, as one line gives it.
+struct Publication
+{
+    QString place;
+    QString publisher;
+    int year = 0; // 0 when the line names none
+};
+// "Allen & Unwin (1954), Edition: 1st, Hardcover, 423 pages" (LibraryThing's "Publication"),
+// "London: Allen & Unwin, 1954", "New York : Ballantine Books (c1965)": the publisher, its place
+// before a colon and the year. Empty for an empty line.
+Publication publicationOf(const QString& text);
+
 // Yes or no as the cell writes it: yes/no, y/n, true/false, 1/0, x, and ja/nein, oui/non, sí/no,
 // sì, ja/nee, wahr/falsch, vrai/faux. Empty is no. No value for anything else.
 std::optional<bool> flagOf(const QString& text);

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <uchardet/uchardet.h>
+
 namespace Csv {
 
 QString field(const QString& value, QChar separator)
@@ -287,6 +289,73 @@ bool isControl(uchar c)
 
 constexpr int maxWarnings = 50;
 
+// The bytes a code page is told from: enough for any list of books to show its letters.
+constexpr qsizetype codePageSample = 1 << 20;
+
+// How well a decoding reads as text: each letter beyond ASCII counts for it (one of a script
+// written with two bytes or more, Han or Kana, as two), what no text holds (C1 controls, box
+// drawing, private use, bytes the code page lacks) against it.
+int readability(QStringView text)
+{
+    int score = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            continue;
+        if (c.isLetter() || c.isMark() || c.isSurrogate())
+            score += c.unicode() >= 0x800 ? 2 : 1;
+        else if ((c.unicode() >= 0x80 && c.unicode() < 0xA0) ||
+                 (c.unicode() >= 0x2500 && c.unicode() < 0x2600) || c.category() == QChar::Other_PrivateUse ||
+                 c == QChar::ReplacementCharacter)
+            score -= 2;
+    }
+    return score;
+}
+
+// Whether most letters beyond ASCII are of another script than Latin (Cyrillic, Greek, Kana, Han).
+bool mostlyOtherScripts(QStringView text)
+{
+    qsizetype latin = 0;
+    qsizetype other = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 && c.isLetter())
+            ++(c.script() == QChar::Script_Latin ? latin : other);
+    }
+    return other > latin;
+}
+
+QString asWindows1252(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+        text += windows1252(uchar(byte));
+    return text;
+}
+
+// The code page uchardet names for bytes that are not UTF-8, when Qt can read it and the text
+// reads better so than as Windows-1252; empty otherwise. uchardet takes short Western text for
+// a Latin code page now and then (ISO-8859-3 for German, ISO-8859-10 for Spanish), whose letters
+// are mostly those of Windows-1252: such a code page must read better, not as well.
+QByteArray codePageOf(const QByteArray& sample)
+{
+    const std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), sample.constData(), size_t(sample.size())) != 0)
+        return {};
+    uchardet_data_end(detector.get());
+    const QByteArray name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+    static const QList<QByteArray> western{"", "ASCII", "UTF-8", "WINDOWS-1252", "ISO-8859-1", "ISO-8859-15"};
+    if (western.contains(name))
+        return {};
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return {};
+    const QString detected = decoder.decode(sample);
+    if (decoder.hasError())
+        return {};
+    const int better = readability(detected) - readability(asWindows1252(sample));
+    return better > 0 || (better == 0 && mostlyOtherScripts(detected)) ? name : QByteArray();
+}
+
 } // namespace
 
 QChar windows1252(uchar byte)
@@ -333,6 +402,8 @@ void EncodingGuess::add(QByteArrayView bytes)
         m_decidedAs = Encoding::NotText;
         return;
     }
+    if (m_sample.size() < codePageSample)
+        m_sample += bytes.first(std::min<qsizetype>(bytes.size(), codePageSample - m_sample.size()));
     addUtf8(bytes);
 }
 
@@ -358,6 +429,21 @@ void EncodingGuess::addUtf8(QByteArrayView bytes)
 
 Encoding EncodingGuess::encoding() const
 {
+    const Encoding encoding = withoutCodePages();
+    return encoding == Encoding::Windows1252 && !charset().isEmpty() ? Encoding::Detected : encoding;
+}
+
+QByteArray EncodingGuess::charset() const
+{
+    if (withoutCodePages() != Encoding::Windows1252)
+        return {};
+    if (!m_charset)
+        m_charset = codePageOf(m_sample);
+    return *m_charset;
+}
+
+Encoding EncodingGuess::withoutCodePages() const
+{
     if (m_decided)
         return m_decidedAs;
     // A text file has a control character here and there at most.
@@ -377,10 +463,11 @@ QString Decoder::decode(QByteArrayView bytes)
         break;
     case Encoding::Windows1252:
     case Encoding::NotText:
-        text.reserve(bytes.size());
-        for (const char byte : bytes)
-            text += windows1252(uchar(byte));
+        text = asWindows1252(bytes);
         countLines(text);
+        break;
+    case Encoding::Detected:
+        text = decodeCodePage(bytes);
         break;
     case Encoding::Utf8:
         if (m_started) {
@@ -403,11 +490,31 @@ QString Decoder::decode(QByteArrayView bytes)
     return text;
 }
 
+Decoder::Decoder(Encoding encoding, const QByteArray& charset) : m_encoding(encoding)
+{
+    if (encoding == Encoding::Detected) {
+        m_codePage = std::make_unique<QStringDecoder>(charset.constData());
+        // A code page Qt cannot read after all: the bytes are read as Windows-1252.
+        if (!m_codePage->isValid()) {
+            m_codePage.reset();
+            m_encoding = Encoding::Windows1252;
+        }
+    }
+}
+
 QString Decoder::finish()
 {
     if (m_pending.isEmpty())
         return {};
     return m_encoding == Encoding::Utf8 ? decodeUtf8({}, true) : QString();
+}
+
+QString Decoder::decodeCodePage(QByteArrayView bytes)
+{
+    // Stateful, as UTF-16: a character of two bytes cut between pieces is finished by the next.
+    QString text = m_codePage->decode(bytes);
+    countLines(text);
+    return text;
 }
 
 QString Decoder::decodeUtf16(QByteArrayView bytes)
@@ -490,7 +597,7 @@ QString decode(const QByteArray& bytes)
 {
     EncodingGuess guess;
     guess.add(bytes);
-    Decoder decoder(guess.encoding());
+    Decoder decoder(guess.encoding(), guess.charset());
     QString text = decoder.decode(bytes);
     return text + decoder.finish();
 }
@@ -525,15 +632,25 @@ bool FileText::open(const QString& path, QString* error, qint64 limit)
         guess.add(bytes);
     }
     m_encoding = guess.encoding();
+    m_charset = guess.charset();
     if (m_encoding == Encoding::NotText)
         return fail(QStringLiteral("The file is not text (it holds bytes that no text file holds). Save a "
                                    "spreadsheet as CSV or as text first."));
     if (!m_file->seek(0))
         return fail(m_file->errorString());
-    m_decoder = std::make_unique<Decoder>(m_encoding);
+    m_decoder = std::make_unique<Decoder>(m_encoding, m_charset);
     m_read = 0;
     m_finished = false;
     return true;
+}
+
+QStringList FileText::warnings() const
+{
+    QStringList warnings = m_decoder ? m_decoder->warnings() : QStringList();
+    if (m_encoding == Encoding::Detected)
+        warnings.prepend(QStringLiteral("the file is not UTF-8; it was read as %1, as its bytes tell")
+                             .arg(QString::fromLatin1(m_charset)));
+    return warnings;
 }
 
 QString FileText::next()

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Comma-separated values as RFC 4180 has them: records end in CR LF; a field holding the
 // separator, a quote, a line break or leading or trailing blanks is quoted, its quotes doubled.
@@ -66,12 +67,16 @@ enum class Encoding
     Utf16LE, // told by its byte-order mark (or its zero bytes)
     Utf16BE,
     Windows1252, // what spreadsheets in Western Europe save as "text" or "CSV"
+    Detected,    // another code page, told from the bytes (ISO-8859-2, KOI8-R, Shift_JIS, GB18030, ...)
     NotText      // a zero byte or control characters: a picture, a database, an archive
 };
 
 // Tells a file's encoding from its bytes, given a piece at a time: a byte-order mark decides,
 // then zero bytes (UTF-16, or no text at all), then UTF-8 unless the bytes that are not UTF-8
-// outnumber the characters that are (a few stray ones are read one by one).
+// outnumber the characters that are (a few stray ones are read one by one). A file that is not
+// UTF-8 is Windows-1252 unless its first megabyte reads better in another code page that
+// uchardet names (a Polish, Russian, Japanese or Chinese file); Latin-1 is always read as
+// Windows-1252, which it is part of.
 class EncodingGuess final
 {
 public:
@@ -79,9 +84,12 @@ public:
     // True once the bytes seen decide it whatever follows (a mark, a zero byte).
     bool isDecided() const { return m_decided; }
     Encoding encoding() const;
+    // The code page of an encoding Detected, as Qt names it ("ISO-8859-2"); empty for the others.
+    QByteArray charset() const;
 
 private:
     void addUtf8(QByteArrayView bytes);
+    Encoding withoutCodePages() const;
 
     bool m_started = false;
     bool m_decided = false;
@@ -91,6 +99,8 @@ private:
     qint64 m_strayBytes = 0;
     qint64 m_controls = 0;
     qint64 m_bytes = 0;
+    QByteArray m_sample; // the first bytes, for telling a code page
+    mutable std::optional<QByteArray> m_charset;
 };
 
 // Decodes a file's bytes a piece at a time in one encoding: a character cut by the end of one
@@ -99,7 +109,8 @@ private:
 class Decoder final
 {
 public:
-    explicit Decoder(Encoding encoding) : m_encoding(encoding) {}
+    // `charset`: the code page of an encoding Detected (EncodingGuess::charset).
+    explicit Decoder(Encoding encoding, const QByteArray& charset = {});
     QString decode(QByteArrayView bytes);
     // What is left at the end of the file (a character cut short).
     QString finish();
@@ -108,10 +119,12 @@ public:
 private:
     QString decodeUtf8(QByteArrayView bytes, bool atEnd);
     QString decodeUtf16(QByteArrayView bytes);
+    QString decodeCodePage(QByteArrayView bytes);
     void countLines(QStringView text);
 
     Encoding m_encoding;
     std::unique_ptr<QStringDecoder> m_utf16;
+    std::unique_ptr<QStringDecoder> m_codePage; // of an encoding Detected
     bool m_utf16Begun = false;
     QByteArray m_pending; // the start of a character the next piece finishes
     bool m_started = false;
@@ -174,13 +187,16 @@ public:
         return [this] { return next(); };
     }
     Encoding encoding() const { return m_encoding; }
-    // "line 12: the byte 0xE9 is not UTF-8; it was read as Windows-1252 (é)", for the text read so far.
-    QStringList warnings() const { return m_decoder ? m_decoder->warnings() : QStringList(); }
+    QByteArray charset() const { return m_charset; }
+    // "line 12: the byte 0xE9 is not UTF-8; it was read as Windows-1252 (é)", for the text read so
+    // far; for a code page told from the bytes, which one it was read as.
+    QStringList warnings() const;
 
 private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<Decoder> m_decoder;
     Encoding m_encoding = Encoding::Utf8;
+    QByteArray m_charset;
     qint64 m_limit = maxFileBytes;
     qint64 m_read = 0;
     bool m_finished = false;

@@ -4,6 +4,7 @@
 #include "BookImport.h"
 #include "CatalogueCsv.h"
 #include "GoodreadsCsv.h"
+#include "TellicoFile.h"
 #include "backup/Backups.h"
 #include "loans/LoanCsv.h"
 #include "store/CommandLineCatalogue.h"
@@ -18,10 +19,11 @@ namespace CsvExchange {
 namespace {
 
 const char* exportUsage =
-    "usage: tomekeep --export-csv books|all|loans|wishlist|goodreads CATALOGUE OUT\n"
+    "usage: tomekeep --export-csv books|all|loans|wishlist|goodreads|tellico CATALOGUE OUT\n"
     "  books: the books as one CSV file OUT; all: every table as CSV files in the folder OUT;\n"
     "  loans: every loan with its borrower as one CSV file OUT; wishlist: the books wanted;\n"
-    "  goodreads: the books as Goodreads' CSV, for Goodreads or LibraryThing";
+    "  goodreads: the books as Goodreads' CSV, for Goodreads or LibraryThing;\n"
+    "  tellico: the books as a Tellico file (.tc, a zip holding Tellico's XML) OUT";
 const char* importUsage = "usage: tomekeep --import-csv FILE CATALOGUE\n"
                           "  FILE: books as CSV, or a folder written by --export-csv all";
 
@@ -92,7 +94,7 @@ int exportCsv(const QStringList& arguments, QTextStream& errors)
 {
     const QString what = arguments.value(0).trimmed().toLower();
     if (arguments.size() != 3 ||
-        !QStringList{"books", "all", "loans", "wishlist", "goodreads"}.contains(what)) {
+        !QStringList{"books", "all", "loans", "wishlist", "goodreads", "tellico"}.contains(what)) {
         errors << exportUsage << Qt::endl;
         return 2;
     }
@@ -105,6 +107,7 @@ int exportCsv(const QStringList& arguments, QTextStream& errors)
     try {
         const bool written = what == u"books"       ? BookCsv::write(catalogue, out, &error)
                              : what == u"goodreads" ? GoodreadsCsv::write(catalogue, out, &error)
+                             : what == u"tellico"   ? TellicoFile::write(catalogue, out, &error)
                              : what == u"loans"     ? LoanCsv::writeLoans(catalogue, out, &error)
                              : what == u"wishlist"  ? LoanCsv::writeWishes(catalogue, out, &error)
                                                     : CatalogueCsv::exportTo(catalogue, out, &error);

@@ -58,7 +58,7 @@ const Table& tableOf(Origin origin)
         {"secondaryauthor", more(Extra::Authors)},
         {"secondaryauthors", more(Extra::Authors)},
         {"secondaryauthorroles", none},
-        {"publication", none}, // publisher, year and pages in one line, given apart below
+        {"publication", more(Extra::Publication)}, // the publisher and year where no column gives them
         {"date", to(C::Published)},
         {"review", more(Extra::Notes)},
         {"rating", none},
@@ -200,60 +200,6 @@ std::optional<Known> knownColumn(Origin origin, const QString& normalisedName)
     return std::nullopt;
 }
 
-const QList<std::pair<const char*, BookCsv::Column>>& foreignNames()
-{
-    // German, French, Spanish, Italian and Dutch, as the spreadsheets of those countries head them.
-    static const QList<std::pair<const char*, C>> names = [] {
-        QList<std::pair<const char*, C>> all;
-        const auto add = [&all](C column, std::initializer_list<const char*> words) {
-            for (const char* word : words)
-                all.append({word, column});
-        };
-        add(C::Title, {"titel", "buchtitel", "titre", "título", "titulo", "titolo"});
-        add(C::Authors, {"autor", "autoren", "verfasser", "auteur", "auteurs", "autores", "autore", "autori",
-                         "schrijver", "schrijvers"});
-        add(C::Topics, {"thema", "themen", "schlagwort", "schlagwörter", "sachgebiet", "sujet", "sujets",
-                        "thème", "thèmes", "tema", "temas", "materia", "temi", "argomento", "onderwerp",
-                        "onderwerpen", "genres"});
-        add(C::Publisher, {"verlag", "éditeur", "editeur", "édition", "editorial", "editore", "casaeditrice",
-                           "uitgever", "uitgeverij"});
-        add(C::PublisherPlace,
-            {"ort", "verlagsort", "erscheinungsort", "lieu", "lieudédition", "lugar", "lugardeedición",
-             "luogo", "luogodipubblicazione", "plaats", "plaatsvanuitgave"});
-        add(C::Cover, {"einband", "bindung", "reliure", "encuadernación", "encuadernacion", "rilegatura",
-                       "legatura", "band", "bindwijze"});
-        add(C::Condition,
-            {"zustand", "état", "etat", "estado", "stato", "conservazione", "conditie", "staat"});
-        add(C::Price, {"preis", "kaufpreis", "einkaufspreis", "prix", "prixdachat", "precio",
-                       "preciodecompra", "prezzo", "prezzodiacquisto", "prijs", "aankoopprijs"});
-        add(C::SellPrice,
-            {"verkaufspreis", "prixdevente", "preciodeventa", "prezzodivendita", "verkoopprijs"});
-        add(C::Published, {"jahr", "erscheinungsjahr", "année", "annee", "annéedepublication", "año", "ano",
-                           "añodepublicación", "anno", "annodipubblicazione", "jaar", "jaarvanuitgave"});
-        add(C::Purchased,
-            {"kaufjahr", "gekauft", "annéedachat", "añodecompra", "annodiacquisto", "aankoopjaar"});
-        add(C::Sold, {"verkauft", "verkaufsjahr", "vendu", "vendido", "venduto", "verkocht"});
-        add(C::Pages, {"seiten", "seitenzahl", "seitenanzahl", "nombredepages", "páginas", "paginas",
-                       "pagine", "numerodipagine", "bladzijden", "paginas", "aantalpaginas"});
-        add(C::Illustrated, {"illustriert", "illustré", "ilustrado", "illustrato", "geïllustreerd"});
-        add(C::FirstEdition, {"erstausgabe", "éditionoriginale", "editionoriginale", "primeraedición",
-                              "primaedizione", "eerstedruk"});
-        add(C::Notes, {"notizen", "bemerkungen", "anmerkungen", "bemerkung", "kommentar", "remarques",
-                       "remarque", "commentaire", "notas", "nota", "comentario", "osservazioni", "commento",
-                       "opmerkingen", "opmerking", "notities"});
-        add(addedColumn("Series"), {"reihe", "série", "colección", "coleccion", "collana", "reeks"});
-        add(addedColumn("Edition"),
-            {"auflage", "ausgabe", "edición", "edicion", "edizione", "editie", "druk"});
-        add(addedColumn("Location"), {"standort", "regal", "emplacement", "ubicación", "ubicacion",
-                                      "ubicazione", "scaffale", "locatie", "plank"});
-        add(addedColumn("Signed"), {"signiert", "signé", "signe", "firmado", "firmato", "gesigneerd"});
-        add(addedColumn("Acquired From"), {"bezugsquelle", "gekauftbei", "provenance", "procedencia",
-                                           "provenienza", "herkomst", "gekochtbij"});
-        return all;
-    }();
-    return names;
-}
-
 QList<BookCsv::Author> authorsOf(Origin origin, const QString& text)
 {
     if (origin == Origin::Tomekeep)
@@ -288,6 +234,16 @@ QStringList topicsOf(Origin origin, const QString& text, bool tags)
 bool writesHtmlNotes(Origin origin)
 {
     return origin == Origin::Calibre || origin == Origin::Goodreads;
+}
+
+bool isWantedShelfColumn(Origin origin, const QString& normalisedName)
+{
+    return origin == Origin::Goodreads && normalisedName == u"exclusiveshelf";
+}
+
+bool isWantedShelf(const QString& cell)
+{
+    return cell.trimmed().compare(u"to-read", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace ImportSources

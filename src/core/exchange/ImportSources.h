@@ -10,8 +10,8 @@
 
 // The programs whose files of books the import knows, told by their header rows: how each of
 // their columns is read, where their authors and topics are several to a cell and how they are
-// divided there, and the names spreadsheets give the columns in English, German, French,
-// Spanish, Italian and Dutch.
+// divided there. (The names spreadsheets give the columns in other languages are those of the
+// field descriptions, BookFields' aliases.)
 namespace ImportSources {
 
 enum class Origin
@@ -36,9 +36,10 @@ Origin originOf(const QStringList& header);
 enum class Extra
 {
     None,
-    Authors, // more authors ("Additional Authors", "Secondary Author")
-    Topics,  // more topics (shelves, tags)
-    Notes    // more notes (a review, a private comment)
+    Authors,    // more authors ("Additional Authors", "Secondary Author")
+    Topics,     // more topics (shelves, tags)
+    Notes,      // more notes (a review, a private comment)
+    Publication // publisher, place and year in one line (CellValues::publicationOf)
 };
 
 struct Known
@@ -51,9 +52,6 @@ struct Known
 // of its own; nothing for a name it does not use (the usual names are tried then).
 std::optional<Known> knownColumn(Origin origin, const QString& normalisedName);
 
-// The names in German, French, Spanish, Italian and Dutch, normalised, for each column.
-const QList<std::pair<const char*, BookCsv::Column>>& foreignNames();
-
 // The authors of a cell as the program writes them: our own "Surname, First; ...", the rest as
 // AuthorName::splitList reads them ("First Last" turned round).
 QList<BookCsv::Author> authorsOf(Origin origin, const QString& text);
@@ -62,5 +60,10 @@ QList<BookCsv::Author> authorsOf(Origin origin, const QString& text);
 QStringList topicsOf(Origin origin, const QString& text, bool tags = false);
 // Whether the program keeps its comments as HTML.
 bool writesHtmlNotes(Origin origin);
+// Whether the column, by its normalised name, tells the shelf of a book that is wanted rather
+// than owned (Goodreads' "Exclusive Shelf"), and whether a cell of it says the book is wanted
+// ("to-read").
+bool isWantedShelfColumn(Origin origin, const QString& normalisedName);
+bool isWantedShelf(const QString& cell);
 
 } // namespace ImportSources

@@ -31,7 +31,8 @@ enum class Search
 {
     None,     // not a criterion of its own
     Contains, // the text holds what is typed, letter case aside; "*" as a wildcard
-    Equals,   // the value is what is typed
+    Range,    // the value lies from one bound to the other (a number, an amount, a year, a day)
+    YesNo,    // the flag is set, or not
     Isbn      // the ISBN typed in either form, hyphens aside
 };
 

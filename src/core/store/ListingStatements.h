@@ -8,13 +8,14 @@
 // publishers by number.
 namespace ListingStatements {
 
-inline constexpr QLatin1String books{"SELECT BookCondition, BookDescription, BookID, BookPrice, "
-                                     "BookWhenPublished, BookPublisherId FROM tblBook ORDER BY BookID"};
-// The books' read with further columns: "%1" is ", BookSeries, ..." (columns of the field
-// descriptions) or empty.
-inline constexpr QLatin1String booksWithFurther{
-    "SELECT BookCondition, BookDescription, BookID, BookPrice, "
-    "BookWhenPublished, BookPublisherId%1 FROM tblBook ORDER BY BookID"};
+// The books' read is written once; with further columns, "%1" is ", BookSeries, ..." (columns
+// of the field descriptions).
+#define TK_LISTING_BOOKS(further)                                                                            \
+    "SELECT BookCondition, BookDescription, BookID, BookPrice, BookWhenPublished, BookPublisherId" further   \
+    " FROM tblBook ORDER BY BookID"
+inline constexpr QLatin1String books{TK_LISTING_BOOKS("")};
+inline constexpr QLatin1String booksWithFurther{TK_LISTING_BOOKS("%1")};
+#undef TK_LISTING_BOOKS
 inline constexpr QLatin1String authors{
     "SELECT tblAuthor.AuthorFirstName, tblAuthor.AuthorSurname, tblBookAuthor.BookID FROM tblBookAuthor, "
     "tblAuthor WHERE tblBookAuthor.AuthorID = tblAuthor.AuthorID"};

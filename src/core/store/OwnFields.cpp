@@ -125,12 +125,13 @@ BookFields::Field describe(const Definition& definition)
         field.search = BookFields::Search::Isbn;
         break;
     case Kind::Flag:
-        field.search = BookFields::Search::None;
+        field.search = BookFields::Search::YesNo;
         break;
     case Kind::WholeNumber:
     case Kind::Year:
     case Kind::Money:
-        field.search = BookFields::Search::Equals;
+    case Kind::Date:
+        field.search = BookFields::Search::Range;
         break;
     default:
         field.search = BookFields::Search::Contains;

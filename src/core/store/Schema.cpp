@@ -376,14 +376,23 @@ const std::vector<Migration>& migrations()
          BookSearchIndex::createStatements()
              << QStringLiteral("PRAGMA application_id = %1").arg(applicationId),
          true},
-        // Every change of the catalogue, for the history window and Undo; the triggers that
-        // record them follow the tables (HistoryTables::follow, at each open).
-        {historyVersion,
-         QStringLiteral("history of the changes"),
-         HistoryTables::createStatements(),
-         false,
-         {},
+        // The pairs of books Find Duplicates was told are two books. Nothing a reader relies
+        // on: a catalogue without the table has dismissed no pair, so one that cannot be
+        // written opens without it.
+        {dismissedDuplicatesVersion,
+         QStringLiteral("pairs of books that are not duplicates"),
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS tblDismissedDuplicate ("
+                         " BookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                         " OtherBookID INTEGER NOT NULL REFERENCES tblBook (BookID) ON DELETE CASCADE,"
+                         " PRIMARY KEY (BookID, OtherBookID),"
+                         " CHECK (BookID < OtherBookID)) STRICT"),
+          QStringLiteral("CREATE INDEX IF NOT EXISTS idxDismissedDuplicateOther"
+                         " ON tblDismissedDuplicate (OtherBookID)")},
          true},
+        // Every change of the catalogue, for the history window and Undo; the triggers that
+        // record them follow the tables (HistoryTables::follow, at each open). A catalogue
+        // without the tables has no history, so one that cannot be written opens without them.
+        {historyVersion, QStringLiteral("history of the changes"), HistoryTables::createStatements(), true},
     };
     return steps;
 }
@@ -413,8 +422,7 @@ void upgrade(Connection& connection)
     for (const Migration& step : migrations()) {
         if (step.version > found) {
             pending.push_back(&step);
-            changesShape = changesShape ||
-                           (!step.statements.isEmpty() && !step.speedOnly && !step.forWriting) ||
+            changesShape = changesShape || (!step.statements.isEmpty() && !step.speedOnly) ||
                            !step.bookColumns.isEmpty();
         }
     }

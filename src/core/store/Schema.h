@@ -13,7 +13,7 @@ namespace Schema {
 // The shape of the catalogues this program makes, stored in the file's header
 // (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
 // tables are those of version 1.
-inline constexpr int currentVersion = 8;
+inline constexpr int currentVersion = 9;
 // The version that brought the fields collectors catalogue by (ISBN, series and number,
 // edition, location, signed, acquired from).
 inline constexpr int collectorFieldsVersion = 4;
@@ -24,20 +24,21 @@ inline constexpr int ownFieldsVersion = 6;
 // The version that brought the quick filter's word index of the books (tblBookSearch), and
 // the program's application id in the file's header.
 inline constexpr int wordIndexVersion = 7;
+// The version that brought the pairs of books Find Duplicates was told are two books
+// (tblDismissedDuplicate).
+inline constexpr int dismissedDuplicatesVersion = 8;
 // The version that brought the history of the catalogue's changes (HistoryTables).
-inline constexpr int historyVersion = 8;
+inline constexpr int historyVersion = 9;
 // PRAGMA application_id of a catalogue: "Tomk", by which the desktop's file type of a
 // catalogue knows one by its content (resources/desktop/org.tomekeep.Tomekeep.mime.xml).
 inline constexpr int applicationId = 0x546f6d6b;
 
 // One step from `version - 1` to `version`; its statements run in one transaction with the
 // new version number. A step without statements only numbers the catalogue; a step that is
-// `speedOnly` (indexes, stored queries giving the same rows faster) is left out of a
-// catalogue that cannot be written.
+// `speedOnly` (indexes, stored queries giving the same rows faster, or a table whose absence
+// reads as empty) is left out of a catalogue that cannot be written.
 // A step's `bookColumns` are definitions of columns it adds to tblBook, each added only when
-// the table lacks it, before the statements run. A step `forWriting` brings what only a
-// catalogue that is changed needs (the history of its changes): like a speedOnly step, it is
-// left out of a catalogue that cannot be written.
+// the table lacks it, before the statements run.
 struct Migration
 {
     int version;
@@ -45,7 +46,6 @@ struct Migration
     QStringList statements;
     bool speedOnly = false;
     QStringList bookColumns = {};
-    bool forWriting = false;
 };
 // Every step, in order: a new table or column the program needs arrives as the next step.
 const std::vector<Migration>& migrations();

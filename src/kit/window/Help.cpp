@@ -50,6 +50,8 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::lookUp, "lookup.html"},
     {HelpContext::lookUpMissing, "lookup.html"},
     {HelpContext::bookFields, "bookfields.html"},
+    {HelpContext::exportTellico, "exporttellico.html"},
+    {HelpContext::findDuplicates, "duplicates.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -219,11 +221,13 @@ QList<Topic> topics()
         {tools, "collectioncharts.html", "Collection Charts"},
         {tools, "loans.html", "Loans: who has my book"},
         {tools, "wishlist.html", "The wish list"},
+        {tools, "duplicates.html", "Find Duplicates"},
         {tools, "prices.html", "Price Maintenance"},
         {tools, "cataloguecontrol.html", "Catalogue Control"},
         {tools, "compact.html", "Compacting the catalogue"},
         {tools, "importbooks.html", "Importing books from a CSV file"},
         {tools, "exportcsv.html", "Exporting the catalogue as CSV"},
+        {tools, "exporttellico.html", "Exporting the books for Tellico"},
         {tools, "backups.html", "Backups and restoring a backup"},
         {tools, "about.html", "About Tomekeep"},
     };

@@ -46,7 +46,11 @@ inline constexpr int quickFilter = 61;
 // Look Up Missing Details….
 inline constexpr int lookUp = 320;
 inline constexpr int lookUpMissing = 321;
+// File > Export > Books as Tellico File….
+inline constexpr int exportTellico = 350;
 // Edit > Book Fields…: the book fields of the collector's own.
 inline constexpr int bookFields = 80;
+// Edit > Find Duplicates…: the catalogue's pairs of books that may be one book.
+inline constexpr int findDuplicates = 340;
 
 } // namespace HelpContext

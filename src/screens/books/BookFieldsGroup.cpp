@@ -1,19 +1,18 @@
 #include "BookFieldsGroup.h"
 
+#include "catalogue/FieldValues.h"
 #include "catalogue/Isbn.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataControl.h"
 #include "record/CausesValidation.h"
 #include "record/RecordScreen.h"
 #include "store/DbError.h"
-#include "store/Money.h"
 #include "window/BasRoutines.h"
 #include "window/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDate>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -37,55 +36,19 @@ QString prefixOf(Kind kind)
     }
 }
 
-// A day typed as 2024-03-31 or 31/03/2024.
-QDate dayOf(const QString& text)
+// How a box shows the value its column keeps: an ISBN grouped, as it is printed in books.
+DisplayFormat displayFormatOf(Kind kind)
 {
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")}) {
-        if (const QDate day = QDate::fromString(text.trimmed(), format); day.isValid())
-            return day;
-    }
-    return {};
-}
-
-// Why what a box holds cannot be stored, empty when it can.
-QString problemOf(Kind kind, const QString& text)
-{
-    if (kind == Kind::Isbn)
-        return Isbn::problem(text);
-    if (kind == Kind::Date && !text.trimmed().isEmpty() && !dayOf(text).isValid())
-        return QStringLiteral("%1 is not a date: please type it as 2024-03-31.").arg(text.trimmed());
-    return {};
-}
-
-// A box's text as the column keeps it: numbers as numbers, nothing typed as null; none for
-// text that is no value yet.
-std::optional<QVariant> storedValue(Kind kind, const QString& typed)
-{
-    const QString text = typed.trimmed();
-    if (text.isEmpty())
-        return kind == Kind::WholeNumber || kind == Kind::Year || kind == Kind::Money ? QVariant(0)
-                                                                                      : QVariant();
     switch (kind) {
-    case Kind::Isbn:
-        if (!Isbn::isValid(text))
-            return std::nullopt;
-        return Isbn::compact(text);
+    case Kind::Money:
+        return DisplayFormats::currency;
     case Kind::WholeNumber:
-    case Kind::Year: {
-        bool ok = false;
-        const qlonglong number = text.toLongLong(&ok);
-        return ok ? std::optional<QVariant>(number) : std::nullopt;
-    }
-    case Kind::Money: {
-        const std::optional<double> amount = Money::parse(text);
-        return amount ? std::optional<QVariant>(Money::rounded(*amount)) : std::nullopt;
-    }
-    case Kind::Date: {
-        const QDate day = dayOf(text);
-        return day.isValid() ? std::optional<QVariant>(day.toString(Qt::ISODate)) : std::nullopt;
-    }
+    case Kind::Year:
+        return DisplayFormats::hashes;
+    case Kind::Isbn:
+        return [](const QVariant& value) { return Isbn::grouped(value.toString()); };
     default:
-        return QVariant(typed);
+        return {};
     }
 }
 
@@ -240,12 +203,8 @@ void BookFieldsGroup::bind(DataControl* books, RecordKit::ValidationGuard& guard
             books->bind(choice, field.column);
         } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
             const Kind kind = field.kind;
-            const DisplayFormat format = kind == Kind::Money ? DisplayFormat(DisplayFormats::currency)
-                                         : kind == Kind::WholeNumber || kind == Kind::Year
-                                             ? DisplayFormat(DisplayFormats::hashes)
-                                             : DisplayFormat();
-            books->bind(box, field.column, format,
-                        [kind](const QString& text) { return storedValue(kind, text); });
+            books->bind(box, field.column, displayFormatOf(kind),
+                        [kind](const QString& text) { return FieldValues::stored(kind, text); });
             if (kind == Kind::Isbn || kind == Kind::Date)
                 guard.setCheck(box, [this, box, kind] { return accepted(box, kind); });
             if (kind == Kind::Isbn) {
@@ -275,7 +234,7 @@ void BookFieldsGroup::focusAfter(QWidget* box)
 bool BookFieldsGroup::accepted(QWidget* box, BookFields::Kind kind)
 {
     auto* edit = static_cast<QLineEdit*>(box);
-    const QString problem = problemOf(kind, edit->text());
+    const QString problem = FieldValues::problem(kind, edit->text());
     if (problem.isEmpty())
         return true;
     MsgBox::show(this, problem, MsgBox::Ok, MsgBox::Exclamation,

@@ -1,6 +1,7 @@
 #include "frmBookPictures.h"
 
 #include "FileWriter.h"
+#include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 #include "tools/SharedCatalogue.h"
@@ -114,8 +115,7 @@ void frmBookPictures::showBook(qint64 bookId, int index)
     try {
         Connection& connection = SharedCatalogue::connection();
         m_pictures = BookPictures::ofBook(connection, bookId);
-        QSqlQuery book = connection.select(
-            QStringLiteral("select BookDescription from tblBook where BookID = ?"), {bookId});
+        QSqlQuery book = connection.select(ScreenStatements::bookTitle, {bookId});
         if (book.next())
             title = book.value(0).toString();
     } catch (const DbError& error) {

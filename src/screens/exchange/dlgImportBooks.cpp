@@ -20,6 +20,33 @@ namespace {
 
 const QString notImported = QStringLiteral("(not imported)");
 
+// The problems' columns.
+enum ProblemColumn
+{
+    LineColumn,
+    ReasonColumn,
+    BookColumn,
+    ChoiceColumn
+};
+
+QString actionText(BookImport::RowAction action)
+{
+    using A = BookImport::RowAction;
+    switch (action) {
+    case A::Refuse:
+        return QStringLiteral("Cannot be stored");
+    case A::Write:
+        return QStringLiteral("Import anyway");
+    case A::Skip:
+        return QStringLiteral("Skip");
+    case A::Fill:
+        return QStringLiteral("Fill in the empty fields of the catalogue's book");
+    case A::Wish:
+        break;
+    }
+    return QStringLiteral("Into the wish list");
+}
+
 QTableWidget* makeTable(QWidget* parent, const QString& name, const QStringList& headers)
 {
     auto* table = new QTableWidget(0, int(headers.size()), parent);
@@ -88,21 +115,65 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     for (const BookCsv::Column column : BookImport::importableColumns(m_fields))
         previewHeaders << BookCsv::columnName(column, m_fields);
     m_preview = makeTable(this, QStringLiteral("tblPreview"), previewHeaders);
-    m_problems = makeTable(
-        this, QStringLiteral("tblProblems"),
-        {QStringLiteral("Line"), QStringLiteral("Reason"), QStringLiteral("Book in the catalogue")});
+    m_problems = makeTable(this, QStringLiteral("tblProblems"),
+                           {QStringLiteral("Line"), QStringLiteral("Reason"),
+                            QStringLiteral("Book in the catalogue"), QStringLiteral("What to do")});
+    m_problems->horizontalHeader()->setStretchLastSection(false);
+    m_problems->horizontalHeader()->setSectionResizeMode(ReasonColumn, QHeaderView::Stretch);
+    m_problems->horizontalHeader()->setSectionResizeMode(BookColumn, QHeaderView::Stretch);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lblSummary"));
     m_summary->setWordWrap(true);
-    m_duplicates = new QCheckBox(QStringLiteral("Import books that are in the catalogue already"), this);
-    m_duplicates->setObjectName(QStringLiteral("chkDuplicates"));
-    connect(m_duplicates, &QCheckBox::toggled, this, &dlgImportBooks::showSummary);
-    m_fillEmpty = new QCheckBox(QStringLiteral("Fill in the empty fields of those books instead"), this);
-    m_fillEmpty->setObjectName(QStringLiteral("chkFillEmpty"));
-    m_fillEmpty->setToolTip(
-        QStringLiteral("A book found in the catalogue by its ISBN, or by its title and an "
-                       "author, is given the file's values for the fields it lacks"));
-    connect(m_fillEmpty, &QCheckBox::toggled, this, &dlgImportBooks::showSummary);
+
+    // What becomes of the duplicates: the rows chosen in the list, or every one at once.
+    using C = BookImport::DuplicateChoice;
+    const auto choiceButton = [this](const char* name, const QString& text, C choice, const QString& tip) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(tip);
+        connect(button, &QPushButton::clicked, this, [this, choice] { choose(choice); });
+        return button;
+    };
+    QPushButton* skip = choiceButton("cmdSkipChosen", QStringLiteral("&Skip"), C::Skip,
+                                     QStringLiteral("The chosen duplicates are not imported"));
+    QPushButton* anyway =
+        choiceButton("cmdImportChosen", QStringLiteral("Import &Anyway"), C::ImportAnyway,
+                     QStringLiteral("The chosen duplicates are imported as books of their own"));
+    QPushButton* fill =
+        choiceButton("cmdFillChosen", QStringLiteral("&Fill In Empty Fields"), C::FillEmptyFields,
+                     QStringLiteral("The catalogue's book each chosen duplicate matched is given "
+                                    "the file's values for the fields it lacks"));
+    m_everyDuplicate = new QComboBox(this);
+    m_everyDuplicate->setObjectName(QStringLiteral("cboEveryDuplicate"));
+    m_everyDuplicate->addItem(QStringLiteral("(as chosen for each)"));
+    m_everyDuplicate->addItem(QStringLiteral("Skip"), int(C::Skip));
+    m_everyDuplicate->addItem(QStringLiteral("Import anyway"), int(C::ImportAnyway));
+    m_everyDuplicate->addItem(QStringLiteral("Fill in the empty fields of the catalogue's book"),
+                              int(C::FillEmptyFields));
+    connect(m_everyDuplicate, &QComboBox::activated, this, [this](int index) {
+        if (const QVariant choice = m_everyDuplicate->itemData(index); choice.isValid())
+            choose(C(choice.toInt()), true);
+    });
+    auto* every = new QLabel(QStringLiteral("&Every duplicate:"), this);
+    every->setBuddy(m_everyDuplicate);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(QStringLiteral("For the chosen rows:"), this));
+    choices->addWidget(skip);
+    choices->addWidget(anyway);
+    choices->addWidget(fill);
+    choices->addStretch();
+    choices->addWidget(every);
+    choices->addWidget(m_everyDuplicate);
+
+    m_wishList = new QCheckBox(
+        QStringLiteral("Put the books on the \"to-read\" shelf into the &wish list, not the catalogue"),
+        this);
+    m_wishList->setObjectName(QStringLiteral("chkWishList"));
+    m_wishList->setChecked(true);
+    connect(m_wishList, &QCheckBox::toggled, this, [this] {
+        showChoices();
+        showSummary();
+    });
 
     m_import = new QPushButton(QStringLiteral("Import"), this);
     m_import->setObjectName(QStringLiteral("cmdImport"));
@@ -115,8 +186,7 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     connect(nothing, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_duplicates);
-    buttons->addWidget(m_fillEmpty);
+    buttons->addWidget(m_wishList);
     buttons->addStretch();
     buttons->addWidget(m_import);
     buttons->addWidget(nothing);
@@ -134,6 +204,7 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     layout->addWidget(
         new QLabel(QStringLiteral("Rows that cannot be stored, and books in the catalogue already:"), this));
     layout->addWidget(m_problems, 2);
+    layout->addLayout(choices);
     layout->addWidget(m_summary);
     layout->addLayout(buttons);
     resize(1000, 720);
@@ -145,8 +216,8 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
 BookImport::Options dlgImportBooks::options() const
 {
     BookImport::Options options;
-    options.importDuplicates = m_duplicates->isChecked();
-    options.fillEmptyFields = m_fillEmpty->isChecked();
+    options.choices = m_choices;
+    options.wantedIntoWishList = !m_wishList->isHidden() && m_wishList->isChecked();
     return options;
 }
 
@@ -239,24 +310,70 @@ void dlgImportBooks::fillPreview()
 
 void dlgImportBooks::fillProblems()
 {
-    const QList<BookImport::Problem> problems = m_plan.problems();
     // Each duplicate beside the catalogue's book it was found to be.
-    QHash<int, qlonglong> bookOfLine;
+    m_problemRows.clear();
     QList<qlonglong> ids;
-    for (const BookImport::Row& row : m_plan.rows) {
-        if (row.sameAsBook > 0 && !row.isRefused()) {
-            bookOfLine.insert(row.line, row.sameAsBook);
+    for (qsizetype i = 0; i < m_plan.rows.size(); ++i) {
+        const BookImport::Row& row = m_plan.rows[i];
+        if (row.isRefused() || row.isDuplicate())
+            m_problemRows << i;
+        if (row.sameAsBook > 0 && !row.isRefused())
             ids << row.sameAsBook;
-        }
     }
+    const QList<BookImport::Problem> problems = m_plan.problems();
     const QHash<qlonglong, QString> books = BookImport::catalogueBooks(m_catalogue, ids);
     m_problems->setRowCount(int(problems.size()));
     for (int i = 0; i < problems.size(); ++i) {
-        m_problems->setItem(i, 0, cell(QString::number(problems[i].line)));
-        m_problems->setItem(i, 1, cell(problems[i].reason));
-        m_problems->setItem(i, 2, cell(books.value(bookOfLine.value(problems[i].line))));
+        const BookImport::Row& row = m_plan.rows[m_problemRows[i]];
+        m_problems->setItem(i, LineColumn, cell(QString::number(problems[i].line)));
+        m_problems->setItem(i, ReasonColumn, cell(problems[i].reason));
+        m_problems->setItem(i, BookColumn, cell(row.isRefused() ? QString() : books.value(row.sameAsBook)));
+        m_problems->setItem(i, ChoiceColumn, cell(QString()));
     }
-    m_problems->resizeColumnToContents(0);
+    m_problems->resizeColumnToContents(LineColumn);
+    m_wishList->setVisible(
+        std::any_of(m_plan.rows.cbegin(), m_plan.rows.cend(),
+                    [](const BookImport::Row& row) { return row.wanted && !row.isRefused(); }));
+    showChoices();
+}
+
+void dlgImportBooks::choose(BookImport::DuplicateChoice choice, bool everyRow)
+{
+    QList<int> rows;
+    if (everyRow) {
+        for (int i = 0; i < m_problemRows.size(); ++i)
+            rows << i;
+    } else {
+        for (const QModelIndex& index : m_problems->selectionModel()->selectedRows())
+            rows << index.row();
+    }
+    for (const int i : std::as_const(rows)) {
+        const BookImport::Row& row = m_plan.rows[m_problemRows.value(i)];
+        if (!row.isDuplicate() || (choice == BookImport::DuplicateChoice::FillEmptyFields && !row.canFill()))
+            continue;
+        m_choices.insert(row.line, choice);
+    }
+    showChoices();
+    showSummary();
+}
+
+void dlgImportBooks::showChoices()
+{
+    const BookImport::Options chosen = options();
+    std::optional<int> same; // the one choice every duplicate has, if they all have one
+    bool differ = false;
+    for (int i = 0; i < m_problemRows.size(); ++i) {
+        const BookImport::Row& row = m_plan.rows[m_problemRows[i]];
+        const BookImport::RowAction action = BookImport::actionOf(row, chosen);
+        m_problems->item(i, ChoiceColumn)->setText(actionText(action));
+        if (!row.isDuplicate())
+            continue;
+        const int choice = int(chosen.choiceFor(row));
+        differ = differ || (same && *same != choice);
+        same = choice;
+    }
+    m_everyDuplicate->setCurrentIndex(same && !differ ? m_everyDuplicate->findData(*same) : 0);
+    m_problems->resizeColumnToContents(ChoiceColumn);
 }
 
 void dlgImportBooks::showSummary()
@@ -266,18 +383,24 @@ void dlgImportBooks::showSummary()
         m_import->setEnabled(false);
         return;
     }
-    const int refused = m_plan.refused();
-    const int duplicates = m_plan.duplicates();
-    const int toImport = int(m_plan.rows.size()) - refused - (m_duplicates->isChecked() ? 0 : duplicates);
-    m_summary->setText(
+    using A = BookImport::RowAction;
+    const BookImport::Options chosen = options();
+    QHash<A, int> counts;
+    for (const BookImport::Row& row : std::as_const(m_plan.rows))
+        ++counts[BookImport::actionOf(row, chosen)];
+    QString text =
         QStringLiteral("%1 rows: %2 books to import, %3 rows that cannot be stored, %4 books in the "
-                       "catalogue or the file already%5.")
+                       "catalogue or the file already (%5 skipped, %6 filling in the catalogue's book)")
             .arg(m_plan.rows.size())
-            .arg(toImport)
-            .arg(refused)
-            .arg(duplicates)
-            .arg(m_duplicates->isChecked() ? QStringLiteral(" (imported as well)")
-                                           : QStringLiteral(" (skipped)")));
-    m_import->setText(refused > 0 ? QStringLiteral("Import the Good Rows") : QStringLiteral("Import"));
-    m_import->setEnabled(toImport > 0);
+            .arg(counts.value(A::Write))
+            .arg(counts.value(A::Refuse))
+            .arg(m_plan.duplicates())
+            .arg(counts.value(A::Skip))
+            .arg(counts.value(A::Fill));
+    if (counts.value(A::Wish) > 0)
+        text += QStringLiteral(", %1 into the wish list").arg(counts.value(A::Wish));
+    m_summary->setText(text + u'.');
+    m_import->setText(counts.value(A::Refuse) > 0 ? QStringLiteral("Import the Good Rows")
+                                                  : QStringLiteral("Import"));
+    m_import->setEnabled(counts.value(A::Write) + counts.value(A::Fill) + counts.value(A::Wish) > 0);
 }

@@ -14,6 +14,9 @@ class QTableWidget;
 // Books from CSV, before anything is written: the program the file was recognised as coming
 // from and how each column of the file is read (the user may correct both), the first rows as they will be
 // stored, and every row that cannot be stored or is in the catalogue already, with its line and reason.
+// Each duplicate is skipped, imported anyway or fills in the empty fields of the catalogue's
+// book it matched, as chosen for it (skipped unless told), and the books on a Goodreads
+// "to-read" shelf may go into the wish list instead.
 // Accepting asks for the import of the rows that can be stored; rejecting imports nothing.
 class dlgImportBooks final : public QDialog
 {
@@ -39,6 +42,10 @@ private:
     void replan();
     void fillPreview();
     void fillProblems();
+    // Gives the duplicates among the chosen rows of the problems (every duplicate when
+    // `everyRow`) the choice; a fill where no catalogue's book was matched is not taken.
+    void choose(BookImport::DuplicateChoice choice, bool everyRow = false);
+    void showChoices();
     void showSummary();
 
     const Connection& m_catalogue;
@@ -46,13 +53,15 @@ private:
     const BookFields::Table m_fields; // the catalogue's, its own fields included
     BookImport::Mapping m_mapping;
     BookImport::Plan m_plan;
+    QList<qsizetype> m_problemRows;                    // the plan's row each row of the problems shows
+    QHash<int, BookImport::DuplicateChoice> m_choices; // by line
 
     QComboBox* m_origin = nullptr;
     QTableWidget* m_mappingTable = nullptr;
     QTableWidget* m_preview = nullptr;
     QTableWidget* m_problems = nullptr;
     QLabel* m_summary = nullptr;
-    QCheckBox* m_duplicates = nullptr;
-    QCheckBox* m_fillEmpty = nullptr;
+    QComboBox* m_everyDuplicate = nullptr;
+    QCheckBox* m_wishList = nullptr;
     QPushButton* m_import = nullptr;
 };

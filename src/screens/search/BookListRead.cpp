@@ -1,6 +1,7 @@
 #include "BookListRead.h"
 
 #include "BookListModel.h"
+#include "catalogue/Isbn.h"
 #include "catalogue/ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/ConnectionPool.h"
@@ -270,6 +271,8 @@ QString shownText(const BookFields::Field& field, const QVariant& value)
         return value.isNull() || value.toLongLong() == 0 ? QString() : QString::number(value.toLongLong());
     case K::Notes:
         return value.toString().simplified();
+    case K::Isbn:
+        return Isbn::grouped(value.toString());
     default:
         return value.toString();
     }

@@ -2,6 +2,7 @@
 
 #include "BookFilter.h"
 #include "HitList.h"
+#include "catalogue/ScreenStatements.h"
 #include "pictures/ThumbnailLoader.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
@@ -77,8 +78,7 @@ public:
     {
         beginResetModel();
         m_books.clear();
-        RowReader rows(connection,
-                       QStringLiteral("select BookID, BookDescription from tblBook order by BookID"));
+        RowReader rows(connection, ScreenStatements::coverWallBooks);
         while (rows.next())
             m_books.push_back({rows.integer(0), rows.text(1)});
         m_rowOf.reserve(qsizetype(m_books.size()));

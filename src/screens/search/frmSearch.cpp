@@ -1,6 +1,7 @@
 #include "frmSearch.h"
 
 #include "HitList.h"
+#include "catalogue/FieldValues.h"
 #include "catalogue/Isbn.h"
 #include "catalogue/ScreenStatements.h"
 #include "data/DataCombo.h"
@@ -17,6 +18,8 @@
 #include "window/ScreenHost.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -175,36 +178,106 @@ void frmSearch::createFieldCriteria()
     for (const BookFields::Field& field : std::as_const(fields)) {
         if (field.search == BookFields::Search::None)
             continue;
-        const QString stem = BookFields::stemOf(field);
         FieldCriterion criterion{field};
-        criterion.box = addCriterionBox(QStringLiteral("chk") + stem, QStringLiteral("By ") + field.caption,
+        criterion.box = addCriterionBox(QStringLiteral("chk") + BookFields::stemOf(field),
+                                        QStringLiteral("By ") + field.caption,
                                         QStringLiteral("Check this box to search by %1").arg(field.caption));
-        criterion.text = new QLineEdit(this);
-        criterion.text->setObjectName(QStringLiteral("txt") + stem);
-        criterion.text->setReadOnly(true);
-        criterion.text->setToolTip(
-            field.search == BookFields::Search::Isbn
-                ? QStringLiteral("Enter the ISBN-10 or ISBN-13, with or without hyphens")
-                : QStringLiteral("Enter the %1 or part of it; * stands for any letters")
-                      .arg(field.caption.toLower()));
+        makeFieldInputs(criterion);
+        criterion.lock(true);
         m_fields.push_back(criterion);
     }
     for (const FieldCriterion& criterion : m_fields) {
-        QCheckBox* box = criterion.box;
-        QLineEdit* text = criterion.text;
-        connect(box, &QCheckBox::clicked, this, [box, text] {
-            text->setReadOnly(!box->isChecked());
-            if (!box->isChecked())
-                text->clear();
+        connect(criterion.box, &QCheckBox::clicked, this, [criterion] {
+            criterion.lock(!criterion.box->isChecked());
+            if (!criterion.box->isChecked()) {
+                for (QLineEdit* text : {criterion.text, criterion.to}) {
+                    if (text)
+                        text->clear();
+                }
+            }
         });
     }
+}
+
+// The boxes a field's criterion unlocks, as its comparison needs them: one text, a range's
+// From and To (numbers and amounts through the key filters of the book screen), or Yes/No.
+void frmSearch::makeFieldInputs(FieldCriterion& criterion)
+{
+    const BookFields::Field& field = criterion.field;
+    const QString stem = BookFields::stemOf(field);
+    const QString named = field.caption.toLower();
+    const auto textBox = [this](const QString& name, const QString& toolTip) {
+        auto* text = new QLineEdit(this);
+        text->setObjectName(name);
+        text->setToolTip(toolTip);
+        return text;
+    };
+    switch (field.search) {
+    case BookFields::Search::YesNo:
+        criterion.answer = new QComboBox(this);
+        criterion.answer->setObjectName(QStringLiteral("cbo") + stem);
+        criterion.answer->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
+        criterion.answer->setToolTip(QStringLiteral("Choose whether the books found are %1").arg(named));
+        return;
+    case BookFields::Search::Range: {
+        const QString format =
+            field.kind == BookFields::Kind::Date ? QStringLiteral(", as 2024-03-31") : QString();
+        criterion.text = textBox(
+            QStringLiteral("txt") + stem + QStringLiteral("From"),
+            QStringLiteral("Enter the lowest %1 to find%2; empty for no lower limit").arg(named, format));
+        criterion.to = textBox(
+            QStringLiteral("txt") + stem + QStringLiteral("To"),
+            QStringLiteral("Enter the highest %1 to find%2; empty for no upper limit").arg(named, format));
+        for (QLineEdit* bound : {criterion.text, criterion.to}) {
+            if (field.kind == BookFields::Kind::Money)
+                installKeyFilter(bound, priceKeyFilter);
+            else if (field.kind != BookFields::Kind::Date)
+                installKeyFilter(bound, DigitKeyFilter);
+        }
+        return;
+    }
+    case BookFields::Search::Isbn:
+        criterion.text = textBox(QStringLiteral("txt") + stem,
+                                 QStringLiteral("Enter the ISBN-10 or ISBN-13, with or without hyphens"));
+        return;
+    default:
+        criterion.text =
+            textBox(QStringLiteral("txt") + stem,
+                    QStringLiteral("Enter the %1 or part of it; * stands for any letters").arg(named));
+        if (!field.choices.isEmpty()) {
+            auto* completer = new QCompleter(field.choices, criterion.text);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            criterion.text->setCompleter(completer);
+        }
+        return;
+    }
+}
+
+QList<QWidget*> frmSearch::FieldCriterion::inputs() const
+{
+    QList<QWidget*> widgets;
+    for (QWidget* input : std::initializer_list<QWidget*>{text, to, answer}) {
+        if (input)
+            widgets << input;
+    }
+    return widgets;
+}
+
+void frmSearch::FieldCriterion::lock(bool locked) const
+{
+    for (QLineEdit* box : {text, to}) {
+        if (box)
+            box->setReadOnly(locked);
+    }
+    if (answer)
+        answer->setEnabled(!locked);
 }
 
 void frmSearch::followBookFields()
 {
     for (const FieldCriterion& criterion : m_fields) {
         delete criterion.box;
-        delete criterion.text;
+        qDeleteAll(criterion.inputs());
     }
     m_fields.clear();
     delete m_furtherCriteria;
@@ -216,8 +289,11 @@ void frmSearch::followBookFields()
         QWidget* before = m_date.to;
         for (const FieldCriterion& criterion : m_fields) {
             QWidget::setTabOrder(before, criterion.box);
-            QWidget::setTabOrder(criterion.box, criterion.text);
-            before = criterion.text;
+            before = criterion.box;
+            for (QWidget* input : criterion.inputs()) {
+                QWidget::setTabOrder(before, input);
+                before = input;
+            }
         }
         QWidget::setTabOrder(before, m_cmdSearch);
     }
@@ -230,8 +306,23 @@ QWidget* frmSearch::layOutFieldCriteria()
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(8);
     for (int i = 0; i < int(m_fields.size()); ++i) {
-        grid->addWidget(m_fields[size_t(i)].box, i, 0);
-        grid->addWidget(m_fields[size_t(i)].text, i, 1);
+        const FieldCriterion& criterion = m_fields[size_t(i)];
+        grid->addWidget(criterion.box, i, 0);
+        if (criterion.to) {
+            auto* range = new QHBoxLayout;
+            range->addWidget(new QLabel(QStringLiteral("From"), frame));
+            range->addWidget(criterion.text);
+            range->addWidget(new QLabel(QStringLiteral("To"), frame));
+            range->addWidget(criterion.to);
+            range->addStretch();
+            for (QLineEdit* bound : {criterion.text, criterion.to})
+                bound->setMaximumWidth(110);
+            grid->addLayout(range, i, 1);
+        } else if (criterion.answer) {
+            grid->addWidget(criterion.answer, i, 1, Qt::AlignLeft);
+        } else {
+            grid->addWidget(criterion.text, i, 1);
+        }
     }
     grid->setColumnStretch(1, 1);
     return frame;
@@ -384,8 +475,13 @@ void frmSearch::resetClicked()
     }
     for (const FieldCriterion& criterion : m_fields) {
         criterion.box->setChecked(false);
-        criterion.text->clear();
-        criterion.text->setReadOnly(true);
+        for (QLineEdit* text : {criterion.text, criterion.to}) {
+            if (text)
+                text->clear();
+        }
+        if (criterion.answer)
+            criterion.answer->setCurrentIndex(0);
+        criterion.lock(true);
     }
 }
 
@@ -396,20 +492,52 @@ std::optional<QList<SearchStatement::FieldCriterion>> frmSearch::fieldCriteria()
     for (const FieldCriterion& criterion : m_fields) {
         if (!criterion.box->isChecked())
             continue;
-        const QString typed = criterion.text->text().trimmed();
-        QString problem;
-        if (typed.isEmpty())
-            problem = QStringLiteral("Please type the %1 to search for.").arg(criterion.field.caption);
-        else if (criterion.field.search == BookFields::Search::Isbn)
-            problem = Isbn::problem(typed);
-        if (!problem.isEmpty()) {
-            refuse(problem + QStringLiteral("\nPlease correct it and search again."));
-            criterion.text->setFocus();
+        const std::optional<SearchStatement::FieldCriterion> ticked = fieldCriterion(criterion);
+        if (!ticked)
             return std::nullopt;
-        }
-        criteria.append({criterion.field.column, criterion.field.search, typed});
+        criteria.append(*ticked);
     }
     return criteria;
+}
+
+std::optional<SearchStatement::FieldCriterion> frmSearch::fieldCriterion(const FieldCriterion& criterion)
+{
+    const BookFields::Field& field = criterion.field;
+    SearchStatement::FieldCriterion result{field.column, field.search};
+    if (criterion.answer) {
+        result.yes = criterion.answer->currentIndex() == 0;
+        return result;
+    }
+    const auto refused = [this](const QString& problem, QLineEdit* box) {
+        refuse(problem + QStringLiteral("\nPlease correct it and search again."));
+        box->setFocus();
+        return std::nullopt;
+    };
+    const QString typed = criterion.text->text().trimmed();
+    const QString typedTo = criterion.to ? criterion.to->text().trimmed() : QString();
+    if (typed.isEmpty() && typedTo.isEmpty())
+        return refused(QStringLiteral("Please type the %1 to search for.").arg(field.caption),
+                       criterion.text);
+    if (!criterion.to) {
+        if (field.search == BookFields::Search::Isbn) {
+            if (const QString problem = Isbn::problem(typed); !problem.isEmpty())
+                return refused(problem, criterion.text);
+        }
+        result.typed = typed;
+        return result;
+    }
+    // A range: each bound typed is converted as the book screen converts the field's values.
+    const std::pair<QLineEdit*, QVariant*> bounds[] = {{criterion.text, &result.from},
+                                                       {criterion.to, &result.to}};
+    for (const auto& [box, bound] : bounds) {
+        const QString text = box->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        if (const QString problem = FieldValues::problem(field.kind, text); !problem.isEmpty())
+            return refused(problem, box);
+        *bound = FieldValues::stored(field.kind, text).value_or(QVariant());
+    }
+    return result;
 }
 
 void frmSearch::refuse(const QString& message)

@@ -11,6 +11,7 @@ class Connection;
 class DataCombo;
 class DataControl;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -49,12 +50,18 @@ private:
         QString name; // named in messages
     };
 
-    // A criterion on a book field of its own, below the six.
+    // A criterion on a book field of its own, below the six: its box and what it unlocks, a
+    // text box (a range's From box), a range's To box, or a yes/no field's answer.
     struct FieldCriterion
     {
         BookFields::Field field;
         QCheckBox* box = nullptr;
         QLineEdit* text = nullptr;
+        QLineEdit* to = nullptr;
+        QComboBox* answer = nullptr;
+        // What the box unlocks, in tab order.
+        QList<QWidget*> inputs() const;
+        void lock(bool locked) const;
     };
 
     void createControls();
@@ -64,6 +71,8 @@ private:
     // The book fields changed: their criteria are made again.
     void followBookFields();
     std::optional<QList<SearchStatement::FieldCriterion>> fieldCriteria();
+    std::optional<SearchStatement::FieldCriterion> fieldCriterion(const FieldCriterion& criterion);
+    void makeFieldInputs(FieldCriterion& criterion);
     void openLookups();
     QCheckBox* addCriterionBox(const QString& name, const QString& caption, const QString& toolTip);
     QLineEdit* addTextBox(const QString& name, const QString& toolTip, bool digits);

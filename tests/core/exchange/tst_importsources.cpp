@@ -8,9 +8,11 @@
 #include "exchange/BookImport.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
+#include "exchange/DuplicateBooks.h"
 #include "exchange/GoodreadsCsv.h"
 #include "exchange/ImportSources.h"
 #include "store/Connection.h"
+#include "store/DbError.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +66,8 @@ private slots:
     void decodesAsWritten_data();
     void decodesAsWritten();
     void decodesPiecesAsTheWhole();
+    void tellsCodePagesApart_data();
+    void tellsCodePagesApart();
     void readsEveryLineEnd_data();
     void readsEveryLineEnd();
     void findsTheSeparator_data();
@@ -78,6 +82,8 @@ private slots:
     void readsYearsAndPages();
     void unwrapsIsbns_data();
     void unwrapsIsbns();
+    void readsPublicationLines_data();
+    void readsPublicationLines();
     void readsFlagsAndHtml();
     void keepsWhatCanBeStored();
 
@@ -88,11 +94,16 @@ private slots:
     void importsOtherProgramsFiles_data();
     void importsOtherProgramsFiles();
     void keepsCalibresLongHtmlCommentWhole();
+    void takesLibraryThingsPublisherFromItsPublicationLine();
 
     void comparesTitles_data();
     void comparesTitles();
     void findsDuplicatesByIsbnThenTitleAndAuthor();
     void fillsInTheEmptyFieldsOfADuplicate();
+    void eachDuplicateAsChosen_data();
+    void eachDuplicateAsChosen();
+    void wantedBooksGoIntoTheWishList();
+    void findsLikelyDuplicatesInTheCatalogue();
 
     void goodreadsExportComesBackAsItWent();
 
@@ -148,6 +159,135 @@ void TestImportSources::decodesAsWritten()
         read += piece;
     QCOMPARE(read, text);
     QCOMPARE(file.warnings(), warnings);
+}
+
+// A file that is not UTF-8 is read in the code page its bytes tell, and said to be; short Western
+// text that uchardet takes for another Latin code page stays Windows-1252.
+void TestImportSources::tellsCodePagesApart_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("charset"); // empty: Windows-1252
+    QTest::newRow("iso-8859-2, Polish")
+        << QByteArray("Tytu\xb3;Autor;Wydawca\x0aPan Tadeusz;Mickiewicz, Adam;Ksi\xb1\xbfka i "
+                      "Wiedza\x0aLalka;Prus, Boles\xb3"
+                      "aw;Czytelnik\x0aQuo vadis;Sienkiewicz, Henryk;Pa\xf1stwowy Instytut Wydawniczy\x0a")
+        << QStringLiteral("Tytuł;Autor;Wydawca\nPan Tadeusz;Mickiewicz, Adam;Książka i Wiedza\nLalka;Prus, "
+                          "Bolesław;Czytelnik\nQuo vadis;Sienkiewicz, Henryk;Państwowy Instytut Wydawniczy\n")
+        << QByteArray("ISO-8859-2");
+    QTest::newRow("windows-1250, Polish")
+        << QByteArray("Tytu\xb3;Autor;Wydawca\x0aPan Tadeusz;Mickiewicz, Adam;Ksi\xb9\xbfka i "
+                      "Wiedza\x0aLalka;Prus, Boles\xb3"
+                      "aw;Czytelnik\x0aQuo vadis;Sienkiewicz, Henryk;Pa\xf1stwowy Instytut Wydawniczy\x0a")
+        << QStringLiteral("Tytuł;Autor;Wydawca\nPan Tadeusz;Mickiewicz, Adam;Książka i Wiedza\nLalka;Prus, "
+                          "Bolesław;Czytelnik\nQuo vadis;Sienkiewicz, Henryk;Państwowy Instytut Wydawniczy\n")
+        << QByteArray("WINDOWS-1250");
+    QTest::newRow("koi8-r, Russian")
+        << QByteArray("\xee\xc1\xda\xd7\xc1\xce\xc9\xc5;\xe1\xd7\xd4\xcf\xd2;"
+                      "\xe9\xda\xc4\xc1\xd4\xc5\xcc\xd8\xd3\xd4\xd7\xcf\x0a\xf7\xcf\xca\xce\xc1 \xc9 "
+                      "\xcd\xc9\xd2;\xf4\xcf\xcc\xd3\xd4\xcf\xca, "
+                      "\xec\xc5\xd7;\xe8\xd5\xc4\xcf\xd6\xc5\xd3\xd4\xd7\xc5\xce\xce\xc1\xd1 "
+                      "\xcc\xc9\xd4\xc5\xd2\xc1\xd4\xd5\xd2\xc1\x0a\xed\xc1\xd3\xd4\xc5\xd2 \xc9 "
+                      "\xed\xc1\xd2\xc7\xc1\xd2\xc9\xd4\xc1;\xe2\xd5\xcc\xc7\xc1\xcb\xcf\xd7, "
+                      "\xed\xc9\xc8\xc1\xc9\xcc;\xe1\xda\xc2\xd5\xcb\xc1\x0a")
+        << QStringLiteral("Название;Автор;Издательство\nВойна и мир;Толстой, Лев;Художественная "
+                          "литература\nМастер и Маргарита;Булгаков, Михаил;Азбука\n")
+        << QByteArray("KOI8-R");
+    QTest::newRow("windows-1251, Russian")
+        << QByteArray("\xcd\xe0\xe7\xe2\xe0\xed\xe8\xe5;\xc0\xe2\xf2\xee\xf0;"
+                      "\xc8\xe7\xe4\xe0\xf2\xe5\xeb\xfc\xf1\xf2\xe2\xee\x0a\xc2\xee\xe9\xed\xe0 \xe8 "
+                      "\xec\xe8\xf0;\xd2\xee\xeb\xf1\xf2\xee\xe9, "
+                      "\xcb\xe5\xe2;\xd5\xf3\xe4\xee\xe6\xe5\xf1\xf2\xe2\xe5\xed\xed\xe0\xff "
+                      "\xeb\xe8\xf2\xe5\xf0\xe0\xf2\xf3\xf0\xe0\x0a\xcc\xe0\xf1\xf2\xe5\xf0 \xe8 "
+                      "\xcc\xe0\xf0\xe3\xe0\xf0\xe8\xf2\xe0;\xc1\xf3\xeb\xe3\xe0\xea\xee\xe2, "
+                      "\xcc\xe8\xf5\xe0\xe8\xeb;\xc0\xe7\xe1\xf3\xea\xe0\x0a")
+        << QStringLiteral("Название;Автор;Издательство\nВойна и мир;Толстой, Лев;Художественная "
+                          "литература\nМастер и Маргарита;Булгаков, Михаил;Азбука\n")
+        << QByteArray("WINDOWS-1251");
+    QTest::newRow("shift_jis, Japanese")
+        << QByteArray("\x83^\x83"
+                      "C\x83g\x83\x8b,\x92\x98\x8e\xd2,"
+                      "\x8fo\x94\xc5\x8e\xd0\x0a\x8c\xe1\x94y\x82\xcd\x94L\x82\xc5\x82\xa0\x82\xe9,"
+                      "\x89\xc4\x96\xda\x9f\xf9\x90\xce,\x8a\xe2\x94g\x8f\x91\x93X\x0a\x90\xe1\x8d\x91,"
+                      "\x90\xec\x92[\x8dN\x90\xac,\x90V\x92\xaa\x8e\xd0\x0a")
+        << QStringLiteral("タイトル,著者,出版社\n吾輩は猫である,夏目漱石,岩波書店\n雪国,川端康成,新潮社\n")
+        << QByteArray("SHIFT_JIS");
+    QTest::newRow("euc-jp, Japanese")
+        << QByteArray("\xa5\xbf\xa5\xa4\xa5\xc8\xa5\xeb,\xc3\xf8\xbc\xd4,"
+                      "\xbd\xd0\xc8\xc7\xbc\xd2\x0a\xb8\xe3\xc7\xda\xa4\xcf\xc7\xad\xa4\xc7\xa4\xa2\xa4\xeb,"
+                      "\xb2\xc6\xcc\xdc\xde\xfb\xc0\xd0,\xb4\xe4\xc7\xc8\xbd\xf1\xc5\xb9\x0a\xc0\xe3\xb9\xf1,"
+                      "\xc0\xee\xc3\xbc\xb9\xaf\xc0\xae,\xbf\xb7\xc4\xac\xbc\xd2\x0a")
+        << QStringLiteral("タイトル,著者,出版社\n吾輩は猫である,夏目漱石,岩波書店\n雪国,川端康成,新潮社\n")
+        << QByteArray("EUC-JP");
+    QTest::newRow("gb18030, Chinese")
+        << QByteArray("\xca\xe9\xc3\xfb,\xd7\xf7\xd5\xdf,"
+                      "\xb3\xf6\xb0\xe6\xc9\xe7\x0a\xba\xec\xc2\xa5\xc3\xce,\xb2\xdc\xd1\xa9\xc7\xdb,"
+                      "\xc8\xcb\xc3\xf1\xce\xc4\xd1\xa7\xb3\xf6\xb0\xe6\xc9\xe7\x0a\xce\xf7\xd3\xce\xbc\xc7,"
+                      "\xce\xe2\xb3\xd0\xb6\xf7,\xd6\xd0\xbb\xaa\xca\xe9\xbe\xd6\x0a")
+        << QStringLiteral("书名,作者,出版社\n红楼梦,曹雪芹,人民文学出版社\n西游记,吴承恩,中华书局\n")
+        << QByteArray("GB18030");
+    QTest::newRow("iso-8859-7, Greek")
+        << QByteArray("\xd4\xdf\xf4\xeb\xef\xf2;"
+                      "\xd3\xf5\xe3\xe3\xf1\xe1\xf6\xdd\xe1\xf2\x0a\xcf\xe4\xfd\xf3\xf3\xe5\xe9\xe1;"
+                      "\xbc\xec\xe7\xf1\xef\xf2\x0a\xc6\xef\xf1\xec\xf0\xdc\xf2;"
+                      "\xca\xe1\xe6\xe1\xed\xf4\xe6\xdc\xea\xe7\xf2, \xcd\xdf\xea\xef\xf2\x0a")
+        << QStringLiteral("Τίτλος;Συγγραφέας\nΟδύσσεια;Όμηρος\nΖορμπάς;Καζαντζάκης, Νίκος\n")
+        << QByteArray("ISO-8859-7");
+    QTest::newRow("short German, still windows-1252")
+        << QByteArray("Titel;Autor\x0a\xdc"
+                      "ber die Br\xfc"
+                      "cke;M\xfcller\x0a")
+        << QStringLiteral("Titel;Autor\nÜber die Brücke;Müller\n") << QByteArray("");
+    QTest::newRow("short Spanish, still windows-1252")
+        << QByteArray("\xd1"
+                      "and\xfa;Se\xf1or\x0a"
+                      "A\xf1o;Espa\xf1"
+                      "a\x0a")
+        << QStringLiteral("Ñandú;Señor\nAño;España\n") << QByteArray("");
+    QTest::newRow("short French, still windows-1252")
+        << QByteArray("Titre,Auteur,\xc9"
+                      "diteur\x0aL'\xc9tranger,Camus,Gallimard\x0aLes Mis\xe9rables,Hugo,Lacroix\x0a\xc0 la "
+                      "recherche du temps perdu,Proust,Grasset\x0a")
+        << QStringLiteral("Titre,Auteur,Éditeur\nL'Étranger,Camus,Gallimard\nLes Misérables,Hugo,Lacroix\nÀ "
+                          "la recherche du temps perdu,Proust,Grasset\n")
+        << QByteArray("");
+}
+
+void TestImportSources::tellsCodePagesApart()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, charset);
+    Csv::EncodingGuess guess;
+    guess.add(bytes);
+    QCOMPARE(guess.encoding(), charset.isEmpty() ? Csv::Encoding::Windows1252 : Csv::Encoding::Detected);
+    QCOMPARE(guess.charset(), charset);
+    QCOMPARE(Csv::decode(bytes), text);
+
+    // A file read a piece at a time, a character of two bytes cut between them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("books.csv"));
+    writeFile(path, bytes);
+    Csv::FileText file;
+    QString error;
+    QVERIFY2(file.open(path, &error), qPrintable(error));
+    QString read;
+    for (QString piece = file.next(); !piece.isEmpty(); piece = file.next())
+        read += piece;
+    QCOMPARE(read, text);
+    const QStringList said =
+        charset.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("the file is not UTF-8; it was read as %1, as its bytes tell")
+                              .arg(QString::fromLatin1(charset))};
+    QCOMPARE(file.warnings(), said);
+    for (qsizetype cut = 1; cut < bytes.size(); cut += 7) {
+        Csv::Decoder decoder(guess.encoding(), guess.charset());
+        QString pieces = decoder.decode(QByteArrayView(bytes).first(cut));
+        pieces += decoder.decode(QByteArrayView(bytes).sliced(cut));
+        pieces += decoder.finish();
+        QCOMPARE(pieces, text);
+    }
 }
 
 // A character cut between two pieces of the file is read whole, in every encoding.
@@ -390,6 +530,44 @@ void TestImportSources::unwrapsIsbns()
     QFETCH(QString, text);
     QFETCH(QStringList, isbns);
     QCOMPARE(CellValues::isbnsOf(text), isbns);
+}
+
+void TestImportSources::readsPublicationLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("publisher");
+    QTest::addColumn<int>("year");
+    QTest::newRow("librarything") << "Allen & Unwin (1954), Edition: 1st, Hardcover, 423 pages"
+                                  << ""
+                                  << "Allen & Unwin" << 1954;
+    QTest::newRow("comma in the name") << "Farrar, Straus and Giroux (2005), Paperback"
+                                       << ""
+                                       << "Farrar, Straus and Giroux" << 2005;
+    QTest::newRow("place before a colon") << "London: Allen & Unwin, 1954."
+                                          << "London"
+                                          << "Allen & Unwin" << 1954;
+    QTest::newRow("spaced colon, copyright year") << "New York : Ballantine Books (c1965)"
+                                                  << "New York"
+                                                  << "Ballantine Books" << 1965;
+    QTest::newRow("no year") << "Penguin Books, Paperback"
+                             << ""
+                             << "Penguin Books" << 0;
+    QTest::newRow("name ending in a full stop") << "Faber & Faber Ltd. (1961)"
+                                                << ""
+                                                << "Faber & Faber Ltd." << 1961;
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << 0;
+}
+
+void TestImportSources::readsPublicationLines()
+{
+    QFETCH(QString, line);
+    const CellValues::Publication publication = CellValues::publicationOf(line);
+    QTEST(publication.place, "place");
+    QTEST(publication.publisher, "publisher");
+    QTEST(publication.year, "year");
 }
 
 void TestImportSources::readsFlagsAndHtml()
@@ -700,6 +878,30 @@ void TestImportSources::keepsCalibresLongHtmlCommentWhole()
              QStringLiteral("Primera edición, leve desgaste (lomo dañado) en el lomo."));
 }
 
+// LibraryThing names the publisher only in its "Publication" line; a column of the file's own
+// (a publisher the user mapped) wins over it.
+void TestImportSources::takesLibraryThingsPublisherFromItsPublicationLine()
+{
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readFile(sourceFile("librarything_export.tsv"), &source, &error), qPrintable(error));
+    TempCatalogue catalogue;
+    const auto connection = catalogue.connect();
+    BookImport::Mapping mapping = BookImport::guessMapping(source.header);
+    BookImport::Plan plan = BookImport::plan(*connection, source, mapping);
+    QCOMPARE(plan.rows.size(), 2);
+    QCOMPARE(plan.rows[0].book.publisher, QStringLiteral("HarperCollins"));
+    QCOMPARE(plan.rows[0].book.published, 2005);
+    QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
+    QCOMPARE(plan.rows[1].book.published, 1967);
+
+    BookImport::assign(mapping, int(source.header.indexOf(QStringLiteral("Source"))), BookCsv::Publisher);
+    source.rows[0].fields[source.header.indexOf(QStringLiteral("Source"))].text = QStringLiteral("Harper");
+    plan = BookImport::plan(*connection, source, mapping);
+    QCOMPARE(plan.rows[0].book.publisher, QStringLiteral("Harper"));
+    QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
+}
+
 void TestImportSources::comparesTitles_data()
 {
     QTest::addColumn<QString>("title");
@@ -853,6 +1055,229 @@ void TestImportSources::fillsInTheEmptyFieldsOfADuplicate()
     QCOMPARE(emma.value(4).toString(), QStringLiteral("Penguin Classics"));
     QCOMPARE(emma.value(5).toString(), QStringLiteral("Soft Back"));  // kept
     QCOMPARE(emma.value(6).toString(), QStringLiteral("0306406152")); // kept in its own form
+}
+
+namespace {
+
+using Choices = QHash<int, BookImport::DuplicateChoice>;
+
+// Each book of the catalogue as "title|year|notes", in the order they were added.
+QStringList booksOf(const TempCatalogue& catalogue)
+{
+    QStringList books;
+    const auto connection = catalogue.connect();
+    QSqlQuery rows = connection->select(QStringLiteral(
+        "select BookDescription, BookWhenPublished, ifnull(BookNotes, '') from tblBook order by BookID"));
+    while (rows.next())
+        books << QStringLiteral("%1|%2|%3")
+                     .arg(rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString());
+    return books;
+}
+
+} // namespace
+
+void TestImportSources::eachDuplicateAsChosen_data()
+{
+    QTest::addColumn<bool>("importAll");
+    QTest::addColumn<bool>("fillAll");
+    QTest::addColumn<Choices>("choices");
+    QTest::addColumn<QStringList>("books");
+    using C = BookImport::DuplicateChoice;
+    // The catalogue holds Emma (ISBN, no year, notes "Mine") and Sanditon (no notes). The file:
+    // line 2 Emma by its ISBN, line 3 Sanditon by title and author, line 4 Persuasion (new),
+    // line 5 Persuasion again.
+    const QString emma = QStringLiteral("Emma|0|Mine");
+    const QString emmaFilled = QStringLiteral("Emma|1816|Mine");
+    const QString emmaAgain = QStringLiteral("Emma|1816|Theirs");
+    const QString sanditon = QStringLiteral("Sanditon|0|");
+    const QString sanditonFilled = QStringLiteral("Sanditon|1925|Unfinished");
+    const QString sanditonAgain = QStringLiteral("Sanditon|1925|Unfinished");
+    const QString persuasion = QStringLiteral("Persuasion|1817|");
+    QTest::newRow("every one skipped, as before")
+        << false << false << Choices{} << QStringList{emma, sanditon, persuasion};
+    QTest::newRow("every one imported")
+        << true << false << Choices{}
+        << QStringList{emma, sanditon, emmaAgain, sanditonAgain, persuasion, persuasion};
+    // A duplicate within the file has no catalogue's book to fill: it is skipped.
+    QTest::newRow("every one filled in")
+        << false << true << Choices{} << QStringList{emmaFilled, sanditonFilled, persuasion};
+    QTest::newRow("one of each") << false << false
+                                 << Choices{{2, C::FillEmptyFields}, {3, C::ImportAnyway}, {5, C::Skip}}
+                                 << QStringList{emmaFilled, sanditon, sanditonAgain, persuasion};
+    QTest::newRow("a row's own choice before every row's")
+        << true << false << Choices{{2, C::Skip}, {3, C::FillEmptyFields}}
+        << QStringList{emma, sanditonFilled, persuasion, persuasion};
+    QTest::newRow("filling asked of a duplicate in the file skips it")
+        << false << false << Choices{{5, C::FillEmptyFields}} << QStringList{emma, sanditon, persuasion};
+}
+
+// What becomes of each duplicate is the row's own choice, or else the one for every row; the
+// window's plan and the file read twice (the command line's) carry the choices out alike.
+void TestImportSources::eachDuplicateAsChosen()
+{
+    QFETCH(bool, importAll);
+    QFETCH(bool, fillAll);
+    QFETCH(Choices, choices);
+    QFETCH(QStringList, books);
+    const QByteArray text = "Title,Author,ISBN,Year,Notes\n"
+                            "Emma,Jane Austen,9780306406157,1816,Theirs\n"
+                            "Sanditon,\"Austen, J.\",,1925,Unfinished\n"
+                            "Persuasion,Jane Austen,,1817,\n"
+                            "Persuasion,Jane Austen,,1817,\n";
+    BookImport::Options options;
+    options.importDuplicates = importAll;
+    options.fillEmptyFields = fillAll;
+    options.choices = choices;
+    for (const bool twoPasses : {false, true}) {
+        TempCatalogue catalogue;
+        const int emma = catalogue.addBook(QStringLiteral("Emma"));
+        catalogue.exec(
+            QStringLiteral("update tblBook set BookISBN = '0306406152', BookNotes = 'Mine' where BookID = ?"),
+            {emma});
+        const int sanditon = catalogue.addBook(QStringLiteral("Sanditon"));
+        const int austen = catalogue.addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+        catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {sanditon, austen});
+        const auto connection = catalogue.connect();
+        QString error;
+        if (twoPasses) {
+            const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.csv"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            BookImport::FileImport import;
+            QVERIFY2(import.open(path, &error), qPrintable(error));
+            BookImport::Checked checked;
+            QVERIFY2(import.check(*connection, BookImport::guessMapping(import.header()), &checked, &error),
+                     qPrintable(error));
+            QCOMPARE(checked.duplicates, 3);
+            import.run(*connection, options);
+        } else {
+            BookImport::Source source;
+            QVERIFY2(BookImport::readText(QString::fromUtf8(text), &source, &error), qPrintable(error));
+            const BookImport::Plan plan =
+                BookImport::plan(*connection, source, BookImport::guessMapping(source.header));
+            QCOMPARE(plan.duplicates(), 3);
+            BookImport::run(*connection, plan, options);
+        }
+        QCOMPARE(booksOf(catalogue), books);
+    }
+}
+
+// Offered a Goodreads file, the import puts the books on its "to-read" shelf into the wish list
+// and the others among the books; imported again, no wish is listed twice. Not asked to, every
+// row is a book.
+void TestImportSources::wantedBooksGoIntoTheWishList()
+{
+    const QByteArray text = "Book Id,Title,Author,Author l-f,Additional Authors,Publisher,Exclusive Shelf\n"
+                            "1,Matilda,Roald Dahl,\"Dahl, Roald\",,Puffin,read\n"
+                            "2,Middlemarch,George Eliot,\"Eliot, George\",,,to-read\n"
+                            "3,The BFG,Roald Dahl,\"Dahl, Roald\",Quentin Blake,Cape,To-Read\n";
+    for (const bool twoPasses : {false, true}) {
+        TempCatalogue catalogue;
+        const auto connection = catalogue.connect();
+        const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("goodreads.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        const auto import = [&](bool intoWishList) {
+            BookImport::Options options;
+            options.wantedIntoWishList = intoWishList;
+            QString error;
+            if (twoPasses) {
+                BookImport::FileImport read;
+                if (!read.open(path, &error))
+                    qFatal("%s", qPrintable(error));
+                BookImport::Checked checked;
+                read.check(*connection, BookImport::guessMapping(read.header()), &checked, &error);
+                return read.run(*connection, options);
+            }
+            BookImport::Source source;
+            BookImport::readFile(path, &source, &error);
+            return BookImport::run(
+                *connection, BookImport::plan(*connection, source, BookImport::guessMapping(source.header)),
+                options);
+        };
+        BookImport::Result result = import(true);
+        QCOMPARE(result.imported, 1);
+        QCOMPARE(result.wishesAdded, 2);
+        QVERIFY2(BookImport::summary(result).contains(QStringLiteral("2 books put into the wish list")),
+                 qPrintable(BookImport::summary(result)));
+        QCOMPARE(booksOf(catalogue), QStringList{"Matilda|0|"});
+        QSqlQuery wishes = connection->select(QStringLiteral(
+            "select WishTitle, WishAuthors, ifnull(WishPublisher, '') from tblWish order by WishID"));
+        QStringList listed;
+        while (wishes.next())
+            listed << QStringLiteral("%1|%2|%3")
+                          .arg(wishes.value(0).toString(), wishes.value(1).toString(),
+                               wishes.value(2).toString());
+        QCOMPARE(listed,
+                 (QStringList{"Middlemarch|Eliot, George|", "The BFG|Dahl, Roald; Blake, Quentin|Cape"}));
+
+        result = import(true);
+        QCOMPARE(result.wishesAdded, 0);
+        QCOMPARE(result.wishesListed, 2);
+        QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblWish")).toInt(), 2);
+
+        result = import(false); // Matilda is skipped as a duplicate now
+        QCOMPARE(result.imported, 2);
+        QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblWish")).toInt(), 2);
+    }
+}
+
+// The catalogue's likely duplicates are its pairs of books of one ISBN (either form) or of one
+// title and author written otherwise; a pair dismissed stays dismissed, and goes with its book.
+void TestImportSources::findsLikelyDuplicatesInTheCatalogue()
+{
+    TempCatalogue catalogue;
+    const auto book = [&](const char* title, const char* surname, const char* isbn = "") {
+        const int id = catalogue.addBook(QString::fromUtf8(title));
+        if (*isbn)
+            catalogue.exec(QStringLiteral("update tblBook set BookISBN = ? where BookID = ?"),
+                           {QString::fromLatin1(isbn), id});
+        if (*surname) {
+            const int author = catalogue.addAuthor(QString(), QString::fromUtf8(surname));
+            catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {id, author});
+        }
+        return qlonglong(id);
+    };
+    const qlonglong rings = book("The Lord of the Rings", "Tolkien", "0007203543");
+    const qlonglong ringsAgain = book("Lord of the rings, The", "TOLKIEN");
+    const qlonglong herr = book("Der Herr der Ringe", "", "978-0-00-720354-3");
+    const qlonglong soledad = book("Cien años de soledad", "García Márquez");
+    const qlonglong soledadAgain = book("Cien Anos de Soledad!", "Garcia Marquez");
+    book("Emma", "Austen");
+    book("Emma", "Tennant"); // another author: another book
+    book("Persuasion", "Austen");
+
+    using M = DuplicateBooks::Match;
+    const auto connection = catalogue.connect();
+    QList<DuplicateBooks::Pair> expected{{rings, ringsAgain, M::TitleAndAuthor},
+                                         {rings, herr, M::Isbn},
+                                         {soledad, soledadAgain, M::TitleAndAuthor}};
+    const auto pairsMatch = [](const QList<DuplicateBooks::Pair>& found,
+                               const QList<DuplicateBooks::Pair>& wanted) {
+        if (found.size() != wanted.size())
+            return false;
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (!(found[i] == wanted[i]) || found[i].matchedBy != wanted[i].matchedBy)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(pairsMatch(DuplicateBooks::likelyPairs(*connection), expected));
+
+    DuplicateBooks::dismiss(*connection, {ringsAgain, rings, M::TitleAndAuthor}); // either order
+    DuplicateBooks::dismiss(*connection, {rings, ringsAgain, M::TitleAndAuthor}); // twice is once
+    QCOMPARE(DuplicateBooks::dismissedCount(*connection), 1);
+    expected.removeFirst();
+    QVERIFY(pairsMatch(DuplicateBooks::likelyPairs(*catalogue.connect()), expected));
+    // A pair of one book is no pair.
+    QVERIFY_THROWS_EXCEPTION(DbError, DuplicateBooks::dismiss(*connection, {rings, rings, M::Isbn}));
+
+    catalogue.exec(QStringLiteral("delete from tblBook where BookID = ?"), {ringsAgain});
+    QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
 }
 
 void TestImportSources::marksFormulasForSpreadsheets_data()

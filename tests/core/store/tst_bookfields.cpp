@@ -114,6 +114,45 @@ private slots:
             QVERIFY(Isbn::storedForms(isbn10).contains(stored));
     }
 
+    // An ISBN is shown with hyphens where the agency's ranges end its parts; a number of a range
+    // the table does not know, or no ISBN at all, as it was given.
+    void isbnGrouped_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English, three-digit registrant") << "9780306406157"
+                                                         << "978-0-306-40615-7";
+        QTest::newRow("its ISBN-10") << "0306406152"
+                                     << "0-306-40615-2";
+        QTest::newRow("ISBN-10 ending in X") << "080442957X"
+                                             << "0-8044-2957-X";
+        QTest::newRow("English, five-digit registrant") << "9781843560289"
+                                                        << "978-1-84356-028-9";
+        QTest::newRow("German, two-digit registrant") << "9783161484100"
+                                                      << "978-3-16-148410-0";
+        QTest::newRow("979, French") << "9791090636071"
+                                     << "979-10-90636-07-1";
+        QTest::newRow("five-digit group") << "9789995383824"
+                                          << "978-99953-838-2-4";
+        QTest::newRow("a music number (979-0), no ISBN range") << "9790260000438"
+                                                               << "9790260000438";
+        QTest::newRow("a group not given out") << "9786700000007"
+                                               << "9786700000007";
+        QTest::newRow("wrong check digit") << "9780306406158"
+                                           << "9780306406158";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void isbnGrouped()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(Isbn::grouped(stored), shown);
+        // The grouped form is the same number: it is stored, and found, as the digits were.
+        QCOMPARE(Isbn::compact(Isbn::grouped(stored)), stored);
+        QVERIFY(Isbn::rangesDate().contains(QLatin1String("20")));
+    }
+
     // Every column of tblBook is described, in the table's order, once.
     void everyColumnIsDescribedOnce()
     {

@@ -231,7 +231,7 @@ void tst_booklookup::booksAreAddedByScanningOneAfterAnother()
         }(),
         10000);
     QVERIFY(books->isAdding());
-    QCOMPARE(child<QLineEdit>(books, "txtISBN")->text(), QStringLiteral("9780261102217"));
+    QCOMPARE(child<QLineEdit>(books, "txtISBN")->text(), QStringLiteral("978-0-261-10221-7"));
     QCOMPARE(child<QPlainTextEdit>(books, "txtDescription")->toPlainText(),
              QStringLiteral("The Hobbit: or There and Back Again"));
     // The next book is scanned while the first is still being added: it waits its turn.

@@ -45,6 +45,7 @@ private slots:
     void columnChooserShowsFurtherColumnsAndRemembersThem();
     void onLoanToShowsWhoHasTheBook();
     void furtherColumnsSort();
+    void isbnColumnShowsTheNumberGrouped();
     void listingReadsAFieldOfATableMadeHere();
 
     void trees_data();
@@ -288,6 +289,29 @@ void tst_browse::furtherColumnsSort()
     clickHeader(8);
     QCOMPARE(titles().mid(0, 3), (QStringList{"Master and Commander", "Emma", "Orphan Annals"}));
     QCOMPARE(model->text(0, 8), QStringLiteral("10"));
+}
+
+// The ISBN column shows the number grouped, as it is printed in the book; one of a range the
+// agency has not given out as it is kept.
+void tst_browse::isbnColumnShowsTheNumberGrouped()
+{
+    const auto set = [this](const QString& title, const QString& isbn) {
+        m_catalogue->file.exec(QStringLiteral("update tblBook set BookISBN = ? where BookID = ?"),
+                               {isbn, id(title)});
+    };
+    set("Emma", "0306406152");
+    set("Orphan Annals", "9780140449136");
+    set("Master and Commander", "9786700000007");
+    frmBookListing* listing = openListing();
+    auto* list = listing->findChild<QTreeView*>(QStringLiteral("lstBookList"));
+    listing->showColumns(listing->shownColumns() + QStringList{"BookISBN"});
+    auto* model = qobject_cast<BookListModel*>(list->model());
+    const auto isbnOf = [&](const QString& title) {
+        return model->text(model->shownRowOfKey(QStringLiteral("B%1").arg(id(title))), 7);
+    };
+    QCOMPARE(isbnOf("Emma"), QStringLiteral("0-306-40615-2"));
+    QCOMPARE(isbnOf("Orphan Annals"), QStringLiteral("978-0-14-044913-6"));
+    QCOMPARE(isbnOf("Master and Commander"), QStringLiteral("9786700000007"));
 }
 
 void tst_browse::listingRows()

@@ -6,18 +6,21 @@
 #include "record/RecordStatusBar.h"
 #include "search/frmSearch.h"
 #include "store/CurrentCatalogue.h"
+#include "store/OwnFields.h"
 #include "window/Settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using TestSupport::ModalAnswerer;
@@ -62,6 +65,10 @@ private slots:
     void fieldCriteriaFindBooks();
     void fieldCriteriaRefuseWhatCannotMatch_data();
     void fieldCriteriaRefuseWhatCannotMatch();
+    void ownFieldCriteriaOfEveryKind_data();
+    void ownFieldCriteriaOfEveryKind();
+    void ownFieldCriteriaRefuseWhatIsNoValue_data();
+    void ownFieldCriteriaRefuseWhatIsNoValue();
 
 private:
     frmSearch* screen() const { return m_search; }
@@ -76,6 +83,12 @@ private:
     // Presses Search and answers the result prompt; returns the texts of every box shown.
     QStringList runSearch(bool ok = true);
     QList<int> books(const QStringList& titles) const;
+    // Gives the catalogue a field of one's own of every kind, with values for some books, and
+    // opens the search again to show them.
+    void addFieldsOfEveryKind();
+    // Ticks and fills the criteria "Own2=Yes", "Own4From=2024-01-01", ...; pasted past the key
+    // filters with `pasted`.
+    void fillOwnCriteria(const QStringList& criteria, bool pasted = false);
 
     std::unique_ptr<SmallCatalogue> m_catalogue;
     std::unique_ptr<SearchDesk> m_desk;
@@ -567,6 +580,10 @@ void tst_search::fieldCriteriaFindBooks_data()
     QTest::newRow("ISBN-10 finds the ISBN-13 kept")
         << QStringList{"ISBN=0-14-044913-2"} << QStringList{"Orphan Annals"};
     QTest::newRow("ISBN as kept") << QStringList{"ISBN=0306406152"} << QStringList{"Emma"};
+    // As the book screen and the listing show them.
+    QTest::newRow("ISBN-13 as shown")
+        << QStringList{"ISBN=978-0-14-044913-6"} << QStringList{"Orphan Annals"};
+    QTest::newRow("ISBN-10 as shown") << QStringList{"ISBN=0-306-40615-2"} << QStringList{"Emma"};
     QTest::newRow("series, part of it, any case")
         << QStringList{"Series=maturin"} << QStringList{"Master and Commander"};
     QTest::newRow("series with a wildcard")
@@ -637,6 +654,122 @@ void tst_search::fieldCriteriaRefuseWhatCannotMatch()
     QVERIFY2(shown[0].contains(said), qPrintable(shown[0]));
     QCOMPARE(hitList(m_catalogue->file), QList<int>{99});
     QVERIFY(!m_desk->bookScreen());
+}
+
+void tst_search::addFieldsOfEveryKind()
+{
+    using K = BookFields::Kind;
+    {
+        const std::unique_ptr<Connection> connection = m_catalogue->file.connect();
+        OwnFields::add(*connection, QStringLiteral("Binder"), K::Text);                     // BookOwn1
+        OwnFields::add(*connection, QStringLiteral("Inscribed"), K::Flag);                  // BookOwn2
+        OwnFields::add(*connection, QStringLiteral("Jacket"), K::Choice, {"Fine", "Worn"}); // BookOwn3
+        OwnFields::add(*connection, QStringLiteral("Rebound"), K::Date);                    // BookOwn4
+        OwnFields::add(*connection, QStringLiteral("Valuation"), K::Money);                 // BookOwn5
+        OwnFields::add(*connection, QStringLiteral("Bought in"), K::Year);                  // BookOwn6
+        OwnFields::add(*connection, QStringLiteral("Copies"), K::WholeNumber);              // BookOwn7
+    }
+    const auto set = [this](const QString& title, const QString& values) {
+        m_catalogue->file.exec(QStringLiteral("update tblBook set %1 where BookID = ?").arg(values),
+                               {m_catalogue->book.value(title)});
+    };
+    set("Emma", "BookOwn1 = 'Zaehnsdorf', BookOwn2 = 1, BookOwn3 = 'Fine', BookOwn4 = '2024-03-31', "
+                "BookOwn5 = 12.5, BookOwn6 = 1999, BookOwn7 = 2");
+    set("Orphan Annals",
+        "BookOwn2 = 1, BookOwn4 = '2023-12-01', BookOwn5 = 250, BookOwn6 = 2005, BookOwn7 = 1");
+    set("Master and Commander", "BookOwn3 = 'Worn', BookOwn5 = 99.99, BookOwn6 = 2010");
+    set("Alpha History", "BookOwn1 = 'Sangorski & Sutcliffe', BookOwn4 = '2024-01-15', BookOwn7 = 3");
+    m_desk.reset();
+    m_desk = std::make_unique<SearchDesk>(m_catalogue->file.path());
+    m_search = qobject_cast<frmSearch*>(m_desk->show(QStringLiteral("frmSearch")));
+    QVERIFY(m_search);
+}
+
+void tst_search::fillOwnCriteria(const QStringList& criteria, bool pasted)
+{
+    static const QRegularExpression stemOf(QStringLiteral("^Own\\d+"));
+    for (const QString& criterion : criteria) {
+        const QString input = criterion.section(u'=', 0, 0);
+        const QString text = criterion.section(u'=', 1);
+        const QString box = QStringLiteral("chk") + stemOf.match(input).captured();
+        if (!control<QCheckBox>(box)->isChecked())
+            tick(box);
+        if (text == QLatin1String("Yes") || text == QLatin1String("No")) {
+            auto* answer = control<QComboBox>(QStringLiteral("cbo") + input);
+            QVERIFY(answer->isEnabled());
+            answer->setCurrentText(text);
+        } else if (pasted) {
+            paste(QStringLiteral("txt") + input, text);
+        } else {
+            type(QStringLiteral("txt") + input, text);
+        }
+    }
+}
+
+// Every kind of field of one's own is a criterion below the six: text by part of it, a
+// choice, yes or no, a day, an amount, a year and a number from one bound to another.
+void tst_search::ownFieldCriteriaOfEveryKind_data()
+{
+    QTest::addColumn<QStringList>("criteria");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("text, part of it, any case")
+        << QStringList{"Own1=sangorski"} << QStringList{"Alpha History"};
+    QTest::newRow("yes") << QStringList{"Own2=Yes"} << QStringList{"Emma", "Orphan Annals"};
+    QTest::newRow("no") << QStringList{"Own2=No"}
+                        << QStringList{"Master and Commander", "Alpha History", "Smith Family Album"};
+    QTest::newRow("a choice") << QStringList{"Own3=Worn"} << QStringList{"Master and Commander"};
+    QTest::newRow("days typed either way")
+        << QStringList{"Own4From=2024-01-01", "Own4To=31/03/2024"} << QStringList{"Emma", "Alpha History"};
+    QTest::newRow("days from one on") << QStringList{"Own4From=2024-02-01"} << QStringList{"Emma"};
+    QTest::newRow("amounts with pence")
+        << QStringList{"Own5From=12.50", "Own5To=100"} << QStringList{"Emma", "Master and Commander"};
+    QTest::newRow("amount up to, in pence")
+        << QStringList{"Own5From=12.51", "Own5To=99.99"} << QStringList{"Master and Commander"};
+    QTest::newRow("years") << QStringList{"Own6From=2000", "Own6To=2010"}
+                           << QStringList{"Orphan Annals", "Master and Commander"};
+    QTest::newRow("a number exactly")
+        << QStringList{"Own7From=3", "Own7To=3"} << QStringList{"Alpha History"};
+    QTest::newRow("two criteria together") << QStringList{"Own2=Yes", "Own7From=2"} << QStringList{"Emma"};
+    QTest::newRow("with one of the six") << QStringList{"Own2=Yes"} << QStringList{"Emma"};
+}
+
+void tst_search::ownFieldCriteriaOfEveryKind()
+{
+    QFETCH(QStringList, criteria);
+    QFETCH(QStringList, found);
+    addFieldsOfEveryKind();
+    fillOwnCriteria(criteria);
+    if (QString(QTest::currentDataTag()) == QLatin1String("with one of the six")) {
+        tick(QStringLiteral("chkTitle"));
+        type(QStringLiteral("txtTitle"), QStringLiteral("Emma"));
+    }
+    const QStringList shown = runSearch();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(screen()->hitCount(), found.size());
+    QCOMPARE(hitList(m_catalogue->file), books(found));
+}
+
+void tst_search::ownFieldCriteriaRefuseWhatIsNoValue_data()
+{
+    QTest::addColumn<QStringList>("criteria");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no day") << QStringList{"Own4From=31/13/2024"} << "31/13/2024 is not a date";
+    QTest::newRow("no amount, pasted") << QStringList{"Own5To=12.5.0"} << "12.5.0 is not an amount of money";
+    QTest::newRow("no number, pasted") << QStringList{"Own7From=two"} << "two is not a whole number";
+    QTest::newRow("neither bound") << QStringList{"Own6From="} << "Please type the Bought in";
+}
+
+void tst_search::ownFieldCriteriaRefuseWhatIsNoValue()
+{
+    QFETCH(QStringList, criteria);
+    QFETCH(QString, said);
+    addFieldsOfEveryKind();
+    m_catalogue->file.exec(QStringLiteral("insert into tblCriteriaHits (BookID) values (99)"));
+    fillOwnCriteria(criteria, QString(QTest::currentDataTag()).endsWith(QLatin1String("pasted")));
+    const QStringList shown = runSearch();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(said), qPrintable(shown[0]));
+    QCOMPARE(hitList(m_catalogue->file), QList<int>{99});
 }
 
 QTEST_MAIN(tst_search)

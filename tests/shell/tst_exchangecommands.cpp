@@ -90,6 +90,7 @@ private slots:
     void exportsBooksForGoodreads();
     void exportsBooksAsATellicoFile();
     void importShowsADuplicateBesideTheCataloguesBook();
+    void importCarriesOutEachDuplicatesChoice_data();
     void importCarriesOutEachDuplicatesChoice();
     void importPutsToReadBooksIntoTheWishList();
     void findDuplicatesShowsPairsSideBySide();
@@ -380,8 +381,18 @@ void TestExchangeCommands::importShowsADuplicateBesideTheCataloguesBook()
 
 // Each duplicate is skipped unless told otherwise; the rows chosen take the choice of the button
 // pressed, the box below gives every duplicate one at once, and the import carries them out.
+void TestExchangeCommands::importCarriesOutEachDuplicatesChoice_data()
+{
+    QTest::addColumn<QByteArray>("refusedRow");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("every row good") << QByteArray() << "Import";
+    QTest::newRow("a row refused") << QByteArray("Nothing,Nobody,,ten\n") << "Import the Good Rows";
+}
+
 void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
 {
+    QFETCH(QByteArray, refusedRow);
+    QFETCH(QString, button);
     MainWindowFixture fixture;
     const int emma = fixture.catalogue->addBook(QStringLiteral("Emma"));
     fixture.catalogue->exec(QStringLiteral("update tblBook set BookISBN = '0306406152' where BookID = ?"),
@@ -391,7 +402,8 @@ void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
     fixture.catalogue->exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {sanditon, austen});
     const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
     writeFile(file, "Title,Author,ISBN,Year\nEmma,Jane Austen,9780306406157,1816\n"
-                    "Sanditon,\"Austen, Jane\",,1925\nPersuasion,Jane Austen,,1817\n");
+                    "Sanditon,\"Austen, Jane\",,1925\nPersuasion,Jane Austen,,1817\n" +
+                        refusedRow);
     QStringList shown;
     {
         ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
@@ -404,7 +416,7 @@ void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
                     texts << problems->item(row, 3)->text();
                 return texts.join(u'|');
             };
-            QCOMPARE(problems->rowCount(), 2);
+            QCOMPARE(problems->rowCount(), refusedRow.isEmpty() ? 2 : 3);
             shown << choices() << every->currentText();
             every->setCurrentIndex(every->findText(QStringLiteral("Import anyway")));
             emit every->activated(every->currentIndex());
@@ -412,16 +424,24 @@ void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
             problems->selectRow(0);
             click(dialog, "cmdFillChosen");
             shown << choices() << every->currentText() << summary->text();
+            shown << dialog->findChild<QPushButton*>(QStringLiteral("cmdImport"))->text();
             click(dialog, "cmdImport");
         }));
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
     }
-    QCOMPARE(
-        shown,
-        (QStringList{"Skip|Skip", "Skip", "Import anyway|Import anyway",
-                     "Fill in the empty fields of the catalogue's book|Import anyway", "(as chosen for each)",
-                     "3 rows: 2 books to import, 0 rows that cannot be stored, 2 books in the "
-                     "catalogue or the file already (0 skipped, 1 filling in the catalogue's book)."}));
+    // The refused row, last, keeps its place in the list and takes no choice.
+    const QString refused = refusedRow.isEmpty() ? QString() : QStringLiteral("|Cannot be stored");
+    QCOMPARE(shown,
+             (QStringList{
+                 "Skip|Skip" + refused, "Skip", "Import anyway|Import anyway" + refused,
+                 "Fill in the empty fields of the catalogue's book|Import anyway" + refused,
+                 "(as chosen for each)",
+                 QStringLiteral("%1 rows: 2 books to import, %2 rows that cannot be stored, 2 books in the "
+                                "catalogue or the file already (0 skipped, 1 filling in the catalogue's "
+                                "book).")
+                     .arg(refusedRow.isEmpty() ? 3 : 4)
+                     .arg(refusedRow.isEmpty() ? 0 : 1),
+                 button}));
     QCOMPARE(titles(*fixture.catalogue), (QStringList{"Emma", "Sanditon", "Sanditon", "Persuasion"}));
     QCOMPARE(fixture.catalogue
                  ->scalar(QStringLiteral("select BookWhenPublished from tblBook where BookID = ?"), {emma})

@@ -803,12 +803,16 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
         read.refuse(QStringLiteral("the title is longer than %1 characters").arg(maxTitleLength));
     const ImportSources::Origin origin = conventions.origin;
     book.authors = ImportSources::authorsOf(origin, read.text(BookCsv::Authors));
+    QStringList authorCells{read.text(BookCsv::Authors)};
     for (const int column : conventions.moreAuthors) {
+        authorCells << read.textAt(column);
         for (const BookCsv::Author& author : ImportSources::authorsOf(origin, read.textAt(column))) {
             if (!book.authors.contains(author))
                 book.authors << author;
         }
     }
+    authorCells.removeAll(QString());
+    row.authorsAsWritten = authorCells.join(QStringLiteral("; "));
     for (const BookCsv::Author& author : std::as_const(book.authors)) {
         if (author.surname.isEmpty())
             read.refuse(QStringLiteral("the author '%1' has no surname").arg(author.firstName));

@@ -7,8 +7,10 @@
 #include "exchange/CatalogueCsv.h"
 #include "exchange/Csv.h"
 #include "exchange/CsvExchange.h"
+#include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,24 @@
 using TestSupport::TempCatalogue;
 
 namespace {
+
+// The books CSV's columns after those of the collector's fields: the built-in fields a later
+// catalogue version added, in their order, each from its description.
+QStringList laterBuiltInHeaders()
+{
+    QStringList headers;
+    for (const BookFields::Field& field : BookFields::builtIn()) {
+        if (field.since > Schema::collectorFieldsVersion && !field.csvHeader.isEmpty())
+            headers << field.csvHeader;
+    }
+    return headers;
+}
+
+// A record's first cells, those of the columns the test knows.
+QStringList firstCells(const Csv::Record& record, qsizetype count)
+{
+    return record.texts().mid(0, count);
+}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -290,71 +310,76 @@ void TestExchange::exportsBooksFieldByField()
     const Csv::Table table = Csv::parse(Csv::decode(bytes));
     QVERIFY(table.error.isEmpty());
     QCOMPARE(table.records.size(), 3);
-    QCOMPARE(table.records[0].texts(),
-             (QStringList{"BookID",          "Title",     "Authors",   "Topics",       "Publisher",
-                          "Publisher Place", "Cover",     "Condition", "Price",        "Sell Price",
-                          "Published",       "Purchased", "Sold",      "Pages",        "Introduction Pages",
-                          "Illustrations",   "Plans",     "Maps",      "Illustrated",  "First Edition",
-                          "Bibliography",    "Notes",     "ISBN",      "Series",       "Number in Series",
-                          "Edition",         "Location",  "Signed",    "Acquired From"}));
-    QCOMPARE(table.records[1].texts(), (QStringList{"1",
-                                                    "The \"Peacock\" Edition, volume 1",
-                                                    "Austen, Jane; Homer",
-                                                    "Fiction; Ελληνικά",
-                                                    "Smith, Elder & Co.",
-                                                    "London",
-                                                    "Full Calf",
-                                                    "Excl",
-                                                    "8.4915",
-                                                    "12.50",
-                                                    "1894",
-                                                    "2001",
-                                                    "",
-                                                    "476",
-                                                    "xii",
-                                                    "40",
-                                                    "2",
-                                                    "1",
-                                                    "Yes",
-                                                    "No",
-                                                    "Yes",
-                                                    "Bought in Bath.\nRebacked; \"fine\".",
-                                                    "0306406152",
-                                                    "Peacock Classics",
-                                                    "3",
-                                                    "First edition, second printing",
-                                                    "Study, shelf 2",
-                                                    "Yes",
-                                                    "Blackwell's, Oxford"}));
-    QCOMPARE(table.records[2].texts(), (QStringList{"2",
-                                                    "Война и мир",
-                                                    "Толстой, Лев",
-                                                    "",
-                                                    "UnKnown",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "0",
-                                                    "",
-                                                    "0",
-                                                    "0",
-                                                    "0",
-                                                    "No",
-                                                    "No",
-                                                    "No",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "",
-                                                    "No",
-                                                    ""}));
+    // The columns of every release so far are pinned; a later field's column follows them.
+    const QStringList released{
+        "BookID",          "Title",     "Authors",   "Topics",       "Publisher",
+        "Publisher Place", "Cover",     "Condition", "Price",        "Sell Price",
+        "Published",       "Purchased", "Sold",      "Pages",        "Introduction Pages",
+        "Illustrations",   "Plans",     "Maps",      "Illustrated",  "First Edition",
+        "Bibliography",    "Notes",     "ISBN",      "Series",       "Number in Series",
+        "Edition",         "Location",  "Signed",    "Acquired From"};
+    QCOMPARE(table.records[0].texts(), released + laterBuiltInHeaders());
+    for (const Csv::Record& record : table.records)
+        QCOMPARE(record.texts().size(), table.records[0].texts().size());
+    QCOMPARE(firstCells(table.records[1], released.size()),
+             (QStringList{"1",
+                          "The \"Peacock\" Edition, volume 1",
+                          "Austen, Jane; Homer",
+                          "Fiction; Ελληνικά",
+                          "Smith, Elder & Co.",
+                          "London",
+                          "Full Calf",
+                          "Excl",
+                          "8.4915",
+                          "12.50",
+                          "1894",
+                          "2001",
+                          "",
+                          "476",
+                          "xii",
+                          "40",
+                          "2",
+                          "1",
+                          "Yes",
+                          "No",
+                          "Yes",
+                          "Bought in Bath.\nRebacked; \"fine\".",
+                          "0306406152",
+                          "Peacock Classics",
+                          "3",
+                          "First edition, second printing",
+                          "Study, shelf 2",
+                          "Yes",
+                          "Blackwell's, Oxford"}));
+    QCOMPARE(firstCells(table.records[2], released.size()), (QStringList{"2",
+                                                                         "Война и мир",
+                                                                         "Толстой, Лев",
+                                                                         "",
+                                                                         "UnKnown",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "0",
+                                                                         "",
+                                                                         "0",
+                                                                         "0",
+                                                                         "0",
+                                                                         "No",
+                                                                         "No",
+                                                                         "No",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "No",
+                                                                         ""}));
     // Each record starts on its own line of the file; the notes' line break stays in its field.
     QCOMPARE(table.records[2].line, 4);
 }

@@ -57,14 +57,27 @@ int indexStep()
     return -1;
 }
 
-// A catalogue as it was before the index came: its books there, the index not.
-void removeIndex(const TempCatalogue& catalogue)
+// The oldest version a catalogue that cannot be written still opens at, as it is: the steps
+// after it only make reads faster. (Before a later step changed the shape, that was the
+// version before the index's step.)
+int oldestReadOnlyVersion()
+{
+    int version = Schema::currentVersion;
+    const std::vector<Schema::Migration>& steps = Schema::migrations();
+    for (auto step = steps.rbegin(); step != steps.rend() && step->speedOnly; ++step)
+        version = step->version - 1;
+    return version;
+}
+
+// A catalogue as it was before the index came: its books there, the index not; numbered as
+// the version before the index's step, or `version`.
+void removeIndex(const TempCatalogue& catalogue, int version = indexStep() - 1)
 {
     auto connection = catalogue.connect();
     BookSearchIndex::setAside(*connection);
     connection->execute("drop view qryBookSearchText");
     connection->execute("drop table tblBookSearch");
-    connection->execute(QStringLiteral("pragma user_version = %1").arg(indexStep() - 1));
+    connection->execute(QStringLiteral("pragma user_version = %1").arg(version));
     connection->execute("pragma application_id = 0");
 }
 
@@ -316,7 +329,8 @@ void tst_booksearchindex::readOnlyOlderCatalogueSearchesATemporaryIndex()
 {
     TempCatalogue catalogue;
     const int book = catalogue.addBook("Bleak House");
-    removeIndex(catalogue);
+    // As old as a catalogue that cannot be written may be and still open, and without its index.
+    removeIndex(catalogue, std::max(indexStep() - 1, oldestReadOnlyVersion()));
     const QByteArray before = TestSupport::fileChecksum(catalogue.path());
     {
         const TestSupport::ReadOnlyFile readOnly(catalogue.path());

@@ -4,6 +4,7 @@
 #include "MDIForm1.h"
 #include "ReportCommands.h"
 #include "TestSupport.h"
+#include "books/BookFieldsGroup.h"
 #include "books/LinkPicker.h"
 #include "books/frmBookMaintenance.h"
 #include "data/DataCombo.h"
@@ -27,6 +28,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -859,6 +861,55 @@ private slots:
         const QStringList copies = QDir(QDir(m_catalogue->folder()).filePath("Backups"))
                                        .entryList({"*fieldremoval.mdb"}, QDir::Files);
         QCOMPARE(copies.size(), 1);
+    }
+
+    // Moved up in Book Fields, a field comes before the other on the book screen and in the
+    // search, in their places and their tab order, at once.
+    void bookFieldsMovedFollowAtOnce()
+    {
+        threeBooks();
+        openBooks();
+        ChildWindow* fields = m_main->showScreen("frmBookFields");
+        QVERIFY(fields);
+        auto* name = TestSupport::requiredChild<QLineEdit>(fields, "txtFieldName");
+        auto* kind = TestSupport::requiredChild<QComboBox>(fields, "cboFieldKind");
+        auto* add = TestSupport::requiredChild<QPushButton>(fields, "cmdAddField");
+        name->setText("Binder");
+        QTest::mouseClick(add, Qt::LeftButton);
+        name->setText("Inscribed");
+        kind->setCurrentIndex(kind->findData(int(BookFields::Kind::Flag)));
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto* search = m_main->showScreen("frmSearch");
+        QVERIFY(search);
+        const auto comesBefore = [](QWidget* first, QWidget* second) {
+            for (QWidget* next = first->nextInFocusChain(); next != first; next = next->nextInFocusChain()) {
+                if (next == second)
+                    return true;
+            }
+            return false;
+        };
+        const auto ownControls = [this] {
+            QStringList names;
+            for (QWidget* control : w<BookFieldsGroup>("grpBookDetails")->controls()) {
+                if (control->objectName().contains("Own"))
+                    names << control->objectName();
+            }
+            return names;
+        };
+        QCOMPARE(ownControls(), (QStringList{"txtOwn1", "chkOwn2"}));
+
+        m_main->showScreen("frmBookFields");
+        TestSupport::requiredChild<QListWidget>(fields, "lstFields")->setCurrentRow(1);
+        QTest::mouseClick(TestSupport::requiredChild<QPushButton>(fields, "cmdFieldUp"), Qt::LeftButton);
+        QCOMPARE(TestSupport::requiredChild<QListWidget>(fields, "lstFields")->item(0)->text(),
+                 QString("Inscribed (Yes/No)"));
+        QCOMPARE(ownControls(), (QStringList{"chkOwn2", "txtOwn1"}));
+        QVERIFY(comesBefore(w<QCheckBox>("chkOwn2"), line("txtOwn1")));
+        auto* inscribed = TestSupport::requiredChild<QCheckBox>(search, "chkOwn2");
+        auto* binder = TestSupport::requiredChild<QCheckBox>(search, "chkOwn1");
+        QTRY_VERIFY(inscribed->y() < binder->y());
+        QVERIFY(comesBefore(inscribed, binder));
+        QVERIFY(comesBefore(binder, TestSupport::requiredChild<QPushButton>(search, "cmdSearch")));
     }
 
     // A date of one's own is kept as 2024-03-31 however it is typed; what is no date stops the

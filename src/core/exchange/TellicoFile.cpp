@@ -23,7 +23,6 @@ enum Type
     Number = 6
 };
 constexpr int formatNone = 4;
-constexpr int allowMultiple = 1;
 
 // Our fields that have a place among the fields of Tellico's book collection, by column.
 // Location is not among Tellico's defaults everywhere, so it is declared as well.

@@ -64,6 +64,9 @@ frmFindDuplicates::frmFindDuplicates(QWidget* parent)
         {QStringLiteral("Field"), QStringLiteral("First book"), QStringLiteral("Second book")});
     m_tblCompare->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblCompare->verticalHeader()->hide();
+    // One line a field: as many fields in view as the window has room for.
+    m_tblCompare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_tblCompare->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
     m_tblCompare->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_tblCompare->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 

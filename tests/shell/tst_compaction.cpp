@@ -239,6 +239,8 @@ void TestCompaction::init()
                 {QStringLiteral("Book %1").arg(i), QString(400, QLatin1Char('x'))});
     });
     connection->execute(QStringLiteral("delete from tblBook where BookID > 3"));
+    // The history of the set-up would keep the deleted rows.
+    connection->execute(QStringLiteral("delete from tblHistoryAction"));
     connection.reset();
 
     BookScreen::keepsEdit = false;

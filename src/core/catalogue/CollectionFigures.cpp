@@ -1,5 +1,7 @@
 #include "CollectionFigures.h"
 
+#include "history/History.h"
+
 #include "ScreenStatements.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
@@ -79,11 +81,14 @@ double factorFor(double percentage)
 
 int applyIncrease(Connection& connection, double percentage)
 {
-    // The factor goes in as a bound number, never as text built from what was typed. The
-    // products are rounded to the four decimals the store keeps in the statement itself, so the
-    // store's own rounding has nothing left to rewrite.
-    return connection.execute(QStringLiteral("Update tblBook set bookPrice = round(bookprice * ?, 4)"),
-                              {factorFor(percentage)});
+    const QString amount = QLocale().toString(std::abs(percentage), 'g', 15) + u'%';
+    const bool raised = percentage >= 0;
+    return History::revalue(connection, factorFor(percentage),
+                            QStringLiteral("%1 All Prices by %2")
+                                .arg(raised ? QStringLiteral("Raise") : QStringLiteral("Lower"), amount),
+                            QStringLiteral("%1 all prices by %2: %3")
+                                .arg(raised ? QStringLiteral("Raised") : QStringLiteral("Lowered"), amount,
+                                     QStringLiteral("%1")));
 }
 
 } // namespace CollectionFigures

@@ -1,5 +1,8 @@
 #include "CatalogueCsv.h"
 
+#include "history/History.h"
+#include "history/HistoryTables.h"
+
 #include "Csv.h"
 #include "FileWriter.h"
 #include "PictureFiles.h"
@@ -121,8 +124,10 @@ void addOwnColumns(Connection& catalogue)
         if (!ownColumn.match(own.column).hasMatch())
             throw ImportFailure(QStringLiteral("%1: '%2' is not a column of a book field of one's own.")
                                     .arg(fileNameOf(QStringLiteral("tblBookField")), own.column));
-        catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") +
-                          OwnFields::columnDefinition(own));
+        HistoryTables::reshape(catalogue, [&] {
+            catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") +
+                              OwnFields::columnDefinition(own));
+        });
     }
 }
 
@@ -283,8 +288,14 @@ bool importFrom(Connection& catalogue, const QString& folder, QString* error)
             // The word index is built once for every book read, not row by row.
             const QStringList searchTriggers = BookSearchIndex::setAside(catalogue);
             // The empty catalogue's own fields give way to the folder's.
-            for (const OwnFields::Definition& own : OwnFields::read(catalogue))
-                catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN ") + own.column);
+            History::name(
+                catalogue, History::Kind::Import, QStringLiteral("Read the Catalogue from a Folder"),
+                QStringLiteral("Read the whole catalogue from %1").arg(QDir::toNativeSeparators(folder)));
+            for (const OwnFields::Definition& own : OwnFields::read(catalogue)) {
+                HistoryTables::reshape(catalogue, [&] {
+                    catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN ") + own.column);
+                });
+            }
             // Children first, so that no row is left referring to a deleted one.
             for (auto table = tables().crbegin(); table != tables().crend(); ++table)
                 catalogue.execute(QStringLiteral("delete from %1").arg(*table));

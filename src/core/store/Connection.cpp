@@ -4,6 +4,8 @@
 #include "FileLock.h"
 #include "Schema.h"
 #include "SqlDialect.h"
+#include "history/History.h"
+#include "history/HistoryTables.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -42,6 +44,16 @@ DbError openError(const QSqlError& error, const QString& path)
         return mapped;
     return DbError(DbError::InvalidFormat,
                    QStringLiteral("'%1' is not a Tomekeep catalogue: %2").arg(path, error.databaseText()));
+}
+
+// Whether a statement writes rows (rather than settings, the schema or a transaction's bounds,
+// some of which cannot run inside a transaction).
+bool changesRows(const QString& statement)
+{
+    const QString verb = statement.trimmed().section(u' ', 0, 0).toLower();
+    return verb == QLatin1String("insert") || verb == QLatin1String("update") ||
+           verb == QLatin1String("delete") || verb == QLatin1String("replace") ||
+           verb == QLatin1String("with");
 }
 
 } // namespace
@@ -150,9 +162,12 @@ void Connection::open(Older older)
                               QStringLiteral("'%1' is not a Tomekeep catalogue: the table %2 is missing.")
                                   .arg(path, table));
         }
-        if (older == Older::Upgrade)
+        if (older == Older::Upgrade) {
             Schema::upgrade(*this);
+            HistoryTables::follow(*this);
+        }
         CatalogueShape::checkShape(*this);
+        m_keepsHistory = HistoryTables::isPresent(*this);
         m_driver = database().driver();
         m_openedAs = versions();
     } catch (...) {
@@ -164,6 +179,7 @@ void Connection::open(Older older)
 void Connection::close()
 {
     m_lock.reset();
+    m_keepsHistory = false;
     if (!QSqlDatabase::contains(m_name))
         return;
     // A suspended connection is closed by the thread that closes it.
@@ -371,7 +387,16 @@ QSqlQuery Connection::run(const QString& statement, const QVariantList& boundVal
 
 int Connection::execute(const QString& statement, const QVariantList& boundValues)
 {
-    return run(statement, boundValues).numRowsAffected();
+    if (!m_keepsHistory || !changesRows(statement) || !handle() || sqlite3_get_autocommit(handle()) == 0)
+        return run(statement, boundValues).numRowsAffected();
+    int affected = 0;
+    inTransaction([&] { affected = run(statement, boundValues).numRowsAffected(); });
+    return affected;
+}
+
+bool Connection::changedRowsSinceBegin() const
+{
+    return handle() && sqlite3_total_changes64(handle()) != m_changesAtBegin;
 }
 
 QSqlQuery Connection::select(const QString& statement, const QVariantList& boundValues) const
@@ -384,10 +409,19 @@ void Connection::begin()
     throwIfClosed();
     if (!database().transaction())
         throw errorFrom(database().lastError(), QStringLiteral("begin"), databasePath());
+    m_changesAtBegin = handle() ? sqlite3_total_changes64(handle()) : 0;
 }
 
 void Connection::commit()
 {
+    if (m_keepsHistory && changedRowsSinceBegin()) {
+        try {
+            History::closeAction(*this);
+        } catch (...) {
+            database().rollback();
+            throw;
+        }
+    }
     if (!database().commit()) {
         const DbError error = errorFrom(database().lastError(), QStringLiteral("commit"), databasePath());
         database().rollback();

@@ -61,7 +61,8 @@ public:
     bool isOpen() const;
 
     // Runs one statement that returns no rows; the statement may use the classic dialect.
-    // Returns the number of rows affected. Throws DbError.
+    // Returns the number of rows affected. Throws DbError. Outside a transaction, a statement
+    // that changes rows is its own transaction, with its action of the history.
     int execute(const QString& statement, const QVariantList& boundValues = {});
 
     // Prepares and runs a statement returning rows; throws DbError.
@@ -129,6 +130,12 @@ private:
     void begin();
     void commit();
     void rollback();
+    // Whether the catalogue keeps a history of its changes (HistoryTables), and the engine's count
+    // of rows changed when the transaction under way began: a transaction that changed rows
+    // closes its action of the history before it commits.
+    bool m_keepsHistory = false;
+    qint64 m_changesAtBegin = 0;
+    bool changedRowsSinceBegin() const;
     void throwIfClosed() const;
     // Prepares, binds and runs one statement; a failure is numbered and thrown.
     QSqlQuery run(const QString& statement, const QVariantList& boundValues) const;

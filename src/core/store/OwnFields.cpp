@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Schema.h"
+#include "history/HistoryTables.h"
 
 #include <QSqlQuery>
 
@@ -189,7 +190,9 @@ Definition add(Connection& catalogue, const QString& caption, Kind kind, const Q
                            "FieldKind, FieldChoices, FieldPosition) values (?, ?, ?, ?, ?, ?)"),
             {id, added.column, added.caption, storedKind(kind), choicesText(choices), position});
         // The column's name and type are the program's own, never the user's text.
-        catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") + columnDefinition(added));
+        HistoryTables::reshape(catalogue, [&] {
+            catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") + columnDefinition(added));
+        });
     });
     return added;
 }
@@ -240,8 +243,14 @@ int booksWithValue(const Connection& catalogue, const Definition& definition)
 void remove(Connection& catalogue, const Definition& definition)
 {
     catalogue.inTransaction([&] {
+        // The values are emptied first, so that the history keeps them and an undo brings the
+        // field back with them.
+        catalogue.execute(
+            QStringLiteral("update tblBook set %1 = null where %1 is not null").arg(definition.column));
         catalogue.execute(QStringLiteral("delete from tblBookField where FieldID = ?"), {definition.id});
-        catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN ") + definition.column);
+        HistoryTables::reshape(catalogue, [&] {
+            catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN ") + definition.column);
+        });
     });
 }
 

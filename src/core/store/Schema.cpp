@@ -3,6 +3,7 @@
 #include "BookFields.h"
 #include "BookSearchIndex.h"
 #include "Connection.h"
+#include "history/HistoryTables.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -388,6 +389,10 @@ const std::vector<Migration>& migrations()
           QStringLiteral("CREATE INDEX IF NOT EXISTS idxDismissedDuplicateOther"
                          " ON tblDismissedDuplicate (OtherBookID)")},
          true},
+        // Every change of the catalogue, for the history window and Undo; the triggers that
+        // record them follow the tables (HistoryTables::follow, at each open). A catalogue
+        // without the tables has no history, so one that cannot be written opens without them.
+        {historyVersion, QStringLiteral("history of the changes"), HistoryTables::createStatements(), true},
     };
     return steps;
 }

@@ -13,7 +13,7 @@ namespace Schema {
 // The shape of the catalogues this program makes, stored in the file's header
 // (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
 // tables are those of version 1.
-inline constexpr int currentVersion = 8;
+inline constexpr int currentVersion = 9;
 // The version that brought the fields collectors catalogue by (ISBN, series and number,
 // edition, location, signed, acquired from).
 inline constexpr int collectorFieldsVersion = 4;
@@ -27,6 +27,8 @@ inline constexpr int wordIndexVersion = 7;
 // The version that brought the pairs of books Find Duplicates was told are two books
 // (tblDismissedDuplicate).
 inline constexpr int dismissedDuplicatesVersion = 8;
+// The version that brought the history of the catalogue's changes (HistoryTables).
+inline constexpr int historyVersion = 9;
 // PRAGMA application_id of a catalogue: "Tomk", by which the desktop's file type of a
 // catalogue knows one by its content (resources/desktop/org.tomekeep.Tomekeep.mime.xml).
 inline constexpr int applicationId = 0x546f6d6b;

@@ -18,4 +18,8 @@ signals:
     // A book field of the collector's own was added, renamed, moved or removed: the screens
     // showing the books' fields make them again.
     void bookFieldsChanged();
+    // An undo or redo (History::undo) put rows back that any screen may show: every screen reads
+    // its rows again, and those showing the books' fields make them again. `actionId` is the
+    // undo's or redo's action.
+    void historyApplied(qint64 actionId);
 };

@@ -36,6 +36,18 @@ void changeOutsideTheProgram(const QString& path, const QStringList& statements)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
+        // A column the history's triggers read cannot be dropped while they are there: another
+        // program drops them first (the program makes them again at its next open).
+        QStringList triggers;
+        {
+            QSqlQuery found(db);
+            QVERIFY(
+                found.exec(QStringLiteral("select name from sqlite_master where name like 'trgHistory%'")));
+            while (found.next())
+                triggers << found.value(0).toString();
+        }
+        for (const QString& trigger : std::as_const(triggers))
+            QSqlQuery(db).exec(QStringLiteral("drop trigger ") + trigger);
         for (const QString& statement : statements) {
             QSqlQuery query(db);
             QVERIFY2(query.exec(statement), qPrintable(statement));

@@ -1,0 +1,368 @@
+#include "History.h"
+
+#include "ActionText.h"
+#include "HistoryRows.h"
+#include "HistoryTables.h"
+
+#include "store/Connection.h"
+#include "store/Money.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QSettings>
+#include <QSqlQuery>
+
+namespace History {
+namespace {
+
+struct KindName
+{
+    Kind kind;
+    const char* stored;
+    const char* caption;
+};
+
+// Each kind as tblHistoryAction keeps it, and as the filter names it.
+constexpr KindName kindNames[] = {
+    {Kind::Book, "book", "Books"},
+    {Kind::Author, "author", "Authors"},
+    {Kind::Publisher, "publisher", "Publishers"},
+    {Kind::Topic, "topic", "Topics"},
+    {Kind::Link, "link", "Links"},
+    {Kind::Picture, "picture", "Pictures"},
+    {Kind::Loan, "loan", "Loans"},
+    {Kind::Wish, "wish", "Wish list"},
+    {Kind::Field, "field", "Book fields"},
+    {Kind::Owner, "owner", "Owner details"},
+    {Kind::Revaluation, "revaluation", "Revaluations"},
+    {Kind::Import, "import", "Imports"},
+    {Kind::Lookup, "lookup", "Look-ups"},
+    {Kind::MissingDetails, "missing details", "Missing details filled"},
+    {Kind::Restore, "restore", "Restores"},
+    {Kind::Conversion, "conversion", "Conversions"},
+    {Kind::Undo, "undo", "Undo"},
+    {Kind::Redo, "redo", "Redo"},
+    {Kind::Change, "change", "Other changes"},
+};
+
+QString storedKind(Kind kind)
+{
+    for (const KindName& named : kindNames) {
+        if (named.kind == kind)
+            return QLatin1String(named.stored);
+    }
+    return QStringLiteral("change");
+}
+
+Kind kindFromStored(const QString& stored)
+{
+    for (const KindName& named : kindNames) {
+        if (stored == QLatin1String(named.stored))
+            return named.kind;
+    }
+    return Kind::Change;
+}
+
+QVariant bookValue(qint64 bookId)
+{
+    return bookId > 0 ? QVariant(bookId) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+const QString actionColumns = QStringLiteral(
+    "a.ActionID, a.ActionWhen, a.ActionKind, a.ActionName, a.ActionDescription, a.ActionBookID,"
+    " a.ActionUndoes, a.ActionUndoneBy,"
+    " (SELECT count(*) FROM tblHistoryRow r WHERE r.ActionID = a.ActionID)");
+
+Action actionFrom(const QSqlQuery& query)
+{
+    Action action;
+    action.id = query.value(0).toLongLong();
+    action.when = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs).toLocalTime();
+    action.kind = kindFromStored(query.value(2).toString());
+    action.name = query.value(3).toString();
+    action.description = query.value(4).toString();
+    action.bookId = query.value(5).toLongLong();
+    action.undoes = query.value(6).toLongLong();
+    action.undoneBy = query.value(7).toLongLong();
+    action.rows = query.value(8).toInt();
+    return action;
+}
+
+QString utcText(const QDateTime& when)
+{
+    return when.toUTC().toString(Qt::ISODateWithMs);
+}
+
+// The books' prices as one JSON array of [BookID, price] pairs.
+QString pricesNow(const Connection& catalogue)
+{
+    QSqlQuery prices = catalogue.select(
+        QStringLiteral("SELECT json_group_array(json_array(BookID, BookPrice)) FROM tblBook"));
+    return prices.next() ? prices.value(0).toString() : QStringLiteral("[]");
+}
+
+} // namespace
+
+const QList<Kind>& kinds()
+{
+    static const QList<Kind> all = [] {
+        QList<Kind> list;
+        for (const KindName& named : kindNames)
+            list << named.kind;
+        return list;
+    }();
+    return all;
+}
+
+QString kindCaption(Kind kind)
+{
+    for (const KindName& named : kindNames) {
+        if (named.kind == kind)
+            return QLatin1String(named.caption);
+    }
+    return {};
+}
+
+QList<Action> actions(const Connection& catalogue, const Filter& filter)
+{
+    if (!HistoryTables::isPresent(catalogue))
+        return {};
+    QStringList where{QStringLiteral("a.ActionOpen = 0")};
+    QVariantList values;
+    if (filter.bookId > 0) {
+        where << QStringLiteral("(a.ActionBookID = ? OR a.ActionID IN"
+                                " (SELECT ActionID FROM tblHistoryRow WHERE RowBookID = ?))");
+        values << filter.bookId << filter.bookId;
+    }
+    if (filter.kind) {
+        where << QStringLiteral("a.ActionKind = ?");
+        values << storedKind(*filter.kind);
+    }
+    if (filter.day.isValid()) {
+        where << QStringLiteral("a.ActionWhen >= ? AND a.ActionWhen < ?");
+        values << utcText(filter.day.startOfDay()) << utcText(filter.day.addDays(1).startOfDay());
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM tblHistoryAction a WHERE %2 ORDER BY a.ActionID DESC")
+                      .arg(actionColumns, where.join(QStringLiteral(" AND ")));
+    if (filter.limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(filter.limit);
+    QSqlQuery found = catalogue.select(sql, values);
+    QList<Action> list;
+    while (found.next())
+        list << actionFrom(found);
+    catalogue.throwIfCutShort(found);
+    return list;
+}
+
+std::optional<Action> action(const Connection& catalogue, qint64 id)
+{
+    if (!HistoryTables::isPresent(catalogue))
+        return std::nullopt;
+    QSqlQuery found = catalogue.select(
+        QStringLiteral("SELECT %1 FROM tblHistoryAction a WHERE a.ActionID = ?").arg(actionColumns), {id});
+    if (!found.next())
+        return std::nullopt;
+    return actionFrom(found);
+}
+
+QList<FieldChange> details(const Connection& catalogue, qint64 actionId)
+{
+    const QList<HistoryTables::Table> tables = HistoryTables::recorded(catalogue);
+    QList<FieldChange> list;
+    const QList<HistoryRows::Row> rows = HistoryRows::of(catalogue, actionId);
+    for (const HistoryRows::Row& row : rows) {
+        if (!row.compact)
+            continue;
+        // A revaluation: one line per book, its price before and after.
+        const QJsonArray before = row.before.value(QLatin1String("prices")).toArray();
+        const QJsonArray after = row.after.value(QLatin1String("prices")).toArray();
+        for (qsizetype i = 0; i < before.size() && i < after.size(); ++i) {
+            const qint64 book = before[i].toArray().at(0).toInteger();
+            list.push_back({row.table, QStringLiteral("book %1").arg(book), QStringLiteral("Price"),
+                            Money::toCurrency(before[i].toArray().at(1).toDouble()),
+                            Money::toCurrency(after[i].toArray().at(1).toDouble()),
+                            FieldChange::Change::Changed});
+        }
+    }
+    for (const HistoryRows::NetChange& change : HistoryRows::netChanges(rows, tables)) {
+        const HistoryTables::Table* table = HistoryRows::find(tables, change.table);
+        const QJsonObject& image = change.existsAfter ? change.after : change.before;
+        const QString row = ActionText::rowName(catalogue, change.table, image);
+        const FieldChange::Change kind = !change.existedBefore ? FieldChange::Change::Added
+                                         : !change.existsAfter ? FieldChange::Change::Deleted
+                                                               : FieldChange::Change::Changed;
+        const QStringList fields = kind == FieldChange::Change::Changed
+                                       ? HistoryRows::differingFields(*table, change.before, change.after)
+                                       : image.keys();
+        const QJsonObject before = HistoryRows::shortened(*table, change.before);
+        for (const QString& column : fields) {
+            list.push_back(
+                {change.table, row, ActionText::fieldCaption(catalogue, change.table, column),
+                 ActionText::shownValue(catalogue, change.table, column, before.value(column)),
+                 ActionText::shownValue(catalogue, change.table, column, change.after.value(column)), kind});
+        }
+    }
+    return list;
+}
+
+namespace Recording {
+
+// Opens an action of the transaction under way (or names the one its triggers opened).
+void open(Connection& catalogue, Kind kind, const QString& name, const QString& description, qint64 bookId,
+          bool keepsRows, qint64 undoes)
+{
+    const QVariantList values{
+        storedKind(kind),  name,
+        description,       bookValue(bookId),
+        keepsRows ? 1 : 0, undoes > 0 ? QVariant(undoes) : QVariant(QMetaType(QMetaType::LongLong))};
+    if (catalogue.execute(QStringLiteral("UPDATE tblHistoryAction SET ActionKind = ?, ActionName = ?,"
+                                         " ActionDescription = ?, ActionBookID = ?, ActionRecords = ?,"
+                                         " ActionUndoes = ? WHERE ActionOpen = 1"),
+                          values) > 0)
+        return;
+    catalogue.execute(
+        QStringLiteral("INSERT INTO tblHistoryAction (ActionKind, ActionName, ActionDescription,"
+                       " ActionBookID, ActionRecords, ActionUndoes, ActionCounters)"
+                       " VALUES (?, ?, ?, ?, ?, ?,"
+                       " (SELECT json_group_object(name, seq) FROM sqlite_sequence))"),
+        values);
+}
+
+qint64 openAction(const Connection& catalogue)
+{
+    QSqlQuery open =
+        catalogue.select(QStringLiteral("SELECT ActionID FROM tblHistoryAction WHERE ActionOpen = 1"));
+    return open.next() ? open.value(0).toLongLong() : 0;
+}
+
+} // namespace Recording
+
+void name(Connection& catalogue, Kind kind, const QString& name, const QString& description, qint64 bookId)
+{
+    if (HistoryTables::isPresent(catalogue))
+        Recording::open(catalogue, kind, name, description, bookId, true, 0);
+}
+
+void closeAction(Connection& catalogue)
+{
+    QSqlQuery open = catalogue.select(
+        QStringLiteral("SELECT ActionID, ActionName = '', ActionRecords = 0 OR"
+                       " EXISTS (SELECT 1 FROM tblHistoryRow r WHERE r.ActionID = a.ActionID)"
+                       " FROM tblHistoryAction a WHERE ActionOpen = 1"));
+    QList<qint64> unnamed;
+    QList<qint64> empty;
+    while (open.next()) {
+        if (!open.value(2).toBool())
+            empty << open.value(0).toLongLong();
+        else if (open.value(1).toBool())
+            unnamed << open.value(0).toLongLong();
+    }
+    open.finish();
+    // Rows written outside the catalogue (a temporary table) open no action.
+    if (unnamed.isEmpty() && empty.isEmpty() && !Recording::openAction(catalogue))
+        return;
+    for (const qint64 id : std::as_const(empty))
+        catalogue.execute(QStringLiteral("DELETE FROM tblHistoryAction WHERE ActionID = ?"), {id});
+    if (!unnamed.isEmpty()) {
+        const QList<HistoryTables::Table> tables = HistoryTables::recorded(catalogue);
+        for (const qint64 id : std::as_const(unnamed)) {
+            const ActionText::Named text = ActionText::fromRows(
+                catalogue, HistoryRows::netChanges(HistoryRows::of(catalogue, id), tables));
+            catalogue.execute(
+                QStringLiteral("UPDATE tblHistoryAction SET ActionKind = ?, ActionName = ?,"
+                               " ActionDescription = ?, ActionBookID = ? WHERE ActionID = ?"),
+                {storedKind(text.kind), text.name, text.description, bookValue(text.bookId), id});
+        }
+    }
+    catalogue.execute(QStringLiteral("UPDATE tblHistoryAction SET ActionOpen = 0 WHERE ActionOpen = 1"));
+}
+
+int revalue(Connection& catalogue, double factor, const QString& name, const QString& description)
+{
+    int changed = 0;
+    catalogue.inTransaction([&] {
+        const bool recorded = HistoryTables::isPresent(catalogue);
+        QString before;
+        if (recorded) {
+            Recording::open(catalogue, Kind::Revaluation, name, description, 0, false, 0);
+            before = pricesNow(catalogue);
+        }
+        // The factor goes in as a bound number, never as text built from what was typed. The
+        // products are rounded to the four decimals the store keeps in the statement itself, so
+        // the store's own rounding has nothing left to rewrite.
+        changed = catalogue.execute(QStringLiteral("Update tblBook set bookPrice = round(bookprice * ?, 4)"),
+                                    {factor});
+        if (recorded) {
+            const QString books = changed == 1 ? QStringLiteral("1 book")
+                                               : QStringLiteral("%1 books").arg(QLocale().toString(changed));
+            catalogue.execute(
+                QStringLiteral("UPDATE tblHistoryAction SET ActionDescription = ? WHERE ActionOpen = 1"),
+                {QString(description).replace(QLatin1String("%1"), books)});
+            catalogue.execute(
+                QStringLiteral(
+                    "INSERT INTO tblHistoryRow (ActionID, RowTable, RowBefore, RowAfter, RowCompact)"
+                    " VALUES (?, 'tblBook', json_object('prices', json(?)),"
+                    " json_object('prices', json(?)), 1)"),
+                {Recording::openAction(catalogue), before, pricesNow(catalogue)});
+        }
+    });
+    return changed;
+}
+
+Size sizeOf(const Connection& catalogue)
+{
+    Size size;
+    if (!HistoryTables::isPresent(catalogue))
+        return size;
+    QSqlQuery figures = catalogue.select(QStringLiteral(
+        "SELECT (SELECT count(*) FROM tblHistoryAction), (SELECT count(*) FROM tblHistoryRow),"
+        " (SELECT ifnull(sum(length(RowBefore)), 0) + ifnull(sum(length(RowAfter)), 0) FROM tblHistoryRow),"
+        " (SELECT min(ActionWhen) FROM tblHistoryAction)"));
+    if (figures.next()) {
+        size.actions = figures.value(0).toLongLong();
+        size.rows = figures.value(1).toLongLong();
+        size.bytes = figures.value(2).toLongLong();
+        if (!figures.value(3).isNull())
+            size.oldest = QDateTime::fromString(figures.value(3).toString(), Qt::ISODateWithMs).toLocalTime();
+    }
+    return size;
+}
+
+QString sizeText(const Size& size)
+{
+    const QLocale locale;
+    if (size.actions == 0)
+        return QStringLiteral("History: none kept");
+    return QStringLiteral("History: %1 (%2) since %3")
+        .arg(size.actions == 1 ? QStringLiteral("1 action")
+                               : QStringLiteral("%1 actions").arg(locale.toString(size.actions)),
+             locale.formattedDataSize(size.bytes, 1, QLocale::DataSizeTraditionalFormat),
+             locale.toString(size.oldest.date(), QStringLiteral("d MMMM yyyy")));
+}
+
+int keptDays()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tomekeep"),
+                             QStringLiteral("Tomekeep"));
+    bool ok = false;
+    const int days = settings.value(QStringLiteral("History/KeepDays"), 365).toInt(&ok);
+    return ok && days > 0 ? days : 365;
+}
+
+int prune(Connection& catalogue, const QDateTime& before)
+{
+    if (!HistoryTables::isPresent(catalogue))
+        return 0;
+    int removed = 0;
+    catalogue.inTransaction([&] {
+        catalogue.execute(QStringLiteral("DELETE FROM tblHistoryRow WHERE ActionID IN"
+                                         " (SELECT ActionID FROM tblHistoryAction WHERE ActionWhen < ?)"),
+                          {utcText(before)});
+        removed = catalogue.execute(QStringLiteral("DELETE FROM tblHistoryAction WHERE ActionWhen < ?"),
+                                    {utcText(before)});
+    });
+    return removed;
+}
+
+} // namespace History

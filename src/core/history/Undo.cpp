@@ -1,0 +1,408 @@
+// Undo and Redo: an action's rows before put back, after a check that every row it left is
+// still as it left it.
+#include "ActionText.h"
+#include "History.h"
+#include "HistoryRows.h"
+#include "HistoryTables.h"
+
+#include "store/Connection.h"
+#include "store/OwnFields.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+
+namespace History {
+namespace Recording {
+void open(Connection& catalogue, Kind kind, const QString& name, const QString& description, qint64 bookId,
+          bool keepsRows, qint64 undoes);
+qint64 openAction(const Connection& catalogue);
+} // namespace Recording
+
+namespace {
+
+using HistoryRows::NetChange;
+using HistoryRows::Row;
+using HistoryTables::Table;
+
+// How many of the rows changed since an undo names.
+constexpr int conflictsNamed = 10;
+
+bool keptRows(const Connection& catalogue, qint64 actionId)
+{
+    QSqlQuery found = catalogue.select(
+        QStringLiteral("SELECT ActionRecords, ActionOpen FROM tblHistoryAction WHERE ActionID = ?"),
+        {actionId});
+    return found.next() && (found.value(0).toBool() ||
+                            catalogue
+                                .select(QStringLiteral("SELECT 1 FROM tblHistoryRow WHERE ActionID = ?"
+                                                       " AND RowCompact = 1"),
+                                        {actionId})
+                                .next());
+}
+
+// The action an undo or redo chain starts from, and how many undos deep `action` is in it (an
+// odd depth takes the first action back, an even one puts it in effect again).
+std::pair<Action, int> rootOf(const Connection& catalogue, const Action& action)
+{
+    Action at = action;
+    int depth = 0;
+    while (at.undoes > 0) {
+        const std::optional<Action> earlier = History::action(catalogue, at.undoes);
+        if (!earlier)
+            break;
+        at = *earlier;
+        ++depth;
+    }
+    return {at, depth};
+}
+
+QString conflictText(const Connection& catalogue, const NetChange& change,
+                     const std::optional<QJsonObject>& now, const Table& table)
+{
+    const QJsonObject& image = change.existsAfter ? change.after : change.before;
+    const QString row = ActionText::rowName(catalogue, change.table, now ? *now : image);
+    if (!now)
+        return QStringLiteral("%1 was deleted since").arg(row);
+    if (!change.existsAfter)
+        return QStringLiteral("%1 was added again since").arg(row);
+    QStringList fields;
+    for (const QString& column : HistoryRows::differingFields(table, change.after, *now)) {
+        if (change.after.contains(column))
+            fields << QStringLiteral("%1 is now %2")
+                          .arg(ActionText::fieldCaption(catalogue, change.table, column).toLower(),
+                               ActionText::shownValue(catalogue, change.table, column, now->value(column)));
+    }
+    return QStringLiteral("%1 was changed since: %2").arg(row, fields.join(QStringLiteral(", ")));
+}
+
+// The revaluation's books whose prices are no longer those it left.
+QStringList priceConflicts(const Connection& catalogue, const Row& row)
+{
+    QSqlQuery found = catalogue.select(
+        QStringLiteral(
+            "SELECT j.value ->> 0, b.BookDescription, b.BookPrice FROM json_each(?) j"
+            " LEFT JOIN tblBook b ON b.BookID = j.value ->> 0"
+            " WHERE b.BookID IS NULL OR round(b.BookPrice, 4) IS NOT round(j.value ->> 1, 4) LIMIT ?"),
+        {QString::fromUtf8(QJsonDocument(row.after.value(QLatin1String("prices")).toArray())
+                               .toJson(QJsonDocument::Compact)),
+         conflictsNamed});
+    QStringList conflicts;
+    while (found.next()) {
+        conflicts << (found.value(1).isNull()
+                          ? QStringLiteral("book %1 was deleted since").arg(found.value(0).toLongLong())
+                          : QStringLiteral("%1 was changed since: price is now %2")
+                                .arg(ActionText::quoted(found.value(1).toString()),
+                                     ActionText::shownValue(catalogue, QStringLiteral("tblBook"),
+                                                            QStringLiteral("BookPrice"),
+                                                            found.value(2).toDouble())));
+    }
+    return conflicts;
+}
+
+QStringList conflictsOf(const Connection& catalogue, const QList<Row>& rows, const QList<Table>& tables)
+{
+    QStringList conflicts;
+    for (const Row& row : rows) {
+        if (row.compact)
+            conflicts << priceConflicts(catalogue, row);
+    }
+    for (const NetChange& change : HistoryRows::netChanges(rows, tables)) {
+        if (conflicts.size() >= conflictsNamed)
+            break;
+        const Table* table = HistoryRows::find(tables, change.table);
+        if (!table) {
+            conflicts << QStringLiteral("the table %1 is no longer in the catalogue").arg(change.table);
+            continue;
+        }
+        const QJsonObject& image = change.existsAfter ? change.after : change.before;
+        const std::optional<QJsonObject> now = HistoryRows::currentImage(catalogue, *table, image);
+        const bool same = change.existsAfter ? now && HistoryRows::matches(change.after, *now) : !now;
+        if (!same)
+            conflicts << conflictText(catalogue, change, now, *table);
+    }
+    return conflicts;
+}
+
+QString whereKey(const Table& table, const QJsonObject& image, QVariantList& values)
+{
+    QStringList tests;
+    for (const QString& column : table.key) {
+        const HistoryTables::Column* described = table.column(column);
+        tests << QStringLiteral("\"%1\" = ?").arg(column);
+        values << (described ? HistoryRows::storeValue(*described, image.value(column))
+                             : image.value(column).toVariant());
+    }
+    return tests.join(QStringLiteral(" AND "));
+}
+
+// The image's fields the table still has, as the store takes them; a rowid key too.
+std::pair<QStringList, QVariantList> fieldsOf(const Table& table, const QJsonObject& image)
+{
+    QStringList columns;
+    QVariantList values;
+    if (table.keyIsRowid() && image.contains(QLatin1String("rowid"))) {
+        columns << QStringLiteral("rowid");
+        values << image.value(QLatin1String("rowid")).toInteger();
+    }
+    for (const HistoryTables::Column& column : table.columns) {
+        if (!image.contains(column.name))
+            continue;
+        columns << u'"' + column.name + u'"';
+        values << HistoryRows::storeValue(column, image.value(column.name));
+    }
+    return {columns, values};
+}
+
+OwnFields::Definition fieldDefinition(const QJsonObject& image)
+{
+    OwnFields::Definition definition;
+    definition.id = image.value(QLatin1String("FieldID")).toInteger();
+    definition.column = image.value(QLatin1String("FieldColumn")).toString();
+    definition.caption = image.value(QLatin1String("FieldCaption")).toString();
+    definition.kind = OwnFields::kindFromStored(image.value(QLatin1String("FieldKind")).toString());
+    return definition;
+}
+
+bool bookHasColumn(const Connection& catalogue, const QString& column)
+{
+    QSqlQuery found = catalogue.select(
+        QStringLiteral("SELECT 1 FROM pragma_table_info('tblBook') WHERE name = ? COLLATE NOCASE"), {column});
+    return found.next();
+}
+
+void putBack(Connection& catalogue, const Table& table, const Row& row)
+{
+    const bool ownField = table.name == QLatin1String("tblBookField");
+    if (!row.existedBefore) {
+        if (ownField) {
+            // A field added: its values go first (recorded, so that a redo brings them back),
+            // then its row and column.
+            const QString column = fieldDefinition(row.after).column;
+            if (bookHasColumn(catalogue, column))
+                catalogue.execute(
+                    QStringLiteral("UPDATE tblBook SET \"%1\" = NULL WHERE \"%1\" IS NOT NULL").arg(column));
+        }
+        QVariantList values;
+        const QString where = whereKey(table, row.after, values);
+        catalogue.execute(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(table.name, where), values);
+        if (ownField) {
+            const QString column = fieldDefinition(row.after).column;
+            if (bookHasColumn(catalogue, column))
+                HistoryTables::reshape(catalogue, [&] {
+                    catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN \"%1\"").arg(column));
+                });
+        }
+        return;
+    }
+    const auto [columns, values] = fieldsOf(table, row.before);
+    if (!row.existsAfter) {
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        catalogue.execute(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                .arg(table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+        if (ownField) {
+            const OwnFields::Definition definition = fieldDefinition(row.before);
+            if (!bookHasColumn(catalogue, definition.column))
+                HistoryTables::reshape(catalogue, [&] {
+                    catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") +
+                                      OwnFields::columnDefinition(definition));
+                });
+        }
+        return;
+    }
+    QStringList sets;
+    for (const QString& column : columns)
+        sets << column + QStringLiteral(" = ?");
+    QVariantList bound = values;
+    const QString where = whereKey(table, row.after, bound);
+    catalogue.execute(QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3")
+                          .arg(table.name, sets.join(QStringLiteral(", ")), where),
+                      bound);
+}
+
+void putPricesBack(Connection& catalogue, const Row& row, qint64 undoId)
+{
+    const QString before = QString::fromUtf8(
+        QJsonDocument(row.before.value(QLatin1String("prices")).toArray()).toJson(QJsonDocument::Compact));
+    const QString after = QString::fromUtf8(
+        QJsonDocument(row.after.value(QLatin1String("prices")).toArray()).toJson(QJsonDocument::Compact));
+    catalogue.execute(QStringLiteral("UPDATE tblBook SET BookPrice = j.value ->> 1 FROM json_each(?) j"
+                                     " WHERE tblBook.BookID = j.value ->> 0"),
+                      {before});
+    // The undo is as compact as what it undid: its prices before are the action's after.
+    catalogue.execute(
+        QStringLiteral("INSERT INTO tblHistoryRow (ActionID, RowTable, RowBefore, RowAfter, RowCompact)"
+                       " VALUES (?, 'tblBook', json_object('prices', json(?)),"
+                       " json_object('prices', json(?)), 1)"),
+        {undoId, after, before});
+}
+
+// The AUTOINCREMENT counters of the tables the action wrote go back to what they were before
+// it, unless rows numbered higher are in them now.
+void putCountersBack(Connection& catalogue, const QString& counters, const QList<Row>& rows)
+{
+    const QJsonObject before = QJsonDocument::fromJson(counters.toUtf8()).object();
+    QStringList touched;
+    for (const Row& row : rows) {
+        if (!touched.contains(row.table))
+            touched << row.table;
+    }
+    for (const QString& table : std::as_const(touched)) {
+        const QString highest = QStringLiteral("(SELECT ifnull(max(rowid), 0) FROM \"%1\")").arg(table);
+        if (before.contains(table)) {
+            catalogue.execute(
+                QStringLiteral("UPDATE sqlite_sequence SET seq = max(?, %1) WHERE name = ?").arg(highest),
+                {before.value(table).toInteger(), table});
+        } else {
+            catalogue.execute(
+                QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ? AND %1 = 0").arg(highest),
+                {table});
+        }
+    }
+}
+
+QString countersOf(const Connection& catalogue, qint64 actionId)
+{
+    QSqlQuery found = catalogue.select(
+        QStringLiteral("SELECT ActionCounters FROM tblHistoryAction WHERE ActionID = ?"), {actionId});
+    return found.next() ? found.value(0).toString() : QString();
+}
+
+Check refused(const QString& reason, const QStringList& conflicts = {})
+{
+    return {false, reason, conflicts};
+}
+
+} // namespace
+
+Check canUndo(const Connection& catalogue, qint64 actionId)
+{
+    const std::optional<Action> found = action(catalogue, actionId);
+    if (!found)
+        return refused(QStringLiteral("The action is no longer in the history."));
+    if (found->undoneBy > 0)
+        return refused(QStringLiteral("\"%1\" has been undone already.").arg(found->description));
+    if (found->kind == Kind::Redo || found->kind == Kind::Undo) {
+        const auto [root, depth] = rootOf(catalogue, *found);
+        if (found->kind == Kind::Redo && root.undoneBy > 0)
+            return refused(QStringLiteral("\"%1\" has been undone already.").arg(root.description));
+    }
+    if (!keptRows(catalogue, actionId))
+        return refused(QStringLiteral("\"%1\" kept no rows to put back.").arg(found->description));
+    const QStringList conflicts =
+        conflictsOf(catalogue, HistoryRows::of(catalogue, actionId), HistoryTables::recorded(catalogue));
+    if (!conflicts.isEmpty())
+        return refused(QStringLiteral("\"%1\" cannot be undone: a later change touched the same rows.")
+                           .arg(found->description),
+                       conflicts);
+    return {true, {}, {}};
+}
+
+qint64 undo(Connection& catalogue, qint64 actionId)
+{
+    qint64 undoId = 0;
+    catalogue.inTransaction([&] {
+        // Checked inside the transaction: another program cannot change the rows between the
+        // check and the undo.
+        const Check check = canUndo(catalogue, actionId);
+        if (!check.possible) {
+            QString text = check.reason;
+            if (!check.conflicts.isEmpty())
+                text += u'\n' + check.conflicts.join(u'\n');
+            throw DbError(DbError::Operation, text);
+        }
+        const Action undone = *action(catalogue, actionId);
+        const auto [root, depth] = rootOf(catalogue, undone);
+        const bool takesBack = (depth + 1) % 2 == 1;
+        const Kind kind = takesBack ? Kind::Undo : Kind::Redo;
+        const QString verb = takesBack ? QStringLiteral("Undid") : QStringLiteral("Redid");
+        const QList<Row> rows = HistoryRows::of(catalogue, actionId);
+        const bool compact =
+            std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.compact; });
+        Recording::open(catalogue, kind, root.name, QStringLiteral("%1: %2").arg(verb, root.description),
+                        root.bookId, !compact, actionId);
+        undoId = Recording::openAction(catalogue);
+        // Rows come back in the reverse of the order they changed; a book's links may come back
+        // before the book, so the keys are checked when the transaction ends.
+        catalogue.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        const QList<Table> tables = HistoryTables::recorded(catalogue);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+            if (it->compact) {
+                putPricesBack(catalogue, *it, undoId);
+                continue;
+            }
+            // A field added since the action started may have changed the tables' shape.
+            const std::optional<Table> table = HistoryTables::recordedTable(catalogue, it->table);
+            if (table)
+                putBack(catalogue, *table, *it);
+        }
+        Q_UNUSED(tables);
+        putCountersBack(catalogue, countersOf(catalogue, actionId), rows);
+        catalogue.execute(QStringLiteral("UPDATE tblHistoryAction SET ActionUndoneBy = ? WHERE ActionID = ?"),
+                          {undoId, actionId});
+        if (root.id != actionId)
+            catalogue.execute(
+                QStringLiteral("UPDATE tblHistoryAction SET ActionUndoneBy = ? WHERE ActionID = ?"),
+                {takesBack ? QVariant(undoId) : QVariant(QMetaType(QMetaType::LongLong)), root.id});
+    });
+    return undoId;
+}
+
+std::optional<Action> nextUndo(const Connection& catalogue)
+{
+    for (const Action& candidate : actions(catalogue)) {
+        if (candidate.undoneBy > 0 || candidate.kind == Kind::Undo)
+            continue;
+        if (candidate.kind == Kind::Redo && rootOf(catalogue, candidate).first.undoneBy > 0)
+            continue;
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<Action> nextRedo(const Connection& catalogue)
+{
+    for (const Action& candidate : actions(catalogue)) {
+        if (candidate.kind != Kind::Undo && candidate.kind != Kind::Redo)
+            return std::nullopt;
+        if (candidate.kind == Kind::Undo && candidate.undoneBy == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+qint64 redo(Connection& catalogue, qint64 undoActionId)
+{
+    const std::optional<Action> found = action(catalogue, undoActionId);
+    if (!found || found->kind != Kind::Undo)
+        throw DbError(DbError::Operation, QStringLiteral("There is nothing to redo."));
+    return undo(catalogue, undoActionId);
+}
+
+std::optional<Action> deletionOf(const Connection& catalogue, qint64 bookId)
+{
+    if (!HistoryTables::isPresent(catalogue))
+        return std::nullopt;
+    QSqlQuery found = catalogue.select(
+        QStringLiteral(
+            "SELECT r.ActionID FROM tblHistoryRow r JOIN tblHistoryAction a ON a.ActionID = r.ActionID"
+            " WHERE r.RowBookID = ? AND r.RowTable = 'tblBook' AND r.RowAfter IS NULL"
+            " AND a.ActionUndoneBy IS NULL ORDER BY r.ActionID DESC LIMIT 1"),
+        {bookId});
+    if (!found.next())
+        return std::nullopt;
+    return action(catalogue, found.value(0).toLongLong());
+}
+
+qint64 restoreDeletedBook(Connection& catalogue, qint64 bookId)
+{
+    const std::optional<Action> deletion = deletionOf(catalogue, bookId);
+    if (!deletion)
+        throw DbError(DbError::Operation,
+                      QStringLiteral("The history holds no deletion of book %1.").arg(bookId));
+    return undo(catalogue, deletion->id);
+}
+
+} // namespace History

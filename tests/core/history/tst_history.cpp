@@ -1,0 +1,346 @@
+#include "CatalogueDump.h"
+#include "TestSupport.h"
+
+#include "catalogue/CollectionFigures.h"
+#include "history/History.h"
+#include "history/HistoryTables.h"
+#include "loans/Loans.h"
+#include "loans/WishList.h"
+#include "lookup/LookupMatch.h"
+#include "pictures/BookPictures.h"
+#include "store/Connection.h"
+#include "store/OwnFields.h"
+#include "store/Recordset.h"
+
+#include <QImage>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <functional>
+
+using TestSupport::TempCatalogue;
+using Dump = QMap<QString, QStringList>;
+
+namespace {
+
+// One write path of the program, as its window or command runs it.
+struct WritePath
+{
+    const char* name;
+    std::function<void(Connection&)> run;
+    // What the catalogue needs before the path runs (a picture, a loan), as actions of their own.
+    std::function<void(Connection&)> prepare = {};
+};
+
+qint64 firstBook(const Connection& catalogue)
+{
+    QSqlQuery found = catalogue.select(QStringLiteral("SELECT min(BookID) FROM tblBook"));
+    found.next();
+    return found.value(0).toLongLong();
+}
+
+qint64 bookWithLinks(const Connection& catalogue)
+{
+    QSqlQuery found = catalogue.select(QStringLiteral(
+        "SELECT b.BookID FROM tblBook b WHERE EXISTS (SELECT 1 FROM tblBookAuthor a WHERE a.BookID = "
+        "b.BookID)"
+        " AND EXISTS (SELECT 1 FROM tblBookTopic t WHERE t.BookID = b.BookID) ORDER BY b.BookID LIMIT 1"));
+    found.next();
+    return found.value(0).toLongLong();
+}
+
+BookPictures::Prepared samplePicture()
+{
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QString reason;
+    return *BookPictures::prepareImage(image, &reason);
+}
+
+const QList<WritePath>& writePaths()
+{
+    static const QList<WritePath> paths{
+        {"book saved on the book screen",
+         [](Connection& c) {
+             Recordset books;
+             books.open(QStringLiteral("select * from tblBook where BookID = %1").arg(firstBook(c)), c);
+             books.setValue(QStringLiteral("BookPrice"), 475.0);
+             books.setValue(QStringLiteral("BookNotes"), QStringLiteral("Rebound"));
+             books.update();
+         }},
+        {"book added with an author",
+         [](Connection& c) {
+             c.inTransaction([&] {
+                 c.execute(QStringLiteral(
+                     "insert into tblBook (BookDescription, BookPublisherId) values ('New', 1)"));
+                 c.execute(
+                     QStringLiteral("insert into tblBookAuthor (BookID, AuthorID)"
+                                    " values (last_insert_rowid(), (select min(AuthorID) from tblAuthor))"));
+             });
+         }},
+        {"book deleted with its links, pictures and loan",
+         [](Connection& c) {
+             c.execute(QStringLiteral("delete from tblBook where BookID = ?"), {bookWithLinks(c)});
+         },
+         [](Connection& c) {
+             const qint64 book = bookWithLinks(c);
+             BookPictures::add(c, book, samplePicture());
+             Loans::lend(c, book, Loans::addBorrower(c, QStringLiteral("Ann")), QDate(2026, 1, 2), {});
+         }},
+        {"author linked",
+         [](Connection& c) {
+             c.execute(
+                 QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) select ?, max(AuthorID) from"
+                                " tblAuthor where AuthorID not in (select AuthorID from tblBookAuthor where"
+                                " BookID = ?)"),
+                 {firstBook(c), firstBook(c)});
+         }},
+        {"topic unlinked",
+         [](Connection& c) {
+             c.execute(QStringLiteral(
+                 "delete from tblBookTopic where rowid = (select min(rowid) from tblBookTopic)"));
+         }},
+        {"author renamed",
+         [](Connection& c) {
+             c.execute(QStringLiteral("update tblAuthor set AuthorSurname = 'Renamed' where AuthorID ="
+                                      " (select min(AuthorID) from tblAuthor)"));
+         }},
+        {"publisher added",
+         [](Connection& c) {
+             c.execute(QStringLiteral("insert into tblPublisher (PublisherName) values ('Folio')"));
+         }},
+        {"topic deleted with its links",
+         [](Connection& c) {
+             c.execute(QStringLiteral(
+                 "delete from tblTopic where TopicID = (select min(TopicID) from tblBookTopic)"));
+         }},
+        {"prices raised", [](Connection& c) { CollectionFigures::applyIncrease(c, 5); }},
+        {"picture added", [](Connection& c) { BookPictures::add(c, firstBook(c), samplePicture()); }},
+        {"book lent",
+         [](Connection& c) {
+             Loans::lend(c, firstBook(c), Loans::borrowers(c).first().id, QDate(2026, 3, 1),
+                         QDate(2026, 4, 1));
+         },
+         [](Connection& c) { Loans::addBorrower(c, QStringLiteral("Bob")); }},
+        {"book returned",
+         [](Connection& c) {
+             Loans::giveBack(c, Loans::currentLoanOf(c, firstBook(c))->id, QDate(2026, 3, 9));
+         },
+         [](Connection& c) {
+             Loans::lend(c, firstBook(c), Loans::addBorrower(c, QStringLiteral("Bob")), QDate(2026, 3, 1),
+                         {});
+         }},
+        {"wish saved",
+         [](Connection& c) {
+             WishList::Wish wish;
+             wish.title = QStringLiteral("Dombey and Son");
+             WishList::save(c, wish);
+         }},
+        {"own field added",
+         [](Connection& c) { OwnFields::add(c, QStringLiteral("Shelf"), BookFields::Kind::Text); }},
+        {"own field removed with its values",
+         [](Connection& c) { OwnFields::remove(c, OwnFields::read(c).first()); },
+         [](Connection& c) {
+             const OwnFields::Definition field =
+                 OwnFields::add(c, QStringLiteral("Box"), BookFields::Kind::Text);
+             c.execute(QStringLiteral("update tblBook set %1 = 'A1' where BookID = ?").arg(field.column),
+                       {firstBook(c)});
+         }},
+        {"owner's details",
+         [](Connection& c) {
+             c.execute(QStringLiteral("update tblCatalogueControl set Surname = 'Collector'"));
+         }},
+        {"lookup accepted",
+         [](Connection& c) {
+             LookupMatch::Proposal proposal;
+             proposal.authors << LookupMatch::Author{QStringLiteral("Wilkie"), QStringLiteral("Collins"), 0};
+             proposal.publisher = {QStringLiteral("Chapman"), QStringLiteral("London"), 0};
+             proposal.topics << LookupMatch::Topic{QStringLiteral("Mystery"), 0};
+             LookupMatch::apply(c, proposal, firstBook(c));
+         }},
+    };
+    return paths;
+}
+
+qint64 latestAction(const Connection& catalogue)
+{
+    const std::optional<History::Action> next = History::nextUndo(catalogue);
+    return next ? next->id : 0;
+}
+
+} // namespace
+
+class tst_history final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestSupport::initEnvironment(); }
+    void everyPathIsUndoneAndRedoneRowForRow_data();
+    void everyPathIsUndoneAndRedoneRowForRow();
+    void descriptionsSayWhatChanged();
+    void undoRefusedWhenAnotherProgramChangedTheRows();
+    void deletedBookIsRestoredWithItsLinksAndPictures();
+    void oldHistoryIsPruned();
+    void triggersFollowTheTables();
+};
+
+void tst_history::everyPathIsUndoneAndRedoneRowForRow_data()
+{
+    QTest::addColumn<int>("path");
+    for (int i = 0; i < writePaths().size(); ++i)
+        QTest::newRow(writePaths()[i].name) << i;
+}
+
+void tst_history::everyPathIsUndoneAndRedoneRowForRow()
+{
+    QFETCH(int, path);
+    const WritePath& write = writePaths()[path];
+    TempCatalogue catalogue(TempCatalogue::Demo);
+    Dump before;
+    Dump after;
+    qint64 done = 0;
+    {
+        auto connection = catalogue.connect();
+        if (write.prepare)
+            write.prepare(*connection);
+        before = TestSupport::dumpCatalogue(*connection);
+        const qint64 last = latestAction(*connection);
+        write.run(*connection);
+        done = latestAction(*connection);
+        QVERIFY2(done > last, "the path left no action in the history");
+        after = TestSupport::dumpCatalogue(*connection);
+        QVERIFY(after != before);
+        QVERIFY(!History::action(*connection, done)->description.isEmpty());
+    }
+    {
+        // Across a restart: the history is in the file.
+        auto connection = catalogue.connect();
+        const History::Check check = History::canUndo(*connection, done);
+        QVERIFY2(check.possible, qPrintable(check.reason + check.conflicts.join(u'\n')));
+        History::undo(*connection, done);
+        QString difference = TestSupport::firstDifference(before, TestSupport::dumpCatalogue(*connection));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        const std::optional<History::Action> redo = History::nextRedo(*connection);
+        QVERIFY(redo);
+        History::redo(*connection, redo->id);
+        difference = TestSupport::firstDifference(after, TestSupport::dumpCatalogue(*connection));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    {
+        auto connection = catalogue.connect();
+        const std::optional<History::Action> again = History::nextUndo(*connection);
+        QVERIFY(again);
+        History::undo(*connection, again->id);
+        const QString difference =
+            TestSupport::firstDifference(before, TestSupport::dumpCatalogue(*connection));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+void tst_history::descriptionsSayWhatChanged()
+{
+    TempCatalogue catalogue;
+    const int book = catalogue.addBook("Bleak House", 450);
+    const int author = catalogue.addAuthor("Charles", "Dickens");
+    const int topic = catalogue.addTopic("Novels");
+    auto connection = catalogue.connect();
+    connection->execute("update tblBook set BookPrice = 475 where BookID = ?", {book});
+    QCOMPARE(History::nextUndo(*connection)->description,
+             QStringLiteral("Changed the price of 'Bleak House' from £450.00 to £475.00"));
+    QCOMPARE(History::nextUndo(*connection)->name, QStringLiteral("Change the price of 'Bleak House'"));
+    QCOMPARE(History::nextUndo(*connection)->bookId, book);
+    connection->execute("insert into tblBookAuthor values (?, ?)", {book, author});
+    QCOMPARE(History::nextUndo(*connection)->description,
+             QStringLiteral("Linked the author 'Charles Dickens' to 'Bleak House'"));
+    connection->execute("insert into tblBookTopic values (?, ?)", {book, topic});
+    const int second = catalogue.addAuthor("Wilkie", "Collins");
+    connection->execute("insert into tblBookAuthor values (?, ?)", {book, second});
+    connection->execute("delete from tblBook where BookID = ?", {book});
+    const History::Action deleted = *History::nextUndo(*connection);
+    QCOMPARE(deleted.description, QStringLiteral("Deleted 'Bleak House' with 2 author and 1 topic links"));
+    QCOMPARE(deleted.name, QStringLiteral("Delete 'Bleak House'"));
+    QCOMPARE(deleted.kind, History::Kind::Book);
+    catalogue.addBook("Middlemarch", 10);
+    CollectionFigures::applyIncrease(*connection, 5);
+    const History::Action raised = *History::nextUndo(*connection);
+    QCOMPARE(raised.kind, History::Kind::Revaluation);
+    QCOMPARE(raised.description, QStringLiteral("Raised all prices by 5%: 1 book"));
+    QCOMPARE(raised.name, QStringLiteral("Raise All Prices by 5%"));
+    // Compactly: one row for every price, not a copy of each book.
+    QCOMPARE(raised.rows, 1);
+}
+
+void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
+{
+    TempCatalogue catalogue;
+    const int book = catalogue.addBook("Bleak House", 450);
+    auto connection = catalogue.connect();
+    connection->execute("update tblBook set BookPrice = 475 where BookID = ?", {book});
+    const qint64 done = History::nextUndo(*connection)->id;
+    // Another program (a connection of its own) changes the book meanwhile.
+    catalogue.exec("update tblBook set BookPrice = 480 where BookID = ?", {book});
+    const Dump before = TestSupport::dumpCatalogue(*connection);
+    const History::Check check = History::canUndo(*connection, done);
+    QVERIFY(!check.possible);
+    QCOMPARE(check.conflicts, QStringList{"'Bleak House' was changed since: price is now £480.00"});
+    QVERIFY_THROWS_EXCEPTION(DbError, History::undo(*connection, done));
+    QCOMPARE(TestSupport::dumpCatalogue(*connection), before);
+}
+
+void tst_history::deletedBookIsRestoredWithItsLinksAndPictures()
+{
+    TempCatalogue catalogue(TempCatalogue::Demo);
+    auto connection = catalogue.connect();
+    const qint64 book = bookWithLinks(*connection);
+    BookPictures::add(*connection, book, samplePicture());
+    const Dump before = TestSupport::dumpCatalogue(*connection);
+    connection->execute("delete from tblBook where BookID = ?", {book});
+    // Later changes elsewhere do not stand in the way.
+    catalogue.addBook("Later");
+    QVERIFY(History::deletionOf(*connection, book));
+    History::restoreDeletedBook(*connection, book);
+    Dump now = TestSupport::dumpCatalogue(*connection);
+    QCOMPARE(now.value("tblBookPicture"), before.value("tblBookPicture"));
+    QCOMPARE(now.value("tblBookAuthor"), before.value("tblBookAuthor"));
+    QCOMPARE(now.value("tblBookTopic"), before.value("tblBookTopic"));
+    QVERIFY(!History::deletionOf(*connection, book));
+}
+
+void tst_history::oldHistoryIsPruned()
+{
+    TempCatalogue catalogue;
+    catalogue.addBook("Old");
+    catalogue.addBook("New");
+    auto connection = catalogue.connect();
+    catalogue.exec("update tblHistoryAction set ActionWhen = '2020-01-01T00:00:00.000Z'"
+                   " where ActionID = (select min(ActionID) from tblHistoryAction)");
+    QCOMPARE(History::sizeOf(*connection).actions, 2);
+    QCOMPARE(History::prune(*connection, QDateTime::currentDateTime().addDays(-History::keptDays())), 1);
+    QCOMPARE(History::sizeOf(*connection).actions, 1);
+    QCOMPARE(catalogue
+                 .scalar("select count(*) from tblHistoryRow where ActionID not in"
+                         " (select ActionID from tblHistoryAction)")
+                 .toInt(),
+             0);
+}
+
+void tst_history::triggersFollowTheTables()
+{
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    const QString triggers = "select group_concat(sql) from sqlite_master where name like 'trgHistory%'";
+    const QString first = catalogue.scalar(triggers).toString();
+    QVERIFY(first.contains("tblWish"));
+    QVERIFY(!first.contains("tblBookSearch"));
+    // Opening again changes nothing: the triggers are made only when the tables changed.
+    catalogue.connect();
+    QCOMPARE(catalogue.scalar(triggers).toString(), first);
+    const OwnFields::Definition field = OwnFields::add(*connection, "Shelf", BookFields::Kind::Text);
+    QVERIFY(catalogue.scalar(triggers).toString().contains(field.column));
+    OwnFields::remove(*connection, field);
+    QCOMPARE(catalogue.scalar(triggers).toString(), first);
+}
+
+QTEST_MAIN(tst_history)
+#include "tst_history.moc"

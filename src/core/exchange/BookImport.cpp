@@ -2,6 +2,7 @@
 
 #include "CellValues.h"
 #include "catalogue/Isbn.h"
+#include "history/History.h"
 #include "loans/WishList.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
@@ -593,6 +594,11 @@ Result writeInOneTransaction(Connection& catalogue, Result counts, int total, co
             };
             writeAll(writer, step, counts);
             writer.finish();
+            // The whole import, books written, books filled in and wishes, is one action of the
+            // history, undone at once.
+            Result written = counts;
+            written.imported = total;
+            History::name(catalogue, History::Kind::Import, QStringLiteral("Import Books"), summary(written));
             if (options.progress && !options.progress(total, total))
                 throw Cancelled();
         });

@@ -87,6 +87,7 @@ private slots:
     void importShowsEveryRefusedRowBeforeWriting();
     void importWithACorrectedMapping();
     void importSaysWhatItRecognisedTheFileAs();
+    void previewShowsTheAuthorsAsWritten();
     void exportsBooksForGoodreads();
     void exportsBooksAsATellicoFile();
     void importShowsADuplicateBesideTheCataloguesBook();
@@ -266,10 +267,19 @@ void TestExchangeCommands::importShowsEveryRefusedRowBeforeWriting()
             importText = dialog->findChild<QPushButton*>(QStringLiteral("cmdImport"))->text();
             auto* preview = dialog->findChild<QTableWidget*>(QStringLiteral("tblPreview"));
             QCOMPARE(preview->rowCount(), 2);
+            const auto column = [preview](const char* header) {
+                for (int c = 0; c < preview->columnCount(); ++c) {
+                    if (preview->horizontalHeaderItem(c)->text() == QLatin1String(header))
+                        return c;
+                }
+                return -1;
+            };
             // As stored: a book without a publisher gets the one that stands for none.
-            QCOMPARE(preview->horizontalHeaderItem(4)->text(), QStringLiteral("Publisher"));
-            QCOMPARE(preview->item(0, 4)->text(), QStringLiteral("UnKnown"));
-            QCOMPARE(preview->item(1, 8)->text(), QStringLiteral("3.00"));
+            QCOMPARE(preview->item(0, column("Publisher"))->text(), QStringLiteral("UnKnown"));
+            QCOMPARE(preview->item(1, column("Price"))->text(), QStringLiteral("3.00"));
+            // The authors as stored, and as the file writes them beside.
+            QCOMPARE(column("Authors as Written"), column("Authors") + 1);
+            QCOMPARE(preview->item(0, column("Authors as Written"))->text(), QStringLiteral("Austen, Jane"));
             click(dialog, "cmdCancel"); // Import Nothing
         }));
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
@@ -354,6 +364,35 @@ void TestExchangeCommands::importSaysWhatItRecognisedTheFileAs()
              QStringLiteral("Blake, Quentin; Dahl, Roald"));
     QCOMPARE(fixture.catalogue->scalar(QStringLiteral("select BookISBN from tblBook")).toString(),
              QStringLiteral("9780141301068"));
+}
+
+// The preview shows each book's authors as they will be stored, surname first, and beside them
+// as the file writes them, so that a name turned round can be checked.
+void TestExchangeCommands::previewShowsTheAuthorsAsWritten()
+{
+    MainWindowFixture fixture;
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
+    writeFile(file, QStringLiteral("Title,Author\r\nCien años de soledad,Gabriel García Márquez\r\n"
+                                   "Good Omens,Terry Pratchett & Neil Gaiman\r\n")
+                        .toUtf8());
+    QStringList shown;
+    {
+        // Read first, compared once the dialog is closed (a failure inside would leave it open).
+        ModalAnswerer answers(answering(file, [&shown](QDialog* dialog) {
+            const auto* preview = dialog->findChild<QTableWidget*>(QStringLiteral("tblPreview"));
+            for (int column = 2; column <= 3; ++column) {
+                shown << preview->horizontalHeaderItem(column)->text();
+                for (int row = 0; row < preview->rowCount(); ++row)
+                    shown << preview->item(row, column)->text();
+            }
+            click(dialog, "cmdCancel");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(shown,
+             (QStringList{"Authors", "García Márquez, Gabriel", "Pratchett, Terry; Gaiman, Neil",
+                          "Authors as Written", "Gabriel García Márquez", "Terry Pratchett & Neil Gaiman"}));
+    QVERIFY(titles(*fixture.catalogue).isEmpty());
 }
 
 // A duplicate found by its ISBN is shown beside the catalogue's book.

@@ -23,4 +23,5 @@ private:
     QLineEdit* m_expensive = nullptr;
     QLineEdit* m_cheapest = nullptr;
     QLineEdit* m_oldest = nullptr;
+    QLineEdit* m_history = nullptr;
 };

@@ -642,6 +642,13 @@ void TestImportSources::splitsAuthors_data()
     row("capital particle", O::Spreadsheet, "Ursula K. Le Guin", "Le Guin, Ursula K.");
     row("two surnames written last first", O::Spreadsheet, "García Márquez, Gabriel",
         "García Márquez, Gabriel");
+    row("two surnames turned", O::Spreadsheet, "Gabriel García Márquez", "García Márquez, Gabriel");
+    row("two surnames, a father's name first", O::Spreadsheet, "Benito Pérez Galdós", "Pérez Galdós, Benito");
+    row("two surnames, unaccented", O::Spreadsheet, "Mario Vargas Llosa", "Vargas Llosa, Mario");
+    row("two forenames, one surname", O::Spreadsheet, "Jorge Luis Borges", "Borges, Jorge Luis");
+    row("a surname ending in -ez after two forenames", O::Spreadsheet, "Juan Ramón Jiménez",
+        "Jiménez, Juan Ramón");
+    row("a short middle name ending in -ez", O::Spreadsheet, "Mary Inez Smith", "Smith, Mary Inez");
     row("ampersand", O::Calibre, "Pratchett, Terry & Gaiman, Neil", "Pratchett, Terry; Gaiman, Neil");
     row("and", O::Spreadsheet, "Terry Pratchett and Neil Gaiman", "Pratchett, Terry; Gaiman, Neil");
     row("german und", O::Spreadsheet, "Jacob Grimm und Wilhelm Grimm", "Grimm, Jacob; Grimm, Wilhelm");
@@ -1316,7 +1323,7 @@ void TestImportSources::importAndDismissalAreActionsOfTheHistory()
     const std::optional<History::Action> import = History::nextUndo(*connection);
     QVERIFY(import);
     QCOMPARE(import->kind, History::Kind::Import);
-    QCOMPARE(import->description, BookImport::summary(result));
+    QCOMPARE(import->description, QStringLiteral("Imported 1 book, filled in 1 book and added 1 wish"));
     History::undo(*connection, import->id);
     QCOMPARE(booksOf(catalogue), before);
     QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblWish")).toInt(), 0);

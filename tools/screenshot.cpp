@@ -4,7 +4,7 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry FILE] [--loans] [--type WORDS] [--empty]
+//                       [--geometry FILE] [--loans] [--type WORDS] [--empty] [--menu mnuMaintain]
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
@@ -23,6 +23,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -125,7 +129,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("words"));
     const QCommandLineOption empty(
         QStringLiteral("empty"), QStringLiteral("an empty catalogue, as a new one is, in place of the demo"));
-    parser.addOptions({window, next, size, geometry, loans, type, empty});
+    const QCommandLineOption menu(QStringLiteral("menu"),
+                                  QStringLiteral("show a menu of the menu bar open over the window"),
+                                  QStringLiteral("name"));
+    parser.addOptions({window, next, size, geometry, loans, type, empty, menu});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -181,7 +188,22 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
 
-    if (!main.grab().save(parser.positionalArguments().constFirst()))
+    QPixmap picture = main.grab();
+    if (parser.isSet(menu)) {
+        QMenu* opened = main.menu(parser.value(menu));
+        if (!opened)
+            return fail(QStringLiteral("no menu named %1").arg(parser.value(menu)));
+        // Opened under its title, as a click opens it, and painted where it stands.
+        const QRect title = main.menuBar()->actionGeometry(opened->menuAction());
+        opened->popup(main.menuBar()->mapToGlobal(title.bottomLeft()));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QPainter painter(&picture);
+        painter.drawPixmap(main.mapFromGlobal(opened->pos()), opened->grab());
+        painter.end();
+        opened->hide();
+    }
+    if (!picture.save(parser.positionalArguments().constFirst()))
         return fail(QStringLiteral("cannot write %1").arg(parser.positionalArguments().constFirst()));
     if (parser.isSet(geometry)) {
         QFile file(parser.value(geometry));

@@ -4,10 +4,13 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry FILE] [--loans] [--type WORDS] [--empty] [--menu mnuMaintain]
+//                       [--geometry=FILE] [--loans] [--type WORDS] [--empty] [--menu mnuMaintain]
+//                       [--changes]
+// (Under xcb the window system takes "--geometry FILE" for itself: write --geometry=FILE.)
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "history/History.h"
 #include "loans/Loans.h"
 #include "loans/WishList.h"
 #include "prompts/Prompts.h"
@@ -100,6 +103,29 @@ void addLoansAndWishes(Connection& connection)
     WishList::save(connection, wish);
 }
 
+// A few changes a collector makes, one of them undone, for the history window's picture.
+void makeChanges(Connection& connection)
+{
+    const auto first = [&](const QString& query) {
+        QSqlQuery row = connection.select(query);
+        return row.next() ? row.value(0).toLongLong() : 0;
+    };
+    const qint64 book = first(QStringLiteral("select BookID from tblBook order by BookDescription limit 1"));
+    connection.execute(QStringLiteral("update tblBook set BookPrice = BookPrice + 25 where BookID = ?"),
+                       {book});
+    connection.execute(
+        QStringLiteral("update tblBook set BookNotes = 'Foxing to the first pages' where BookID = ?"),
+        {book});
+    const qint64 last =
+        first(QStringLiteral("select BookID from tblBook order by BookDescription desc limit 1"));
+    connection.execute(QStringLiteral("delete from tblBook where BookID = ?"), {last});
+    const qint64 gone =
+        first(QStringLiteral("select BookID from tblBook order by BookDescription desc limit 1"));
+    connection.execute(QStringLiteral("delete from tblBook where BookID = ?"), {gone});
+    if (const std::optional<History::Action> undo = History::nextUndo(connection))
+        History::undo(connection, undo->id);
+}
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "tomekeep-screenshot: %s\n", qPrintable(message));
@@ -132,7 +158,9 @@ int main(int argc, char** argv)
     const QCommandLineOption menu(QStringLiteral("menu"),
                                   QStringLiteral("show a menu of the menu bar open over the window"),
                                   QStringLiteral("name"));
-    parser.addOptions({window, next, size, geometry, loans, type, empty, menu});
+    const QCommandLineOption changes(QStringLiteral("changes"),
+                                     QStringLiteral("make a few changes, one undone, for the history"));
+    parser.addOptions({window, next, size, geometry, loans, type, empty, menu, changes});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -151,6 +179,8 @@ int main(int argc, char** argv)
             CatalogueGenerator::fillDemo(connection);
         if (parser.isSet(loans))
             addLoansAndWishes(connection);
+        if (parser.isSet(changes))
+            makeChanges(connection);
         connection.close();
         CatalogueFile::open(path);
     } catch (const std::exception& e) {

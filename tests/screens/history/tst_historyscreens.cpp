@@ -10,6 +10,8 @@
 #include "history/HistoryListModel.h"
 #include "history/frmHistory.h"
 #include "prompts/Prompts.h"
+#include "reference/ReferenceScreen.h"
+#include "search/BookTreeWindow.h"
 #include "search/frmBookListing.h"
 #include "window/Help.h"
 #include "window/HelpContext.h"
@@ -168,6 +170,27 @@ private slots:
         QCOMPARE(editEntry("mnuUndo")->text(), deleted);
     }
 
+    void undoWorksAfterTheProgramStartsAgain()
+    {
+        openCatalogue();
+        catalogue().exec(QStringLiteral("update tblBook set BookPrice = 475 where BookID = ?"),
+                         {m_bleakHouse});
+        const QString named = editEntry("mnuUndo")->text();
+        // The program ends and starts again on the same catalogue.
+        for (ChildWindow* screen : main().screens())
+            screen->closeWithoutAsking();
+        m_fixture->main.reset();
+        CatalogueFile::close();
+        CatalogueFile::open(catalogue().path());
+        m_fixture->main = std::make_unique<MDIForm1>();
+        main().show();
+        main().catalogueOpened();
+        QCOMPARE(editEntry("mnuUndo")->text(), named);
+        editEntry("mnuUndo")->trigger();
+        QCOMPARE(count(QStringLiteral("select BookPrice from tblBook where BookID = ?"), {m_bleakHouse}),
+                 450);
+    }
+
     void undoPutsTheDeletedBookBackOnTheOpenScreens()
     {
         openCatalogue();
@@ -199,6 +222,30 @@ private slots:
         QCOMPARE(w<QLineEdit>(books, "txtBookID")->text(), QString::number(m_middlemarch));
         QCOMPARE(books->authorLinks().grid->model()->rowCount(), 1);
         QCOMPARE(list->model()->rowCount(), 2);
+    }
+
+    void treesAndReferenceScreensShowTheUndo()
+    {
+        openCatalogue();
+        const int dickens = catalogue().addTopic(QStringLiteral("Dickens"));
+        catalogue().exec(QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"),
+                         {m_bleakHouse, dickens});
+        catalogue().addAuthor(QStringLiteral("Charles"), QStringLiteral("Dickens"));
+        catalogue().exec(QStringLiteral("delete from tblAuthor where AuthorID = ?"), {m_eliot});
+        catalogue().exec(QStringLiteral("delete from tblTopic where TopicID = ?"), {dickens});
+        auto* tree = qobject_cast<BookTreeWindow*>(main().showScreen(QStringLiteral("frmTopicBook")));
+        auto* authors = qobject_cast<ReferenceScreen*>(main().showScreen(QStringLiteral("frmAuthor")));
+        QVERIFY(tree && authors);
+        QCOMPARE(tree->tree()->topLevelItemCount(), 1);
+        QCOMPARE(authors->rowTotal(), 1);
+
+        // The topic and its link come back in the tree, then the author in the author screen.
+        editEntry("mnuUndo")->trigger();
+        QCOMPARE(tree->tree()->topLevelItemCount(), 2);
+        QCOMPARE(authors->rowTotal(), 1);
+        editEntry("mnuUndo")->trigger();
+        QCOMPARE(count(QStringLiteral("select count(*) from tblAuthor")), 2);
+        QCOMPARE(authors->rowTotal(), 2);
     }
 
     void ctrlZUndoesTypingFirstThenTheCatalogue()

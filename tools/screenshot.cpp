@@ -4,8 +4,8 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry=FILE] [--loans] [--type WORDS] [--empty] [--menu mnuMaintain]
-//                       [--changes]
+//                       [--geometry=FILE] [--loans] [--type WORDS] [--empty] [--own-fields]
+//                       [--menu mnuMaintain] [--changes]
 // (Under xcb the window system takes "--geometry FILE" for itself: write --geometry=FILE.)
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
@@ -16,6 +16,7 @@
 #include "prompts/Prompts.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/OwnFields.h"
 #include "store/Schema.h"
 #include "window/ChildWindow.h"
 
@@ -126,6 +127,22 @@ void makeChanges(Connection& connection)
         History::undo(connection, undo->id);
 }
 
+// A book field of one's own of every kind, and ISBNs for the first books in title order, for the
+// pictures of the book screen's further details, the search's further criteria and the listing.
+void addOwnFields(Connection& connection)
+{
+    for (const BookFields::Kind kind : OwnFields::kinds()) {
+        const QStringList choices = kind == BookFields::Kind::Choice
+                                        ? QStringList{QStringLiteral("Fine"), QStringLiteral("Worn")}
+                                        : QStringList();
+        OwnFields::add(connection, QStringLiteral("My ") + OwnFields::kindName(kind).toLower(), kind,
+                       choices);
+    }
+    connection.execute(QStringLiteral(
+        "update tblBook set BookISBN = case BookID % 3 when 0 then '9780306406157' when 1 then '0140449132'"
+        " else '9791090636071' end"));
+}
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "tomekeep-screenshot: %s\n", qPrintable(message));
@@ -160,7 +177,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("name"));
     const QCommandLineOption changes(QStringLiteral("changes"),
                                      QStringLiteral("make a few changes, one undone, for the history"));
-    parser.addOptions({window, next, size, geometry, loans, type, empty, menu, changes});
+    const QCommandLineOption ownFields(
+        QStringLiteral("own-fields"),
+        QStringLiteral("add a book field of one's own of every kind, and ISBNs"));
+    parser.addOptions({window, next, size, geometry, loans, type, empty, ownFields, menu, changes});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -179,6 +199,8 @@ int main(int argc, char** argv)
             CatalogueGenerator::fillDemo(connection);
         if (parser.isSet(loans))
             addLoansAndWishes(connection);
+        if (parser.isSet(ownFields))
+            addOwnFields(connection);
         if (parser.isSet(changes))
             makeChanges(connection);
         connection.close();

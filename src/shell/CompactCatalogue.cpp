@@ -1,5 +1,7 @@
 #include "CompactCatalogue.h"
 
+#include "history/History.h"
+
 #include "CatalogueFile.h"
 #include "FileSystem.h"
 #include "MDIForm1.h"
@@ -13,8 +15,10 @@
 #include "window/MessageBox.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProgressDialog>
 
 #include <csignal>
@@ -147,6 +151,29 @@ void reopen(MDIForm1& main)
     main.loadScreen(bookScreen);
 }
 
+// The history older than the kept days goes before the file is compacted, so that its pages
+// are reclaimed; returns the number of actions removed.
+int pruneHistory(const QString& path)
+{
+    try {
+        Connection catalogue(CurrentCatalogue::connectionStringFor(path));
+        catalogue.open();
+        return History::prune(catalogue, QDateTime::currentDateTime().addDays(-History::keptDays()));
+    } catch (const DbError&) {
+        // The compaction that follows says what is wrong with the file.
+        return 0;
+    }
+}
+
+QString prunedText(int pruned)
+{
+    const int days = History::keptDays();
+    return QStringLiteral("The history older than %1 was removed: %2.")
+        .arg(days == 365 ? QStringLiteral("a year") : QStringLiteral("%1 days").arg(days),
+             pruned == 1 ? QStringLiteral("1 action")
+                         : QStringLiteral("%1 actions").arg(QLocale().toString(pruned)));
+}
+
 } // namespace
 
 QString backupPathFor(const QString& cataloguePath)
@@ -195,14 +222,17 @@ void run(MDIForm1& main, std::unique_ptr<CompactionEngine> engine, qint64 progre
 
     const QString path = CurrentCatalogue::instance().path();
     const QString backup = backupPathFor(path);
+    const int pruned = pruneHistory(path);
     QList<CompactionEngine::Error> failure;
     {
         ProgressDisplay progress(main, *engine, QFileInfo(path).size(), progressFromBytes);
         failure = compactThroughBackup(*engine, path, backup);
     }
     if (failure.isEmpty()) {
-        MsgBox::show(&main, QStringLiteral("Database Successfully re-organised\r\n") + path, MsgBox::Ok,
-                     MsgBox::Information, QStringLiteral("Re-Organise Database"));
+        QString text = QStringLiteral("Database Successfully re-organised\r\n") + path;
+        if (pruned > 0)
+            text += QStringLiteral("\r\n\r\n") + prunedText(pruned);
+        MsgBox::show(&main, text, MsgBox::Ok, MsgBox::Information, QStringLiteral("Re-Organise Database"));
     } else {
         reportFailure(main, failure);
     }

@@ -87,9 +87,11 @@ private slots:
     void importShowsEveryRefusedRowBeforeWriting();
     void importWithACorrectedMapping();
     void importSaysWhatItRecognisedTheFileAs();
+    void previewShowsTheAuthorsAsWritten();
     void exportsBooksForGoodreads();
     void exportsBooksAsATellicoFile();
     void importShowsADuplicateBesideTheCataloguesBook();
+    void importCarriesOutEachDuplicatesChoice_data();
     void importCarriesOutEachDuplicatesChoice();
     void importPutsToReadBooksIntoTheWishList();
     void findDuplicatesShowsPairsSideBySide();
@@ -265,10 +267,19 @@ void TestExchangeCommands::importShowsEveryRefusedRowBeforeWriting()
             importText = dialog->findChild<QPushButton*>(QStringLiteral("cmdImport"))->text();
             auto* preview = dialog->findChild<QTableWidget*>(QStringLiteral("tblPreview"));
             QCOMPARE(preview->rowCount(), 2);
+            const auto column = [preview](const char* header) {
+                for (int c = 0; c < preview->columnCount(); ++c) {
+                    if (preview->horizontalHeaderItem(c)->text() == QLatin1String(header))
+                        return c;
+                }
+                return -1;
+            };
             // As stored: a book without a publisher gets the one that stands for none.
-            QCOMPARE(preview->horizontalHeaderItem(4)->text(), QStringLiteral("Publisher"));
-            QCOMPARE(preview->item(0, 4)->text(), QStringLiteral("UnKnown"));
-            QCOMPARE(preview->item(1, 8)->text(), QStringLiteral("3.00"));
+            QCOMPARE(preview->item(0, column("Publisher"))->text(), QStringLiteral("UnKnown"));
+            QCOMPARE(preview->item(1, column("Price"))->text(), QStringLiteral("3.00"));
+            // The authors as stored, and as the file writes them beside.
+            QCOMPARE(column("Authors as Written"), column("Authors") + 1);
+            QCOMPARE(preview->item(0, column("Authors as Written"))->text(), QStringLiteral("Austen, Jane"));
             click(dialog, "cmdCancel"); // Import Nothing
         }));
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
@@ -355,6 +366,35 @@ void TestExchangeCommands::importSaysWhatItRecognisedTheFileAs()
              QStringLiteral("9780141301068"));
 }
 
+// The preview shows each book's authors as they will be stored, surname first, and beside them
+// as the file writes them, so that a name turned round can be checked.
+void TestExchangeCommands::previewShowsTheAuthorsAsWritten()
+{
+    MainWindowFixture fixture;
+    const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
+    writeFile(file, QStringLiteral("Title,Author\r\nCien años de soledad,Gabriel García Márquez\r\n"
+                                   "Good Omens,Terry Pratchett & Neil Gaiman\r\n")
+                        .toUtf8());
+    QStringList shown;
+    {
+        // Read first, compared once the dialog is closed (a failure inside would leave it open).
+        ModalAnswerer answers(answering(file, [&shown](QDialog* dialog) {
+            const auto* preview = dialog->findChild<QTableWidget*>(QStringLiteral("tblPreview"));
+            for (int column = 2; column <= 3; ++column) {
+                shown << preview->horizontalHeaderItem(column)->text();
+                for (int row = 0; row < preview->rowCount(); ++row)
+                    shown << preview->item(row, column)->text();
+            }
+            click(dialog, "cmdCancel");
+        }));
+        fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
+    }
+    QCOMPARE(shown,
+             (QStringList{"Authors", "García Márquez, Gabriel", "Pratchett, Terry; Gaiman, Neil",
+                          "Authors as Written", "Gabriel García Márquez", "Terry Pratchett & Neil Gaiman"}));
+    QVERIFY(titles(*fixture.catalogue).isEmpty());
+}
+
 // A duplicate found by its ISBN is shown beside the catalogue's book.
 void TestExchangeCommands::importShowsADuplicateBesideTheCataloguesBook()
 {
@@ -380,8 +420,18 @@ void TestExchangeCommands::importShowsADuplicateBesideTheCataloguesBook()
 
 // Each duplicate is skipped unless told otherwise; the rows chosen take the choice of the button
 // pressed, the box below gives every duplicate one at once, and the import carries them out.
+void TestExchangeCommands::importCarriesOutEachDuplicatesChoice_data()
+{
+    QTest::addColumn<QByteArray>("refusedRow");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("every row good") << QByteArray() << "Import";
+    QTest::newRow("a row refused") << QByteArray("Nothing,Nobody,,ten\n") << "Import the Good Rows";
+}
+
 void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
 {
+    QFETCH(QByteArray, refusedRow);
+    QFETCH(QString, button);
     MainWindowFixture fixture;
     const int emma = fixture.catalogue->addBook(QStringLiteral("Emma"));
     fixture.catalogue->exec(QStringLiteral("update tblBook set BookISBN = '0306406152' where BookID = ?"),
@@ -391,7 +441,8 @@ void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
     fixture.catalogue->exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {sanditon, austen});
     const QString file = QDir(fixture.catalogue->folder()).filePath(QStringLiteral("list.csv"));
     writeFile(file, "Title,Author,ISBN,Year\nEmma,Jane Austen,9780306406157,1816\n"
-                    "Sanditon,\"Austen, Jane\",,1925\nPersuasion,Jane Austen,,1817\n");
+                    "Sanditon,\"Austen, Jane\",,1925\nPersuasion,Jane Austen,,1817\n" +
+                        refusedRow);
     QStringList shown;
     {
         ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
@@ -404,7 +455,7 @@ void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
                     texts << problems->item(row, 3)->text();
                 return texts.join(u'|');
             };
-            QCOMPARE(problems->rowCount(), 2);
+            QCOMPARE(problems->rowCount(), refusedRow.isEmpty() ? 2 : 3);
             shown << choices() << every->currentText();
             every->setCurrentIndex(every->findText(QStringLiteral("Import anyway")));
             emit every->activated(every->currentIndex());
@@ -412,16 +463,24 @@ void TestExchangeCommands::importCarriesOutEachDuplicatesChoice()
             problems->selectRow(0);
             click(dialog, "cmdFillChosen");
             shown << choices() << every->currentText() << summary->text();
+            shown << dialog->findChild<QPushButton*>(QStringLiteral("cmdImport"))->text();
             click(dialog, "cmdImport");
         }));
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
     }
-    QCOMPARE(
-        shown,
-        (QStringList{"Skip|Skip", "Skip", "Import anyway|Import anyway",
-                     "Fill in the empty fields of the catalogue's book|Import anyway", "(as chosen for each)",
-                     "3 rows: 2 books to import, 0 rows that cannot be stored, 2 books in the "
-                     "catalogue or the file already (0 skipped, 1 filling in the catalogue's book)."}));
+    // The refused row, last, keeps its place in the list and takes no choice.
+    const QString refused = refusedRow.isEmpty() ? QString() : QStringLiteral("|Cannot be stored");
+    QCOMPARE(shown,
+             (QStringList{
+                 "Skip|Skip" + refused, "Skip", "Import anyway|Import anyway" + refused,
+                 "Fill in the empty fields of the catalogue's book|Import anyway" + refused,
+                 "(as chosen for each)",
+                 QStringLiteral("%1 rows: 2 books to import, %2 rows that cannot be stored, 2 books in the "
+                                "catalogue or the file already (0 skipped, 1 filling in the catalogue's "
+                                "book).")
+                     .arg(refusedRow.isEmpty() ? 3 : 4)
+                     .arg(refusedRow.isEmpty() ? 0 : 1),
+                 button}));
     QCOMPARE(titles(*fixture.catalogue), (QStringList{"Emma", "Sanditon", "Sanditon", "Persuasion"}));
     QCOMPARE(fixture.catalogue
                  ->scalar(QStringLiteral("select BookWhenPublished from tblBook where BookID = ?"), {emma})

@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "FileWriter.h"
+#include "history/History.h"
 #include "store/CatalogueShape.h"
 #include "store/CommandLineCatalogue.h"
 #include "store/Connection.h"
@@ -357,6 +358,30 @@ CopyState checkCopy(const QString& path, bool checkWhole)
     return state;
 }
 
+namespace {
+
+// The restored catalogue's history is the copy's: the restore is its newest action, naming
+// the copy made before it, from which the catalogue as it was can be restored in turn.
+void recordRestore(const QString& backupPath, const QString& cataloguePath)
+{
+    QString kept;
+    for (const Entry& entry : list(cataloguePath)) {
+        if (entry.reason == Reason::Restore) {
+            kept = entry.path;
+            break;
+        }
+    }
+    try {
+        Connection restored(CurrentCatalogue::connectionStringFor(cataloguePath));
+        restored.open();
+        History::recordRestore(restored, backupPath, kept);
+    } catch (const DbError&) {
+        // The restore is done; only its line in the history is missing.
+    }
+}
+
+} // namespace
+
 bool replaceCatalogue(const QString& backupPath, const QString& cataloguePath, QString* error)
 {
     const auto fail = [error](const QString& reason) {
@@ -384,6 +409,7 @@ bool replaceCatalogue(const QString& backupPath, const QString& cataloguePath, Q
     QString reason;
     if (!DatabaseCopy::replaceContents(backupPath, cataloguePath, &reason))
         return fail(QStringLiteral("The copy could not be written into the catalogue: %1").arg(reason));
+    recordRestore(backupPath, cataloguePath);
     return true;
 }
 

@@ -35,6 +35,20 @@ QStringList namesOf(const QString& forenames)
     return text.split(u' ', Qt::SkipEmptyParts);
 }
 
+QString folded(const QString& text);
+
+// Whether a word before the last one is the first of two surnames, as Spanish and Portuguese
+// names have them ("Gabriel García Márquez", "Mario Vargas Llosa", "Benito Pérez Galdós"): a
+// surname made of a father's name ("-ez") or one of the commonest that a forename never is.
+bool isFirstOfTwoSurnames(const QString& word)
+{
+    static const QStringList common{"garcia", "vargas", "ruiz",  "torres", "flores",  "castro",  "ortega",
+                                    "romero", "moreno", "munoz", "rojas",  "navarro", "delgado", "herrera",
+                                    "molina", "ortiz",  "silva", "santos", "vega",    "cabrera", "reyes"};
+    const QString plain = folded(word);
+    return common.contains(plain) || (plain.size() >= 5 && plain.endsWith(QLatin1String("ez")));
+}
+
 QString folded(const QString& text)
 {
     // Accents aside: "Günter" and "Gunter" are one name to a catalogue clerk.
@@ -58,6 +72,8 @@ AuthorName AuthorName::split(const QString& name)
         return {words.value(0), {}};
     qsizetype first = words.size() - 1;
     while (first > 1 && isParticle(words.at(first - 1)))
+        --first;
+    if (first == words.size() - 1 && first > 1 && isFirstOfTwoSurnames(words.at(first - 1)))
         --first;
     AuthorName split{words.mid(first).join(u' '), words.mid(0, first).join(u' ')};
     if (!generation.isEmpty())

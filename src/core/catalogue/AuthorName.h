@@ -11,8 +11,9 @@ struct AuthorName
 
     // "Tolkien, J. R. R." is kept as written; "J. R. R. Tolkien" is turned round; particles
     // that begin a surname stay with it ("Ludwig van Beethoven" -> "van Beethoven", "Ludwig");
-    // a generation ("Jr.", "III") follows the forenames ("King", "Martin Luther, Jr."). A
-    // single word is a surname.
+    // a generation ("Jr.", "III") follows the forenames ("King", "Martin Luther, Jr."); two
+    // Spanish or Portuguese surnames stay together ("Gabriel García Márquez" -> "García
+    // Márquez", "Gabriel"). A single word is a surname.
     static AuthorName split(const QString& name);
     // Several people's names in one text, each split as split() does: "Pratchett, Terry & Gaiman,
     // Neil", "Terry Pratchett and Neil Gaiman", "Tolkien, J. R. R.; Tolkien, Christopher", and

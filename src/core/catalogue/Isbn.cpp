@@ -45,10 +45,19 @@ struct Rule
     int length = 0;
 };
 
+// A run of digits as a key of its own: "978" and "0978" differ.
+qint64 keyOf(QStringView digits)
+{
+    qint64 number = 0;
+    for (const QChar c : digits)
+        number = number * 10 + c.digitValue();
+    return (qint64(digits.size()) << 48) | number;
+}
+
 struct Ranges
 {
     QString date;
-    QHash<QString, std::vector<Rule>> rulesAfter; // by the digits before the part: "978", "9780"
+    QHash<qint64, std::vector<Rule>> rulesAfter; // by the digits before the part: 978, 9780
 };
 
 Ranges readRanges()
@@ -58,6 +67,7 @@ Ranges readRanges()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return ranges;
     QTextStream in(&file);
+    static const QRegularExpression separators(QStringLiteral("[-:]"));
     while (!in.atEnd()) {
         const QString line = in.readLine();
         if (line.startsWith(u'#') || line.isEmpty())
@@ -67,9 +77,9 @@ Ranges readRanges()
             continue;
         }
         const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
-        std::vector<Rule>& rules = ranges.rulesAfter[parts.first()];
+        std::vector<Rule>& rules = ranges.rulesAfter[keyOf(parts.first())];
         for (qsizetype i = 1; i < parts.size(); ++i) {
-            const QStringList range = parts[i].split(QRegularExpression(QStringLiteral("[-:]")));
+            const QStringList range = parts[i].split(separators);
             if (range.size() == 3)
                 rules.push_back({range[0].toInt(), range[1].toInt(), range[2].toInt()});
         }
@@ -83,18 +93,20 @@ const Ranges& ranges()
     return read;
 }
 
-// The length of the part of `digits` (an ISBN-13 without its check digit) that begins at `at`,
-// 0 where the ranges give none.
-int partLength(QStringView digits, qsizetype at)
+// The length of the part of `first12` (an ISBN-13 without its check digit) that begins at
+// `at`, 0 where the ranges give none or it would leave no digit for the publication.
+int partLength(QStringView first12, qsizetype at)
 {
-    const auto rules = ranges().rulesAfter.constFind(digits.left(at).toString());
+    const auto rules = ranges().rulesAfter.constFind(keyOf(first12.left(at)));
     if (rules == ranges().rulesAfter.cend())
         return 0;
     // The rules compare seven digits; fewer are left after a long group, and the rest count as 0.
-    const int seven = (digits.mid(at).left(7).toString() + QStringLiteral("000000")).left(7).toInt();
+    int seven = 0;
+    for (qsizetype i = at; i < at + 7; ++i)
+        seven = seven * 10 + (i < first12.size() ? first12[i].digitValue() : 0);
     for (const Rule& rule : *rules) {
         if (seven >= rule.first && seven <= rule.last)
-            return at + rule.length < digits.size() ? rule.length : 0;
+            return at + rule.length < first12.size() ? rule.length : 0;
     }
     return 0;
 }
@@ -197,21 +209,20 @@ QStringList storedForms(const QString& typed)
 
 QString grouped(const QString& isbn)
 {
-    if (!isValid(isbn))
+    const QString digits = compact(isbn);
+    if (digits.isEmpty() || !problem(digits).isEmpty())
         return isbn;
-    const QString thirteen = toIsbn13(isbn);
-    const QStringView first12 = QStringView(thirteen).left(12);
+    // An ISBN-10 is divided as its ISBN-13 is, without the 978 and with a check digit of its own.
+    const bool ten = digits.size() == 10;
+    const QString first12 = ten ? QStringLiteral("978") + digits.left(9) : digits.left(12);
     const int group = partLength(first12, 3);
     const int registrant = group > 0 ? partLength(first12, 3 + group) : 0;
     if (registrant == 0)
         return isbn;
-    const QStringList parts{thirteen.left(3), thirteen.mid(3, group), thirteen.mid(3 + group, registrant),
-                            thirteen.mid(3 + group + registrant, 12 - 3 - group - registrant),
-                            thirteen.right(1)};
-    if (compact(isbn).size() == 13)
-        return parts.join(u'-');
-    // An ISBN-10 is its ISBN-13 without the 978 and with a check digit of its own.
-    return QStringList{parts[1], parts[2], parts[3], toIsbn10(isbn).right(1)}.join(u'-');
+    const QStringView parts(first12);
+    const QStringList shown{parts.mid(3, group).toString(), parts.mid(3 + group, registrant).toString(),
+                            parts.mid(3 + group + registrant).toString(), digits.right(1)};
+    return ten ? shown.join(u'-') : first12.left(3) + u'-' + shown.join(u'-');
 }
 
 QString rangesDate()

@@ -1,5 +1,7 @@
 #include "BookImport.h"
 
+#include "history/History.h"
+
 #include "CellValues.h"
 #include "catalogue/Isbn.h"
 #include "loans/WishList.h"
@@ -579,6 +581,24 @@ using Step = std::function<void()>;
 // Writes `total` books in one transaction through `writeAll`, which hands each to the writer
 // after a step, and may fill in books and add wishes, counting them; the indexes come back
 // once they are in. A Cancel undoes it all.
+// "Imported 1,000 books, filled in 3 books and added 2 wishes".
+QString importDescription(int books, const Result& counts)
+{
+    const QLocale locale;
+    const auto counted = [&](int n, const char* one, const char* many) {
+        return n == 1 ? QLatin1String(one)
+                      : QStringLiteral("%1 %2").arg(locale.toString(n), QLatin1String(many));
+    };
+    QStringList parts{QStringLiteral("Imported ") + counted(books, "1 book", "books")};
+    if (counts.booksFilledIn > 0)
+        parts << QStringLiteral("filled in ") + counted(counts.booksFilledIn, "1 book", "books");
+    if (counts.wishesAdded > 0)
+        parts << QStringLiteral("added ") + counted(counts.wishesAdded, "1 wish", "wishes");
+    return parts.size() == 1 ? parts.first()
+                             : parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) +
+                                   QStringLiteral(" and ") + parts.last();
+}
+
 Result writeInOneTransaction(Connection& catalogue, Result counts, int total, const Options& options,
                              const std::function<void(BookWriter&, const Step&, Result&)>& writeAll)
 {
@@ -593,6 +613,8 @@ Result writeInOneTransaction(Connection& catalogue, Result counts, int total, co
             };
             writeAll(writer, step, counts);
             writer.finish();
+            History::name(catalogue, History::Kind::Import, QStringLiteral("Import Books"),
+                          importDescription(total, counts));
             if (options.progress && !options.progress(total, total))
                 throw Cancelled();
         });
@@ -781,12 +803,16 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
         read.refuse(QStringLiteral("the title is longer than %1 characters").arg(maxTitleLength));
     const ImportSources::Origin origin = conventions.origin;
     book.authors = ImportSources::authorsOf(origin, read.text(BookCsv::Authors));
+    QStringList authorCells{read.text(BookCsv::Authors)};
     for (const int column : conventions.moreAuthors) {
+        authorCells << read.textAt(column);
         for (const BookCsv::Author& author : ImportSources::authorsOf(origin, read.textAt(column))) {
             if (!book.authors.contains(author))
                 book.authors << author;
         }
     }
+    authorCells.removeAll(QString());
+    row.authorsAsWritten = authorCells.join(QStringLiteral("; "));
     for (const BookCsv::Author& author : std::as_const(book.authors)) {
         if (author.surname.isEmpty())
             read.refuse(QStringLiteral("the author '%1' has no surname").arg(author.firstName));

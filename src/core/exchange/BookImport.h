@@ -108,8 +108,9 @@ enum class DuplicateChoice : quint8
 struct Row
 {
     int line = 0;
-    BookCsv::Book book;  // as it will be stored
-    QStringList reasons; // why it cannot be stored; empty when it can
+    BookCsv::Book book;       // as it will be stored
+    QString authorsAsWritten; // the authors' cells as the file has them ("Gabriel García Márquez")
+    QStringList reasons;      // why it cannot be stored; empty when it can
     Duplicate duplicate = Duplicate::None;
     int sameAsLine = 0;       // for a duplicate within the file: the earlier row's line
     qlonglong sameAsBook = 0; // for a duplicate in the catalogue: its book

@@ -7,6 +7,8 @@
 #include "store/Connection.h"
 #include "store/Money.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -244,6 +246,30 @@ void name(Connection& catalogue, Kind kind, const QString& name, const QString& 
         Recording::open(catalogue, kind, name, description, bookId, true, 0);
 }
 
+QString quotedTitle(const Connection& catalogue, qint64 bookId)
+{
+    QSqlQuery found =
+        catalogue.select(QStringLiteral("SELECT BookDescription FROM tblBook WHERE BookID = ?"), {bookId});
+    return found.next() ? ActionText::quoted(found.value(0).toString())
+                        : QStringLiteral("book %1").arg(bookId);
+}
+
+void recordRestore(Connection& catalogue, const QString& copy, const QString& keptCopy)
+{
+    if (!HistoryTables::isPresent(catalogue))
+        return;
+    const QString name = QDir::toNativeSeparators(QFileInfo(copy).fileName());
+    QString description = QStringLiteral("Restored the catalogue from the copy %1").arg(name);
+    if (!keptCopy.isEmpty())
+        description += QStringLiteral("; the catalogue as it was before is the copy %1")
+                           .arg(QDir::toNativeSeparators(QFileInfo(keptCopy).fileName()));
+    catalogue.inTransaction([&] {
+        Recording::open(catalogue, Kind::Restore, QStringLiteral("Restore From Backup"), description, 0,
+                        false, 0);
+        closeAction(catalogue);
+    });
+}
+
 void closeAction(Connection& catalogue)
 {
     QSqlQuery open = catalogue.select(
@@ -333,8 +359,8 @@ QString sizeText(const Size& size)
 {
     const QLocale locale;
     if (size.actions == 0)
-        return QStringLiteral("History: none kept");
-    return QStringLiteral("History: %1 (%2) since %3")
+        return QStringLiteral("None kept");
+    return QStringLiteral("%1 (%2) since %3")
         .arg(size.actions == 1 ? QStringLiteral("1 action")
                                : QStringLiteral("%1 actions").arg(locale.toString(size.actions)),
              locale.formattedDataSize(size.bytes, 1, QLocale::DataSizeTraditionalFormat),

@@ -96,6 +96,12 @@ QList<FieldChange> details(const Connection& catalogue, qint64 actionId);
 // An action the writer does not name is named from its rows when the transaction ends.
 void name(Connection& catalogue, Kind kind, const QString& name, const QString& description,
           qint64 bookId = 0);
+// A book's title in quotes for a description ("'Bleak House'"), "book 12" when it has none.
+QString quotedTitle(const Connection& catalogue, qint64 bookId);
+// Records, in the catalogue just restored from `copy`, that it was (its history is the copy's
+// until then). The restore is taken back by restoring `keptCopy`, the copy made before it.
+void recordRestore(Connection& catalogue, const QString& copy, const QString& keptCopy);
+
 // Called by the store as a transaction that wrote rows ends, before it commits: the open action
 // is closed and, when unnamed, named from its rows.
 void closeAction(Connection& catalogue);
@@ -146,7 +152,7 @@ struct Size
     QDateTime oldest; // invalid when there are none
 };
 Size sizeOf(const Connection& catalogue);
-// The statistics window's line: "History: 1,204 actions (2.3 MB) since 3 January 2026".
+// The statistics window's figure: "1,204 actions (2.3 MB) since 3 January 2026", "None kept".
 QString sizeText(const Size& size);
 
 // How long the history is kept, in days (the setting [History] KeepDays, a year by default).

@@ -289,6 +289,11 @@ Check canUndo(const Connection& catalogue, qint64 actionId)
         if (found->kind == Kind::Redo && root.undoneBy > 0)
             return refused(QStringLiteral("\"%1\" has been undone already.").arg(root.description));
     }
+    if (found->kind == Kind::Restore)
+        return refused(QStringLiteral("A restore is taken back by restoring the copy made before it"
+                                      " (File > Restore From Backup…)."));
+    if (found->kind == Kind::Conversion)
+        return refused(QStringLiteral("The catalogue was made from a Jet file, which is kept beside it."));
     if (!keptRows(catalogue, actionId))
         return refused(QStringLiteral("\"%1\" kept no rows to put back.").arg(found->description));
     const QStringList conflicts =

@@ -637,6 +637,11 @@ void writeCatalogue(Jet::Reader& reader, const QString& path, Summary& summary, 
             db.execute(statement);
         abortIfAsked("copied");
         converter.check();
+        // The new catalogue's history begins with its making; its rows are the Jet file's, which
+        // stays beside it, so the conversion keeps no rows to undo.
+        db.execute(QStringLiteral("INSERT INTO tblHistoryAction (ActionKind, ActionName, ActionDescription,"
+                                  " ActionOpen, ActionRecords) VALUES ('conversion', 'Convert From Jet',"
+                                  " 'Made the catalogue from a Jet file', 0, 0)"));
         db.execute(QStringLiteral("COMMIT")); // closing the file without it rolls everything back
         abortIfAsked("committed");
         if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != u"ok")

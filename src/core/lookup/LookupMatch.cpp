@@ -1,5 +1,7 @@
 #include "LookupMatch.h"
 
+#include "history/History.h"
+
 #include "store/Connection.h"
 
 #include <QSqlQuery>
@@ -73,10 +75,10 @@ Proposal propose(const Connection& catalogue, const BookFacts& facts)
     return proposal;
 }
 
-qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId)
+qint64 applyWithin(Connection& catalogue, const Proposal& proposal, qint64 bookId)
 {
     qint64 publisherId = proposal.publisher.id;
-    catalogue.inTransaction([&] {
+    {
         const auto lastId = [&catalogue] {
             QSqlQuery last = catalogue.select(QStringLiteral("select last_insert_rowid()"));
             return last.next() ? last.value(0).toLongLong() : 0;
@@ -118,6 +120,19 @@ qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId)
                     QStringLiteral("insert or ignore into tblBookTopic (BookID, TopicID) values (?, ?)"),
                     {bookId, id});
         }
+    }
+    return publisherId;
+}
+
+qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId)
+{
+    qint64 publisherId = 0;
+    catalogue.inTransaction([&] {
+        const QString title = History::quotedTitle(catalogue, bookId);
+        History::name(catalogue, History::Kind::Lookup, QStringLiteral("Accept the Look-up of %1").arg(title),
+                      QStringLiteral("Linked the looked-up authors, publisher and topics to %1").arg(title),
+                      bookId);
+        publisherId = applyWithin(catalogue, proposal, bookId);
     });
     return publisherId;
 }

@@ -46,5 +46,7 @@ Proposal propose(const Connection& catalogue, const BookFacts& facts);
 // linked to its authors and topics; returns the publisher's number (0 when none). One
 // transaction: all of it or nothing.
 qint64 apply(Connection& catalogue, const Proposal& proposal, qint64 bookId);
+// The same within the caller's transaction (one that fills in more of the book).
+qint64 applyWithin(Connection& catalogue, const Proposal& proposal, qint64 bookId);
 
 } // namespace LookupMatch

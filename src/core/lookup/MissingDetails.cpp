@@ -1,5 +1,7 @@
 #include "MissingDetails.h"
 
+#include "history/History.h"
+
 #include "store/Connection.h"
 
 #include <QSqlQuery>
@@ -89,6 +91,10 @@ void apply(Connection& catalogue, const Book& book, const BookFacts& found,
     if (chosen.contains(Field::Publisher))
         links.publisher = proposal.publisher;
     catalogue.inTransaction([&] {
+        const QString title = History::quotedTitle(catalogue, book.id);
+        History::name(catalogue, History::Kind::MissingDetails,
+                      QStringLiteral("Fill In the Missing Details of %1").arg(title),
+                      QStringLiteral("Filled in the missing details of %1").arg(title), book.id);
         // Each only where it is still empty: another window may have filled it meanwhile.
         const auto fillNumber = [&](const char* column, int value) {
             catalogue.execute(
@@ -113,11 +119,11 @@ void apply(Connection& catalogue, const Book& book, const BookFacts& found,
             if (found.seriesNumber > 0)
                 fillNumber("BookSeriesNumber", found.seriesNumber);
         }
+        const qint64 publisher = LookupMatch::applyWithin(catalogue, links, book.id);
+        if (publisher > 0)
+            catalogue.execute(QStringLiteral("update tblBook set BookPublisherId = ? where BookID = ?"),
+                              {publisher, book.id});
     });
-    const qint64 publisher = LookupMatch::apply(catalogue, links, book.id);
-    if (publisher > 0)
-        catalogue.execute(QStringLiteral("update tblBook set BookPublisherId = ? where BookID = ?"),
-                          {publisher, book.id});
 }
 
 } // namespace MissingDetails

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -421,6 +422,9 @@ void Connection::commit()
             database().rollback();
             throw;
         }
+        // The test hook: a kill once the change and its history are written, before the commit.
+        if (qEnvironmentVariableIsSet("TOMEKEEP_TEST_KILL_BEFORE_COMMIT"))
+            std::_Exit(86);
     }
     if (!database().commit()) {
         const DbError error = errorFrom(database().lastError(), QStringLiteral("commit"), databasePath());

@@ -19,6 +19,7 @@
 namespace {
 
 const QString notImported = QStringLiteral("(not imported)");
+const QString authorsAsWritten = QStringLiteral("Authors as Written");
 
 // The problems' columns.
 enum ProblemColumn
@@ -112,8 +113,12 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
         this, QStringLiteral("tblMapping"),
         {QStringLiteral("Column in the file"), QStringLiteral("Stored as"), QStringLiteral("First value")});
     QStringList previewHeaders{QStringLiteral("Line")};
-    for (const BookCsv::Column column : BookImport::importableColumns(m_fields))
+    for (const BookCsv::Column column : BookImport::importableColumns(m_fields)) {
         previewHeaders << BookCsv::columnName(column, m_fields);
+        // Beside the surnames and forenames made of them, the authors as the file writes them.
+        if (column == BookCsv::Authors)
+            previewHeaders << authorsAsWritten;
+    }
     m_preview = makeTable(this, QStringLiteral("tblPreview"), previewHeaders);
     m_problems = makeTable(this, QStringLiteral("tblProblems"),
                            {QStringLiteral("Line"), QStringLiteral("Reason"),
@@ -302,8 +307,11 @@ void dlgImportBooks::fillPreview()
         m_preview->setItem(at, 0, cell(QString::number(row.line)));
         const QStringList fields = BookCsv::fieldsOf(row.book, m_fields);
         int shown = 1;
-        for (const BookCsv::Column column : BookImport::importableColumns(m_fields))
+        for (const BookCsv::Column column : BookImport::importableColumns(m_fields)) {
             m_preview->setItem(at, shown++, cell(oneLine(fields[column])));
+            if (column == BookCsv::Authors)
+                m_preview->setItem(at, shown++, cell(oneLine(row.authorsAsWritten)));
+        }
     }
     m_preview->resizeColumnsToContents();
 }

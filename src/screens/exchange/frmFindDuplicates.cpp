@@ -207,7 +207,8 @@ void frmFindDuplicates::showChosenPair()
     const QStringList second = BookCsv::fieldsOf(books[1], fields);
     m_tblCompare->setRowCount(int(header.size()));
     for (int row = 0; row < header.size(); ++row) {
-        const bool differ = first.value(row) != second.value(row);
+        // Their numbers always differ: nothing to point out.
+        const bool differ = row != BookCsv::BookId && first.value(row) != second.value(row);
         const QStringList texts{header[row], oneLine(first.value(row)), oneLine(second.value(row))};
         for (int column = 0; column < 3; ++column) {
             auto* cell = new QTableWidgetItem(texts[column]);
@@ -221,7 +222,6 @@ void frmFindDuplicates::showChosenPair()
         }
     }
     m_tblCompare->resizeColumnToContents(0);
-    m_tblCompare->resizeRowsToContents();
 }
 
 void frmFindDuplicates::openBook(bool second)

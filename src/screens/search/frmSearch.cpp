@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -303,16 +305,19 @@ QWidget* frmSearch::layOutFieldCriteria()
 {
     auto* frame = new QGroupBox(QStringLiteral("Further Criteria:"), this);
     frame->setObjectName(QStringLiteral("fraFurtherCriteria"));
-    auto* grid = new QGridLayout(frame);
+    auto* rows = new QWidget;
+    auto* grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const FieldCriterion& criterion = m_fields[size_t(i)];
         grid->addWidget(criterion.box, i, 0);
         if (criterion.to) {
             auto* range = new QHBoxLayout;
-            range->addWidget(new QLabel(QStringLiteral("From"), frame));
+            range->setSpacing(8);
+            range->addWidget(new QLabel(QStringLiteral("From"), rows));
             range->addWidget(criterion.text);
-            range->addWidget(new QLabel(QStringLiteral("To"), frame));
+            range->addWidget(new QLabel(QStringLiteral("To"), rows));
             range->addWidget(criterion.to);
             range->addStretch();
             for (QLineEdit* bound : {criterion.text, criterion.to})
@@ -325,6 +330,22 @@ QWidget* frmSearch::layOutFieldCriteria()
         }
     }
     grid->setColumnStretch(1, 1);
+
+    // The window keeps its size; with many fields of the collector's own the criteria scroll,
+    // so that the buttons stay on a 768-pixel screen. Tab scrolls to the criterion it reaches.
+    constexpr int rowsShown = 6;
+    auto* scroll = new QScrollArea(frame);
+    scroll->setObjectName(QStringLiteral("scrFurtherCriteria"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(rows);
+    const int rowHeight = rows->sizeHint().height() / int(m_fields.size());
+    scroll->setFixedHeight(std::min(rows->sizeHint().height(), rowsShown * rowHeight));
+    scroll->setMinimumWidth(rows->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(scroll);
     return frame;
 }
 

@@ -3,6 +3,7 @@
 #include "FigureBox.h"
 #include "SharedCatalogue.h"
 #include "catalogue/CollectionFigures.h"
+#include "history/History.h"
 #include "store/DbError.h"
 #include "store/Money.h"
 #include "window/ButtonColours.h"
@@ -29,6 +30,8 @@ frmBookStats::frmBookStats(QWidget* parent)
     m_expensive = addFigureBox(grid, this, QStringLiteral("txtExpensive"), QStringLiteral("Most Expensive"));
     m_cheapest = addFigureBox(grid, this, QStringLiteral("txtCheapest"), QStringLiteral("Least Expensive"));
     m_oldest = addFigureBox(grid, this, QStringLiteral("txtOldest"), QStringLiteral("Oldest Book"));
+    // How much of the catalogue its history of changes takes.
+    m_history = addFigureBox(grid, this, QStringLiteral("txtHistorySize"), QStringLiteral("History Kept"));
 
     QPushButton* exit =
         makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), ButtonRole::Exit);
@@ -67,6 +70,7 @@ void frmBookStats::loadFigures()
         m_cheapest->setText(Money::toCurrency(figures.cheapest));
         if (figures.oldest)
             m_oldest->setText(QString::number(*figures.oldest));
+        m_history->setText(History::sizeText(History::sizeOf(SharedCatalogue::connection())));
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());
     }

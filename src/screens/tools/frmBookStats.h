@@ -27,4 +27,5 @@ private:
     QLineEdit* m_expensive = nullptr;
     QLineEdit* m_cheapest = nullptr;
     QLineEdit* m_oldest = nullptr;
+    QLineEdit* m_history = nullptr;
 };

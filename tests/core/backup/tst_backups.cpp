@@ -420,7 +420,7 @@ void TestBackups::readOnlyCatalogueIsNotRestored()
 // fails with the catalogue as it was; neither leaves a part of a file behind.
 void TestBackups::fullDiskLosesNothing()
 {
-    TestSupport::SmallDisk disk(8 * 1024 * 1024);
+    TestSupport::SmallDisk disk(16 * 1024 * 1024);
     if (!disk.isMounted())
         QSKIP("a small file system cannot be mounted here (needs the superuser)");
     const QString path = disk.filePath(QStringLiteral("Tomekeep2000.mdb"));

@@ -640,6 +640,13 @@ void TestImportSources::splitsAuthors_data()
     row("capital particle", O::Spreadsheet, "Ursula K. Le Guin", "Le Guin, Ursula K.");
     row("two surnames written last first", O::Spreadsheet, "García Márquez, Gabriel",
         "García Márquez, Gabriel");
+    row("two surnames turned", O::Spreadsheet, "Gabriel García Márquez", "García Márquez, Gabriel");
+    row("two surnames, a father's name first", O::Spreadsheet, "Benito Pérez Galdós", "Pérez Galdós, Benito");
+    row("two surnames, unaccented", O::Spreadsheet, "Mario Vargas Llosa", "Vargas Llosa, Mario");
+    row("two forenames, one surname", O::Spreadsheet, "Jorge Luis Borges", "Borges, Jorge Luis");
+    row("a surname ending in -ez after two forenames", O::Spreadsheet, "Juan Ramón Jiménez",
+        "Jiménez, Juan Ramón");
+    row("a short middle name ending in -ez", O::Spreadsheet, "Mary Inez Smith", "Smith, Mary Inez");
     row("ampersand", O::Calibre, "Pratchett, Terry & Gaiman, Neil", "Pratchett, Terry; Gaiman, Neil");
     row("and", O::Spreadsheet, "Terry Pratchett and Neil Gaiman", "Pratchett, Terry; Gaiman, Neil");
     row("german und", O::Spreadsheet, "Jacob Grimm und Wilhelm Grimm", "Grimm, Jacob; Grimm, Wilhelm");

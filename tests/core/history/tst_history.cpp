@@ -1,20 +1,28 @@
 #include "CatalogueDump.h"
 #include "TestSupport.h"
 
+#include "backup/Backups.h"
 #include "catalogue/CollectionFigures.h"
+#include "exchange/CatalogueCsv.h"
+#include "exchange/CsvExchange.h"
 #include "history/History.h"
 #include "history/HistoryTables.h"
 #include "loans/Loans.h"
 #include "loans/WishList.h"
 #include "lookup/LookupMatch.h"
+#include "lookup/MissingDetails.h"
 #include "pictures/BookPictures.h"
 #include "store/Connection.h"
 #include "store/OwnFields.h"
 #include "store/Recordset.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 #include <functional>
 
@@ -47,6 +55,16 @@ qint64 bookWithLinks(const Connection& catalogue)
         " AND EXISTS (SELECT 1 FROM tblBookTopic t WHERE t.BookID = b.BookID) ORDER BY b.BookID LIMIT 1"));
     found.next();
     return found.value(0).toLongLong();
+}
+
+// A CSV file of two books beside the catalogue, for the command line's import.
+QString booksFile(const Connection& catalogue)
+{
+    const QString path = QFileInfo(catalogue.databasePath()).dir().filePath(QStringLiteral("books.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Title,Author,Price\nThe Moonstone,Wilkie Collins,12.50\nArmadale,Wilkie Collins,8\n");
+    return path;
 }
 
 BookPictures::Prepared samplePicture()
@@ -158,6 +176,30 @@ const QList<WritePath>& writePaths()
              proposal.topics << LookupMatch::Topic{QStringLiteral("Mystery"), 0};
              LookupMatch::apply(c, proposal, firstBook(c));
          }},
+        {"books imported by the command line",
+         [](Connection& c) {
+             QString errors;
+             QTextStream stream(&errors);
+             QCOMPARE(CsvExchange::importCsv({booksFile(c), c.databasePath()}, stream), 0);
+         }},
+        {"missing details filled in",
+         [](Connection& c) {
+             MissingDetails::Book book;
+             book.id = firstBook(c);
+             BookFacts found;
+             found.title = QStringLiteral("Found");
+             found.year = 1853;
+             found.pages = 989;
+             found.authors << QStringLiteral("Charles Dickens");
+             found.publisher = QStringLiteral("Bradbury");
+             LookupMatch::Proposal proposal = LookupMatch::propose(c, found);
+             MissingDetails::apply(c, book, found, proposal,
+                                   {MissingDetails::Field::Year, MissingDetails::Field::Pages,
+                                    MissingDetails::Field::Authors, MissingDetails::Field::Publisher});
+         },
+         [](Connection& c) {
+             c.execute(QStringLiteral("update tblBook set BookWhenPublished = 0, BookPagesText = 0"));
+         }},
     };
     return paths;
 }
@@ -182,6 +224,8 @@ private slots:
     void undoRefusedWhenAnotherProgramChangedTheRows();
     void deletedBookIsRestoredWithItsLinksAndPictures();
     void oldHistoryIsPruned();
+    void wholeCatalogueReadFromAFolderIsUndone();
+    void restoreIsInTheRestoredHistory();
     void triggersFollowTheTables();
 };
 
@@ -323,6 +367,56 @@ void tst_history::oldHistoryIsPruned()
                          " (select ActionID from tblHistoryAction)")
                  .toInt(),
              0);
+}
+
+void tst_history::wholeCatalogueReadFromAFolderIsUndone()
+{
+    const TempCatalogue demo(TempCatalogue::Demo);
+    QTemporaryDir folder;
+    {
+        auto source = demo.connect();
+        OwnFields::add(*source, "Shelf", BookFields::Kind::Text);
+        QString error;
+        QVERIFY2(CatalogueCsv::exportTo(*source, folder.path(), &error), qPrintable(error));
+    }
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    OwnFields::add(*connection, "Box", BookFields::Kind::Flag);
+    const Dump before = TestSupport::dumpCatalogue(*connection);
+    QString error;
+    QVERIFY2(CatalogueCsv::importFrom(*connection, folder.path(), &error), qPrintable(error));
+    const History::Action read = *History::nextUndo(*connection);
+    QCOMPARE(read.kind, History::Kind::Import);
+    const Dump after = TestSupport::dumpCatalogue(*connection);
+    History::undo(*connection, read.id);
+    QString difference = TestSupport::firstDifference(before, TestSupport::dumpCatalogue(*connection));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    History::redo(*connection, History::nextRedo(*connection)->id);
+    difference = TestSupport::firstDifference(after, TestSupport::dumpCatalogue(*connection));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void tst_history::restoreIsInTheRestoredHistory()
+{
+    TempCatalogue catalogue;
+    catalogue.addBook("Emma");
+    const Backups::Outcome copy = Backups::backUpFile(catalogue.path(), Backups::Reason::Manual);
+    QVERIFY(copy.ok);
+    catalogue.addBook("Persuasion");
+    QVERIFY(Backups::backUpFile(catalogue.path(), Backups::Reason::Restore).ok);
+    QString error;
+    QVERIFY2(Backups::replaceCatalogue(copy.path, catalogue.path(), &error), qPrintable(error));
+    auto connection = catalogue.connect();
+    const QList<History::Action> actions = History::actions(*connection);
+    QCOMPARE(actions.size(), 2); // the copy's own history ("Emma"), then the restore
+    QCOMPARE(actions.first().kind, History::Kind::Restore);
+    QVERIFY(actions.first().description.contains(QFileInfo(copy.path).fileName()));
+    QVERIFY(actions.first().description.contains("restore"));
+    const History::Check check = History::canUndo(*connection, actions.first().id);
+    QVERIFY(!check.possible);
+    QVERIFY(check.reason.contains("Restore From Backup"));
+    // Edit > Undo names the restore, and its refusal says how it is taken back.
+    QCOMPARE(History::nextUndo(*connection)->id, actions.first().id);
 }
 
 void tst_history::triggersFollowTheTables()

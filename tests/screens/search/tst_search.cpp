@@ -69,6 +69,7 @@ private slots:
     void ownFieldCriteriaOfEveryKind();
     void ownFieldCriteriaRefuseWhatIsNoValue_data();
     void ownFieldCriteriaRefuseWhatIsNoValue();
+    void manyFieldCriteriaScrollAndTheButtonsStay();
 
 private:
     frmSearch* screen() const { return m_search; }
@@ -770,6 +771,31 @@ void tst_search::ownFieldCriteriaRefuseWhatIsNoValue()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains(said), qPrintable(shown[0]));
     QCOMPARE(hitList(m_catalogue->file), QList<int>{99});
+}
+
+// With many fields of one's own the further criteria scroll and the window stays small enough
+// for a 768-pixel screen, its buttons in view; Tab brings each criterion into view.
+void tst_search::manyFieldCriteriaScrollAndTheButtonsStay()
+{
+    {
+        const std::unique_ptr<Connection> connection = m_catalogue->file.connect();
+        for (int i = 1; i <= 20; ++i)
+            OwnFields::add(*connection, QStringLiteral("Mark %1").arg(i), BookFields::Kind::Text);
+    }
+    m_desk.reset();
+    m_desk = std::make_unique<SearchDesk>(m_catalogue->file.path());
+    m_search = qobject_cast<frmSearch*>(m_desk->show(QStringLiteral("frmSearch")));
+    QVERIFY(m_search);
+    QTRY_VERIFY(m_search->isVisible());
+    QVERIFY2(m_search->height() < 680, qPrintable(QString::number(m_search->height())));
+    auto* search = control<QPushButton>(QStringLiteral("cmdSearch"));
+    QVERIFY(m_search->rect().contains(QRect(search->mapTo(m_search, QPoint(0, 0)), search->size())));
+    auto* last = control<QCheckBox>(QStringLiteral("chkOwn20"));
+    QVERIFY(last->visibleRegion().isEmpty());
+    control<QLineEdit>(QStringLiteral("txtOwn19"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), last);
+    QTRY_VERIFY(!last->visibleRegion().isEmpty());
 }
 
 QTEST_MAIN(tst_search)

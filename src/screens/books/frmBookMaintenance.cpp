@@ -736,7 +736,7 @@ void frmBookMaintenance::placePanels()
         QStringLiteral("Click to see every change made to this book, and to undo one"));
     connect(c->cmdBookHistory, &QPushButton::clicked, this, [this] {
         if (const std::optional<qint64> book = currentBookId())
-            frmHistory::showForBook(*book, c->txtDescription->toPlainText());
+            frmHistory::showForBook(*book);
     });
     c->grpBookDetails->addPanel(c->cmdBookHistory);
 }

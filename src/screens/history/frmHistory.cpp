@@ -2,7 +2,6 @@
 
 #include "CatalogueUndo.h"
 #include "HistoryListModel.h"
-#include "catalogue/ScreenStatements.h"
 #include "history/History.h"
 #include "store/Connection.h"
 #include "tools/SharedCatalogue.h"
@@ -19,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -31,11 +29,6 @@ const QString historyWindow = QStringLiteral("frmHistory");
 const QString allBooks = QStringLiteral("every book");
 // The details shown of one action: a revaluation of every book lists the first of them.
 constexpr int detailsShown = 500;
-
-QString quoted(const QString& title)
-{
-    return QStringLiteral("'%1'").arg(title);
-}
 
 // The action that deleted its book, while the book stays deleted: undoing it restores the book.
 bool isDeletionOfItsBook(const Connection& catalogue, const History::Action& action)
@@ -57,12 +50,12 @@ frmHistory::frmHistory(QWidget* parent) : ChildWindow(historyWindow, historyTitl
 
 frmHistory::~frmHistory() = default;
 
-frmHistory* frmHistory::showForBook(qint64 bookId, const QString& title)
+frmHistory* frmHistory::showForBook(qint64 bookId)
 {
     ScreenHost* host = ScreenHost::instance();
     auto* window = host ? qobject_cast<frmHistory*>(host->showScreen(historyWindow)) : nullptr;
     if (window)
-        window->showBook(bookId, title);
+        window->showBook(bookId);
     return window;
 }
 
@@ -202,10 +195,10 @@ void frmHistory::layOutControls()
     QWidget::setTabOrder(m_cmdHelp, m_cmdExit);
 }
 
-void frmHistory::showBook(std::optional<qint64> bookId, const QString& title)
+void frmHistory::showBook(std::optional<qint64> bookId)
 {
     m_book = bookId;
-    m_bookTitle = bookId ? (title.isEmpty() ? titleOf(*bookId) : quoted(title)) : QString();
+    m_bookTitle = bookId ? titleOf(*bookId) : QString();
     applyFilter();
 }
 
@@ -216,20 +209,16 @@ void frmHistory::showOnlySelectedBook()
         return;
     const History::Action& shown = m_model->action(m_model->rowOf(*action));
     if (shown.bookId > 0)
-        showBook(shown.bookId, titleOf(shown.bookId));
+        showBook(shown.bookId);
 }
 
 QString frmHistory::titleOf(qint64 bookId) const
 {
     try {
-        QSqlQuery book = SharedCatalogue::connection().select(ScreenStatements::bookTitle, {bookId});
-        if (book.next())
-            return quoted(book.value(0).toString());
+        return History::quotedTitle(SharedCatalogue::connection(), bookId);
     } catch (const DbError&) {
-        // Named by its number below.
+        return QStringLiteral("book %1").arg(bookId);
     }
-    // A book deleted (and not restored) has no title left in the catalogue.
-    return QStringLiteral("book %1").arg(bookId);
 }
 
 void frmHistory::applyFilter()

@@ -26,11 +26,10 @@ public:
     ~frmHistory() override;
 
     // Opens the window (or brings it forward) on the actions of one book.
-    static frmHistory* showForBook(qint64 bookId, const QString& title);
+    static frmHistory* showForBook(qint64 bookId);
 
-    // Only the actions of this book (`title` as shown; empty: read from the catalogue), or
-    // (none) of every book.
-    void showBook(std::optional<qint64> bookId, const QString& title = {});
+    // Only the actions of this book, or (none) of every book.
+    void showBook(std::optional<qint64> bookId);
     std::optional<qint64> shownBook() const { return m_book; }
     HistoryListModel* model() const { return m_model; }
     // Reads the list again when an action was done since it was read.

@@ -8,6 +8,7 @@
 #include "exchange/BookImport.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
+#include "exchange/CsvExchange.h"
 #include "exchange/DuplicateBooks.h"
 #include "exchange/GoodreadsCsv.h"
 #include "exchange/ImportSources.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 using TestSupport::TempCatalogue;
@@ -96,6 +98,8 @@ private slots:
     void importsOtherProgramsFiles();
     void keepsCalibresLongHtmlCommentWhole();
     void takesLibraryThingsPublisherFromItsPublicationLine();
+    void commandLineImportsEachSourceWithoutHelp_data();
+    void commandLineImportsEachSourceWithoutHelp();
 
     void comparesTitles_data();
     void comparesTitles();
@@ -654,6 +658,7 @@ void TestImportSources::splitsAuthors_data()
     row("german und", O::Spreadsheet, "Jacob Grimm und Wilhelm Grimm", "Grimm, Jacob; Grimm, Wilhelm");
     row("semicolons", O::Tellico, "Umberto Eco; William Weaver", "Eco, Umberto; Weaver, William");
     row("comma list", O::Goodreads, "Ellen Blackstone, Emily Poole", "Blackstone, Ellen; Poole, Emily");
+    row("goodreads' one-word name", O::Goodreads, "Ryōkan, Ryōkan", "Ryōkan");
     row("generation", O::Spreadsheet, "Martin Luther King Jr.", "King, Martin Luther, Jr.");
     row("one word", O::Spreadsheet, "Homer", "Homer");
     // Our own file keeps what it wrote: a surname of two words stays one surname.
@@ -766,7 +771,7 @@ void TestImportSources::importsOtherProgramsFiles_data()
     QTest::newRow("goodreads, several additional authors, shelves")
         << goodreads << 2
         << "BirdNote: Chirps, Quirks, and Stories of 100 Birds from the Popular Public Radio Show"
-        << "BirdNote, BirdNote; Blackstone, Ellen; Poole, Emily"
+        << "BirdNote; Blackstone, Ellen; Poole, Emily"
         << "to-read; nature; birds"
         << "9781632171696" << 0.0 << 224 << "" << 2018;
     QTest::newRow("goodreads, particle in l-f") << goodreads << 3 << "The First Christmas Tree"
@@ -909,6 +914,69 @@ void TestImportSources::takesLibraryThingsPublisherFromItsPublicationLine()
     plan = BookImport::plan(*connection, source, mapping);
     QCOMPARE(plan.rows[0].book.publisher, QStringLiteral("Harper"));
     QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
+}
+
+void TestImportSources::commandLineImportsEachSourceWithoutHelp_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("books");
+    QTest::addColumn<QString>("title");     // of the last book
+    QTest::addColumn<QString>("authors");   // its authors, in name order
+    QTest::addColumn<QString>("publisher"); // and its publisher
+    const auto bytesOf = [](const char* name) { return fileBytes(sourceFile(name)); };
+    QTest::newRow("goodreads") << bytesOf("goodreads_library_export.csv") << 5
+                               << "One Robe, One Bowl: The Zen Poetry of Ryōkan"
+                               << "Ryōkan; Stevens, John"
+                               << "Weatherhill";
+    QTest::newRow("librarything") << bytesOf("librarything_export.tsv") << 2 << "Cien años de soledad"
+                                  << "García Márquez, Gabriel"
+                                  << "Editorial Sudamericana";
+    QTest::newRow("tellico") << bytesOf("tellico_export.csv") << 2 << "The Name of the Rose"
+                             << "Eco, Umberto; Weaver, William"
+                             << "Vintage";
+    QTest::newRow("calibre") << bytesOf("calibre_catalog.csv") << 2 << "The Left Hand of Darkness"
+                             << "Le Guin, Ursula K."
+                             << "Ace";
+    const QByteArray german = bytesOf("german_spreadsheet.csv");
+    QTest::newRow("german spreadsheet") << german << 2 << "Der Zauberberg"
+                                        << "Mann, Thomas"
+                                        << "S. Fischer";
+    // The same saved as a spreadsheet's "Unicode Text": UTF-16 with its mark, tabs between.
+    QTest::newRow("german spreadsheet as unicode text")
+        << QByteArray("\xFF\xFE") + utf16(Csv::decode(german).replace(u';', u'\t'), true) << 2
+        << "Der Zauberberg"
+        << "Mann, Thomas"
+        << "S. Fischer";
+    // A Russian list in KOI8-R.
+    QTest::newRow("koi8-r") << QByteArray(
+                                   "Title;Author;Publisher\n\xf7\xcf\xca\xce\xc1 \xc9 \xcd\xc9\xd2;"
+                                   "\xf4\xcf\xcc\xd3\xd4\xcf\xca, \xec\xc5\xd7;\xe1\xda\xc2\xd5\xcb\xc1\n")
+                            << 1 << "Война и мир"
+                            << "Толстой, Лев"
+                            << "Азбука";
+}
+
+// What a collector meets at the command line: each program's file imports without help, every
+// book in, its names and publisher right.
+void TestImportSources::commandLineImportsEachSourceWithoutHelp()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, books);
+    QFETCH(QString, title);
+    QFETCH(QString, authors);
+    QFETCH(QString, publisher);
+    TempCatalogue catalogue;
+    const QString file = QDir(catalogue.folder()).filePath(QStringLiteral("books.txt"));
+    writeFile(file, bytes);
+    QString messages;
+    QTextStream errors(&messages);
+    QCOMPARE(CsvExchange::importCsv({file, catalogue.path()}, errors), 0);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages));
+    const QList<BookCsv::Book> read = BookCsv::readBooks(*catalogue.connect());
+    QCOMPARE(read.size(), books);
+    QCOMPARE(read.last().title, title);
+    QCOMPARE(BookCsv::authorsText(read.last().authors), authors);
+    QCOMPARE(read.last().publisher, publisher);
 }
 
 void TestImportSources::comparesTitles_data()

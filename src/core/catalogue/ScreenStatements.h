@@ -197,6 +197,8 @@ inline constexpr QLatin1String dismissedDuplicateTableExists{
     "select 1 from sqlite_master where type = 'table' and name = 'tblDismissedDuplicate'"};
 inline constexpr QLatin1String dismissedDuplicates{"select BookID, OtherBookID from tblDismissedDuplicate"};
 inline constexpr QLatin1String dismissedDuplicateCount{"select count(*) from tblDismissedDuplicate"};
+inline constexpr QLatin1String titlesOfTwoBooks{
+    "select BookDescription from tblBook where BookID in (?, ?) order by BookID"};
 // A pair dismissed twice is kept once; a "pair" of one book is refused.
 inline constexpr QLatin1String dismissDuplicate{
     "insert into tblDismissedDuplicate (BookID, OtherBookID) values (?, ?) on conflict do nothing"};

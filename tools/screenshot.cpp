@@ -4,10 +4,13 @@
 // builds can be compared line by line. Settings go to the temporary folder too.
 //
 //   tomekeep-screenshot OUTPUT.png [--window frmBookMaintenance] [--next] [--size 1240x860]
-//                       [--geometry FILE] [--loans] [--type WORDS] [--empty] [--own-fields]
+//                       [--geometry=FILE] [--loans] [--type WORDS] [--empty] [--own-fields]
+//                       [--menu mnuMaintain] [--changes]
+// (Under xcb the window system takes "--geometry FILE" for itself: write --geometry=FILE.)
 #include "CatalogueFile.h"
 #include "MDIForm1.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "history/History.h"
 #include "loans/Loans.h"
 #include "loans/WishList.h"
 #include "prompts/Prompts.h"
@@ -24,6 +27,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -97,6 +104,29 @@ void addLoansAndWishes(Connection& connection)
     WishList::save(connection, wish);
 }
 
+// A few changes a collector makes, one of them undone, for the history window's picture.
+void makeChanges(Connection& connection)
+{
+    const auto first = [&](const QString& query) {
+        QSqlQuery row = connection.select(query);
+        return row.next() ? row.value(0).toLongLong() : 0;
+    };
+    const qint64 book = first(QStringLiteral("select BookID from tblBook order by BookDescription limit 1"));
+    connection.execute(QStringLiteral("update tblBook set BookPrice = BookPrice + 25 where BookID = ?"),
+                       {book});
+    connection.execute(
+        QStringLiteral("update tblBook set BookNotes = 'Foxing to the first pages' where BookID = ?"),
+        {book});
+    const qint64 last =
+        first(QStringLiteral("select BookID from tblBook order by BookDescription desc limit 1"));
+    connection.execute(QStringLiteral("delete from tblBook where BookID = ?"), {last});
+    const qint64 gone =
+        first(QStringLiteral("select BookID from tblBook order by BookDescription desc limit 1"));
+    connection.execute(QStringLiteral("delete from tblBook where BookID = ?"), {gone});
+    if (const std::optional<History::Action> undo = History::nextUndo(connection))
+        History::undo(connection, undo->id);
+}
+
 // A book field of one's own of every kind, and ISBNs for the first books in title order, for the
 // pictures of the book screen's further details, the search's further criteria and the listing.
 void addOwnFields(Connection& connection)
@@ -142,10 +172,15 @@ int main(int argc, char** argv)
                                   QStringLiteral("words"));
     const QCommandLineOption empty(
         QStringLiteral("empty"), QStringLiteral("an empty catalogue, as a new one is, in place of the demo"));
+    const QCommandLineOption menu(QStringLiteral("menu"),
+                                  QStringLiteral("show a menu of the menu bar open over the window"),
+                                  QStringLiteral("name"));
+    const QCommandLineOption changes(QStringLiteral("changes"),
+                                     QStringLiteral("make a few changes, one undone, for the history"));
     const QCommandLineOption ownFields(
         QStringLiteral("own-fields"),
         QStringLiteral("add a book field of one's own of every kind, and ISBNs"));
-    parser.addOptions({window, next, size, geometry, loans, type, empty, ownFields});
+    parser.addOptions({window, next, size, geometry, loans, type, empty, ownFields, menu, changes});
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -166,6 +201,8 @@ int main(int argc, char** argv)
             addLoansAndWishes(connection);
         if (parser.isSet(ownFields))
             addOwnFields(connection);
+        if (parser.isSet(changes))
+            makeChanges(connection);
         connection.close();
         CatalogueFile::open(path);
     } catch (const std::exception& e) {
@@ -203,7 +240,22 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
 
-    if (!main.grab().save(parser.positionalArguments().constFirst()))
+    QPixmap picture = main.grab();
+    if (parser.isSet(menu)) {
+        QMenu* opened = main.menu(parser.value(menu));
+        if (!opened)
+            return fail(QStringLiteral("no menu named %1").arg(parser.value(menu)));
+        // Opened under its title, as a click opens it, and painted where it stands.
+        const QRect title = main.menuBar()->actionGeometry(opened->menuAction());
+        opened->popup(main.menuBar()->mapToGlobal(title.bottomLeft()));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QPainter painter(&picture);
+        painter.drawPixmap(main.mapFromGlobal(opened->pos()), opened->grab());
+        painter.end();
+        opened->hide();
+    }
+    if (!picture.save(parser.positionalArguments().constFirst()))
         return fail(QStringLiteral("cannot write %1").arg(parser.positionalArguments().constFirst()));
     if (parser.isSet(geometry)) {
         QFile file(parser.value(geometry));

@@ -7,10 +7,12 @@
 #include "ProgramFiles.h"
 #include "RecentCatalogues.h"
 #include "StartPage.h"
+#include "UndoMenu.h"
 #include "WindowPlaces.h"
 #include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueData.h"
 #include "frmOpen.h"
+#include "history/CatalogueUndo.h"
 #include "loans/Loans.h"
 #include "loans/Today.h"
 #include "search/frmQuickFilter.h"
@@ -130,6 +132,15 @@ MDIForm1::MDIForm1(QWidget* parent)
     createStartPage();
     // A loan returned or lent: the notice of those overdue, when shown, follows.
     connect(&events(), &ScreenEvents::loansChanged, this, [this] {
+        if (m_overdueNotice)
+            showOverdueNotice();
+    });
+    // An undo or a redo: every loaded screen shows the catalogue as it is now.
+    connect(&events(), &ScreenEvents::historyApplied, this, [this](qint64 actionId) {
+        const qint64 bookId = CatalogueUndo::bookConcerned(actionId);
+        for (ChildWindow* window : screens())
+            window->notifyCatalogueChanged(bookId);
+        m_undoMenu->update();
         if (m_overdueNotice)
             showOverdueNotice();
     });
@@ -389,6 +400,8 @@ void MDIForm1::createMenus()
 
     QMenu* edit = addSubmenu(bar, QStringLiteral("mnuMaintain"), QStringLiteral("Edit"));
     addScreenEntries(edit);
+    // Undo and Redo under their separator, above the history they come from.
+    m_undoMenu = new UndoMenu(this, edit, menuEntry(QStringLiteral("mnuHistory")));
     QMenu* view = addSubmenu(bar, QStringLiteral("mnuView"), QStringLiteral("View"));
     addScreenEntries(view);
 

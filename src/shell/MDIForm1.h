@@ -23,6 +23,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class StartPage;
+class UndoMenu;
 class deTomekeep;
 class frmBookMaintenance;
 
@@ -68,7 +69,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
 
     // Loaded child windows, in load order, hidden ones included.
-    QList<ChildWindow*> screens() const;
+    QList<ChildWindow*> screens() const override;
     ChildWindow* screen(const QString& windowName) const override;
     // Loads a screen of the command table without showing it (the book screen after an open);
     // null when the screen is not built yet. A loaded screen is returned as it is.
@@ -115,6 +116,8 @@ public:
     QString overdueNotice() const;
     // The toolbar's filter box, after Exit: typing lists the books the words find.
     QLineEdit* quickFilterBox() const { return m_quickFilter; }
+    // Edit > Undo and Redo.
+    UndoMenu* undoMenu() const { return m_undoMenu; }
 
     // The damaged catalogue the last open refused, while no catalogue is open: Restore From
     // Backup works on it.
@@ -216,6 +219,7 @@ private:
     QAction* m_openDemo = nullptr;
     StartPage* m_startPage = nullptr;
     QLineEdit* m_quickFilter = nullptr;
+    UndoMenu* m_undoMenu = nullptr;
     QHash<QString, QAction*> m_buttons;
     QHash<QString, QAction*> m_buttonMenuEntries;
     std::vector<ScreenTable::Screen> m_screenTable;

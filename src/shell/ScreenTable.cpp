@@ -13,6 +13,7 @@
 #include "exchange/frmFindDuplicates.h"
 #include "frmAbout.h"
 #include "frmOpen.h"
+#include "history/frmHistory.h"
 #include "loans/frmLoans.h"
 #include "loans/frmWishList.h"
 #include "lookup/frmLookUpMissing.h"
@@ -54,6 +55,7 @@ QHash<QString, Factory> factories()
         {"frmLookUpMissing", create<frmLookUpMissing>},
         {"frmBookFields", create<frmBookFields>},
         {"frmFindDuplicates", create<frmFindDuplicates>},
+        {"frmHistory", create<frmHistory>},
         {"frmBookStats", create<frmBookStats>},
         {"frmBookListing", create<frmBookListing>},
         {"frmTopicBook", create<frmTopicBook>},

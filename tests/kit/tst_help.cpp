@@ -114,6 +114,8 @@ void TestHelp::contextNumberOpensItsTopic_data()
                                        << "Collection Charts";
     QTest::newRow("export for Tellico") << 350 << "exporttellico.html"
                                         << "Exporting the books for Tellico";
+    QTest::newRow("history") << 330 << "history.html"
+                             << "Undo and the history of the catalogue";
 }
 
 void TestHelp::contextNumberOpensItsTopic()

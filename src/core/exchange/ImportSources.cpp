@@ -206,8 +206,10 @@ QList<BookCsv::Author> authorsOf(Origin origin, const QString& text)
         return BookCsv::authorsFrom(text);
     QList<BookCsv::Author> authors;
     for (const AuthorName& name : AuthorName::splitList(text)) {
+        // Goodreads writes a one-word name twice in its "l-f" form: "Brom, Brom", "Ryōkan, Ryōkan".
+        const bool nameTwice = origin == Origin::Goodreads && name.forenames == name.surname;
         if (!name.surname.isEmpty() || !name.forenames.isEmpty())
-            authors.append({name.surname, name.forenames});
+            authors.append({name.surname, nameTwice ? QString() : name.forenames});
     }
     return authors;
 }

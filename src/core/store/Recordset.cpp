@@ -66,6 +66,24 @@ QStringView textOf(const QVariant& value, QString& converted)
 }
 
 // Values in SQLite's order: nulls first, then numbers, then text.
+int compareViews(const PackedRows::View& a, const PackedRows::View& b)
+{
+    using View = PackedRows::View;
+    const auto rank = [](const View& v) { return v.kind <= View::Null ? 0 : v.kind <= View::Real ? 1 : 2; };
+    const int ra = rank(a);
+    const int rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 0)
+        return 0;
+    if (ra == 1) {
+        const double x = a.kind == View::Integer ? double(a.integer) : a.real;
+        const double y = b.kind == View::Integer ? double(b.integer) : b.real;
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return compareNoCase(a.text, b.text);
+}
+
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const auto rank = [](const QVariant& v) { return v.isNull() ? 0 : isNumber(v) ? 1 : 2; };
@@ -161,6 +179,7 @@ void Recordset::close()
 {
     m_connection = nullptr;
     m_rows.clear();
+    m_packed = std::make_unique<PackedRows>();
     m_names.clear();
     m_index.clear();
     m_pos = -1;
@@ -185,20 +204,79 @@ Recordset::ReadRows Recordset::read(const QString& source, const Connection& con
     RowReader reader(connection, statement);
     ReadRows read;
     read.m_names = reader.columnNames();
+    read.m_packed = std::make_unique<PackedRows>();
     // Read whole before the rows change: a read that fails leaves no shortened set behind.
     read.m_rows.reserve(1024);
     while (reader.next())
-        read.m_rows.push_back(rowOf(reader, 0, reader.columnCount()));
+        read.m_rows.push_back(rowOf(reader, 0, reader.columnCount(), *read.m_packed));
     return read;
 }
 
-Recordset::Row Recordset::rowOf(RowReader& reader, int firstColumn, int columns)
+Recordset::Row Recordset::rowOf(RowReader& reader, int firstColumn, int columns, PackedRows& into)
 {
-    Row row{0, {}};
-    row.values.reserve(columns);
     for (int i = 0; i < columns; ++i)
-        row.values.append(reader.sharedValue(firstColumn + i));
+        into.addCell(reader.cell(firstColumn + i));
+    return Row{0, into.finishRow(), {}};
+}
+
+QVariant Recordset::fieldOf(const Row& row, int field)
+{
+    return row.packed ? PackedRows::value(row.packed, field) : row.values.value(field);
+}
+
+QVector<QVariant>& Recordset::unpacked(Row& row) const
+{
+    if (row.packed) {
+        row.values.resize(fieldCount());
+        for (int field = 0; field < fieldCount(); ++field)
+            row.values[field] = PackedRows::value(row.packed, field);
+        row.packed = nullptr;
+    }
+    return row.values;
+}
+
+int Recordset::compareFields(const Row& a, int aField, const Row& b, int bField)
+{
+    if (a.packed && b.packed) {
+        const PackedRows::View x = PackedRows::view(a.packed, aField);
+        const PackedRows::View y = PackedRows::view(b.packed, bField);
+        if (x.kind != PackedRows::View::Blob && y.kind != PackedRows::View::Blob)
+            return compareViews(x, y);
+    }
+    return compareValues(fieldOf(a, aField), fieldOf(b, bField));
+}
+
+Recordset::Row Recordset::rowFrom(const Row& sourceRow, const Recordset& source, const std::vector<int>& from,
+                                  PackedRows& into)
+{
+    const auto valueOf = [&](int field) { return field < 0 ? QVariant() : source.fieldOf(sourceRow, field); };
+    bool packable = true;
+    for (size_t i = 0; i < from.size() && packable; ++i)
+        packable = into.add(valueOf(from[i]));
+    if (packable)
+        return Row{0, into.finishRow(), {}};
+    into.abandonRow();
+    Row row{0, nullptr, QVector<QVariant>(qsizetype(from.size()))};
+    for (size_t i = 0; i < from.size(); ++i)
+        row.values[qsizetype(i)] = valueOf(from[i]);
     return row;
+}
+
+std::optional<QStringView> Recordset::textRef(int row, int field) const
+{
+    const Row& at = m_rows[size_t(row)];
+    if (at.packed) {
+        const PackedRows::View seen = PackedRows::view(at.packed, field);
+        if (seen.kind == PackedRows::View::Null)
+            return QStringView();
+        if (seen.kind == PackedRows::View::Text)
+            return seen.text;
+        return std::nullopt;
+    }
+    const QVariant& value = at.values[field];
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return QStringView(*static_cast<const QString*>(value.constData()));
 }
 
 std::optional<Recordset::ReadRows> Recordset::readInIndexOrder(const IndexOrder& order,
@@ -217,13 +295,14 @@ std::optional<Recordset::ReadRows> Recordset::readInIndexOrder(const IndexOrder&
     const int columns = table.columnCount() - 1;
     ReadRows read;
     read.m_names = table.columnNames().mid(1);
+    read.m_packed = std::make_unique<PackedRows>();
     std::vector<qint64> storedRowids;
     std::vector<Row> stored;
     storedRowids.reserve(rowids.size());
     stored.reserve(rowids.size());
     for (; more; more = table.next()) {
         storedRowids.push_back(table.integer(0));
-        stored.push_back(rowOf(table, 1, columns));
+        stored.push_back(rowOf(table, 1, columns, *read.m_packed));
     }
     // A table is read in rowid order; anything else is not what this expects.
     if (stored.size() != rowids.size() || !std::is_sorted(storedRowids.begin(), storedRowids.end()))
@@ -256,6 +335,7 @@ void Recordset::take(ReadRows rows)
     for (Row& row : rows.m_rows)
         row.id = m_nextId++;
     m_rows = std::move(rows.m_rows);
+    m_packed = rows.m_packed ? std::move(rows.m_packed) : std::make_unique<PackedRows>();
     m_changesSinceRead = 0;
     m_changesWhenOrdered = 0;
     m_editMode = EditNone;
@@ -396,7 +476,7 @@ QVariant Recordset::value(const QString& field) const
 QVariant Recordset::value(int field) const
 {
     requireCurrentRow();
-    return m_rows[m_pos].values.value(field);
+    return field < 0 || field >= fieldCount() ? QVariant() : fieldOf(m_rows[m_pos], field);
 }
 
 void Recordset::setValue(const QString& field, const QVariant& value)
@@ -412,11 +492,11 @@ void Recordset::setValue(int field, const QVariant& value)
     requireCurrentRow();
     if (m_editMode == EditNone) {
         emit willChangeRecord(FirstChange, 1);
-        m_original = m_rows[m_pos].values;
+        m_original = unpacked(m_rows[m_pos]);
         m_changed = QBitArray(fieldCount());
         m_editMode = EditInProgress;
     }
-    m_rows[m_pos].values[field] = value;
+    unpacked(m_rows[m_pos])[field] = value;
     m_changed.setBit(field);
     emit rowChanged(m_pos);
 }
@@ -428,7 +508,7 @@ void Recordset::addNew()
     writePending();
     emit willChangeRecord(AddNew, 1);
     m_positionBeforeAdd = m_pos;
-    m_rows.push_back(Row{m_nextId++, QVector<QVariant>(fieldCount())});
+    m_rows.push_back(Row{m_nextId++, nullptr, QVector<QVariant>(fieldCount())});
     m_original.clear();
     m_changed = QBitArray(fieldCount());
     m_pos = rowCount() - 1;
@@ -551,7 +631,7 @@ void Recordset::rereadRow(Row& row, const QVariant& key)
     for (int i = 0; i < record.count(); ++i) {
         const int index = fieldIndex(record.fieldName(i));
         if (index >= 0)
-            row.values[index] = query.value(i);
+            unpacked(row)[index] = query.value(i);
     }
 }
 
@@ -622,7 +702,7 @@ void Recordset::deleteCurrent()
     emit willChangeRecord(Delete, 1);
     const int key = fieldIndex(m_keyColumn);
     const QVariant keyValue =
-        m_editMode == EditInProgress ? m_original.value(key) : m_rows[m_pos].values.value(key);
+        m_editMode == EditInProgress ? m_original.value(key) : fieldOf(m_rows[m_pos], key);
     m_connection->execute(QStringLiteral("delete from `%1` where `%2` = ?").arg(m_baseTable, m_keyColumn),
                           {keyValue});
     m_editMode = EditNone;
@@ -634,8 +714,8 @@ void Recordset::deleteCurrent()
 size_t Recordset::placeInOrder(const Row& row, int orderField, int keyField)
 {
     const auto less = [orderField, keyField](const Row& a, const Row& b) {
-        const int order = compareValues(a.values[orderField], b.values[orderField]);
-        return order != 0 ? order < 0 : compareValues(a.values[keyField], b.values[keyField]) < 0;
+        const int order = compareFields(a, orderField, b, orderField);
+        return order != 0 ? order < 0 : compareFields(a, keyField, b, keyField) < 0;
     };
     // The rows come in that order; a title edited in place stays where it was until the rows
     // are read again, so after an edit they are put in order first.
@@ -679,32 +759,32 @@ void Recordset::mirror(const Recordset& source, const QString& keyField)
     const int sourceKey = source.fieldIndex(keyField);
     if (key < 0 || sourceKey < 0)
         throw DbError(DbError::Operation, QStringLiteral("There is no field named %1.").arg(keyField));
-    const auto fill = [&](Row& row, const Row& sourceRow) {
-        for (int i = 0; i < fieldCount(); ++i)
-            row.values[i] = from[size_t(i)] < 0 ? QVariant() : sourceRow.values[from[size_t(i)]];
-    };
     const auto sameKey = [&](size_t own, size_t theirs) {
         return own < m_rows.size() && theirs < source.m_rows.size() &&
-               compareValues(m_rows[own].values[key], source.m_rows[theirs].values[sourceKey]) == 0;
+               compareFields(m_rows[own], key, source.m_rows[theirs], sourceKey) == 0;
     };
-    // Most rows are still here in the same order: they keep their place in memory and their
-    // bookmarks; a row added or taken out in between is added or skipped.
+    // Most rows are still here in the same order: they keep their bookmarks; a row added or
+    // taken out in between is added or skipped. Every row is packed afresh into a new store.
+    auto packed = std::make_unique<PackedRows>();
     std::vector<Row> rows;
     rows.reserve(source.m_rows.size());
     size_t own = 0;
     for (size_t theirs = 0; theirs < source.m_rows.size(); ++theirs) {
         if (!sameKey(own, theirs) && sameKey(own + 1, theirs))
             ++own;
+        Bookmark id = 0;
         if (sameKey(own, theirs)) {
-            rows.push_back(std::move(m_rows[own++]));
+            id = m_rows[own++].id;
         } else {
-            rows.push_back(Row{m_nextId++, QVector<QVariant>(fieldCount())});
+            id = m_nextId++;
             if (own < m_rows.size() && !sameKey(own, theirs + 1))
                 ++own; // a row moved by an edit: this place is taken by another
         }
-        fill(rows.back(), source.m_rows[theirs]);
+        rows.push_back(rowFrom(source.m_rows[theirs], source, from, *packed));
+        rows.back().id = id;
     }
     m_rows = std::move(rows);
+    m_packed = std::move(packed);
     m_editMode = EditNone;
     m_currentDeleted = false;
     emit rowsReset();
@@ -713,11 +793,11 @@ void Recordset::mirror(const Recordset& source, const QString& keyField)
 
 void Recordset::insertRowFrom(const Recordset& source, int sourceRow, int at)
 {
-    Row row{m_nextId++, QVector<QVariant>(fieldCount())};
-    for (int i = 0; i < fieldCount(); ++i) {
-        const int from = source.fieldIndex(m_names[i]);
-        row.values[i] = from < 0 ? QVariant() : source.m_rows[size_t(sourceRow)].values[from];
-    }
+    std::vector<int> from(static_cast<size_t>(fieldCount()));
+    for (int i = 0; i < fieldCount(); ++i)
+        from[size_t(i)] = source.fieldIndex(m_names[i]);
+    Row row = rowFrom(source.m_rows[size_t(sourceRow)], source, from, *m_packed);
+    row.id = m_nextId++;
     const int place = std::clamp(at, 0, rowCount());
     m_rows.insert(m_rows.begin() + place, std::move(row));
     m_editMode = EditNone;
@@ -756,7 +836,7 @@ void Recordset::find(const QString& criteria)
     writePending();
     const int start = std::max(0, m_currentDeleted ? m_pos : m_pos);
     for (int row = start; row < rowCount(); ++row) {
-        const QVariant& v = m_rows[row].values[field];
+        const QVariant v = fieldOf(m_rows[row], field);
         const bool match = numeric ? (!v.isNull() && v.toDouble() == number)
                                    : v.toString().compare(wanted, Qt::CaseInsensitive) == 0;
         if (match) {

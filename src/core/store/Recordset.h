@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "PackedRows.h"
 
 #include <QBitArray>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,10 +21,10 @@ class RowReader;
 using Bookmark = qint64;
 
 // A client-side static recordset: the rows of one statement, read once into memory, with
-// an exact count, a position, bookmarks and moves. A row of a single-table source can be
-// edited, added and deleted; the change is written to the database when the row is left
-// (any move, Move(0), Requery) or when update() is called. Field names are matched
-// without regard to case.
+// an exact count, a position, bookmarks and moves. The rows are kept packed as read (see
+// PackedRows); a row that is changed or added holds its values as variants. A row of a single-table source
+// can be edited, added and deleted; the change is written to the database when the row is left (any move,
+// Move(0), Requery) or when update() is called. Field names are matched without regard to case.
 class Recordset final : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ class Recordset final : public QObject
     struct Row
     {
         Bookmark id;
-        QVector<QVariant> values;
+        const char16_t* packed = nullptr; // the values as read, kept by the recordset's store
+        QVector<QVariant> values;         // once the row is changed or added (packed is null)
     };
 
 public:
@@ -58,6 +61,7 @@ public:
         friend class Recordset;
         QStringList m_names;
         std::vector<Row> m_rows;
+        std::unique_ptr<PackedRows> m_packed;
     };
 
     explicit Recordset(QObject* parent = nullptr);
@@ -103,9 +107,13 @@ public:
     int fieldIndex(const QString& name) const;
     QVariant value(const QString& field) const;
     QVariant value(int field) const;
-    QVariant valueAt(int row, int field) const { return m_rows[row].values.value(field); }
-    // The value itself, for long searches; `field` must be a field of the recordset.
-    const QVariant& valueRef(int row, int field) const { return m_rows[size_t(row)].values[field]; }
+    QVariant valueAt(int row, int field) const
+    {
+        return field < 0 || field >= fieldCount() ? QVariant() : fieldOf(m_rows[size_t(row)], field);
+    }
+    // The text a field holds, seen where it is kept (until its row changes), for long
+    // searches; none when it holds no text. A null is an empty text, as value() gives it.
+    std::optional<QStringView> textRef(int row, int field) const;
     // Changes a field of the current row in the edit buffer; nothing is written yet.
     void setValue(const QString& field, const QVariant& value);
     void setValue(int field, const QVariant& value);
@@ -170,7 +178,16 @@ private:
     size_t placeInOrder(const Row& row, int orderField, int keyField);
     static std::optional<IndexOrder> indexOrderOf(const QString& statement, const Connection& connection);
     static std::optional<ReadRows> readInIndexOrder(const IndexOrder& order, const Connection& connection);
-    static Row rowOf(RowReader& reader, int firstColumn, int columns);
+    static Row rowOf(RowReader& reader, int firstColumn, int columns, PackedRows& into);
+    // A field of a row (`field` one of its fields).
+    static QVariant fieldOf(const Row& row, int field);
+    // The row's values as variants, to be changed.
+    QVector<QVariant>& unpacked(Row& row) const;
+    static int compareFields(const Row& a, int aField, const Row& b, int bField);
+    // A row of `source`'s row's fields, those of this recordset's names (`from`: the source's
+    // field of each, -1 for none), packed into `into` where they can be.
+    Row rowFrom(const Row& sourceRow, const Recordset& source, const std::vector<int>& from,
+                PackedRows& into);
     void load();
     void take(ReadRows rows);
     void setPosition(int pos);
@@ -185,6 +202,7 @@ private:
     QStringList m_names;
     QHash<QString, int> m_index;
     std::vector<Row> m_rows;
+    std::unique_ptr<PackedRows> m_packed = std::make_unique<PackedRows>();
     int m_pos = -1;
     Bookmark m_nextId = 1;
     bool m_currentDeleted = false;

@@ -48,6 +48,8 @@ public:
     bool isNull(int column) const;
     qlonglong integer(int column) const;
     QString text(int column) const;
+    // The row's cell itself, for a reader that keeps values in a form of its own (PackedRows).
+    sqlite3_value* cell(int column) const;
 
 private:
     // The distinct texts of one column, while they repeat: a column where most rows differ
@@ -73,7 +75,6 @@ private:
     };
 
     void bindAll(const QVariantList& boundValues);
-    sqlite3_value* cell(int column) const;
     // value() for a cell whose SQLite type is known.
     static QVariant valueOf(sqlite3_value* cell, int type);
     static QString textOf(sqlite3_value* cell);

@@ -191,9 +191,8 @@ int DataCombo::textSizeOf(int row, int field) const
 {
     if (field < 0)
         return -1;
-    const QVariant& value = m_rows->recordset().valueRef(row, field);
-    return value.typeId() == QMetaType::QString ? int(static_cast<const QString*>(value.constData())->size())
-                                                : -1;
+    const std::optional<QStringView> text = m_rows->recordset().textRef(row, field);
+    return text ? int(text->size()) : -1;
 }
 
 int DataCombo::rowOfText(const QString& text) const
@@ -214,9 +213,10 @@ int DataCombo::rowOfText(const QString& text) const
         const int size = m_textSizes[size_t(row)];
         if (size >= 0 && size != text.size())
             continue;
-        const QVariant& value = rows.valueRef(row, field);
-        const QString shown = size >= 0 ? *static_cast<const QString*>(value.constData()) : value.toString();
-        if (shown.compare(text, Qt::CaseInsensitive) == 0)
+        const std::optional<QStringView> shown = rows.textRef(row, field);
+        const int compared = shown ? shown->compare(text, Qt::CaseInsensitive)
+                                   : rows.valueAt(row, field).toString().compare(text, Qt::CaseInsensitive);
+        if (compared == 0)
             return row;
     }
     return -1;

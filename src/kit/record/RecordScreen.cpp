@@ -73,6 +73,16 @@ int askConfirmExit(QWidget* parent)
                         MsgBox::YesNoCancel, MsgBox::NoIcon, QStringLiteral("Confirm Exit"));
 }
 
+int askSaveBeforeChange(QWidget* parent)
+{
+    return MsgBox::show(parent,
+                        MsgBox::lines({QStringLiteral("This screen has changes that are not saved yet."),
+                                       QStringLiteral("Press 'Yes' to save them first"),
+                                       QStringLiteral("Press 'No' to drop them"),
+                                       QStringLiteral("Press 'Cancel' to go on editing")}),
+                        MsgBox::YesNoCancel, MsgBox::Question, QStringLiteral("Unsaved Changes"));
+}
+
 RecordScreen::RecordScreen(const QString& windowName, const QString& caption, QWidget* parent)
     : ChildWindow(windowName, caption, parent), m_guard(new ValidationGuard(this)),
       m_mandatory(std::make_unique<MandatoryFields>(this, *m_guard, QString()))
@@ -450,6 +460,80 @@ bool RecordScreen::queryClose()
     default:
         return false;
     }
+}
+
+bool RecordScreen::settleEdit()
+{
+    Recordset& rows = m_parts.browse->recordset();
+    if (!rows.isOpen() || rows.isBOF() || rows.isEOF() || rows.editMode() == Recordset::EditNone)
+        return true;
+    switch (askSaveBeforeChange(this)) {
+    case MsgBox::Yes:
+        if (m_adding) {
+            confirmAdd();
+            return !m_adding;
+        }
+        // Checked before the save, so a row missing a mandatory field is never written.
+        if (CheckMandatoryFields())
+            return false;
+        return m_parts.browse->run([&] { rows.move(0); });
+    case MsgBox::No:
+        if (m_adding) {
+            cancelAdd();
+            return true;
+        }
+        rows.cancelUpdate();
+        m_parts.browse->showCurrentRow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<qint64> RecordScreen::currentKey() const
+{
+    const Recordset& rows = m_parts.browse->recordset();
+    if (!rows.isOpen() || rows.isBOF() || rows.isEOF() || rows.editMode() == Recordset::EditAdd)
+        return std::nullopt;
+    return rows.value(m_texts.keyField).toLongLong();
+}
+
+void RecordScreen::catalogueChanged(qint64)
+{
+    QList<qint64> keys;
+    if (const std::optional<qint64> shown = currentKey())
+        keys << *shown;
+    readRowsAgain(keys);
+}
+
+void RecordScreen::readRowsAgain(const QList<qint64>& keys)
+{
+    // A new row being entered is not the catalogue's yet: it stays as typed.
+    if (m_adding)
+        return;
+    if (!m_parts.browse->refresh())
+        return;
+    Recordset& rows = m_parts.browse->recordset();
+    m_parts.browse->run([&] {
+        if (rows.recordCount() == 0)
+            return;
+        for (const qint64 key : keys) {
+            rows.moveFirst();
+            rows.find(QStringLiteral("%1 = %2").arg(m_texts.keyField).arg(key));
+            if (!rows.isEOF())
+                return;
+        }
+        rows.moveFirst();
+    });
+    if (m_parts.lookupRows)
+        m_parts.lookupRows->refresh();
+    m_lookupInStepAt = rows.changesSinceRead();
+    RefreshNavigation();
+    afterRefresh();
+    if (m_parts.lookup)
+        m_parts.lookup->reFill();
+    if (m_rowTotal != 0)
+        showLookupText();
 }
 
 } // namespace RecordKit

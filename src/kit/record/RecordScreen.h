@@ -47,6 +47,9 @@ QString positionText(const QString& noun, int position, int count);
 
 // The confirmation asked when a screen closes with an unsaved edit: Yes, No or Cancel.
 int askConfirmExit(QWidget* parent);
+// The question asked before the catalogue changes under a screen with an unsaved edit (an
+// undo): Yes saves it first, No drops it, Cancel goes on editing.
+int askSaveBeforeChange(QWidget* parent);
 
 // The family of record screens: one browsing data control with bound fields, a lookup list
 // of its rows, navigation, add / confirm / cancel, delete with its prompt, the mandatory
@@ -160,6 +163,15 @@ protected:
     virtual void addCancelled() {}
 
     bool queryClose() override;
+    // An unsaved edit is saved or dropped before an undo, as the user says (askSaveBeforeChange).
+    bool settleEdit() override;
+    // The rows are read again, and the screen comes back to the row it showed.
+    void catalogueChanged(qint64 bookId) override;
+    // Reads the browsing and lookup rows again and makes current the first row whose key is
+    // among `keys`, in their order; the first row when none is there any more.
+    void readRowsAgain(const QList<qint64>& keys);
+    // The current row's key, none while there is no saved current row.
+    std::optional<qint64> currentKey() const;
     // Coming back to a new row being entered must not switch the navigation back on.
     void activate() override
     {

@@ -60,6 +60,18 @@ public:
     // Called by the main window each time this screen becomes the active child window.
     void notifyActivated() { activate(); }
 
+    // Before the catalogue is changed under the open screens (an undo or a redo): an edit the
+    // screen has not saved yet is saved or dropped as the user says. False when the user goes
+    // on editing: then nothing is changed.
+    bool settleEditBeforeChange() { return m_unloaded || settleEdit(); }
+    // After the catalogue was changed under the screen (an undo or a redo; `bookId` the book it
+    // concerned, 0 when none): the screen shows the catalogue's rows as they are now.
+    void notifyCatalogueChanged(qint64 bookId)
+    {
+        if (!m_unloaded)
+            catalogueChanged(bookId);
+    }
+
 signals:
     // After a close that was not refused, once; the window is deleted soon after.
     void unloaded(const QString& windowName);
@@ -71,6 +83,10 @@ protected:
     virtual void unload() {}
     // Runs each time the screen becomes the active child window, the first time too.
     virtual void activate() {}
+    // See settleEditBeforeChange() and notifyCatalogueChanged(): a screen without edits of its
+    // own has nothing to settle; a screen showing no catalogue rows has nothing to read again.
+    virtual bool settleEdit() { return true; }
+    virtual void catalogueChanged(qint64 /*bookId*/) {}
 
     void closeEvent(QCloseEvent* event) override;
 

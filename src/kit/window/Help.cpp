@@ -52,6 +52,7 @@ constexpr ContextTopic contextTopics[] = {
     {HelpContext::bookFields, "bookfields.html"},
     {HelpContext::exportTellico, "exporttellico.html"},
     {HelpContext::findDuplicates, "duplicates.html"},
+    {HelpContext::history, "history.html"},
 };
 
 QPointer<HelpWindow>& helpWindow()
@@ -204,6 +205,7 @@ QList<Topic> topics()
         {books, "bookpictures.html", "Pictures of a book"},
         {books, "lookup.html", "Looking a book up by its ISBN"},
         {books, "bookfields.html", "Book Fields"},
+        {books, "history.html", "Undo and the history of the catalogue"},
         {reference, "authors.html", "Author Maintenance"},
         {reference, "publishers.html", "Publisher Maintenance"},
         {reference, "topics.html", "Topic Maintenance"},

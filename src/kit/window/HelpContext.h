@@ -52,5 +52,7 @@ inline constexpr int exportTellico = 350;
 inline constexpr int bookFields = 80;
 // Edit > Find Duplicates…: the catalogue's pairs of books that may be one book.
 inline constexpr int findDuplicates = 340;
+// Edit > Undo and Redo, Edit > History and the book screen's History of This Book.
+inline constexpr int history = 330;
 
 } // namespace HelpContext

@@ -2,6 +2,7 @@
 
 #include "ScreenEvents.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
     static ScreenHost* instance();
 
     virtual ChildWindow* screen(const QString& windowName) const = 0;
+    // Every loaded screen, hidden ones included.
+    virtual QList<ChildWindow*> screens() const = 0;
     virtual ChildWindow* showScreen(const QString& windowName) = 0;
     virtual ChildWindow* addChild(std::unique_ptr<ChildWindow> window, bool visible = true) = 0;
     virtual void bringToFront(ChildWindow* window) = 0;

@@ -13,6 +13,7 @@
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "data/LimitedTextEdit.h"
+#include "history/frmHistory.h"
 #include "loans/Loans.h"
 #include "loans/Today.h"
 #include "lookup/dlgLookUpBook.h"
@@ -117,6 +118,7 @@ struct frmBookMaintenance::Controls
     BookLookupPanel* pnlBookLookup = nullptr;
     BookPicturesPanel* pictures = nullptr;
     QPushButton* cmdNewPublisher = nullptr;
+    QPushButton* cmdBookHistory = nullptr;
     BookStartGuide* guide = nullptr;
 
     // The seven boxes that show "####" and take digits only.
@@ -256,7 +258,7 @@ void frmBookMaintenance::buildControls()
     parts.addFocus = c->txtDescription;
     parts.hiddenWhileAdding = {c->dbgBookTopic,    c->dbgBookAuthor,  c->cmdAddTopic,   c->cmdAddAuthor,
                                c->cmdDeleteAuthor, c->cmdDeleteTopic, c->authorHeading, c->topicHeading,
-                               c->pictures,        m_loanPanel};
+                               c->pictures,        m_loanPanel,       c->cmdBookHistory};
     // The links keep their room while a book is added: the fields stay where they are, and
     // scroll (or not) alike in both layouts.
     for (QWidget* widget : parts.hiddenWhileAdding) {
@@ -728,6 +730,15 @@ void frmBookMaintenance::placePanels()
     c->grpBookDetails->addPanel(c->pictures);
     m_loanPanel = new BookLoanPanel(this);
     c->grpBookDetails->addPanel(m_loanPanel);
+    c->cmdBookHistory = new QPushButton(QStringLiteral("History of This Book"), this);
+    c->cmdBookHistory->setObjectName(QStringLiteral("cmdBookHistory"));
+    c->cmdBookHistory->setToolTip(
+        QStringLiteral("Click to see every change made to this book, and to undo one"));
+    connect(c->cmdBookHistory, &QPushButton::clicked, this, [this] {
+        if (const std::optional<qint64> book = currentBookId())
+            frmHistory::showForBook(*book);
+    });
+    c->grpBookDetails->addPanel(c->cmdBookHistory);
 }
 
 BookFacts frmBookMaintenance::shownBook() const
@@ -1286,6 +1297,37 @@ void frmBookMaintenance::activate()
     // Said before an empty catalogue's add starts, so it stands behind the add prompt.
     showGuidance();
     RecordScreen::activate();
+}
+
+void frmBookMaintenance::catalogueChanged(qint64 bookId)
+{
+    if (isAdding())
+        return;
+    // The screen loaded hidden at the open reads its rows once it is shown, not at each undo.
+    if (!isVisible()) {
+        m_changedWhileHidden = bookId;
+        return;
+    }
+    m_changedWhileHidden.reset();
+    QList<qint64> books;
+    if (bookId > 0)
+        books << bookId;
+    if (const std::optional<qint64> shown = currentBookId())
+        books << *shown;
+    // The lists a book picks from first: an undo may have brought back a publisher or author.
+    refreshPublishers();
+    c->adoAuthorLkup->refresh();
+    // The panels read the book again even when it stays the current one.
+    c->pictures->setBook(std::nullopt);
+    m_loanPanel->showBook(std::nullopt);
+    readRowsAgain(books);
+}
+
+void frmBookMaintenance::showEvent(QShowEvent* event)
+{
+    RecordScreen::showEvent(event);
+    if (const std::optional<qint64> book = m_changedWhileHidden)
+        catalogueChanged(*book);
 }
 
 void frmBookMaintenance::printLabel()

@@ -80,6 +80,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void activate() override;
+    // After an undo: the book it concerned is shown (else the book shown before), with its
+    // links, pictures and loan as they are now.
+    void catalogueChanged(qint64 bookId) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Bare
@@ -159,4 +163,6 @@ private:
     // While the screen loads its sources: its links are read once, after them, not at each
     // move on the way.
     bool m_loading = false;
+    // Changed by an undo while the screen was hidden: read again when shown, on that book.
+    std::optional<qint64> m_changedWhileHidden;
 };

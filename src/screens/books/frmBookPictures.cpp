@@ -107,6 +107,11 @@ frmBookPictures* frmBookPictures::showFor(QWidget* from, qint64 bookId, int inde
     return window;
 }
 
+void frmBookPictures::catalogueChanged(qint64)
+{
+    showBook(m_book, m_shown);
+}
+
 void frmBookPictures::showBook(qint64 bookId, int index)
 {
     m_book = bookId;

@@ -37,6 +37,10 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void createControls();
     void showPicture(int index);

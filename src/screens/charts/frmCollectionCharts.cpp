@@ -143,6 +143,15 @@ frmCollectionCharts::frmCollectionCharts(QWidget* parent)
     updateSaveButton();
 }
 
+void frmCollectionCharts::catalogueChanged(qint64)
+{
+    // Every tab reads its figures again when next shown; the tab in sight at once.
+    m_loaded.fill(false);
+    m_stack->setCurrentIndex(0);
+    showFirstTab();
+    updateSaveButton();
+}
+
 void frmCollectionCharts::showFirstTab()
 {
     try {

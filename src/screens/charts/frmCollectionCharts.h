@@ -35,6 +35,10 @@ public:
     // The tab being shown holds a chart to save.
     bool currentTabHasChart() const;
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     enum Tab
     {

@@ -194,6 +194,11 @@ QWidget* frmLoans::makeBorrowersTab()
     return page;
 }
 
+void frmLoans::catalogueChanged(qint64)
+{
+    reload();
+}
+
 void frmLoans::reload()
 {
     if (isUnloaded())

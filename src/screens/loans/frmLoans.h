@@ -25,6 +25,10 @@ public:
     // Reads everything again (a loan changed elsewhere).
     void reload();
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     QWidget* makeCurrentTab();
     QWidget* makeHistoryTab();

@@ -212,6 +212,11 @@ void frmWishList::fillChoices()
     }
 }
 
+void frmWishList::catalogueChanged(qint64)
+{
+    reload();
+}
+
 void frmWishList::reload()
 {
     const std::optional<qint64> picked = pickedId();

@@ -46,6 +46,10 @@ public:
     // setting).
     static LoanReports::PageSize printedPageSize();
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     // The editor of the wish picked and the buttons, under the list.
     void buildEditor(QVBoxLayout& layout);

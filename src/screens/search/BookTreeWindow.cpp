@@ -260,6 +260,21 @@ void BookTreeWindow::loadTree(TreeRowFeed& rows)
     groups.addAll();
 }
 
+void BookTreeWindow::catalogueChanged(qint64)
+{
+    const QString connectionString = CurrentCatalogue::instance().connectionString();
+    TreeRowFeed rows(connectionString, CurrentCatalogue::readConnectionsFor(connectionString),
+                     m_kind.treeQuery);
+    m_tree->clear();
+    m_cmdEdit->setEnabled(true);
+    loadTree(rows);
+    // The book shown beside the tree, as it is now.
+    bool shown = false;
+    const qint64 book = m_txtBookID->text().toLongLong(&shown);
+    if (shown)
+        showDetails(book);
+}
+
 QWidget* BookTreeWindow::field(const QString& name) const
 {
     return findChild<QWidget*>(name);

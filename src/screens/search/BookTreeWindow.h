@@ -55,6 +55,10 @@ public:
 
     QTreeWidget* tree() const { return m_tree; }
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void createControls();
     void layOutControls();

@@ -201,6 +201,11 @@ void frmBookListing::followBookFields()
     loadBooks(books);
 }
 
+void frmBookListing::catalogueChanged(qint64)
+{
+    followBookFields();
+}
+
 BookFields::Table frmBookListing::furtherFields(const BookFields::Table& all)
 {
     BookFields::Table fields;

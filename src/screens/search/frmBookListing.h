@@ -48,6 +48,10 @@ public:
     // further columns change, and remembers them.
     void showColumns(const QStringList& shown);
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     static QString begunReadKey(const QString& connectionString);
     static std::future<BookListContents> readRows(const QString& connectionString,

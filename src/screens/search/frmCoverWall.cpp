@@ -232,6 +232,16 @@ frmCoverWall::frmCoverWall(QWidget* parent)
     connect(m_txtFilter, &QLineEdit::textChanged, this, &frmCoverWall::filterBooks);
 }
 
+void frmCoverWall::catalogueChanged(qint64)
+{
+    try {
+        m_model->load(SharedCatalogue::connection());
+    } catch (const DbError& error) {
+        SharedCatalogue::reportError(this, error, caption);
+    }
+    filterBooks(m_txtFilter->text());
+}
+
 void frmCoverWall::filterBooks(const QString& typed)
 {
     try {

@@ -27,6 +27,10 @@ public:
     // The book shown at `row` of the wall.
     qint64 bookAt(int row) const;
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void openBook(int row);
     void filterBooks(const QString& typed);

@@ -95,8 +95,14 @@ frmQuickFilter::frmQuickFilter(QWidget* parent)
 
 frmQuickFilter::~frmQuickFilter() = default;
 
+void frmQuickFilter::catalogueChanged(qint64)
+{
+    showBooksFor(m_typed);
+}
+
 void frmQuickFilter::showBooksFor(const QString& typed)
 {
+    m_typed = typed;
     if (!m_connection)
         return;
     QuickFilter::Found found;

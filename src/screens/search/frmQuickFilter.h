@@ -27,10 +27,15 @@ public:
     // Puts the focus in the list, on the chosen row (the first when none is).
     void focusList();
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void openBook(qint64 bookId);
 
     std::unique_ptr<Connection> m_connection;
+    QString m_typed; // what the list was last made for
     QLabel* m_lblFound = nullptr;
     QTreeWidget* m_lstFound = nullptr;
     QPushButton* m_cmdOpenBook = nullptr;

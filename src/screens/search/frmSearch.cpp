@@ -191,12 +191,8 @@ void frmSearch::createFieldCriteria()
     for (const FieldCriterion& criterion : m_fields) {
         connect(criterion.box, &QCheckBox::clicked, this, [criterion] {
             criterion.lock(!criterion.box->isChecked());
-            if (!criterion.box->isChecked()) {
-                for (QLineEdit* text : {criterion.text, criterion.to}) {
-                    if (text)
-                        text->clear();
-                }
-            }
+            if (!criterion.box->isChecked())
+                criterion.clear();
         });
     }
 }
@@ -263,6 +259,16 @@ QList<QWidget*> frmSearch::FieldCriterion::inputs() const
             widgets << input;
     }
     return widgets;
+}
+
+void frmSearch::FieldCriterion::clear() const
+{
+    for (QLineEdit* box : {text, to}) {
+        if (box)
+            box->clear();
+    }
+    if (answer)
+        answer->setCurrentIndex(0);
 }
 
 void frmSearch::FieldCriterion::lock(bool locked) const
@@ -496,12 +502,7 @@ void frmSearch::resetClicked()
     }
     for (const FieldCriterion& criterion : m_fields) {
         criterion.box->setChecked(false);
-        for (QLineEdit* text : {criterion.text, criterion.to}) {
-            if (text)
-                text->clear();
-        }
-        if (criterion.answer)
-            criterion.answer->setCurrentIndex(0);
+        criterion.clear();
         criterion.lock(true);
     }
 }
@@ -524,7 +525,9 @@ std::optional<QList<SearchStatement::FieldCriterion>> frmSearch::fieldCriteria()
 std::optional<SearchStatement::FieldCriterion> frmSearch::fieldCriterion(const FieldCriterion& criterion)
 {
     const BookFields::Field& field = criterion.field;
-    SearchStatement::FieldCriterion result{field.column, field.search};
+    SearchStatement::FieldCriterion result;
+    result.column = field.column;
+    result.compare = field.search;
     if (criterion.answer) {
         result.yes = criterion.answer->currentIndex() == 0;
         return result;

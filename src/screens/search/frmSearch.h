@@ -62,6 +62,8 @@ private:
         // What the box unlocks, in tab order.
         QList<QWidget*> inputs() const;
         void lock(bool locked) const;
+        // Empties what was typed; a yes/no answer goes back to Yes.
+        void clear() const;
     };
 
     void createControls();

@@ -53,6 +53,11 @@ frmBookStats::frmBookStats(QWidget* parent)
     loadFigures();
 }
 
+void frmBookStats::catalogueChanged(qint64)
+{
+    loadFigures();
+}
+
 void frmBookStats::loadFigures()
 {
     try {

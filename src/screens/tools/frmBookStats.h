@@ -14,6 +14,10 @@ class frmBookStats final : public ChildWindow
 public:
     explicit frmBookStats(QWidget* parent = nullptr);
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void loadFigures();
 

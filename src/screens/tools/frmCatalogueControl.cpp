@@ -192,6 +192,16 @@ void frmCatalogueControl::showEvent(QShowEvent* event)
     }
 }
 
+void frmCatalogueControl::catalogueChanged(qint64)
+{
+    // Details being typed are the user's: Update writes them, over what the undo put back.
+    for (const QLineEdit* box : m_boxes) {
+        if (box->isModified())
+            return;
+    }
+    loadDetails();
+}
+
 void frmCatalogueControl::loadDetails()
 {
     Connection connection(CurrentCatalogue::instance().connectionString());

@@ -25,6 +25,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
+protected:
+    // After an undo: the owner's details as they are now, unless the user is changing them.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void buildLayout();
     void setTabOrder();

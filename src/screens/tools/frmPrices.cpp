@@ -93,6 +93,11 @@ frmPrices::frmPrices(QWidget* parent)
     loadCurrentValue();
 }
 
+void frmPrices::catalogueChanged(qint64)
+{
+    loadCurrentValue();
+}
+
 void frmPrices::loadCurrentValue()
 {
     try {

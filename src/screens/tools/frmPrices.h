@@ -16,6 +16,10 @@ class frmPrices final : public ChildWindow
 public:
     explicit frmPrices(QWidget* parent = nullptr);
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void loadCurrentValue();
     // The typed percentage when it is a number from -15 to +15; otherwise says so and keeps

@@ -8,9 +8,11 @@
 #include "exchange/BookImport.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
+#include "exchange/CsvExchange.h"
 #include "exchange/DuplicateBooks.h"
 #include "exchange/GoodreadsCsv.h"
 #include "exchange/ImportSources.h"
+#include "history/History.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 using TestSupport::TempCatalogue;
@@ -95,6 +98,8 @@ private slots:
     void importsOtherProgramsFiles();
     void keepsCalibresLongHtmlCommentWhole();
     void takesLibraryThingsPublisherFromItsPublicationLine();
+    void commandLineImportsEachSourceWithoutHelp_data();
+    void commandLineImportsEachSourceWithoutHelp();
 
     void comparesTitles_data();
     void comparesTitles();
@@ -104,6 +109,7 @@ private slots:
     void eachDuplicateAsChosen();
     void wantedBooksGoIntoTheWishList();
     void findsLikelyDuplicatesInTheCatalogue();
+    void importAndDismissalAreActionsOfTheHistory();
 
     void goodreadsExportComesBackAsItWent();
 
@@ -652,6 +658,7 @@ void TestImportSources::splitsAuthors_data()
     row("german und", O::Spreadsheet, "Jacob Grimm und Wilhelm Grimm", "Grimm, Jacob; Grimm, Wilhelm");
     row("semicolons", O::Tellico, "Umberto Eco; William Weaver", "Eco, Umberto; Weaver, William");
     row("comma list", O::Goodreads, "Ellen Blackstone, Emily Poole", "Blackstone, Ellen; Poole, Emily");
+    row("goodreads' one-word name", O::Goodreads, "Ryōkan, Ryōkan", "Ryōkan");
     row("generation", O::Spreadsheet, "Martin Luther King Jr.", "King, Martin Luther, Jr.");
     row("one word", O::Spreadsheet, "Homer", "Homer");
     // Our own file keeps what it wrote: a surname of two words stays one surname.
@@ -764,7 +771,7 @@ void TestImportSources::importsOtherProgramsFiles_data()
     QTest::newRow("goodreads, several additional authors, shelves")
         << goodreads << 2
         << "BirdNote: Chirps, Quirks, and Stories of 100 Birds from the Popular Public Radio Show"
-        << "BirdNote, BirdNote; Blackstone, Ellen; Poole, Emily"
+        << "BirdNote; Blackstone, Ellen; Poole, Emily"
         << "to-read; nature; birds"
         << "9781632171696" << 0.0 << 224 << "" << 2018;
     QTest::newRow("goodreads, particle in l-f") << goodreads << 3 << "The First Christmas Tree"
@@ -907,6 +914,74 @@ void TestImportSources::takesLibraryThingsPublisherFromItsPublicationLine()
     plan = BookImport::plan(*connection, source, mapping);
     QCOMPARE(plan.rows[0].book.publisher, QStringLiteral("Harper"));
     QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
+}
+
+void TestImportSources::commandLineImportsEachSourceWithoutHelp_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("books");
+    QTest::addColumn<QString>("title");     // of the last book
+    QTest::addColumn<QString>("authors");   // its authors, in name order
+    QTest::addColumn<QString>("publisher"); // and its publisher
+    const auto bytesOf = [](const char* name) { return fileBytes(sourceFile(name)); };
+    QTest::newRow("goodreads") << bytesOf("goodreads_library_export.csv") << 5
+                               << "One Robe, One Bowl: The Zen Poetry of Ryōkan"
+                               << "Ryōkan; Stevens, John"
+                               << "Weatherhill";
+    QTest::newRow("librarything") << bytesOf("librarything_export.tsv") << 2 << "Cien años de soledad"
+                                  << "García Márquez, Gabriel"
+                                  << "Editorial Sudamericana";
+    QTest::newRow("tellico") << bytesOf("tellico_export.csv") << 2 << "The Name of the Rose"
+                             << "Eco, Umberto; Weaver, William"
+                             << "Vintage";
+    QTest::newRow("calibre") << bytesOf("calibre_catalog.csv") << 2 << "The Left Hand of Darkness"
+                             << "Le Guin, Ursula K."
+                             << "Ace";
+    const QByteArray german = bytesOf("german_spreadsheet.csv");
+    QTest::newRow("german spreadsheet") << german << 2 << "Der Zauberberg"
+                                        << "Mann, Thomas"
+                                        << "S. Fischer";
+    // The same saved as a spreadsheet's "Unicode Text": UTF-16 with its mark, tabs between.
+    QTest::newRow("german spreadsheet as unicode text")
+        << QByteArray("\xFF\xFE") + utf16(Csv::decode(german).replace(u';', u'\t'), true) << 2
+        << "Der Zauberberg"
+        << "Mann, Thomas"
+        << "S. Fischer";
+    // A Russian list in KOI8-R.
+    QTest::newRow("koi8-r") << QByteArray(
+                                   "Title;Author;Publisher\n\xf7\xcf\xca\xce\xc1 \xc9 \xcd\xc9\xd2;"
+                                   "\xf4\xcf\xcc\xd3\xd4\xcf\xca, \xec\xc5\xd7;\xe1\xda\xc2\xd5\xcb\xc1\n")
+                            << 1 << "Война и мир"
+                            << "Толстой, Лев"
+                            << "Азбука";
+}
+
+// What a collector meets at the command line: each program's file imports without help, every
+// book in, its names and publisher right.
+void TestImportSources::commandLineImportsEachSourceWithoutHelp()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, books);
+    QFETCH(QString, title);
+    QFETCH(QString, authors);
+    QFETCH(QString, publisher);
+    TempCatalogue catalogue;
+    const QString file = QDir(catalogue.folder()).filePath(QStringLiteral("books.txt"));
+    writeFile(file, bytes);
+    const qsizetype actionsBefore = History::actions(*catalogue.connect()).size();
+    QString messages;
+    QTextStream errors(&messages);
+    QCOMPARE(CsvExchange::importCsv({file, catalogue.path()}, errors), 0);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages));
+    // The whole import is one action of the catalogue's history, undone as one.
+    const QList<History::Action> actions = History::actions(*catalogue.connect());
+    QCOMPARE(actions.size(), actionsBefore + 1);
+    QCOMPARE(actions.first().kind, History::Kind::Import);
+    const QList<BookCsv::Book> read = BookCsv::readBooks(*catalogue.connect());
+    QCOMPARE(read.size(), books);
+    QCOMPARE(read.last().title, title);
+    QCOMPARE(BookCsv::authorsText(read.last().authors), authors);
+    QCOMPARE(read.last().publisher, publisher);
 }
 
 void TestImportSources::comparesTitles_data()
@@ -1284,6 +1359,60 @@ void TestImportSources::findsLikelyDuplicatesInTheCatalogue()
     QVERIFY_THROWS_EXCEPTION(DbError, DuplicateBooks::dismiss(*connection, {rings, rings, M::Isbn}));
 
     catalogue.exec(QStringLiteral("delete from tblBook where BookID = ?"), {ringsAgain});
+    QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
+}
+
+// An import, its books written, a duplicate's book filled in and a wish listed, is one action of
+// the history, undone at once; a dismissed pair is one too, and its undo lists the pair again.
+void TestImportSources::importAndDismissalAreActionsOfTheHistory()
+{
+    TempCatalogue catalogue;
+    const int emma = catalogue.addBook(QStringLiteral("Emma"));
+    const int austen = catalogue.addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {emma, austen});
+    const auto connection = catalogue.connect();
+    const QStringList before = booksOf(catalogue);
+    const int actionsBefore = int(History::actions(*connection).size());
+
+    const QString text = QStringLiteral("Book Id,Title,Author,Author l-f,Year Published,Exclusive Shelf\n"
+                                        "1,Emma,Jane Austen,\"Austen, Jane\",1816,read\n"
+                                        "2,Persuasion,Jane Austen,\"Austen, Jane\",1817,read\n"
+                                        "3,Sanditon,Jane Austen,\"Austen, Jane\",1925,to-read\n");
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readText(text, &source, &error), qPrintable(error));
+    const BookImport::Plan plan =
+        BookImport::plan(*connection, source, BookImport::guessMapping(source.header));
+    BookImport::Options options;
+    options.choices.insert(2, BookImport::DuplicateChoice::FillEmptyFields);
+    options.wantedIntoWishList = true;
+    const BookImport::Result result = BookImport::run(*connection, plan, options);
+    QCOMPARE(result.imported, 1);
+    QCOMPARE(result.booksFilledIn, 1);
+    QCOMPARE(result.wishesAdded, 1);
+    QCOMPARE(booksOf(catalogue), (QStringList{"Emma|1816|", "Persuasion|1817|"}));
+
+    QCOMPARE(int(History::actions(*connection).size()), actionsBefore + 1);
+    const std::optional<History::Action> import = History::nextUndo(*connection);
+    QVERIFY(import);
+    QCOMPARE(import->kind, History::Kind::Import);
+    QCOMPARE(import->description, QStringLiteral("Imported 1 book, filled in 1 book and added 1 wish"));
+    History::undo(*connection, import->id);
+    QCOMPARE(booksOf(catalogue), before);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblWish")).toInt(), 0);
+
+    // Two books of one title and author, said to be two books, and that undone.
+    const int again = catalogue.addBook(QStringLiteral("Emma"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {again, austen});
+    QCOMPARE(DuplicateBooks::likelyPairs(*connection).size(), 1);
+    DuplicateBooks::dismiss(*connection, DuplicateBooks::likelyPairs(*connection).constFirst());
+    QVERIFY(DuplicateBooks::likelyPairs(*connection).isEmpty());
+    const std::optional<History::Action> dismissal = History::nextUndo(*connection);
+    QVERIFY(dismissal);
+    QCOMPARE(dismissal->name, QStringLiteral("Not Duplicates 'Emma' and 'Emma'"));
+    QCOMPARE(dismissal->bookId, qint64(emma));
+    History::undo(*connection, dismissal->id);
+    QCOMPARE(DuplicateBooks::likelyPairs(*connection).size(), 1);
     QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
 }
 

@@ -1,6 +1,7 @@
 // The client-side static recordset: counts, positions, bookmarks, edits and finds.
 #include "TestSupport.h"
 #include "store/Recordset.h"
+#include "store/RowReader.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -296,6 +297,89 @@ private slots:
         // Bookmarks still find their rows.
         for (int at = 0; at < rows.recordCount(); ++at)
             QCOMPARE(rows.rowOfBookmark(rows.bookmarkAt(at)), at);
+    }
+
+    // Rows are kept packed as read: every value comes back as the reader gives it, its type,
+    // its nullness and its text or bytes, and a text can be seen in place.
+    void readValuesComeBackAsTheReaderGivesThem_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("plain text") << "'Middlemarch'";
+        QTest::newRow("accented and beyond the basic plane") << "'\u00c9mile \U0001F4DA \u4e66'";
+        QTest::newRow("empty text") << "''";
+        QTest::newRow("null") << "null";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("largest small number") << "65535";
+        QTest::newRow("just beyond it") << "65536";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("largest whole number") << "9223372036854775807";
+        QTest::newRow("real") << "10.25";
+        QTest::newRow("negative zero real") << "-0.0";
+        QTest::newRow("blob") << "x'00ff10'";
+        QTest::newRow("odd-sized blob") << "x'0102030405'";
+        QTest::newRow("empty blob") << "x''";
+        QTest::newRow("bytes that are not UTF-8") << "cast(x'41ff42c3' as text)";
+        QTest::newRow("byte order mark") << "cast(x'efbbbf41' as text)";
+    }
+    void readValuesComeBackAsTheReaderGivesThem()
+    {
+        QFETCH(QString, expression);
+        const QString statement = QString("select %1 as v, 7 as after, %1 as again").arg(expression);
+        RowReader reader(*m_connection, statement);
+        QVERIFY(reader.next());
+        Recordset rows;
+        rows.open(statement, *m_connection);
+        QCOMPARE(rows.recordCount(), 1);
+        for (int field = 0; field < 3; ++field) {
+            const QVariant expected = reader.value(field);
+            const QVariant packed = rows.valueAt(0, field);
+            QCOMPARE(packed.typeId(), expected.typeId());
+            QCOMPARE(packed.isNull(), expected.isNull());
+            QCOMPARE(packed, expected);
+            if (expected.typeId() == QMetaType::QString) {
+                QCOMPARE(packed.toString().isNull(), expected.toString().isNull());
+                QVERIFY(rows.textRef(0, field).has_value());
+                QCOMPARE(rows.textRef(0, field)->toString(), expected.toString());
+            } else {
+                QVERIFY(!rows.textRef(0, field).has_value());
+            }
+        }
+        // Changed, the row holds its values as given; cancelled, as read again.
+        rows.setValue(1, QVariant(true));
+        QCOMPARE(rows.valueAt(0, 1), QVariant(true));
+        QCOMPARE(rows.valueAt(0, 0), reader.value(0));
+        rows.cancelUpdate();
+        QCOMPARE(rows.valueAt(0, 1), reader.value(1));
+        QCOMPARE(rows.valueAt(0, 2), reader.value(2));
+    }
+
+    // A lookup list mirrors the book rows it shows, and a book added is placed in title order.
+    void mirroredRowsFollowTheirSource()
+    {
+        Recordset lookup;
+        lookup.open("select BookID, bookdescription, 1 as shown from tblBook order by bookdescription",
+                    *m_connection);
+        const Bookmark emma = lookup.bookmarkAt(0);
+        m_books.addNew();
+        m_books.setValue("bookdescription", "Clarissa");
+        m_books.setValue("BookPublisherId", 1);
+        m_books.requeryInOrder("bookdescription", "BookID");
+        QCOMPARE(m_books.value("bookdescription").toString(), QString("Clarissa"));
+        QCOMPARE(m_books.absolutePosition(), 1);
+        lookup.mirror(m_books, "BookID");
+        QCOMPARE(lookup.recordCount(), 4);
+        QStringList titles;
+        for (int row = 0; row < lookup.recordCount(); ++row) {
+            titles << lookup.valueAt(row, 1).toString();
+            QCOMPARE(lookup.valueAt(row, 0), m_books.valueAt(row, m_books.fieldIndex("BookID")));
+            QCOMPARE(lookup.valueAt(row, 2), QVariant()); // no such field in the source
+        }
+        QCOMPARE(titles, QStringList({"Clarissa", "Emma", "Middlemarch", "Persuasion"}));
+        // Rows that were there before keep their bookmarks.
+        QCOMPARE(lookup.rowOfBookmark(emma), 1);
+        lookup.insertRowFrom(m_books, 3, 4);
+        QCOMPARE(lookup.valueAt(4, 1).toString(), QString("Persuasion"));
+        QCOMPARE(lookup.textRef(4, 1)->toString(), QString("Persuasion"));
     }
 };
 

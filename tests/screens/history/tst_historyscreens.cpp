@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -327,6 +328,37 @@ private slots:
                  price);
         // Nothing typed is lost without the user's word: kept in the box when editing goes on.
         QCOMPARE(title->toPlainText(), shown);
+    }
+
+    void wishBeingTypedIsAskedAboutFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("wishes");
+        QTest::addColumn<int>("price"); // Bleak House's
+        QTest::newRow("save it first") << int(MsgBox::Yes) << 1 << 450;
+        QTest::newRow("drop it") << int(MsgBox::No) << 0 << 450;
+        QTest::newRow("go on editing") << int(MsgBox::Cancel) << 0 << 475;
+    }
+    void wishBeingTypedIsAskedAboutFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, wishes);
+        QFETCH(int, price);
+        openCatalogue();
+        catalogue().exec(QStringLiteral("update tblBook set BookPrice = 475 where BookID = ?"),
+                         {m_bleakHouse});
+        ChildWindow* wishList = main().showScreen(QStringLiteral("frmWishList"));
+        QVERIFY(wishList);
+        auto* title = w<QLineEdit>(wishList, "txtWishTitle");
+        QTest::keyClicks(title, QStringLiteral("Sanditon"));
+
+        ModalAnswerer answerer(answer);
+        editEntry("mnuUndo")->trigger();
+        QCOMPARE(answerer.count(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from tblWish")), wishes);
+        QCOMPARE(count(QStringLiteral("select BookPrice from tblBook where BookID = ?"), {m_bleakHouse}),
+                 price);
+        QCOMPARE(title->text(), answer == MsgBox::No ? QString() : QStringLiteral("Sanditon"));
     }
 
     void refusedUndoSaysWhyAndChangesNothing()

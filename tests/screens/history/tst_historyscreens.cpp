@@ -490,6 +490,14 @@ private slots:
         const int row = history->model()->rowOf(history->model()->action(list->currentIndex().row()).id);
         QVERIFY(history->model()->action(row).undoneBy != 0);
         QVERIFY(w<QPushButton>(history, "cmdRedo")->isEnabled());
+        QVERIFY(!restore->isEnabled());
+        // The undo itself, newest, offers Redo alone: the book goes again.
+        list->setCurrentIndex(history->model()->index(0, 0));
+        QCOMPARE(history->model()->action(0).kind, History::Kind::Undo);
+        QVERIFY(!w<QPushButton>(history, "cmdUndo")->isEnabled());
+        w<QPushButton>(history, "cmdRedo")->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from tblBook where BookID = ?"), {m_middlemarch}), 0);
+        QCOMPARE(w<QPlainTextEdit>(books, "txtDescription")->toPlainText(), QStringLiteral("Bleak House"));
     }
 
     void longHistoryIsReadAsTheListScrolls()

@@ -35,10 +35,12 @@ inline constexpr QLatin1String authorsOfBook{
     "join "
     "tblbookauthor on tblbookauthor.authorid =  tblauthor.authorid where tblbookauthor.bookid = "};
 
-// The book listing's four reads.
+// The book listing's reads.
 inline constexpr QLatin1String listingBooks = ListingStatements::books;
-inline constexpr QLatin1String listingAuthors = ListingStatements::authors;
-inline constexpr QLatin1String listingTopics = ListingStatements::topics;
+inline constexpr QLatin1String listingAuthorNames = ListingStatements::authorNames;
+inline constexpr QLatin1String listingBookAuthors = ListingStatements::bookAuthors;
+inline constexpr QLatin1String listingTopicNames = ListingStatements::topicNames;
+inline constexpr QLatin1String listingBookTopics = ListingStatements::bookTopics;
 inline constexpr QLatin1String listingPublishers = ListingStatements::publishers;
 
 // The lookup lists of the book screen, the search, the pickers and the reference screens.
@@ -195,6 +197,8 @@ inline constexpr QLatin1String dismissedDuplicateTableExists{
     "select 1 from sqlite_master where type = 'table' and name = 'tblDismissedDuplicate'"};
 inline constexpr QLatin1String dismissedDuplicates{"select BookID, OtherBookID from tblDismissedDuplicate"};
 inline constexpr QLatin1String dismissedDuplicateCount{"select count(*) from tblDismissedDuplicate"};
+inline constexpr QLatin1String titlesOfTwoBooks{
+    "select BookDescription from tblBook where BookID in (?, ?) order by BookID"};
 // A pair dismissed twice is kept once; a "pair" of one book is refused.
 inline constexpr QLatin1String dismissDuplicate{
     "insert into tblDismissedDuplicate (BookID, OtherBookID) values (?, ?) on conflict do nothing"};

@@ -2,6 +2,7 @@
 
 #include "catalogue/Isbn.h"
 #include "catalogue/ScreenStatements.h"
+#include "history/History.h"
 #include "store/BookFields.h"
 #include "store/Connection.h"
 #include "store/RowReader.h"
@@ -178,8 +179,24 @@ QList<Pair> likelyPairs(const Connection& catalogue)
 
 void dismiss(Connection& catalogue, const Pair& pair)
 {
-    catalogue.execute(QString(ScreenStatements::dismissDuplicate),
-                      {std::min(pair.first, pair.second), std::max(pair.first, pair.second)});
+    const qlonglong first = std::min(pair.first, pair.second);
+    const qlonglong second = std::max(pair.first, pair.second);
+    catalogue.inTransaction([&] {
+        catalogue.execute(QString(ScreenStatements::dismissDuplicate), {first, second});
+        // One action of the history, named for the menu's Undo.
+        QSqlQuery titles = catalogue.select(QString(ScreenStatements::titlesOfTwoBooks), {first, second});
+        const QString one = titles.next() ? titles.value(0).toString() : QString();
+        const QString other = titles.next() ? titles.value(0).toString() : QString();
+        titles.finish();
+        History::name(
+            catalogue, History::Kind::Book, QStringLiteral("Not Duplicates '%1' and '%2'").arg(one, other),
+            QStringLiteral("Said '%1' (book %2) and '%3' (book %4) are two books, not one entered twice")
+                .arg(one)
+                .arg(first)
+                .arg(other)
+                .arg(second),
+            first);
+    });
 }
 
 int dismissedCount(const Connection& catalogue)

@@ -8,6 +8,8 @@
 #include "tools/SharedCatalogue.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
+#include "window/ScreenEvents.h"
+#include "window/ScreenHost.h"
 #include "window/WaitCursor.h"
 
 #include <QHBoxLayout>
@@ -64,6 +66,9 @@ frmFindDuplicates::frmFindDuplicates(QWidget* parent)
         {QStringLiteral("Field"), QStringLiteral("First book"), QStringLiteral("Second book")});
     m_tblCompare->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblCompare->verticalHeader()->hide();
+    // One line a field: as many fields in view as the window has room for.
+    m_tblCompare->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_tblCompare->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
     m_tblCompare->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_tblCompare->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 
@@ -110,6 +115,9 @@ frmFindDuplicates::frmFindDuplicates(QWidget* parent)
     connect(m_cmdRefresh, &QPushButton::clicked, this, &frmFindDuplicates::findPairs);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmFindDuplicates::close);
 
+    // An undo may bring a dismissed pair back, or a book of a pair.
+    if (ScreenHost* host = ScreenHost::instance())
+        connect(&host->events(), &ScreenEvents::historyApplied, this, &frmFindDuplicates::findPairs);
     findPairs();
 }
 

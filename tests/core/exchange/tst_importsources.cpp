@@ -12,6 +12,7 @@
 #include "exchange/DuplicateBooks.h"
 #include "exchange/GoodreadsCsv.h"
 #include "exchange/ImportSources.h"
+#include "history/History.h"
 #include "store/Connection.h"
 #include "store/DbError.h"
 
@@ -108,6 +109,7 @@ private slots:
     void eachDuplicateAsChosen();
     void wantedBooksGoIntoTheWishList();
     void findsLikelyDuplicatesInTheCatalogue();
+    void importAndDismissalAreActionsOfTheHistory();
 
     void goodreadsExportComesBackAsItWent();
 
@@ -966,10 +968,15 @@ void TestImportSources::commandLineImportsEachSourceWithoutHelp()
     TempCatalogue catalogue;
     const QString file = QDir(catalogue.folder()).filePath(QStringLiteral("books.txt"));
     writeFile(file, bytes);
+    const qsizetype actionsBefore = History::actions(*catalogue.connect()).size();
     QString messages;
     QTextStream errors(&messages);
     QCOMPARE(CsvExchange::importCsv({file, catalogue.path()}, errors), 0);
     QVERIFY2(messages.isEmpty(), qPrintable(messages));
+    // The whole import is one action of the catalogue's history, undone as one.
+    const QList<History::Action> actions = History::actions(*catalogue.connect());
+    QCOMPARE(actions.size(), actionsBefore + 1);
+    QCOMPARE(actions.first().kind, History::Kind::Import);
     const QList<BookCsv::Book> read = BookCsv::readBooks(*catalogue.connect());
     QCOMPARE(read.size(), books);
     QCOMPARE(read.last().title, title);
@@ -1352,6 +1359,60 @@ void TestImportSources::findsLikelyDuplicatesInTheCatalogue()
     QVERIFY_THROWS_EXCEPTION(DbError, DuplicateBooks::dismiss(*connection, {rings, rings, M::Isbn}));
 
     catalogue.exec(QStringLiteral("delete from tblBook where BookID = ?"), {ringsAgain});
+    QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
+}
+
+// An import, its books written, a duplicate's book filled in and a wish listed, is one action of
+// the history, undone at once; a dismissed pair is one too, and its undo lists the pair again.
+void TestImportSources::importAndDismissalAreActionsOfTheHistory()
+{
+    TempCatalogue catalogue;
+    const int emma = catalogue.addBook(QStringLiteral("Emma"));
+    const int austen = catalogue.addAuthor(QStringLiteral("Jane"), QStringLiteral("Austen"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {emma, austen});
+    const auto connection = catalogue.connect();
+    const QStringList before = booksOf(catalogue);
+    const int actionsBefore = int(History::actions(*connection).size());
+
+    const QString text = QStringLiteral("Book Id,Title,Author,Author l-f,Year Published,Exclusive Shelf\n"
+                                        "1,Emma,Jane Austen,\"Austen, Jane\",1816,read\n"
+                                        "2,Persuasion,Jane Austen,\"Austen, Jane\",1817,read\n"
+                                        "3,Sanditon,Jane Austen,\"Austen, Jane\",1925,to-read\n");
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readText(text, &source, &error), qPrintable(error));
+    const BookImport::Plan plan =
+        BookImport::plan(*connection, source, BookImport::guessMapping(source.header));
+    BookImport::Options options;
+    options.choices.insert(2, BookImport::DuplicateChoice::FillEmptyFields);
+    options.wantedIntoWishList = true;
+    const BookImport::Result result = BookImport::run(*connection, plan, options);
+    QCOMPARE(result.imported, 1);
+    QCOMPARE(result.booksFilledIn, 1);
+    QCOMPARE(result.wishesAdded, 1);
+    QCOMPARE(booksOf(catalogue), (QStringList{"Emma|1816|", "Persuasion|1817|"}));
+
+    QCOMPARE(int(History::actions(*connection).size()), actionsBefore + 1);
+    const std::optional<History::Action> import = History::nextUndo(*connection);
+    QVERIFY(import);
+    QCOMPARE(import->kind, History::Kind::Import);
+    QCOMPARE(import->description, QStringLiteral("Imported 1 book, filled in 1 book and added 1 wish"));
+    History::undo(*connection, import->id);
+    QCOMPARE(booksOf(catalogue), before);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblWish")).toInt(), 0);
+
+    // Two books of one title and author, said to be two books, and that undone.
+    const int again = catalogue.addBook(QStringLiteral("Emma"));
+    catalogue.exec(QStringLiteral("insert into tblBookAuthor values (?, ?)"), {again, austen});
+    QCOMPARE(DuplicateBooks::likelyPairs(*connection).size(), 1);
+    DuplicateBooks::dismiss(*connection, DuplicateBooks::likelyPairs(*connection).constFirst());
+    QVERIFY(DuplicateBooks::likelyPairs(*connection).isEmpty());
+    const std::optional<History::Action> dismissal = History::nextUndo(*connection);
+    QVERIFY(dismissal);
+    QCOMPARE(dismissal->name, QStringLiteral("Not Duplicates 'Emma' and 'Emma'"));
+    QCOMPARE(dismissal->bookId, qint64(emma));
+    History::undo(*connection, dismissal->id);
+    QCOMPARE(DuplicateBooks::likelyPairs(*connection).size(), 1);
     QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
 }
 

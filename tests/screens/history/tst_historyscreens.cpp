@@ -170,6 +170,15 @@ private slots:
         editEntry("mnuRedo")->trigger();
         QCOMPARE(count(QStringLiteral("select count(*) from tblBook")), 0);
         QCOMPARE(editEntry("mnuUndo")->text(), deleted);
+
+        // Closing the catalogue leaves nothing to undo, before the menu is even opened.
+        {
+            ModalAnswerer ok(MsgBox::Ok);
+            main().closeCatalogue();
+        }
+        QCOMPARE(main().menuEntry(QStringLiteral("mnuUndo"))->text(), QStringLiteral("Undo"));
+        QVERIFY(!main().menuEntry(QStringLiteral("mnuUndo"))->isEnabled());
+        QVERIFY(!main().menuEntry(QStringLiteral("mnuRedo"))->isEnabled());
     }
 
     void undoWorksAfterTheProgramStartsAgain()

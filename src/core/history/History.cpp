@@ -97,7 +97,6 @@ QString utcText(const QDateTime& when)
     return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
-
 } // namespace
 
 const QList<Kind>& kinds()

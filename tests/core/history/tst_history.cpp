@@ -171,7 +171,10 @@ const QList<WritePath>& writePaths()
         {"lookup accepted",
          [](Connection& c) {
              LookupMatch::Proposal proposal;
-             proposal.authors << LookupMatch::Author{QStringLiteral("Wilkie"), QStringLiteral("Collins"), 0};
+             LookupMatch::Author author;
+             author.name.forenames = QStringLiteral("Wilkie");
+             author.name.surname = QStringLiteral("Collins");
+             proposal.authors << author;
              proposal.publisher = {QStringLiteral("Chapman"), QStringLiteral("London"), 0};
              proposal.topics << LookupMatch::Topic{QStringLiteral("Mystery"), 0};
              LookupMatch::apply(c, proposal, firstBook(c));

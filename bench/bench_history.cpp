@@ -105,7 +105,8 @@ void benchHistory(const Bench::Context& context, Bench::Report& report)
         file.open(QIODevice::WriteOnly);
         file.write("Title,Author,Price\n");
         for (int i = 0; i < 1000; ++i)
-            file.write(QStringLiteral("Imported book %1,Author %2,%3\n").arg(i).arg(i % 97).arg(i % 50).toUtf8());
+            file.write(
+                QStringLiteral("Imported book %1,Author %2,%3\n").arg(i).arg(i % 97).arg(i % 50).toUtf8());
     }
     QString errors;
     QTextStream stream(&errors);

@@ -109,8 +109,9 @@ void benchListing(const Bench::Context& context, Bench::Report& report)
     });
     double sqlite = 0;
     for (const char* statement :
-         {ScreenStatements::listingBooks.data(), ScreenStatements::listingAuthors.data(),
-          ScreenStatements::listingTopics.data(), ScreenStatements::listingPublishers.data()})
+         {ScreenStatements::listingBooks.data(), ScreenStatements::listingAuthorNames.data(),
+          ScreenStatements::listingBookAuthors.data(), ScreenStatements::listingTopicNames.data(),
+          ScreenStatements::listingBookTopics.data(), ScreenStatements::listingPublishers.data()})
         sqlite += Bench::sqliteTime(context.catalogPath, QString::fromLatin1(statement));
     const QString connectionString = CurrentCatalogue::connectionStringFor(context.catalogPath);
     // As the listing window reads them.

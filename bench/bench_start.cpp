@@ -38,10 +38,14 @@ std::unique_ptr<MDIForm1> startOpenAndList(const QString& path)
 
 const std::vector<const char*>& startStatements()
 {
-    static const std::vector<const char*> statements = {
-        ScreenStatements::books.data(),         ScreenStatements::bookLookup.data(),
-        ScreenStatements::listingBooks.data(),  ScreenStatements::listingAuthors.data(),
-        ScreenStatements::listingTopics.data(), ScreenStatements::listingPublishers.data()};
+    static const std::vector<const char*> statements = {ScreenStatements::books.data(),
+                                                        ScreenStatements::bookLookup.data(),
+                                                        ScreenStatements::listingBooks.data(),
+                                                        ScreenStatements::listingAuthorNames.data(),
+                                                        ScreenStatements::listingBookAuthors.data(),
+                                                        ScreenStatements::listingTopicNames.data(),
+                                                        ScreenStatements::listingBookTopics.data(),
+                                                        ScreenStatements::listingPublishers.data()};
     return statements;
 }
 

@@ -35,10 +35,12 @@ inline constexpr QLatin1String authorsOfBook{
     "join "
     "tblbookauthor on tblbookauthor.authorid =  tblauthor.authorid where tblbookauthor.bookid = "};
 
-// The book listing's four reads.
+// The book listing's reads.
 inline constexpr QLatin1String listingBooks = ListingStatements::books;
-inline constexpr QLatin1String listingAuthors = ListingStatements::authors;
-inline constexpr QLatin1String listingTopics = ListingStatements::topics;
+inline constexpr QLatin1String listingAuthorNames = ListingStatements::authorNames;
+inline constexpr QLatin1String listingBookAuthors = ListingStatements::bookAuthors;
+inline constexpr QLatin1String listingTopicNames = ListingStatements::topicNames;
+inline constexpr QLatin1String listingBookTopics = ListingStatements::bookTopics;
 inline constexpr QLatin1String listingPublishers = ListingStatements::publishers;
 
 // The lookup lists of the book screen, the search, the pickers and the reference screens.

@@ -23,4 +23,12 @@ inline constexpr QLatin1String topics{"SELECT tblTopic.TopicDescription, tblBook
                                       "tblBookTopic WHERE tblTopic.TopicID = tblBookTopic.TopicID"};
 inline constexpr QLatin1String publishers{"SELECT PublisherName, PublisherID FROM tblPublisher"};
 
+// The listing's own reads of the authors and topics, without a join for each link: the names by
+// number, and the links in the order they were made (the order the joins above give them in,
+// a scan of the links), so the first of a book's links is the one those give first.
+inline constexpr QLatin1String authorNames{"SELECT AuthorID, AuthorFirstName, AuthorSurname FROM tblAuthor"};
+inline constexpr QLatin1String bookAuthors{"SELECT BookID, AuthorID FROM tblBookAuthor NOT INDEXED"};
+inline constexpr QLatin1String topicNames{"SELECT TopicID, TopicDescription FROM tblTopic"};
+inline constexpr QLatin1String bookTopics{"SELECT BookID, TopicID FROM tblBookTopic NOT INDEXED"};
+
 } // namespace ListingStatements

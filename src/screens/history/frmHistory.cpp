@@ -322,17 +322,26 @@ void frmHistory::updateButtons()
     m_cmdUndo->setEnabled(false);
     m_cmdRedo->setEnabled(false);
     m_lblState->clear();
+    m_undoTarget = m_redoTarget = 0;
     if (!shown)
+        return;
+    // Undo takes back an action in effect. Redo does an undone action again, or the action an
+    // undo (selected itself) took back: both by taking back that undo.
+    const bool isUndo = shown->kind == History::Kind::Undo;
+    if (shown->undoneBy == 0)
+        (isUndo ? m_redoTarget : m_undoTarget) = shown->id;
+    else if (!isUndo)
+        m_redoTarget = shown->undoneBy;
+    const qint64 target = m_undoTarget ? m_undoTarget : m_redoTarget;
+    if (target == 0)
         return;
     try {
         const Connection& catalogue = SharedCatalogue::connection();
-        // An undone action is done again by taking back the undo that undid it.
-        const bool undone = shown->undoneBy != 0;
-        const History::Check check = History::canUndo(catalogue, undone ? shown->undoneBy : shown->id);
-        (undone ? m_cmdRedo : m_cmdUndo)->setEnabled(check.possible);
+        const History::Check check = History::canUndo(catalogue, target);
+        (m_undoTarget ? m_cmdUndo : m_cmdRedo)->setEnabled(check.possible);
         if (!check.possible)
             m_lblState->setText(CatalogueUndo::refusalText(check));
-        if (!undone && isDeletionOfItsBook(catalogue, *shown))
+        if (m_undoTarget && isDeletionOfItsBook(catalogue, *shown))
             m_cmdUndo->setText(QStringLiteral("&Restore Book"));
     } catch (const DbError& error) {
         m_lblState->setText(error.description);
@@ -341,15 +350,12 @@ void frmHistory::updateButtons()
 
 void frmHistory::undoSelected()
 {
-    if (const std::optional<qint64> action = selectedAction())
-        CatalogueUndo::run(this, CatalogueUndo::Direction::Undo, *action);
+    if (m_undoTarget)
+        CatalogueUndo::run(this, CatalogueUndo::Direction::Undo, m_undoTarget);
 }
 
 void frmHistory::redoSelected()
 {
-    // Redo takes back the undo that undid the action.
-    if (const std::optional<qint64> action = selectedAction()) {
-        if (const qint64 undo = m_model->action(m_model->rowOf(*action)).undoneBy)
-            CatalogueUndo::run(this, CatalogueUndo::Direction::Redo, undo);
-    }
+    if (m_redoTarget)
+        CatalogueUndo::run(this, CatalogueUndo::Direction::Redo, m_redoTarget);
 }

@@ -59,6 +59,10 @@ private:
 
     HistoryListModel* m_model = nullptr;
     std::optional<qint64> m_book;
+    // What the buttons take back for the action selected (0: nothing): Undo the action, Redo
+    // the undo that undid it.
+    qint64 m_undoTarget = 0;
+    qint64 m_redoTarget = 0;
     QString m_bookTitle;
     QLabel* m_lblBook = nullptr;
     QPushButton* m_cmdThisBook = nullptr;

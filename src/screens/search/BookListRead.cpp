@@ -52,10 +52,46 @@ struct Books
     std::vector<BookListExtra> extras;
 };
 
-// One text for each book that has any: the first of its rows, as the statement gives them.
+// Row numbers (of books, authors, topics) to a place among texts. Numbers not far beyond the
+// count held sit in a vector; any other (a catalogue numbered from far apart) in a hash map.
+class NumberMap final
+{
+public:
+    // The place of `id`, -1 if none.
+    int find(qint64 id) const
+    {
+        if (id >= 0 && id < qint64(m_dense.size()) && m_dense[size_t(id)] >= 0)
+            return m_dense[size_t(id)];
+        if (m_sparse.empty())
+            return -1;
+        const auto it = m_sparse.find(id);
+        return it == m_sparse.end() ? -1 : it->second;
+    }
+    // Gives `id` its place (not negative) unless it has one.
+    void add(qint64 id, int place)
+    {
+        if (find(id) >= 0)
+            return;
+        if (id >= 0 && id < 2 * m_count + 65536) {
+            if (id >= qint64(m_dense.size()))
+                m_dense.resize(size_t(id) + 1, -1);
+            m_dense[size_t(id)] = place;
+        } else {
+            m_sparse.emplace(id, place);
+        }
+        ++m_count;
+    }
+
+private:
+    std::vector<int> m_dense;
+    std::unordered_map<qint64, int> m_sparse;
+    qint64 m_count = 0;
+};
+
+// One text for each book that has any: the first of its links, in the order they were made.
 struct FirstOfBook
 {
-    std::unordered_map<qint64, int> textOfBook;
+    NumberMap textOfBook;
     std::vector<QString> texts;
 };
 
@@ -163,18 +199,28 @@ Books readBooks(const Connection& connection, const BookFields::Table& extraFiel
     return books;
 }
 
-// Reads `statement`'s first row of every book (column `bookId`), making its text with
-// `textOf` from the reader.
+// The links of `links` (book number, then the number of a row of `names`), with the text
+// `textOf` makes of each row of `names` (its number first). A link to a row that is not
+// there is passed over, as a join would.
 template <typename TextOf>
-FirstOfBook readFirstOfBook(const Connection& connection, const QString& statement, int bookId, TextOf textOf)
+FirstOfBook readFirstOfBook(const Connection& connection, const QString& names, const QString& links,
+                            TextOf textOf)
 {
-    RowReader reader(connection, statement);
-    FirstOfBook first;
+    // The first step of the links starts the read transaction that the names' read shares.
+    RowReader linkReader(connection, links);
+    bool more = linkReader.next();
+    NumberMap textOfName;
     TextTable texts;
-    while (reader.next()) {
-        const auto [it, added] = first.textOfBook.try_emplace(reader.integer(bookId), 0);
-        if (added)
-            it->second = texts.indexOf(textOf(reader));
+    {
+        RowReader nameReader(connection, names);
+        while (nameReader.next())
+            textOfName.add(nameReader.integer(0), texts.indexOf(textOf(nameReader)));
+    }
+    FirstOfBook first;
+    for (; more; more = linkReader.next()) {
+        const int text = textOfName.find(linkReader.integer(1));
+        if (text >= 0)
+            first.textOfBook.add(linkReader.integer(0), text);
     }
     first.texts = texts.take();
     return first;
@@ -182,15 +228,16 @@ FirstOfBook readFirstOfBook(const Connection& connection, const QString& stateme
 
 FirstOfBook readAuthors(const Connection& connection)
 {
-    return readFirstOfBook(connection, ScreenStatements::listingAuthors, 2, [](RowReader& reader) {
-        return reader.sharedValue(1).toString() + QStringLiteral(", ") + reader.sharedValue(0).toString();
-    });
+    return readFirstOfBook(
+        connection, ScreenStatements::listingAuthorNames, ScreenStatements::listingBookAuthors,
+        [](RowReader& reader) { return reader.text(2) + QStringLiteral(", ") + reader.text(1); });
 }
 
 FirstOfBook readTopics(const Connection& connection)
 {
-    return readFirstOfBook(connection, ScreenStatements::listingTopics, 1,
-                           [](RowReader& reader) { return reader.sharedValue(0).toString(); });
+    return readFirstOfBook(connection, ScreenStatements::listingTopicNames,
+                           ScreenStatements::listingBookTopics,
+                           [](RowReader& reader) { return reader.text(1); });
 }
 
 // Publisher names by number; the first row of a number counts.
@@ -248,8 +295,7 @@ private:
 
 int textOfBook(const FirstOfBook& first, qint64 bookId)
 {
-    const auto it = first.textOfBook.find(bookId);
-    return it == first.textOfBook.end() ? -1 : it->second;
+    return first.textOfBook.find(bookId);
 }
 
 } // namespace

@@ -969,10 +969,15 @@ void TestImportSources::commandLineImportsEachSourceWithoutHelp()
     TempCatalogue catalogue;
     const QString file = QDir(catalogue.folder()).filePath(QStringLiteral("books.txt"));
     writeFile(file, bytes);
+    const qsizetype actionsBefore = History::actions(*catalogue.connect()).size();
     QString messages;
     QTextStream errors(&messages);
     QCOMPARE(CsvExchange::importCsv({file, catalogue.path()}, errors), 0);
     QVERIFY2(messages.isEmpty(), qPrintable(messages));
+    // The whole import is one action of the catalogue's history, undone as one.
+    const QList<History::Action> actions = History::actions(*catalogue.connect());
+    QCOMPARE(actions.size(), actionsBefore + 1);
+    QCOMPARE(actions.first().kind, History::Kind::Import);
     const QList<BookCsv::Book> read = BookCsv::readBooks(*catalogue.connect());
     QCOMPARE(read.size(), books);
     QCOMPARE(read.last().title, title);

@@ -221,6 +221,7 @@ private slots:
     void everyPathIsUndoneAndRedoneRowForRow_data();
     void everyPathIsUndoneAndRedoneRowForRow();
     void descriptionsSayWhatChanged();
+    void undoRefusedWhenAnotherProgramChangedTheRows_data();
     void undoRefusedWhenAnotherProgramChangedTheRows();
     void deletedBookIsRestoredWithItsLinksAndPictures();
     void oldHistoryIsPruned();
@@ -315,12 +316,24 @@ void tst_history::descriptionsSayWhatChanged()
     QCOMPARE(raised.rows, 1);
 }
 
+void tst_history::undoRefusedWhenAnotherProgramChangedTheRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a save") << "update tblBook set BookPrice = 475 where BookDescription = 'Bleak House'";
+    QTest::newRow("a revaluation, recorded compactly") << QString();
+}
+
 void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
 {
+    QFETCH(QString, change);
     TempCatalogue catalogue;
     const int book = catalogue.addBook("Bleak House", 450);
+    catalogue.addBook("Emma", 10);
     auto connection = catalogue.connect();
-    connection->execute("update tblBook set BookPrice = 475 where BookID = ?", {book});
+    if (change.isEmpty())
+        CollectionFigures::applyIncrease(*connection, 5);
+    else
+        connection->execute(change);
     const qint64 done = History::nextUndo(*connection)->id;
     // Another program (a connection of its own) changes the book meanwhile.
     catalogue.exec("update tblBook set BookPrice = 480 where BookID = ?", {book});
@@ -328,8 +341,14 @@ void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
     const History::Check check = History::canUndo(*connection, done);
     QVERIFY(!check.possible);
     QCOMPARE(check.conflicts, QStringList{"'Bleak House' was changed since: price is now £480.00"});
-    QVERIFY_THROWS_EXCEPTION(DbError, History::undo(*connection, done));
+    try {
+        History::undo(*connection, done);
+        QFAIL("the undo was not refused");
+    } catch (const DbError& error) {
+        QVERIFY2(error.description.contains(check.conflicts.first()), qPrintable(error.description));
+    }
     QCOMPARE(TestSupport::dumpCatalogue(*connection), before);
+    QCOMPARE(History::action(*connection, done)->undoneBy, 0);
 }
 
 void tst_history::deletedBookIsRestoredWithItsLinksAndPictures()

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -329,6 +330,37 @@ private slots:
         QCOMPARE(title->toPlainText(), shown);
     }
 
+    void wishBeingTypedIsAskedAboutFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("wishes");
+        QTest::addColumn<int>("price"); // Bleak House's
+        QTest::newRow("save it first") << int(MsgBox::Yes) << 1 << 450;
+        QTest::newRow("drop it") << int(MsgBox::No) << 0 << 450;
+        QTest::newRow("go on editing") << int(MsgBox::Cancel) << 0 << 475;
+    }
+    void wishBeingTypedIsAskedAboutFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, wishes);
+        QFETCH(int, price);
+        openCatalogue();
+        catalogue().exec(QStringLiteral("update tblBook set BookPrice = 475 where BookID = ?"),
+                         {m_bleakHouse});
+        ChildWindow* wishList = main().showScreen(QStringLiteral("frmWishList"));
+        QVERIFY(wishList);
+        auto* title = w<QLineEdit>(wishList, "txtWishTitle");
+        QTest::keyClicks(title, QStringLiteral("Sanditon"));
+
+        ModalAnswerer answerer(answer);
+        editEntry("mnuUndo")->trigger();
+        QCOMPARE(answerer.count(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from tblWish")), wishes);
+        QCOMPARE(count(QStringLiteral("select BookPrice from tblBook where BookID = ?"), {m_bleakHouse}),
+                 price);
+        QCOMPARE(title->text(), answer == MsgBox::No ? QString() : QStringLiteral("Sanditon"));
+    }
+
     void refusedUndoSaysWhyAndChangesNothing()
     {
         openCatalogue();
@@ -458,6 +490,14 @@ private slots:
         const int row = history->model()->rowOf(history->model()->action(list->currentIndex().row()).id);
         QVERIFY(history->model()->action(row).undoneBy != 0);
         QVERIFY(w<QPushButton>(history, "cmdRedo")->isEnabled());
+        QVERIFY(!restore->isEnabled());
+        // The undo itself, newest, offers Redo alone: the book goes again.
+        list->setCurrentIndex(history->model()->index(0, 0));
+        QCOMPARE(history->model()->action(0).kind, History::Kind::Undo);
+        QVERIFY(!w<QPushButton>(history, "cmdUndo")->isEnabled());
+        w<QPushButton>(history, "cmdRedo")->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from tblBook where BookID = ?"), {m_middlemarch}), 0);
+        QCOMPARE(w<QPlainTextEdit>(books, "txtDescription")->toPlainText(), QStringLiteral("Bleak House"));
     }
 
     void longHistoryIsReadAsTheListScrolls()

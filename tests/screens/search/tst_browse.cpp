@@ -6,7 +6,9 @@
 #include "search/BookListRead.h"
 #include "search/BookTreeWindow.h"
 #include "search/frmBookListing.h"
+#include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
+#include "store/ListingStatements.h"
 #include "window/Settings.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -47,6 +50,7 @@ private slots:
     void furtherColumnsSort();
     void isbnColumnShowsTheNumberGrouped();
     void listingReadsAFieldOfATableMadeHere();
+    void listingShowsEachBooksFirstLinkedAuthorAndTopic();
 
     void trees_data();
     void trees();
@@ -137,6 +141,68 @@ void tst_browse::tickRow(QTreeView* list, int row)
 
 // A field described in a table made here: the listing reads its column, shows its text and
 // sorts by it as its kind says.
+// The listing's author and topic are each book's first link, as the joins of the links give
+// them: links made out of number order, numbers far apart, a link to an author not there.
+void tst_browse::listingShowsEachBooksFirstLinkedAuthorAndTopic()
+{
+    const TestSupport::TempCatalogue catalogue;
+    const qint64 far = 5000000000LL;
+    for (const qint64 book : {qint64(1), qint64(2), qint64(3), far, far + 7})
+        catalogue.exec(QStringLiteral("insert into tblBook (BookID, BookDescription, BookPublisherId) "
+                                      "values (?, ?, 1)"),
+                       {book, QStringLiteral("Book %1").arg(book)});
+    for (const qint64 author : {qint64(1), qint64(2), qint64(70000), far * 3})
+        catalogue.exec(QStringLiteral("insert into tblAuthor (AuthorID, AuthorFirstName, AuthorSurname) "
+                                      "values (?, ?, ?)"),
+                       {author, QStringLiteral("First%1").arg(author), QStringLiteral("Last%1").arg(author)});
+    for (const qint64 topic : {qint64(4), qint64(9), far})
+        catalogue.exec(QStringLiteral("insert into tblTopic (TopicID, TopicDescription) values (?, ?)"),
+                       {topic, QStringLiteral("Topic %1").arg(topic)});
+    const QList<std::pair<qint64, qint64>> authorLinks{{2, 70000}, {1, far * 3},     {2, 1},      {far, 2},
+                                                       {1, 1},     {far + 7, 70000}, {far + 7, 1}};
+    for (const auto& [book, author] : authorLinks)
+        catalogue.exec(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (?, ?)"),
+                       {book, author});
+    const QList<std::pair<qint64, qint64>> topicLinks{{3, 9}, {3, 4}, {far, far}, {far, 4}, {1, 4}};
+    for (const auto& [book, topic] : topicLinks)
+        catalogue.exec(QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"),
+                       {book, topic});
+    // A link whose author has gone, made as an older file may hold one.
+    const std::unique_ptr<Connection> connection = catalogue.connect();
+    connection->execute(QStringLiteral("pragma foreign_keys = off"));
+    connection->execute(QStringLiteral("insert into tblBookAuthor (BookID, AuthorID) values (3, 12345)"));
+
+    // What the joins give first for each book.
+    const auto firstOfJoin = [&](const QString& statement, int bookColumn, const auto& textOf) {
+        QHash<qint64, QString> first;
+        QSqlQuery rows = connection->select(statement);
+        while (rows.next()) {
+            if (!first.contains(rows.value(bookColumn).toLongLong()))
+                first.insert(rows.value(bookColumn).toLongLong(), textOf(rows));
+        }
+        return first;
+    };
+    const QHash<qint64, QString> authors =
+        firstOfJoin(ListingStatements::authors, 2, [](const QSqlQuery& row) {
+            return row.value(1).toString() + QStringLiteral(", ") + row.value(0).toString();
+        });
+    const QHash<qint64, QString> topics = firstOfJoin(
+        ListingStatements::topics, 1, [](const QSqlQuery& row) { return row.value(0).toString(); });
+    QCOMPARE(authors.value(1), QStringLiteral("Last%1, First%1").arg(far * 3));
+    QCOMPARE(topics.value(3), QStringLiteral("Topic 9"));
+
+    BookListModel model;
+    model.load(BookListRead::read(catalogue.connectionString(), nullptr));
+    QCOMPARE(model.rowCount(), 5);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const qint64 book = model.bookId(row);
+        QCOMPARE(model.text(row, BookListModel::Author),
+                 authors.value(book, QStringLiteral("Book has no author assigned")));
+        QCOMPARE(model.text(row, BookListModel::Topic),
+                 topics.value(book, QStringLiteral("Book has no topic assigned")));
+    }
+}
+
 void tst_browse::listingReadsAFieldOfATableMadeHere()
 {
     BookFields::Field mark;

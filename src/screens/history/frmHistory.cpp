@@ -300,13 +300,16 @@ void frmHistory::showSelected()
 void frmHistory::showDetails(qint64 actionId)
 {
     try {
-        const QList<History::FieldChange> changes = History::details(SharedCatalogue::connection(), actionId);
+        const Connection& catalogue = SharedCatalogue::connection();
+        const QList<History::FieldChange> changes = History::details(catalogue, actionId, detailsShown + 1);
         QList<QTreeWidgetItem*> rows;
         for (const History::FieldChange& change :
              changes.first(std::min<qsizetype>(changes.size(), detailsShown)))
             rows << new QTreeWidgetItem({change.row, change.field, change.before, change.after});
+        // A revaluation of every book lists its first books, and says it has more.
         if (changes.size() > detailsShown)
-            rows << new QTreeWidgetItem({QStringLiteral("and %L1 more").arg(changes.size() - detailsShown)});
+            rows << new QTreeWidgetItem(
+                {QStringLiteral("\u2026 and more (the first %L1 are shown)").arg(detailsShown)});
         m_lstDetails->addTopLevelItems(rows);
     } catch (const DbError& error) {
         m_lblState->setText(error.description);

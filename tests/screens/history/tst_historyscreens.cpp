@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "UndoMenu.h"
 #include "books/frmBookMaintenance.h"
+#include "catalogue/CatalogueGenerator.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "history/History.h"
@@ -169,6 +170,15 @@ private slots:
         editEntry("mnuRedo")->trigger();
         QCOMPARE(count(QStringLiteral("select count(*) from tblBook")), 0);
         QCOMPARE(editEntry("mnuUndo")->text(), deleted);
+
+        // Closing the catalogue leaves nothing to undo, before the menu is even opened.
+        {
+            ModalAnswerer ok(MsgBox::Ok);
+            main().closeCatalogue();
+        }
+        QCOMPARE(main().menuEntry(QStringLiteral("mnuUndo"))->text(), QStringLiteral("Undo"));
+        QVERIFY(!main().menuEntry(QStringLiteral("mnuUndo"))->isEnabled());
+        QVERIFY(!main().menuEntry(QStringLiteral("mnuRedo"))->isEnabled());
     }
 
     void undoWorksAfterTheProgramStartsAgain()
@@ -524,6 +534,30 @@ private slots:
         QCOMPARE(model->rowCount(), changes + 1);
         for (int row = 1; row < model->rowCount(); ++row)
             QVERIFY(model->action(row - 1).id > model->action(row).id);
+    }
+
+    void revaluationDetailsListOnlyTheFirstBooks()
+    {
+        m_fixture = std::make_unique<MainWindowFixture>();
+        {
+            const std::unique_ptr<Connection> connection = catalogue().connect();
+            CatalogueGenerator::Size size;
+            size.books = 2000;
+            CatalogueGenerator::generate(*connection, size);
+            History::revalue(*connection, 1.05, QStringLiteral("Raise Prices"),
+                             QStringLiteral("Raised all prices by 5%: %1"));
+        }
+        frmHistory* history = openHistory();
+        QVERIFY(history);
+        QCOMPARE(history->model()->action(0).kind, History::Kind::Revaluation);
+        // The first books, then a line that says there are more: never a row for every book.
+        auto* details = w<QTreeWidget>(history, "lstDetails");
+        QVERIFY(details->topLevelItemCount() > 1);
+        QVERIFY(details->topLevelItemCount() < 1000);
+        QVERIFY(details->topLevelItem(details->topLevelItemCount() - 1)
+                    ->text(0)
+                    .contains(QStringLiteral("more")));
+        QVERIFY(w<QPushButton>(history, "cmdUndo")->isEnabled());
     }
 
     void f1OnTheWindowOpensItsHelp()

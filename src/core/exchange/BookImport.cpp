@@ -1038,9 +1038,13 @@ public:
     }
 
 private:
+    // The authors' words in any order: a wish linked to its author names them "Jane Austen",
+    // the file "Austen, Jane".
     static QString keyOf(const QString& title, const QString& authors)
     {
-        return comparableTitle(title) + u'\x1f' + DuplicateBooks::comparableName(authors);
+        QStringList words = DuplicateBooks::comparableName(authors).split(u' ');
+        words.sort();
+        return comparableTitle(title) + u'\x1f' + words.join(u' ');
     }
 
     Connection& m_catalogue;

@@ -6,6 +6,7 @@
 #include "catalogue/Isbn.h"
 #include "exchange/BookCsv.h"
 #include "exchange/BookImport.h"
+#include "exchange/CatalogueCsv.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
 #include "exchange/CsvExchange.h"
@@ -1314,6 +1315,12 @@ void TestImportSources::wantedBooksGoIntoTheWishList()
         QCOMPARE(listed,
                  (QStringList{"Middlemarch|Eliot, George|", "The BFG|Dahl, Roald; Blake, Quentin|Cape"}));
 
+        // A wish linked to its author is the same wish.
+        const int eliot = catalogue.addAuthor(QStringLiteral("George"), QStringLiteral("Eliot"));
+        catalogue.exec(
+            QStringLiteral("update tblWish set WishAuthors = null, WishAuthorID = ? where WishTitle = "
+                           "'Middlemarch'"),
+            {eliot});
         result = import(true);
         QCOMPARE(result.wishesAdded, 0);
         QCOMPARE(result.wishesListed, 2);
@@ -1377,6 +1384,18 @@ void TestImportSources::findsLikelyDuplicatesInTheCatalogue()
 
     catalogue.exec(QStringLiteral("delete from tblBook where BookID = ?"), {ringsAgain});
     QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
+
+    // A catalogue opened read-only before the table came has none: it lists its pairs, has
+    // dismissed none, and its whole-catalogue export leaves the table's file out.
+    catalogue.exec(QStringLiteral("drop table tblDismissedDuplicate"));
+    const auto older = catalogue.connect();
+    QVERIFY(pairsMatch(DuplicateBooks::likelyPairs(*older), expected));
+    QCOMPARE(DuplicateBooks::dismissedCount(*older), 0);
+    const QString folder = QDir(catalogue.folder()).filePath(QStringLiteral("csv"));
+    QString error;
+    QVERIFY2(CatalogueCsv::exportTo(*older, folder, &error), qPrintable(error));
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("tblDismissedDuplicate.csv"))));
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("tblBook.csv"))));
 }
 
 // An import, its books written, a duplicate's book filled in and a wish listed, is one action of

@@ -229,7 +229,7 @@ void writeEntry(QXmlStreamWriter& xml, const BookCsv::Book& book, const BookFiel
     // Authors as Tellico keeps names, forenames first.
     QStringList authors;
     for (const BookCsv::Author& author : book.authors)
-        authors << (author.firstName.isEmpty() ? author.surname : author.firstName + u' ' + author.surname);
+        authors << BookCsv::forenamesFirst(author);
     for (const Placed& field : placed) {
         QString text = texts.value(field.csvColumn);
         if (field.kind == BookFields::Kind::Flag)
@@ -243,9 +243,8 @@ void writeEntry(QXmlStreamWriter& xml, const BookCsv::Book& book, const BookFiel
         if (field.name == u"title") {
             writeList(xml, QStringLiteral("authors"), QStringLiteral("author"), authors);
             writeList(xml, QStringLiteral("genres"), QStringLiteral("genre"), book.topics);
-            // "UnKnown" is the catalogue's stand-in for a publisher not recorded.
-            if (!book.publisher.isEmpty() && book.publisher != u"UnKnown")
-                xml.writeTextElement(QStringLiteral("publisher"), xmlText(book.publisher));
+            if (const QString publisher = BookCsv::recordedPublisher(book); !publisher.isEmpty())
+                xml.writeTextElement(QStringLiteral("publisher"), xmlText(publisher));
             if (!book.publisherPlace.isEmpty())
                 xml.writeTextElement(publisherPlace, xmlText(book.publisherPlace));
         }

@@ -97,14 +97,6 @@ QString utcText(const QDateTime& when)
     return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// The books' prices as one JSON array of [BookID, price] pairs.
-QString pricesNow(const Connection& catalogue)
-{
-    QSqlQuery prices = catalogue.select(
-        QStringLiteral("SELECT json_group_array(json_array(BookID, BookPrice)) FROM tblBook"));
-    return prices.next() ? prices.value(0).toString() : QStringLiteral("[]");
-}
-
 } // namespace
 
 const QList<Kind>& kinds()

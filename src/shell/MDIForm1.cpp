@@ -356,6 +356,8 @@ void MDIForm1::createStartPage()
 void MDIForm1::updateStartPage()
 {
     const bool show = !CurrentCatalogue::instance().isOpen();
+    // Undo and Redo name the open catalogue's actions, or none.
+    m_undoMenu->update();
     if (m_quickFilter) {
         if (show)
             m_quickFilter->clear();

@@ -95,8 +95,9 @@ bool UndoMenu::eventFilter(QObject* watched, QEvent* event)
     const bool undo = pressed(key, undoKey);
     if (!undo && !pressed(key, redoKey))
         return false;
+    // Keys typed in another window (the help) are not the frame's.
     const QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != m_frame)
+    if (focus ? focus->window() != m_frame : QApplication::activeWindow() != m_frame)
         return false;
     // What the entries name is read now, so the key takes back what the menu would show.
     if (!key->isAutoRepeat())

@@ -65,9 +65,11 @@ Archive read(const QByteArray& zip)
         central += 46 + nameLength + extraLength + commentLength;
         if (local + 30 > zip.size() || at32(zip, local) != 0x04034b50)
             return fail(name + QStringLiteral(": no local header"));
-        if (at32(zip, local + 14) != crc || at32(zip, local + 18) != compressedSize ||
-            at32(zip, local + 22) != size || at16(zip, local + 26) != nameLength ||
-            zip.mid(local + 30, nameLength) != name.toUtf8())
+        // With a data descriptor (flag 3) the sizes and CRC follow the data, not the local header.
+        const bool sizesAfter = at16(zip, local + 6) & 0x8;
+        if ((!sizesAfter && (at32(zip, local + 14) != crc || at32(zip, local + 18) != compressedSize ||
+                             at32(zip, local + 22) != size)) ||
+            at16(zip, local + 26) != nameLength || zip.mid(local + 30, nameLength) != name.toUtf8())
             return fail(name + QStringLiteral(": the local header differs from the directory"));
         const qsizetype data = local + 30 + nameLength + at16(zip, local + 28);
         const QByteArray compressed = zip.mid(data, compressedSize);

@@ -1,5 +1,7 @@
 #include "CatalogueGenerator.h"
 
+#include "history/HistoryTables.h"
+
 #include "store/BookFields.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
@@ -183,6 +185,8 @@ template <typename Create> int idOf(QHash<QString, int>& cache, const QString& n
 void fillDemo(Connection& connection)
 {
     connection.inTransaction([&] {
+        // A made catalogue's history starts after its making.
+        HistoryTables::dropTriggers(connection);
         connection.execute(QStringLiteral(
             "update tblCatalogueControl set CatalogueName = 'The Hartley Collection', Firstname = 'Eleanor',"
             " Surname = 'Hartley', Addr1 = '14 Cathedral Close', Addr2 = 'Wells', Addr3 = 'Somerset',"
@@ -242,6 +246,7 @@ void fillDemo(Connection& connection)
                                    {bookId, topicId});
             }
         }
+        HistoryTables::follow(connection);
     });
 }
 
@@ -339,8 +344,10 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
 
     connection.inTransaction([&] {
-        // The word index is built once at the end, not kept up to date book by book.
+        // The word index is built once at the end, not kept up to date book by book; the
+        // history starts after the making.
         const QStringList searchTriggers = BookSearchIndex::setAside(connection);
+        HistoryTables::dropTriggers(connection);
         QSqlQuery base = connection.select(QStringLiteral("select max(PublisherID) from tblPublisher"));
         base.next();
         QSqlDatabase db = connection.database();
@@ -445,6 +452,7 @@ void generate(Connection& connection, const Size& requested, unsigned seed)
         }
         giveFurtherFields(connection, booksBefore);
         BookSearchIndex::restore(connection, searchTriggers);
+        HistoryTables::follow(connection);
     });
 }
 

@@ -69,6 +69,16 @@ QString authorsText(const QList<Author>& authors)
     return names.join(QStringLiteral("; "));
 }
 
+QString forenamesFirst(const Author& author)
+{
+    return author.firstName.isEmpty() ? author.surname : author.firstName + u' ' + author.surname;
+}
+
+QString recordedPublisher(const Book& book)
+{
+    return book.publisher == u"UnKnown" ? QString() : book.publisher;
+}
+
 QList<Author> authorsFrom(const QString& text)
 {
     QList<Author> authors;

@@ -102,6 +102,10 @@ QString yearText(int year);
 QString flagText(bool flag);
 // "Surname, First Name" joined by "; "; an author without a first name is the surname alone.
 QString authorsText(const QList<Author>& authors);
+// "Gabriel García Márquez": the first name before the surname, as other programs write names.
+QString forenamesFirst(const Author& author);
+// The book's publisher, or empty for the one that stands for none ("UnKnown").
+QString recordedPublisher(const Book& book);
 QList<Author> authorsFrom(const QString& text);
 QStringList topicsFrom(const QString& text);
 

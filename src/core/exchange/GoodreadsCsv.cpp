@@ -9,30 +9,25 @@
 namespace GoodreadsCsv {
 namespace {
 
-QString forenamesFirst(const BookCsv::Author& author)
-{
-    return author.firstName.isEmpty() ? author.surname : author.firstName + u' ' + author.surname;
-}
-
 QStringList fieldsOf(const BookCsv::Book& book, qsizetype isbnAt)
 {
     const QString isbn = book.added.value(isbnAt).toString();
     QStringList additional;
     for (qsizetype i = 1; i < book.authors.size(); ++i)
-        additional << forenamesFirst(book.authors[i]);
+        additional << BookCsv::forenamesFirst(book.authors[i]);
     const BookCsv::Author first = book.authors.value(0);
     const QString lastFirst =
         first.firstName.isEmpty() ? first.surname : first.surname + QStringLiteral(", ") + first.firstName;
     return {QString::number(book.id),
             book.title,
-            book.authors.isEmpty() ? QString() : forenamesFirst(first),
+            book.authors.isEmpty() ? QString() : BookCsv::forenamesFirst(first),
             book.authors.isEmpty() ? QString() : lastFirst,
             additional.join(QStringLiteral(", ")),
             Isbn::toIsbn10(isbn),
             Isbn::toIsbn13(isbn),
             QStringLiteral("0"),
             QString(),
-            book.publisher == u"UnKnown" ? QString() : book.publisher,
+            BookCsv::recordedPublisher(book),
             book.cover,
             book.pages > 0 ? QString::number(book.pages) : QString(),
             BookCsv::yearText(book.published),

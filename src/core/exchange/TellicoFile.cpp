@@ -4,10 +4,12 @@
 #include "FileWriter.h"
 #include "ZipWriter.h"
 #include "catalogue/Isbn.h"
+#include "pictures/BookPictures.h"
 #include "store/BookFields.h"
 #include "store/Connection.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 #include <QXmlStreamWriter>
 
@@ -23,7 +25,6 @@ enum Type
     Number = 6
 };
 constexpr int formatNone = 4;
-constexpr int allowMultiple = 1;
 
 // Our fields that have a place among the fields of Tellico's book collection, by column.
 // Location is not among Tellico's defaults everywhere, so it is declared as well.
@@ -177,8 +178,50 @@ void writeList(QXmlStreamWriter& xml, const QString& plural, const QString& one,
     xml.writeEndElement();
 }
 
+// A book's front cover as the file holds it: under images/ in the zip, named in the entry's
+// <cover> and listed in the collection's <images>.
+struct Cover
+{
+    BookPictures::Picture picture;
+    QString id; // "tomekeep-book42-7.jpeg"
+};
+
+// The covers in book order, so that the same catalogue always gives the same file.
+struct Covers
+{
+    QList<Cover> inOrder;
+    QHash<qlonglong, QString> idOfBook;
+};
+
+Covers coversOf(const Connection& catalogue)
+{
+    Covers covers;
+    for (const BookPictures::Picture& picture : BookPictures::frontCovers(catalogue)) {
+        const QString id =
+            QStringLiteral("tomekeep-book%1-%2.%3").arg(picture.bookId).arg(picture.id).arg(picture.format);
+        covers.inOrder.append({picture, id});
+        covers.idOfBook.insert(picture.bookId, id);
+    }
+    return covers;
+}
+
+void writeImageList(QXmlStreamWriter& xml, const QList<Cover>& covers)
+{
+    if (covers.isEmpty())
+        return;
+    xml.writeStartElement(QStringLiteral("images"));
+    for (const Cover& cover : covers) {
+        xml.writeEmptyElement(QStringLiteral("image"));
+        xml.writeAttribute(QStringLiteral("format"), cover.picture.format.toUpper());
+        xml.writeAttribute(QStringLiteral("id"), cover.id);
+        xml.writeAttribute(QStringLiteral("width"), QString::number(cover.picture.size.width()));
+        xml.writeAttribute(QStringLiteral("height"), QString::number(cover.picture.size.height()));
+    }
+    xml.writeEndElement();
+}
+
 void writeEntry(QXmlStreamWriter& xml, const BookCsv::Book& book, const BookFields::Table& fields,
-                const QList<Placed>& placed)
+                const QList<Placed>& placed, const Covers& covers)
 {
     const QStringList texts = BookCsv::fieldsOf(book, fields);
     xml.writeStartElement(QStringLiteral("entry"));
@@ -186,7 +229,7 @@ void writeEntry(QXmlStreamWriter& xml, const BookCsv::Book& book, const BookFiel
     // Authors as Tellico keeps names, forenames first.
     QStringList authors;
     for (const BookCsv::Author& author : book.authors)
-        authors << (author.firstName.isEmpty() ? author.surname : author.firstName + u' ' + author.surname);
+        authors << BookCsv::forenamesFirst(author);
     for (const Placed& field : placed) {
         QString text = texts.value(field.csvColumn);
         if (field.kind == BookFields::Kind::Flag)
@@ -200,13 +243,14 @@ void writeEntry(QXmlStreamWriter& xml, const BookCsv::Book& book, const BookFiel
         if (field.name == u"title") {
             writeList(xml, QStringLiteral("authors"), QStringLiteral("author"), authors);
             writeList(xml, QStringLiteral("genres"), QStringLiteral("genre"), book.topics);
-            // "UnKnown" is the catalogue's stand-in for a publisher not recorded.
-            if (!book.publisher.isEmpty() && book.publisher != u"UnKnown")
-                xml.writeTextElement(QStringLiteral("publisher"), xmlText(book.publisher));
+            if (const QString publisher = BookCsv::recordedPublisher(book); !publisher.isEmpty())
+                xml.writeTextElement(QStringLiteral("publisher"), xmlText(publisher));
             if (!book.publisherPlace.isEmpty())
                 xml.writeTextElement(publisherPlace, xmlText(book.publisherPlace));
         }
     }
+    if (const QString cover = covers.idOfBook.value(book.id); !cover.isEmpty())
+        xml.writeTextElement(QStringLiteral("cover"), cover);
     xml.writeEndElement();
 }
 
@@ -216,6 +260,7 @@ bool write(const Connection& catalogue, const QString& path, QString* error)
 {
     const BookFields::Table fields = BookFields::ofCatalogue(catalogue);
     const QList<Placed> placed = placedFields(fields);
+    const Covers covers = coversOf(catalogue);
     FileWriter file(path);
     ZipWriter zip(file);
     bool written = file.open();
@@ -236,10 +281,19 @@ bool write(const Connection& catalogue, const QString& path, QString* error)
                            xmlText(QFileInfo(catalogue.databasePath()).completeBaseName()));
         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("2")); // books
         writeFields(xml, placed);
-        BookCsv::forEachBook(catalogue, fields,
-                             [&](const BookCsv::Book& book) { writeEntry(xml, book, fields, placed); });
+        BookCsv::forEachBook(catalogue, fields, [&](const BookCsv::Book& book) {
+            writeEntry(xml, book, fields, placed, covers);
+        });
+        writeImageList(xml, covers.inOrder);
         xml.writeEndDocument();
-        written = !xml.hasError() && zip.finish();
+        written = !xml.hasError() && zip.endEntry();
+        // The covers after the XML, one at a time.
+        for (qsizetype i = 0; written && i < covers.inOrder.size(); ++i) {
+            const Cover& cover = covers.inOrder[i];
+            zip.beginEntry(QStringLiteral("images/") + cover.id);
+            written = zip.write(BookPictures::original(catalogue, cover.picture.id)) && zip.endEntry();
+        }
+        written = written && zip.finish();
     }
     if (!written || !file.commit()) {
         if (error)

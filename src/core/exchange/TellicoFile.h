@@ -8,9 +8,10 @@ class Connection;
 // holding tellico.xml (Tellico's XML, http://periapsis.org/tellico/, a collection of type 2,
 // books). Each field goes where Tellico has a place for it: title, authors, genres (our
 // topics), publisher, binding (our cover), pub_year, pur_date (the year bought), pur_price,
-// pages, comments (the notes), isbn, series, series_num, edition, signed, location; every other
-// field, the collector's own included, is declared in the file as a field of its own under its
-// caption, so Tellico shows it too.
+// pages, comments (the notes), isbn, series, series_num, edition, signed, location, and cover
+// (the book's front cover, under images/ in the zip); every other field, the collector's own
+// included, is declared in the file as a field of its own under its caption, so Tellico shows
+// it too.
 namespace TellicoFile {
 
 // The name of the XML inside the zip.

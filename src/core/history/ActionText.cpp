@@ -197,6 +197,37 @@ Named oneLink(const Connection& catalogue, const NetChange& change)
             QStringLiteral("Unlinked %1 from %2").arg(otherName, title), book};
 }
 
+QString borrowerName(const Connection& catalogue, const QJsonObject& loan)
+{
+    QSqlQuery found =
+        catalogue.select(QStringLiteral("SELECT BorrowerName FROM tblBorrower WHERE BorrowerID = ?"),
+                         {loan.value(QLatin1String("LoanBorrowerID")).toInteger()});
+    return found.next() ? found.value(0).toString()
+                        : loan.value(QLatin1String("LoanBorrowerName")).toString();
+}
+
+// "Lent 'Bleak House' to Ann Smith", "Returned 'Bleak House'".
+Named oneLoan(const Connection& catalogue, const NetChange& change)
+{
+    const QJsonObject& loan = imageIn(change);
+    const qint64 book = bookOf(change);
+    const QString title =
+        book > 0 ? bookTitle(catalogue, book) : quoted(loan.value(QLatin1String("LoanBookTitle")).toString());
+    const QString borrower = borrowerName(catalogue, loan);
+    if (!change.existedBefore)
+        return {Kind::Loan, QStringLiteral("Lend %1").arg(title),
+                QStringLiteral("Lent %1 to %2").arg(title, borrower), book};
+    if (!change.existsAfter)
+        return {Kind::Loan, QStringLiteral("Delete the Loan of %1").arg(title),
+                QStringLiteral("Deleted the loan of %1 to %2").arg(title, borrower), book};
+    const QLatin1String returned("LoanReturned");
+    if (change.before.value(returned).isNull() && !change.after.value(returned).isNull())
+        return {Kind::Loan, QStringLiteral("Return %1").arg(title),
+                QStringLiteral("%1 was returned by %2").arg(title, borrower), book};
+    return {Kind::Loan, QStringLiteral("Change the Loan of %1").arg(title),
+            QStringLiteral("Changed the loan of %1 to %2").arg(title, borrower), book};
+}
+
 Named oneRecord(const Connection& catalogue, const NetChange& change)
 {
     const TableWords* words = wordsOf(change.table);
@@ -214,6 +245,8 @@ Named oneRecord(const Connection& catalogue, const NetChange& change)
         return {kind, QStringLiteral("Change a picture of %1").arg(title),
                 QStringLiteral("Changed a picture of %1").arg(title), book};
     }
+    if (change.table == QLatin1String("tblLoan"))
+        return oneLoan(catalogue, change);
     if (!change.existedBefore)
         return {kind, QStringLiteral("Add %1").arg(named), QStringLiteral("Added %1").arg(named), book};
     if (!change.existsAfter)

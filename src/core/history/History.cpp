@@ -3,6 +3,7 @@
 #include "ActionText.h"
 #include "HistoryRows.h"
 #include "HistoryTables.h"
+#include "PriceHistory.h"
 
 #include "store/Connection.h"
 #include "store/Money.h"
@@ -96,14 +97,6 @@ QString utcText(const QDateTime& when)
     return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// The books' prices as one JSON array of [BookID, price] pairs.
-QString pricesNow(const Connection& catalogue)
-{
-    QSqlQuery prices = catalogue.select(
-        QStringLiteral("SELECT json_group_array(json_array(BookID, BookPrice)) FROM tblBook"));
-    return prices.next() ? prices.value(0).toString() : QStringLiteral("[]");
-}
-
 } // namespace
 
 const QList<Kind>& kinds()
@@ -141,6 +134,10 @@ QList<Action> actions(const Connection& catalogue, const Filter& filter)
         where << QStringLiteral("a.ActionKind = ?");
         values << storedKind(*filter.kind);
     }
+    if (filter.olderThan > 0) {
+        where << QStringLiteral("a.ActionID < ?");
+        values << filter.olderThan;
+    }
     if (filter.day.isValid()) {
         where << QStringLiteral("a.ActionWhen >= ? AND a.ActionWhen < ?");
         values << utcText(filter.day.startOfDay()) << utcText(filter.day.addDays(1).startOfDay());
@@ -168,8 +165,9 @@ std::optional<Action> action(const Connection& catalogue, qint64 id)
     return actionFrom(found);
 }
 
-QList<FieldChange> details(const Connection& catalogue, qint64 actionId)
+QList<FieldChange> details(const Connection& catalogue, qint64 actionId, int limit)
 {
+    const auto full = [&](const QList<FieldChange>& lines) { return limit > 0 && lines.size() >= limit; };
     const QList<HistoryTables::Table> tables = HistoryTables::recorded(catalogue);
     QList<FieldChange> list;
     const QList<HistoryRows::Row> rows = HistoryRows::of(catalogue, actionId);
@@ -177,17 +175,17 @@ QList<FieldChange> details(const Connection& catalogue, qint64 actionId)
         if (!row.compact)
             continue;
         // A revaluation: one line per book, its price before and after.
-        const QJsonArray before = row.before.value(QLatin1String("prices")).toArray();
-        const QJsonArray after = row.after.value(QLatin1String("prices")).toArray();
-        for (qsizetype i = 0; i < before.size() && i < after.size(); ++i) {
-            const qint64 book = before[i].toArray().at(0).toInteger();
-            list.push_back({row.table, QStringLiteral("book %1").arg(book), QStringLiteral("Price"),
-                            Money::toCurrency(before[i].toArray().at(1).toDouble()),
-                            Money::toCurrency(after[i].toArray().at(1).toDouble()),
+        for (const PriceHistory::Line& line : PriceHistory::lines(catalogue, row.id, limit)) {
+            if (full(list))
+                break;
+            list.push_back({row.table, History::quotedTitle(catalogue, line.bookId), QStringLiteral("Price"),
+                            Money::toCurrency(line.before), Money::toCurrency(line.after),
                             FieldChange::Change::Changed});
         }
     }
     for (const HistoryRows::NetChange& change : HistoryRows::netChanges(rows, tables)) {
+        if (full(list))
+            break;
         const HistoryTables::Table* table = HistoryRows::find(tables, change.table);
         const QJsonObject& image = change.existsAfter ? change.after : change.before;
         const QString row = ActionText::rowName(catalogue, change.table, image);
@@ -199,6 +197,8 @@ QList<FieldChange> details(const Connection& catalogue, qint64 actionId)
                                        : image.keys();
         const QJsonObject before = HistoryRows::shortened(*table, change.before);
         for (const QString& column : fields) {
+            if (full(list))
+                break;
             list.push_back(
                 {change.table, row, ActionText::fieldCaption(catalogue, change.table, column),
                  ActionText::shownValue(catalogue, change.table, column, before.value(column)),
@@ -307,31 +307,23 @@ void closeAction(Connection& catalogue)
 int revalue(Connection& catalogue, double factor, const QString& name, const QString& description)
 {
     int changed = 0;
+    const QString update = QStringLiteral("Update tblBook set bookPrice = round(bookprice * ?, 4)");
     catalogue.inTransaction([&] {
-        const bool recorded = HistoryTables::isPresent(catalogue);
-        QString before;
-        if (recorded) {
-            Recording::open(catalogue, Kind::Revaluation, name, description, 0, false, 0);
-            before = pricesNow(catalogue);
+        if (!HistoryTables::isPresent(catalogue)) {
+            changed = catalogue.execute(update, {factor});
+            return;
         }
+        Recording::open(catalogue, Kind::Revaluation, name, description, 0, false, 0);
+        PriceHistory::recordBefore(catalogue, Recording::openAction(catalogue), factor);
         // The factor goes in as a bound number, never as text built from what was typed. The
         // products are rounded to the four decimals the store keeps in the statement itself, so
         // the store's own rounding has nothing left to rewrite.
-        changed = catalogue.execute(QStringLiteral("Update tblBook set bookPrice = round(bookprice * ?, 4)"),
-                                    {factor});
-        if (recorded) {
-            const QString books = changed == 1 ? QStringLiteral("1 book")
-                                               : QStringLiteral("%1 books").arg(QLocale().toString(changed));
-            catalogue.execute(
-                QStringLiteral("UPDATE tblHistoryAction SET ActionDescription = ? WHERE ActionOpen = 1"),
-                {QString(description).replace(QLatin1String("%1"), books)});
-            catalogue.execute(
-                QStringLiteral(
-                    "INSERT INTO tblHistoryRow (ActionID, RowTable, RowBefore, RowAfter, RowCompact)"
-                    " VALUES (?, 'tblBook', json_object('prices', json(?)),"
-                    " json_object('prices', json(?)), 1)"),
-                {Recording::openAction(catalogue), before, pricesNow(catalogue)});
-        }
+        PriceHistory::withoutBookImages(catalogue, [&] { changed = catalogue.execute(update, {factor}); });
+        const QString books = changed == 1 ? QStringLiteral("1 book")
+                                           : QStringLiteral("%1 books").arg(QLocale().toString(changed));
+        catalogue.execute(
+            QStringLiteral("UPDATE tblHistoryAction SET ActionDescription = ? WHERE ActionOpen = 1"),
+            {QString(description).replace(QLatin1String("%1"), books)});
     });
     return changed;
 }
@@ -343,7 +335,9 @@ Size sizeOf(const Connection& catalogue)
         return size;
     QSqlQuery figures = catalogue.select(QStringLiteral(
         "SELECT (SELECT count(*) FROM tblHistoryAction), (SELECT count(*) FROM tblHistoryRow),"
-        " (SELECT ifnull(sum(length(RowBefore)), 0) + ifnull(sum(length(RowAfter)), 0) FROM tblHistoryRow),"
+        " (SELECT ifnull(sum(length(RowBefore)), 0) + ifnull(sum(length(RowAfter)), 0) FROM tblHistoryRow)"
+        // A revaluation's price before takes about 16 bytes a book.
+        "  + 16 * (SELECT count(*) FROM tblHistoryPrice),"
         " (SELECT min(ActionWhen) FROM tblHistoryAction)"));
     if (figures.next()) {
         size.actions = figures.value(0).toLongLong();

@@ -65,6 +65,7 @@ struct Filter
     std::optional<Kind> kind; // of this kind
     QDate day;                // on this local day
     int limit = 0;            // at most this many (0: all)
+    qint64 olderThan = 0;     // only the actions numbered below this: the page after it
 };
 // Throws DbError. An empty list from a catalogue that keeps no history.
 QList<Action> actions(const Connection& catalogue, const Filter& filter = {});
@@ -86,8 +87,8 @@ struct FieldChange
     } change = Change::Changed;
 };
 // Every field the action changed, row by row in the order they changed. For a revaluation, one
-// line per book. Throws DbError.
-QList<FieldChange> details(const Connection& catalogue, qint64 actionId);
+// line per book. At most `limit` lines (0: all). Throws DbError.
+QList<FieldChange> details(const Connection& catalogue, qint64 actionId, int limit = 0);
 
 // --- Writing -----------------------------------------------------------------------------
 

@@ -204,12 +204,22 @@ QStringList createStatements()
     };
 }
 
+QStringList priceStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tblHistoryPrice ("
+                       " ActionID INTEGER NOT NULL REFERENCES tblHistoryAction (ActionID) ON DELETE CASCADE,"
+                       " BookID INTEGER NOT NULL,"
+                       " Price REAL,"
+                       " PRIMARY KEY (ActionID, BookID)) WITHOUT ROWID, STRICT")};
+}
+
 bool isPresent(const Connection& catalogue)
 {
-    QSqlQuery found =
-        catalogue.select(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
-                                        " AND name IN ('tblHistoryAction', 'tblHistoryRow')"));
-    return found.next() && found.value(0).toInt() == 2;
+    QSqlQuery found = catalogue.select(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                       " AND name IN ('tblHistoryAction', 'tblHistoryRow', 'tblHistoryPrice')"));
+    return found.next() && found.value(0).toInt() == 3;
 }
 
 QList<Table> recorded(const Connection& catalogue)
@@ -256,6 +266,32 @@ QString imageOf(const Table& table, const QString& prefix, Image image)
         json = QStringLiteral("json_insert(%1, %2)").arg(json, paths.join(QStringLiteral(", ")));
     }
     return json;
+}
+
+QStringList setAsideUpdates(Connection& catalogue, const QString& table)
+{
+    QStringList statements;
+    QStringList names;
+    {
+        QSqlQuery found = catalogue.select(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?)"),
+            {triggerStem + table + QStringLiteral("_BeforeUpdate"),
+             triggerStem + table + QStringLiteral("_Update")});
+        while (found.next()) {
+            names << found.value(0).toString();
+            statements << found.value(1).toString();
+        }
+        catalogue.throwIfCutShort(found);
+    }
+    for (const QString& name : std::as_const(names))
+        catalogue.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    return statements;
+}
+
+void restore(Connection& catalogue, const QStringList& triggers)
+{
+    for (const QString& statement : triggers)
+        catalogue.execute(statement);
 }
 
 void dropTriggers(Connection& catalogue)

@@ -35,6 +35,8 @@ struct Table
 
 // The tables and indexes of the history (for the schema's migration step).
 QStringList createStatements();
+// The table of the prices before each revaluation (PriceHistory), for the next step.
+QStringList priceStatements();
 // Whether the catalogue holds the history's tables.
 bool isPresent(const Connection& catalogue);
 
@@ -62,6 +64,11 @@ void follow(Connection& catalogue);
 // Drops every recording trigger (before a column they read is removed); follow() makes them
 // again.
 void dropTriggers(Connection& catalogue);
+
+// Drops the triggers recording the updates of `table`'s rows, for a change recorded compactly
+// instead (a revaluation); returns their statements for restore(). In the caller's transaction.
+QStringList setAsideUpdates(Connection& catalogue, const QString& table);
+void restore(Connection& catalogue, const QStringList& triggers);
 
 // Runs `work`, which adds or removes a column of a recorded table, with the recording following
 // the new shape; in the caller's transaction.

@@ -4,6 +4,7 @@
 #include "History.h"
 #include "HistoryRows.h"
 #include "HistoryTables.h"
+#include "PriceHistory.h"
 
 #include "store/Connection.h"
 #include "store/OwnFields.h"
@@ -76,36 +77,15 @@ QString conflictText(const Connection& catalogue, const NetChange& change,
     return QStringLiteral("%1 was changed since: %2").arg(row, fields.join(QStringLiteral(", ")));
 }
 
-// The revaluation's books whose prices are no longer those it left.
-QStringList priceConflicts(const Connection& catalogue, const Row& row)
-{
-    QSqlQuery found = catalogue.select(
-        QStringLiteral(
-            "SELECT j.value ->> 0, b.BookDescription, b.BookPrice FROM json_each(?) j"
-            " LEFT JOIN tblBook b ON b.BookID = j.value ->> 0"
-            " WHERE b.BookID IS NULL OR round(b.BookPrice, 4) IS NOT round(j.value ->> 1, 4) LIMIT ?"),
-        {QString::fromUtf8(QJsonDocument(row.after.value(QLatin1String("prices")).toArray())
-                               .toJson(QJsonDocument::Compact)),
-         conflictsNamed});
-    QStringList conflicts;
-    while (found.next()) {
-        conflicts << (found.value(1).isNull()
-                          ? QStringLiteral("book %1 was deleted since").arg(found.value(0).toLongLong())
-                          : QStringLiteral("%1 was changed since: price is now %2")
-                                .arg(ActionText::quoted(found.value(1).toString()),
-                                     ActionText::shownValue(catalogue, QStringLiteral("tblBook"),
-                                                            QStringLiteral("BookPrice"),
-                                                            found.value(2).toDouble())));
-    }
-    return conflicts;
-}
-
-QStringList conflictsOf(const Connection& catalogue, const QList<Row>& rows, const QList<Table>& tables)
+// The rows changed since the action. A revaluation's prices are checked by the undo's own
+// statement (PriceHistory::turn) when `withPrices` is false.
+QStringList conflictsOf(const Connection& catalogue, const QList<Row>& rows, const QList<Table>& tables,
+                        bool withPrices)
 {
     QStringList conflicts;
     for (const Row& row : rows) {
-        if (row.compact)
-            conflicts << priceConflicts(catalogue, row);
+        if (row.compact && withPrices)
+            conflicts << PriceHistory::conflicts(catalogue, row.id, conflictsNamed);
     }
     for (const NetChange& change : HistoryRows::netChanges(rows, tables)) {
         if (conflicts.size() >= conflictsNamed)
@@ -222,23 +202,6 @@ void putBack(Connection& catalogue, const Table& table, const Row& row)
                       bound);
 }
 
-void putPricesBack(Connection& catalogue, const Row& row, qint64 undoId)
-{
-    const QString before = QString::fromUtf8(
-        QJsonDocument(row.before.value(QLatin1String("prices")).toArray()).toJson(QJsonDocument::Compact));
-    const QString after = QString::fromUtf8(
-        QJsonDocument(row.after.value(QLatin1String("prices")).toArray()).toJson(QJsonDocument::Compact));
-    catalogue.execute(QStringLiteral("UPDATE tblBook SET BookPrice = j.value ->> 1 FROM json_each(?) j"
-                                     " WHERE tblBook.BookID = j.value ->> 0"),
-                      {before});
-    // The undo is as compact as what it undid: its prices before are the action's after.
-    catalogue.execute(
-        QStringLiteral("INSERT INTO tblHistoryRow (ActionID, RowTable, RowBefore, RowAfter, RowCompact)"
-                       " VALUES (?, 'tblBook', json_object('prices', json(?)),"
-                       " json_object('prices', json(?)), 1)"),
-        {undoId, after, before});
-}
-
 // The AUTOINCREMENT counters of the tables the action wrote go back to what they were before
 // it, unless rows numbered higher are in them now.
 void putCountersBack(Connection& catalogue, const QString& counters, const QList<Row>& rows)
@@ -275,9 +238,8 @@ Check refused(const QString& reason, const QStringList& conflicts = {})
     return {false, reason, conflicts};
 }
 
-} // namespace
-
-Check canUndo(const Connection& catalogue, qint64 actionId)
+// Whether the action can be undone; a revaluation's prices are checked only `withPrices`.
+Check check(const Connection& catalogue, qint64 actionId, bool withPrices)
 {
     const std::optional<Action> found = action(catalogue, actionId);
     if (!found)
@@ -296,13 +258,20 @@ Check canUndo(const Connection& catalogue, qint64 actionId)
         return refused(QStringLiteral("The catalogue was made from a Jet file, which is kept beside it."));
     if (!keptRows(catalogue, actionId))
         return refused(QStringLiteral("\"%1\" kept no rows to put back.").arg(found->description));
-    const QStringList conflicts =
-        conflictsOf(catalogue, HistoryRows::of(catalogue, actionId), HistoryTables::recorded(catalogue));
+    const QStringList conflicts = conflictsOf(catalogue, HistoryRows::of(catalogue, actionId),
+                                              HistoryTables::recorded(catalogue), withPrices);
     if (!conflicts.isEmpty())
         return refused(QStringLiteral("\"%1\" cannot be undone: a later change touched the same rows.")
                            .arg(found->description),
                        conflicts);
     return {true, {}, {}};
+}
+
+} // namespace
+
+Check canUndo(const Connection& catalogue, qint64 actionId)
+{
+    return check(catalogue, actionId, true);
 }
 
 qint64 undo(Connection& catalogue, qint64 actionId)
@@ -311,11 +280,11 @@ qint64 undo(Connection& catalogue, qint64 actionId)
     catalogue.inTransaction([&] {
         // Checked inside the transaction: another program cannot change the rows between the
         // check and the undo.
-        const Check check = canUndo(catalogue, actionId);
-        if (!check.possible) {
-            QString text = check.reason;
-            if (!check.conflicts.isEmpty())
-                text += u'\n' + check.conflicts.join(u'\n');
+        const Check possible = check(catalogue, actionId, false);
+        if (!possible.possible) {
+            QString text = possible.reason;
+            if (!possible.conflicts.isEmpty())
+                text += u'\n' + possible.conflicts.join(u'\n');
             throw DbError(DbError::Operation, text);
         }
         const Action undone = *action(catalogue, actionId);
@@ -335,7 +304,7 @@ qint64 undo(Connection& catalogue, qint64 actionId)
         const QList<Table> tables = HistoryTables::recorded(catalogue);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
             if (it->compact) {
-                putPricesBack(catalogue, *it, undoId);
+                PriceHistory::turn(catalogue, it->id, undoId, conflictsNamed);
                 continue;
             }
             // A field added since the action started may have changed the tables' shape.
@@ -357,25 +326,40 @@ qint64 undo(Connection& catalogue, qint64 actionId)
 
 std::optional<Action> nextUndo(const Connection& catalogue)
 {
-    for (const Action& candidate : actions(catalogue)) {
-        if (candidate.undoneBy > 0 || candidate.kind == Kind::Undo)
-            continue;
-        if (candidate.kind == Kind::Redo && rootOf(catalogue, candidate).first.undoneBy > 0)
-            continue;
-        return candidate;
+    // Read a page at a time: the newest action in effect is nearly always among the first.
+    Filter page;
+    page.limit = 50;
+    while (true) {
+        const QList<Action> newest = actions(catalogue, page);
+        for (const Action& candidate : newest) {
+            if (candidate.undoneBy > 0 || candidate.kind == Kind::Undo)
+                continue;
+            if (candidate.kind == Kind::Redo && rootOf(catalogue, candidate).first.undoneBy > 0)
+                continue;
+            return candidate;
+        }
+        if (newest.size() < page.limit)
+            return std::nullopt;
+        page.olderThan = newest.last().id;
     }
-    return std::nullopt;
 }
 
 std::optional<Action> nextRedo(const Connection& catalogue)
 {
-    for (const Action& candidate : actions(catalogue)) {
-        if (candidate.kind != Kind::Undo && candidate.kind != Kind::Redo)
+    Filter page;
+    page.limit = 50;
+    while (true) {
+        const QList<Action> newest = actions(catalogue, page);
+        for (const Action& candidate : newest) {
+            if (candidate.kind != Kind::Undo && candidate.kind != Kind::Redo)
+                return std::nullopt;
+            if (candidate.kind == Kind::Undo && candidate.undoneBy == 0)
+                return candidate;
+        }
+        if (newest.size() < page.limit)
             return std::nullopt;
-        if (candidate.kind == Kind::Undo && candidate.undoneBy == 0)
-            return candidate;
+        page.olderThan = newest.last().id;
     }
-    return std::nullopt;
 }
 
 qint64 redo(Connection& catalogue, qint64 undoActionId)

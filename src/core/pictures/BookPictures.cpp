@@ -252,13 +252,17 @@ qint64 add(Connection& connection, qint64 bookId, const Prepared& picture, std::
     return id;
 }
 
-std::vector<Picture> ofBook(const Connection& connection, qint64 bookId)
+namespace {
+
+// The pictures a query of the columns below finds, in its order.
+std::vector<Picture> picturesOf(const Connection& connection, const QString& where,
+                                const QVariantList& values)
 {
     QSqlQuery query = connection.select(
-        QStringLiteral(
-            "select PictureID, BookID, PictureOrder, PictureKind, PictureCaption, PictureFormat, "
-            "PictureWidth, PictureHeight from tblBookPicture where BookID = ? order by PictureOrder"),
-        {bookId});
+        QStringLiteral("select PictureID, BookID, PictureOrder, PictureKind, PictureCaption, PictureFormat, "
+                       "PictureWidth, PictureHeight from tblBookPicture ") +
+            where,
+        values);
     std::vector<Picture> pictures;
     while (query.next()) {
         Picture& p = pictures.emplace_back();
@@ -272,6 +276,25 @@ std::vector<Picture> ofBook(const Connection& connection, qint64 bookId)
     }
     connection.throwIfCutShort(query);
     return pictures;
+}
+
+} // namespace
+
+std::vector<Picture> ofBook(const Connection& connection, qint64 bookId)
+{
+    return picturesOf(connection, QStringLiteral("where BookID = ? order by PictureOrder"), {bookId});
+}
+
+std::vector<Picture> frontCovers(const Connection& connection)
+{
+    std::vector<Picture> covers;
+    for (Picture& picture :
+         picturesOf(connection, QStringLiteral("where PictureKind = ? order by BookID, PictureOrder"),
+                    {kindName(Kind::FrontCover)})) {
+        if (covers.empty() || covers.back().bookId != picture.bookId)
+            covers.push_back(std::move(picture));
+    }
+    return covers;
 }
 
 QByteArray firstThumbnail(const Connection& connection, qint64 bookId)

@@ -80,6 +80,9 @@ qint64 add(Connection& connection, qint64 bookId, const Prepared& picture, std::
            const QString& caption = {});
 // The book's pictures in order, without their images. Throws DbError.
 std::vector<Picture> ofBook(const Connection& connection, qint64 bookId);
+// Each book's front cover (the first picture of that kind it has), without images, in book
+// order. Throws DbError.
+std::vector<Picture> frontCovers(const Connection& connection);
 // The thumbnail of the book's first picture; empty when it has none. Throws DbError.
 QByteArray firstThumbnail(const Connection& connection, qint64 bookId);
 QByteArray thumbnail(const Connection& connection, qint64 pictureId);

@@ -393,6 +393,9 @@ const std::vector<Migration>& migrations()
         // record them follow the tables (HistoryTables::follow, at each open). A catalogue
         // without the tables has no history, so one that cannot be written opens without them.
         {historyVersion, QStringLiteral("history of the changes"), HistoryTables::createStatements(), true},
+        // A revaluation's history: each book's price before it, not a copy of each book.
+        {historyPricesVersion, QStringLiteral("prices before the revaluations"),
+         HistoryTables::priceStatements(), true},
     };
     return steps;
 }

@@ -13,7 +13,7 @@ namespace Schema {
 // The shape of the catalogues this program makes, stored in the file's header
 // (PRAGMA user_version). Version 0 is a catalogue made before versions were written: its
 // tables are those of version 1.
-inline constexpr int currentVersion = 9;
+inline constexpr int currentVersion = 10;
 // The version that brought the fields collectors catalogue by (ISBN, series and number,
 // edition, location, signed, acquired from).
 inline constexpr int collectorFieldsVersion = 4;
@@ -29,6 +29,8 @@ inline constexpr int wordIndexVersion = 7;
 inline constexpr int dismissedDuplicatesVersion = 8;
 // The version that brought the history of the catalogue's changes (HistoryTables).
 inline constexpr int historyVersion = 9;
+// The version that brought the revaluations' prices kept by the history (tblHistoryPrice).
+inline constexpr int historyPricesVersion = 10;
 // PRAGMA application_id of a catalogue: "Tomk", by which the desktop's file type of a
 // catalogue knows one by its content (resources/desktop/org.tomekeep.Tomekeep.mime.xml).
 inline constexpr int applicationId = 0x546f6d6b;

@@ -445,17 +445,26 @@ bool RecordScreen::queryClose()
     Recordset& rows = m_parts.browse->recordset();
     if (!rows.isOpen() || rows.isBOF() || rows.isEOF() || rows.editMode() == Recordset::EditNone)
         return true;
-    switch (askConfirmExit(this)) {
+    const int answer = askConfirmExit(this);
+    if (!settleAs(answer))
+        return false;
+    if (answer == MsgBox::Yes)
+        afterExitSave();
+    return true;
+}
+
+bool RecordScreen::settleAs(int answer)
+{
+    Recordset& rows = m_parts.browse->recordset();
+    switch (answer) {
     case MsgBox::Yes:
         // Checked before the save, so a row missing a mandatory field is never written.
         if (CheckMandatoryFields())
             return false;
-        if (!m_parts.browse->run([&] { rows.move(0); }))
-            return false;
-        afterExitSave();
-        return true;
+        return m_parts.browse->run([&] { rows.move(0); });
     case MsgBox::No:
         rows.cancelUpdate();
+        m_parts.browse->showCurrentRow();
         return true;
     default:
         return false;
@@ -467,27 +476,17 @@ bool RecordScreen::settleEdit()
     Recordset& rows = m_parts.browse->recordset();
     if (!rows.isOpen() || rows.isBOF() || rows.isEOF() || rows.editMode() == Recordset::EditNone)
         return true;
-    switch (askSaveBeforeChange(this)) {
-    case MsgBox::Yes:
-        if (m_adding) {
-            confirmAdd();
-            return !m_adding;
-        }
-        // Checked before the save, so a row missing a mandatory field is never written.
-        if (CheckMandatoryFields())
-            return false;
-        return m_parts.browse->run([&] { rows.move(0); });
-    case MsgBox::No:
-        if (m_adding) {
-            cancelAdd();
-            return true;
-        }
-        rows.cancelUpdate();
-        m_parts.browse->showCurrentRow();
-        return true;
-    default:
-        return false;
+    const int answer = askSaveBeforeChange(this);
+    // A new row is confirmed or cancelled as its buttons do, so the screen leaves adding.
+    if (m_adding && answer == MsgBox::Yes) {
+        confirmAdd();
+        return !m_adding;
     }
+    if (m_adding && answer == MsgBox::No) {
+        cancelAdd();
+        return true;
+    }
+    return settleAs(answer);
 }
 
 std::optional<qint64> RecordScreen::currentKey() const

@@ -163,6 +163,8 @@ protected:
     virtual void addCancelled() {}
 
     bool queryClose() override;
+    // An unsaved edit saved (Yes: true once written), dropped (No) or kept (Cancel: false).
+    bool settleAs(int answer);
     // An unsaved edit is saved or dropped before an undo, as the user says (askSaveBeforeChange).
     bool settleEdit() override;
     // The rows are read again, and the screen comes back to the row it showed.

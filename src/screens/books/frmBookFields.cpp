@@ -121,6 +121,12 @@ void frmBookFields::layOut()
     resize(520, 400);
 }
 
+void frmBookFields::catalogueChanged(qint64)
+{
+    const OwnFields::Definition* field = selected();
+    showFields(field ? field->id : 0);
+}
+
 void frmBookFields::showFields(qint64 selectedId)
 {
     try {

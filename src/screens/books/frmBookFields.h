@@ -28,6 +28,10 @@ public:
     void moveClicked(int step);
     void removeClicked();
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void createControls();
     void layOut();

@@ -121,6 +121,11 @@ frmFindDuplicates::frmFindDuplicates(QWidget* parent)
     findPairs();
 }
 
+void frmFindDuplicates::catalogueChanged(qint64)
+{
+    findPairs();
+}
+
 void frmFindDuplicates::findPairs()
 {
     QList<DuplicateBooks::Pair> pairs;

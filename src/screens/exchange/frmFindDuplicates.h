@@ -23,6 +23,10 @@ public:
     // Reads the pairs again (after the books were changed).
     void findPairs();
 
+protected:
+    // After an undo: the screen shows the catalogue's rows as they are now.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     void showChosenPair();
     // Shows the first or the second book of the chosen pair in the book screen.

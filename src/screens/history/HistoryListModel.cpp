@@ -11,13 +11,12 @@ HistoryListModel::HistoryListModel(QObject* parent) : QAbstractTableModel(parent
 
 std::vector<History::Action> HistoryListModel::readPage(Connection& catalogue) const
 {
-    // The actions after those read, newest first.
+    // The page after those read: older than the oldest read, newest first.
     History::Filter page = m_filter;
-    page.limit = int(m_actions.size()) + pageSize;
+    page.olderThan = m_actions.empty() ? 0 : m_actions.back().id;
+    page.limit = pageSize;
     const QList<History::Action> read = History::actions(catalogue, page);
-    if (read.size() <= qsizetype(m_actions.size()))
-        return {};
-    return {read.cbegin() + qsizetype(m_actions.size()), read.cend()};
+    return {read.cbegin(), read.cend()};
 }
 
 void HistoryListModel::setFilter(const History::Filter& filter)

@@ -204,12 +204,8 @@ void frmHistory::showBook(std::optional<qint64> bookId)
 
 void frmHistory::showOnlySelectedBook()
 {
-    const std::optional<qint64> action = selectedAction();
-    if (!action)
-        return;
-    const History::Action& shown = m_model->action(m_model->rowOf(*action));
-    if (shown.bookId > 0)
-        showBook(shown.bookId);
+    if (const History::Action* shown = selectedAction(); shown && shown->bookId > 0)
+        showBook(shown->bookId);
 }
 
 QString frmHistory::titleOf(qint64 bookId) const
@@ -241,7 +237,8 @@ void frmHistory::applyFilter()
 
 void frmHistory::catalogueChanged(qint64)
 {
-    const std::optional<qint64> selected = selectedAction();
+    const History::Action* shown = selectedAction();
+    const std::optional<qint64> selected = shown ? std::optional<qint64>(shown->id) : std::nullopt;
     try {
         m_model->reload();
     } catch (const DbError& error) {
@@ -271,12 +268,10 @@ void frmHistory::followNewActions()
     catalogueChanged(0);
 }
 
-std::optional<qint64> frmHistory::selectedAction() const
+const History::Action* frmHistory::selectedAction() const
 {
     const QModelIndex current = m_lstActions->currentIndex();
-    if (!current.isValid())
-        return std::nullopt;
-    return m_model->action(current.row()).id;
+    return current.isValid() ? &m_model->action(current.row()) : nullptr;
 }
 
 void frmHistory::select(std::optional<qint64> actionId)
@@ -292,21 +287,24 @@ void frmHistory::select(std::optional<qint64> actionId)
 void frmHistory::showSelected()
 {
     m_lstDetails->clear();
-    if (const std::optional<qint64> action = selectedAction())
-        showDetails(*action);
+    if (const History::Action* shown = selectedAction())
+        showDetails(shown->id);
     updateButtons();
 }
 
 void frmHistory::showDetails(qint64 actionId)
 {
     try {
-        const QList<History::FieldChange> changes = History::details(SharedCatalogue::connection(), actionId);
+        const Connection& catalogue = SharedCatalogue::connection();
+        const QList<History::FieldChange> changes = History::details(catalogue, actionId, detailsShown + 1);
         QList<QTreeWidgetItem*> rows;
         for (const History::FieldChange& change :
              changes.first(std::min<qsizetype>(changes.size(), detailsShown)))
             rows << new QTreeWidgetItem({change.row, change.field, change.before, change.after});
+        // A revaluation of every book lists its first books, and says it has more.
         if (changes.size() > detailsShown)
-            rows << new QTreeWidgetItem({QStringLiteral("and %L1 more").arg(changes.size() - detailsShown)});
+            rows << new QTreeWidgetItem(
+                {QStringLiteral("\u2026 and more (the first %L1 are shown)").arg(detailsShown)});
         m_lstDetails->addTopLevelItems(rows);
     } catch (const DbError& error) {
         m_lblState->setText(error.description);
@@ -315,24 +313,32 @@ void frmHistory::showDetails(qint64 actionId)
 
 void frmHistory::updateButtons()
 {
-    const std::optional<qint64> action = selectedAction();
-    const History::Action* shown = action ? &m_model->action(m_model->rowOf(*action)) : nullptr;
+    const History::Action* shown = selectedAction();
     m_cmdThisBook->setEnabled(shown && shown->bookId > 0 && m_book != shown->bookId);
     m_cmdUndo->setText(QStringLiteral("&Undo"));
     m_cmdUndo->setEnabled(false);
     m_cmdRedo->setEnabled(false);
     m_lblState->clear();
+    m_undoTarget = m_redoTarget = 0;
     if (!shown)
+        return;
+    // Undo takes back an action in effect. Redo does an undone action again, or the action an
+    // undo (selected itself) took back: both by taking back that undo.
+    const bool isUndo = shown->kind == History::Kind::Undo;
+    if (shown->undoneBy == 0)
+        (isUndo ? m_redoTarget : m_undoTarget) = shown->id;
+    else if (!isUndo)
+        m_redoTarget = shown->undoneBy;
+    const qint64 target = m_undoTarget ? m_undoTarget : m_redoTarget;
+    if (target == 0)
         return;
     try {
         const Connection& catalogue = SharedCatalogue::connection();
-        // An undone action is done again by taking back the undo that undid it.
-        const bool undone = shown->undoneBy != 0;
-        const History::Check check = History::canUndo(catalogue, undone ? shown->undoneBy : shown->id);
-        (undone ? m_cmdRedo : m_cmdUndo)->setEnabled(check.possible);
+        const History::Check check = History::canUndo(catalogue, target);
+        (m_undoTarget ? m_cmdUndo : m_cmdRedo)->setEnabled(check.possible);
         if (!check.possible)
             m_lblState->setText(CatalogueUndo::refusalText(check));
-        if (!undone && isDeletionOfItsBook(catalogue, *shown))
+        if (m_undoTarget && isDeletionOfItsBook(catalogue, *shown))
             m_cmdUndo->setText(QStringLiteral("&Restore Book"));
     } catch (const DbError& error) {
         m_lblState->setText(error.description);
@@ -341,15 +347,12 @@ void frmHistory::updateButtons()
 
 void frmHistory::undoSelected()
 {
-    if (const std::optional<qint64> action = selectedAction())
-        CatalogueUndo::run(this, CatalogueUndo::Direction::Undo, *action);
+    if (m_undoTarget)
+        CatalogueUndo::run(this, CatalogueUndo::Direction::Undo, m_undoTarget);
 }
 
 void frmHistory::redoSelected()
 {
-    // Redo takes back the undo that undid the action.
-    if (const std::optional<qint64> action = selectedAction()) {
-        if (const qint64 undo = m_model->action(m_model->rowOf(*action)).undoneBy)
-            CatalogueUndo::run(this, CatalogueUndo::Direction::Redo, undo);
-    }
+    if (m_redoTarget)
+        CatalogueUndo::run(this, CatalogueUndo::Direction::Redo, m_redoTarget);
 }

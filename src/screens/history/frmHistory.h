@@ -5,6 +5,9 @@
 #include <optional>
 
 class HistoryListModel;
+namespace History {
+struct Action;
+}
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -32,8 +35,6 @@ public:
     void showBook(std::optional<qint64> bookId);
     std::optional<qint64> shownBook() const { return m_book; }
     HistoryListModel* model() const { return m_model; }
-    // Reads the list again when an action was done since it was read.
-    void followNewActions();
 
 protected:
     // After an undo: the list read again, the same action selected.
@@ -42,11 +43,14 @@ protected:
     void activate() override;
 
 private:
+    // Reads the list again when an action was done since it was read.
+    void followNewActions();
     void createControls();
     void layOutControls();
     // The list read again for the filters as set.
     void applyFilter();
-    std::optional<qint64> selectedAction() const;
+    // The action of the list's current row, null when none.
+    const History::Action* selectedAction() const;
     void select(std::optional<qint64> actionId);
     void showSelected();
     void showDetails(qint64 actionId);
@@ -59,6 +63,10 @@ private:
 
     HistoryListModel* m_model = nullptr;
     std::optional<qint64> m_book;
+    // What the buttons take back for the action selected (0: nothing): Undo the action, Redo
+    // the undo that undid it.
+    qint64 m_undoTarget = 0;
+    qint64 m_redoTarget = 0;
     QString m_bookTitle;
     QLabel* m_lblBook = nullptr;
     QPushButton* m_cmdThisBook = nullptr;

@@ -2,6 +2,7 @@
 
 #include "books/frmBookMaintenance.h"
 #include "catalogue/ScreenStatements.h"
+#include "record/RecordScreen.h"
 #include "store/Connection.h"
 #include "store/Money.h"
 #include "tools/SharedCatalogue.h"
@@ -293,6 +294,7 @@ void frmWishList::showPicked()
     m_notes->setPlainText(wish->notes);
     m_delete->setEnabled(true);
     m_bought->setEnabled(true);
+    m_shownTexts = editorTexts();
 }
 
 void frmWishList::clearEditor()
@@ -308,6 +310,29 @@ void frmWishList::clearEditor()
     m_notes->clear();
     m_delete->setEnabled(false);
     m_bought->setEnabled(false);
+    m_shownTexts = editorTexts();
+}
+
+QStringList frmWishList::editorTexts() const
+{
+    return {m_title->text(),    m_authors->currentText(),  m_publisher->currentText(), m_edition->text(),
+            m_maxPrice->text(), m_priority->currentText(), m_notes->toPlainText()};
+}
+
+bool frmWishList::settleEdit()
+{
+    if (!isEdited())
+        return true;
+    switch (RecordKit::askSaveBeforeChange(this)) {
+    case MsgBox::Yes:
+        saveWish();
+        return !isEdited();
+    case MsgBox::No:
+        showPicked();
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::optional<WishList::Wish> frmWishList::editedWish()

@@ -49,6 +49,8 @@ public:
 protected:
     // After an undo: the screen shows the catalogue's rows as they are now.
     void catalogueChanged(qint64 bookId) override;
+    // A wish being edited is saved or put back as the user says before an undo.
+    bool settleEdit() override;
 
 private:
     // The editor of the wish picked and the buttons, under the list.
@@ -58,6 +60,9 @@ private:
     void pick(qint64 id);
     void showPicked();
     void clearEditor();
+    // What the editor shows, field by field, to tell an edit from the wish as shown.
+    QStringList editorTexts() const;
+    bool isEdited() const { return editorTexts() != m_shownTexts; }
     // The wish as the editor holds it, or none with the reason shown.
     std::optional<WishList::Wish> editedWish();
     void newWish();
@@ -81,5 +86,6 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_bought = nullptr;
     QCheckBox* m_pocket = nullptr;
-    qint64 m_editing = 0; // the wish in the editor, 0 for a new one
+    qint64 m_editing = 0;     // the wish in the editor, 0 for a new one
+    QStringList m_shownTexts; // the editor's texts as it last showed a wish (or none)
 };

@@ -57,6 +57,8 @@ struct Cell
 QList<QList<Cell>> sheetCells(const QString& ods)
 {
     const ZipReading::Archive archive = ZipReading::readFile(ods);
+    if (!archive.error.isEmpty())
+        qWarning() << ods << archive.error;
     QXmlStreamReader xml(archive.entries.value(QStringLiteral("content.xml")));
     QList<QList<Cell>> rows;
     while (!xml.atEnd()) {

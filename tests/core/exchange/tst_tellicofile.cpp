@@ -6,6 +6,7 @@
 
 #include "exchange/CsvExchange.h"
 #include "exchange/TellicoFile.h"
+#include "pictures/BookPictures.h"
 #include "store/Connection.h"
 #include "store/OwnFields.h"
 
@@ -36,7 +37,9 @@ struct Collection
 {
     QString error; // how the file differs from what Tellico reads; empty when it does not
     QString type;
-    QMap<QString, QString> declared; // a declared field's name -> its title
+    QStringList images;                   // the ids the collection lists
+    QMap<QString, QByteArray> imageFiles; // the zip's images/, by id
+    QMap<QString, QString> declared;      // a declared field's name -> its title
     QList<Entry> entries;
 };
 
@@ -49,9 +52,11 @@ Collection readTellicoFile(const QString& path)
         collection.error = zip.error;
         return collection;
     }
-    if (zip.entries.keys() != QStringList{TellicoFile::entryName}) {
-        collection.error = QStringLiteral("entries: ") + zip.entries.keys().join(u',');
-        return collection;
+    for (auto entry = zip.entries.cbegin(); entry != zip.entries.cend(); ++entry) {
+        if (entry.key().startsWith(QLatin1String("images/")))
+            collection.imageFiles.insert(entry.key().mid(7), entry.value());
+        else if (entry.key() != QLatin1String(TellicoFile::entryName))
+            collection.error = QStringLiteral("an entry of no use to Tellico: ") + entry.key();
     }
     QXmlStreamReader xml(zip.entries.value(TellicoFile::entryName));
     const QString ns = QString::fromLatin1(TellicoFile::xmlNamespace);
@@ -90,6 +95,11 @@ Collection readTellicoFile(const QString& path)
                     fail(QStringLiteral("the field %1 lacks its %2").arg(field, QLatin1String(attribute)));
             }
             collection.declared.insert(field, xml.attributes().value(QStringLiteral("title")).toString());
+        } else if (name == u"image") {
+            const QString id = xml.attributes().value(QStringLiteral("id")).toString();
+            if (!collection.imageFiles.contains(id))
+                fail(QStringLiteral("the image %1 is not in the zip").arg(id));
+            collection.images << id;
         } else if (name == u"entry") {
             Entry entry;
             while (xml.readNextStartElement()) {
@@ -142,6 +152,18 @@ int addFullBook(const TempCatalogue& catalogue)
     for (const char* topic : {"Magic realism", "Colombia"})
         catalogue.exec(QStringLiteral("insert into tblBookTopic (BookID, TopicID) values (?, ?)"),
                        {book, catalogue.addTopic(QLatin1String(topic))});
+    // A spine first, then the front cover: the cover is the one Tellico gets.
+    QImage image(40, 60, QImage::Format_RGB32);
+    for (const auto& [kind, colour] : {std::pair{BookPictures::Kind::Spine, Qt::blue},
+                                       std::pair{BookPictures::Kind::FrontCover, Qt::red}}) {
+        image.fill(colour);
+        QString reason;
+        const std::optional<BookPictures::Prepared> picture = BookPictures::prepareImage(image, &reason);
+        if (!picture)
+            qWarning() << reason;
+        else
+            BookPictures::add(*connection, book, *picture, kind);
+    }
     return book;
 }
 
@@ -157,6 +179,7 @@ private slots:
     void carriesEveryFieldToItsPlace();
     void anyTextStaysWellFormed_data();
     void anyTextStaysWellFormed();
+    void carriesTheFrontCover();
     void commandLineWritesIt();
 };
 
@@ -237,6 +260,29 @@ void TestTellicoFile::carriesEveryFieldToItsPlace()
     if (field == u"genre")
         written.sort();
     QCOMPARE(written, values);
+}
+
+// The book's front cover goes into the zip as Tellico keeps images: named in the entry, listed
+// in the collection, its bytes those of the original.
+void TestTellicoFile::carriesTheFrontCover()
+{
+    TempCatalogue catalogue;
+    const int book = addFullBook(catalogue);
+    const auto connection = catalogue.connect();
+    const std::vector<BookPictures::Picture> pictures = BookPictures::ofBook(*connection, book);
+    QCOMPARE(pictures.size(), size_t(2));
+    const BookPictures::Picture& cover = pictures[1];
+    QCOMPARE(cover.kind, BookPictures::Kind::FrontCover);
+    const QString path = QDir(catalogue.folder()).filePath(QStringLiteral("books.tc"));
+    QString error;
+    QVERIFY2(TellicoFile::write(*connection, path, &error), qPrintable(error));
+    const Collection collection = readTellicoFile(path);
+    QVERIFY2(collection.error.isEmpty(), qPrintable(collection.error));
+    const QString id = QStringLiteral("tomekeep-book%1-%2.png").arg(book).arg(cover.id);
+    QCOMPARE(collection.entries.value(0).values.value(QStringLiteral("cover")), QStringList{id});
+    QCOMPARE(collection.images, QStringList{id});
+    QCOMPARE(collection.imageFiles.keys(), QStringList{id});
+    QVERIFY(collection.imageFiles.value(id) == BookPictures::original(*connection, cover.id));
 }
 
 void TestTellicoFile::anyTextStaysWellFormed_data()

@@ -221,6 +221,9 @@ private slots:
     void everyPathIsUndoneAndRedoneRowForRow_data();
     void everyPathIsUndoneAndRedoneRowForRow();
     void descriptionsSayWhatChanged();
+    void everyKindOfRecordIsDescribed_data();
+    void everyKindOfRecordIsDescribed();
+    void undoRefusedWhenAnotherProgramChangedTheRows_data();
     void undoRefusedWhenAnotherProgramChangedTheRows();
     void deletedBookIsRestoredWithItsLinksAndPictures();
     void oldHistoryIsPruned();
@@ -315,12 +318,90 @@ void tst_history::descriptionsSayWhatChanged()
     QCOMPARE(raised.rows, 1);
 }
 
-void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
+void tst_history::everyKindOfRecordIsDescribed_data()
 {
+    QTest::addColumn<int>("write");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("author added") << 0 << "Added the author 'Charles Dickens'" << int(History::Kind::Author);
+    QTest::newRow("publisher renamed")
+        << 1 << "Changed the name of the publisher 'Folio'" << int(History::Kind::Publisher);
+    QTest::newRow("book lent") << 2 << "Lent 'Bleak House' to Ann" << int(History::Kind::Loan);
+    QTest::newRow("book returned") << 3 << "'Bleak House' was returned by Ann" << int(History::Kind::Loan);
+    QTest::newRow("picture added") << 4 << "Added a picture to 'Bleak House'" << int(History::Kind::Picture);
+    QTest::newRow("wish added") << 5 << "Added 'Sanditon' on the wish list" << int(History::Kind::Wish);
+    QTest::newRow("own field added") << 6 << "Added the book field 'Shelf'" << int(History::Kind::Field);
+    QTest::newRow("own field removed")
+        << 7 << "Removed the book field 'Shelf' with its values" << int(History::Kind::Field);
+    QTest::newRow("books imported") << 8 << "Imported 2 books" << int(History::Kind::Import);
+    QTest::newRow("many rows of a path without a name") << 9 << "Added 2 topics" << int(History::Kind::Topic);
+}
+
+void tst_history::everyKindOfRecordIsDescribed()
+{
+    QFETCH(int, write);
+    QFETCH(QString, description);
+    QFETCH(int, kind);
     TempCatalogue catalogue;
     const int book = catalogue.addBook("Bleak House", 450);
+    catalogue.addPublisher("Folo");
     auto connection = catalogue.connect();
-    connection->execute("update tblBook set BookPrice = 475 where BookID = ?", {book});
+    const qint64 ann = Loans::addBorrower(*connection, "Ann");
+    const QList<std::function<void()>> writes{
+        [&] { catalogue.addAuthor("Charles", "Dickens"); },
+        [&] {
+            connection->execute(
+                "update tblPublisher set PublisherName = 'Folio' where PublisherName = 'Folo'");
+        },
+        [&] { Loans::lend(*connection, book, ann, QDate(2026, 1, 2), {}); },
+        [&] {
+            Loans::lend(*connection, book, ann, QDate(2026, 1, 2), {});
+            Loans::giveBack(*connection, Loans::currentLoanOf(*connection, book)->id, QDate(2026, 1, 9));
+        },
+        [&] { BookPictures::add(*connection, book, samplePicture()); },
+        [&] {
+            WishList::Wish wish;
+            wish.title = "Sanditon";
+            WishList::save(*connection, wish);
+        },
+        [&] { OwnFields::add(*connection, "Shelf", BookFields::Kind::Text); },
+        [&] { OwnFields::remove(*connection, OwnFields::add(*connection, "Shelf", BookFields::Kind::Text)); },
+        [&] {
+            QString errors;
+            QTextStream stream(&errors);
+            QCOMPARE(CsvExchange::importCsv({booksFile(*connection), catalogue.path()}, stream), 0);
+        },
+        [&] {
+            connection->inTransaction([&] {
+                connection->execute("insert into tblTopic (TopicDescription) values ('Law')");
+                connection->execute("insert into tblTopic (TopicDescription) values ('London')");
+            });
+        },
+    };
+    writes[write]();
+    const History::Action action = *History::nextUndo(*connection);
+    QCOMPARE(action.description, description);
+    QCOMPARE(int(action.kind), kind);
+}
+
+void tst_history::undoRefusedWhenAnotherProgramChangedTheRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a save") << "update tblBook set BookPrice = 475 where BookDescription = 'Bleak House'";
+    QTest::newRow("a revaluation, recorded compactly") << QString();
+}
+
+void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
+{
+    QFETCH(QString, change);
+    TempCatalogue catalogue;
+    const int book = catalogue.addBook("Bleak House", 450);
+    catalogue.addBook("Emma", 10);
+    auto connection = catalogue.connect();
+    if (change.isEmpty())
+        CollectionFigures::applyIncrease(*connection, 5);
+    else
+        connection->execute(change);
     const qint64 done = History::nextUndo(*connection)->id;
     // Another program (a connection of its own) changes the book meanwhile.
     catalogue.exec("update tblBook set BookPrice = 480 where BookID = ?", {book});
@@ -328,8 +409,14 @@ void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
     const History::Check check = History::canUndo(*connection, done);
     QVERIFY(!check.possible);
     QCOMPARE(check.conflicts, QStringList{"'Bleak House' was changed since: price is now £480.00"});
-    QVERIFY_THROWS_EXCEPTION(DbError, History::undo(*connection, done));
+    try {
+        History::undo(*connection, done);
+        QFAIL("the undo was not refused");
+    } catch (const DbError& error) {
+        QVERIFY2(error.description.contains(check.conflicts.first()), qPrintable(error.description));
+    }
     QCOMPARE(TestSupport::dumpCatalogue(*connection), before);
+    QCOMPARE(History::action(*connection, done)->undoneBy, 0);
 }
 
 void tst_history::deletedBookIsRestoredWithItsLinksAndPictures()

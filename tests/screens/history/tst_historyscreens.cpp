@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "UndoMenu.h"
 #include "books/frmBookMaintenance.h"
+#include "catalogue/CatalogueGenerator.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "history/History.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -168,6 +170,15 @@ private slots:
         editEntry("mnuRedo")->trigger();
         QCOMPARE(count(QStringLiteral("select count(*) from tblBook")), 0);
         QCOMPARE(editEntry("mnuUndo")->text(), deleted);
+
+        // Closing the catalogue leaves nothing to undo, before the menu is even opened.
+        {
+            ModalAnswerer ok(MsgBox::Ok);
+            main().closeCatalogue();
+        }
+        QCOMPARE(main().menuEntry(QStringLiteral("mnuUndo"))->text(), QStringLiteral("Undo"));
+        QVERIFY(!main().menuEntry(QStringLiteral("mnuUndo"))->isEnabled());
+        QVERIFY(!main().menuEntry(QStringLiteral("mnuRedo"))->isEnabled());
     }
 
     void undoWorksAfterTheProgramStartsAgain()
@@ -329,6 +340,37 @@ private slots:
         QCOMPARE(title->toPlainText(), shown);
     }
 
+    void wishBeingTypedIsAskedAboutFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("wishes");
+        QTest::addColumn<int>("price"); // Bleak House's
+        QTest::newRow("save it first") << int(MsgBox::Yes) << 1 << 450;
+        QTest::newRow("drop it") << int(MsgBox::No) << 0 << 450;
+        QTest::newRow("go on editing") << int(MsgBox::Cancel) << 0 << 475;
+    }
+    void wishBeingTypedIsAskedAboutFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, wishes);
+        QFETCH(int, price);
+        openCatalogue();
+        catalogue().exec(QStringLiteral("update tblBook set BookPrice = 475 where BookID = ?"),
+                         {m_bleakHouse});
+        ChildWindow* wishList = main().showScreen(QStringLiteral("frmWishList"));
+        QVERIFY(wishList);
+        auto* title = w<QLineEdit>(wishList, "txtWishTitle");
+        QTest::keyClicks(title, QStringLiteral("Sanditon"));
+
+        ModalAnswerer answerer(answer);
+        editEntry("mnuUndo")->trigger();
+        QCOMPARE(answerer.count(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from tblWish")), wishes);
+        QCOMPARE(count(QStringLiteral("select BookPrice from tblBook where BookID = ?"), {m_bleakHouse}),
+                 price);
+        QCOMPARE(title->text(), answer == MsgBox::No ? QString() : QStringLiteral("Sanditon"));
+    }
+
     void refusedUndoSaysWhyAndChangesNothing()
     {
         openCatalogue();
@@ -458,6 +500,14 @@ private slots:
         const int row = history->model()->rowOf(history->model()->action(list->currentIndex().row()).id);
         QVERIFY(history->model()->action(row).undoneBy != 0);
         QVERIFY(w<QPushButton>(history, "cmdRedo")->isEnabled());
+        QVERIFY(!restore->isEnabled());
+        // The undo itself, newest, offers Redo alone: the book goes again.
+        list->setCurrentIndex(history->model()->index(0, 0));
+        QCOMPARE(history->model()->action(0).kind, History::Kind::Undo);
+        QVERIFY(!w<QPushButton>(history, "cmdUndo")->isEnabled());
+        w<QPushButton>(history, "cmdRedo")->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from tblBook where BookID = ?"), {m_middlemarch}), 0);
+        QCOMPARE(w<QPlainTextEdit>(books, "txtDescription")->toPlainText(), QStringLiteral("Bleak House"));
     }
 
     void longHistoryIsReadAsTheListScrolls()
@@ -484,6 +534,30 @@ private slots:
         QCOMPARE(model->rowCount(), changes + 1);
         for (int row = 1; row < model->rowCount(); ++row)
             QVERIFY(model->action(row - 1).id > model->action(row).id);
+    }
+
+    void revaluationDetailsListOnlyTheFirstBooks()
+    {
+        m_fixture = std::make_unique<MainWindowFixture>();
+        {
+            const std::unique_ptr<Connection> connection = catalogue().connect();
+            CatalogueGenerator::Size size;
+            size.books = 2000;
+            CatalogueGenerator::generate(*connection, size);
+            History::revalue(*connection, 1.05, QStringLiteral("Raise Prices"),
+                             QStringLiteral("Raised all prices by 5%: %1"));
+        }
+        frmHistory* history = openHistory();
+        QVERIFY(history);
+        QCOMPARE(history->model()->action(0).kind, History::Kind::Revaluation);
+        // The first books, then a line that says there are more: never a row for every book.
+        auto* details = w<QTreeWidget>(history, "lstDetails");
+        QVERIFY(details->topLevelItemCount() > 1);
+        QVERIFY(details->topLevelItemCount() < 1000);
+        QVERIFY(details->topLevelItem(details->topLevelItemCount() - 1)
+                    ->text(0)
+                    .contains(QStringLiteral("more")));
+        QVERIFY(w<QPushButton>(history, "cmdUndo")->isEnabled());
     }
 
     void f1OnTheWindowOpensItsHelp()

@@ -1,0 +1,103 @@
+// The history of changes: a revaluation Apply and its undo beside the same Apply on the catalogue
+// without its history, and a book's add, save and delete as the store records them.
+#include "BenchSupport.h"
+
+#include "catalogue/CollectionFigures.h"
+#include "history/History.h"
+#include "history/HistoryTables.h"
+#include "store/Connection.h"
+#include "store/CurrentCatalogue.h"
+#include "store/Recordset.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Every price raised by 5 % and lowered back, so each run starts from the same prices.
+double plainApply(Connection& catalogue)
+{
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        best = std::min(best, Bench::bestOf(1, [&] {
+                            catalogue.execute(
+                                QStringLiteral("Update tblBook set bookPrice = round(bookprice * ?, 4)"),
+                                {1.05});
+                        }));
+        catalogue.execute(QStringLiteral("Update tblBook set bookPrice = round(bookprice / ?, 4)"), {1.05});
+    }
+    return best;
+}
+
+qint64 lastBook(const Connection& catalogue)
+{
+    QSqlQuery last = catalogue.select(QStringLiteral("select max(BookID) from tblBook"));
+    last.next();
+    return last.value(0).toLongLong();
+}
+
+void benchHistory(const Bench::Context& context, Bench::Report& report)
+{
+    const int n = context.books;
+    const bool atTarget = n == 100000;
+    // Without the history: the same catalogue with its recording triggers and tables gone.
+    double without = 0;
+    {
+        Connection plain(
+            CurrentCatalogue::connectionStringFor(context.freshCopy(QStringLiteral("nohistory"))));
+        plain.open();
+        plain.inTransaction([&] {
+            HistoryTables::dropTriggers(plain);
+            plain.execute(QStringLiteral("drop table tblHistoryRow"));
+            plain.execute(QStringLiteral("drop table tblHistoryAction"));
+        });
+        plain.close();
+        plain.open(Connection::Older::LeaveAsIs);
+        without = plainApply(plain);
+    }
+    report.add(QStringLiteral("Apply +5 % without the history"), n, without, -1, -1);
+
+    Connection catalogue(CurrentCatalogue::connectionStringFor(context.freshCopy(QStringLiteral("history"))));
+    catalogue.open();
+    double apply = 1e300;
+    double undo = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        apply = std::min(apply, Bench::bestOf(1, [&] { CollectionFigures::applyIncrease(catalogue, 5); }));
+        const qint64 done = History::nextUndo(catalogue)->id;
+        undo = std::min(undo, Bench::bestOf(1, [&] { History::undo(catalogue, done); }));
+    }
+    report.add(QStringLiteral("Apply +5 % with the history (goal: 1.5 x without)"), n, apply, without,
+               atTarget ? without * 1.5 : -1);
+    report.add(QStringLiteral("undo of the Apply (goal: 1.5 x Apply without)"), n, undo, without,
+               atTarget ? without * 1.5 : -1);
+
+    // A book added, saved and deleted as the book screen's data control writes them.
+    double add = 1e300;
+    double save = 1e300;
+    double remove = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        add = std::min(add, Bench::bestOf(1, [&] {
+                           catalogue.execute(
+                               QStringLiteral("insert into tblBook (BookDescription, BookPublisherId,"
+                                              " BookPrice) values ('Bench book', 1, 12.5)"));
+                       }));
+        const qint64 book = lastBook(catalogue);
+        Recordset row;
+        row.open(QStringLiteral("select * from tblBook where BookID = %1").arg(book), catalogue);
+        row.setValue(QStringLiteral("BookPrice"), 13.75 + run);
+        save = std::min(save, Bench::bestOf(1, [&] { row.update(); }));
+        row.close();
+        remove =
+            std::min(remove, Bench::bestOf(1, [&] {
+                         catalogue.execute(QStringLiteral("delete from tblBook where BookID = ?"), {book});
+                     }));
+    }
+    report.add(QStringLiteral("history: add a book"), n, add, -1, atTarget ? 20 : -1);
+    report.add(QStringLiteral("history: save a book"), n, save, -1, atTarget ? 20 : -1);
+    report.add(QStringLiteral("history: delete a book"), n, remove, -1, atTarget ? 20 : -1);
+    const History::Size size = History::sizeOf(catalogue);
+    report.addMeasure(QStringLiteral("history kept after these"), n, size.bytes / 1e6, QStringLiteral("MB"));
+}
+
+const Bench::Registrar registrar("history", benchHistory);
+
+} // namespace

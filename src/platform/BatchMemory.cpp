@@ -19,4 +19,11 @@ void keepFreedMemory()
 #endif
 }
 
+void handBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace BatchMemory

@@ -39,6 +39,7 @@ const QList<TableWords>& tableWords()
         {"tblWish", Kind::Wish, "wish", "wishes", "WishTitle"},
         {"tblBookField", Kind::Field, "book field", "book fields", "FieldCaption"},
         {"tblCatalogueControl", Kind::Owner, "owner's details", "owner's details", {}},
+        {"tblDismissedDuplicate", Kind::Book, "pair of books told apart", "pairs of books told apart", {}},
     };
     return words;
 }

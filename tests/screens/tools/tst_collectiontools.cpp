@@ -148,7 +148,7 @@ void TestCollectionTools::statisticsFigures()
                             text(&stats, "txtAverageCost"),  text(&stats, "txtExpensive"),
                             text(&stats, "txtCheapest"),     text(&stats, "txtOldest")};
     QCOMPARE(shown, figures);
-    // After the spec's figures, the history's size: each book added was one action.
+    // After the six figures, the history's size: each book added was one action.
     const QString history = text(&stats, "txtHistorySize");
     if (bookPrices.isEmpty())
         QCOMPARE(history, QStringLiteral("None kept"));

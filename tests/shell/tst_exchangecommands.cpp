@@ -502,6 +502,8 @@ void TestExchangeCommands::importPutsToReadBooksIntoTheWishList()
         ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
             auto* wishes = dialog->findChild<QCheckBox*>(QStringLiteral("chkWishList"));
             offered = wishes && !wishes->isHidden() && wishes->isChecked();
+            // No duplicate: nothing to choose for.
+            QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("cmdFillChosen"))->isEnabled());
             click(dialog, "cmdImport");
         }));
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();

@@ -85,10 +85,12 @@ const QJsonObject& imageIn(const NetChange& change)
 
 qint64 bookOf(const NetChange& change)
 {
-    return qint64(imageIn(change)
-                      .value(change.table == QLatin1String("tblLoan") ? QLatin1String("LoanBookID")
-                                                                      : QLatin1String("BookID"))
-                      .toDouble());
+    // The book a row concerned before the change: a loan of a deleted book loses its link.
+    const QJsonObject& image = change.existedBefore ? change.before : change.after;
+    return image
+        .value(change.table == QLatin1String("tblLoan") ? QLatin1String("LoanBookID")
+                                                        : QLatin1String("BookID"))
+        .toInteger();
 }
 
 // "Changed the price of 'Bleak House' from £450.00 to £475.00"; several fields are named

@@ -301,18 +301,18 @@ qint64 undo(Connection& catalogue, qint64 actionId)
         // Rows come back in the reverse of the order they changed; a book's links may come back
         // before the book, so the keys are checked when the transaction ends.
         catalogue.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        const QList<Table> tables = HistoryTables::recorded(catalogue);
+        QList<Table> tables = HistoryTables::recorded(catalogue);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
             if (it->compact) {
                 PriceHistory::turn(catalogue, it->id, undoId, conflictsNamed);
                 continue;
             }
-            // A field added since the action started may have changed the tables' shape.
-            const std::optional<Table> table = HistoryTables::recordedTable(catalogue, it->table);
-            if (table)
+            if (const Table* table = HistoryRows::find(tables, it->table))
                 putBack(catalogue, *table, *it);
+            // A book field put back or taken away changes tblBook's columns.
+            if (it->table == QLatin1String("tblBookField"))
+                tables = HistoryTables::recorded(catalogue);
         }
-        Q_UNUSED(tables);
         putCountersBack(catalogue, countersOf(catalogue, actionId), rows);
         catalogue.execute(QStringLiteral("UPDATE tblHistoryAction SET ActionUndoneBy = ? WHERE ActionID = ?"),
                           {undoId, actionId});

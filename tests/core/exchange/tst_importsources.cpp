@@ -99,6 +99,7 @@ private slots:
     void importsOtherProgramsFiles();
     void keepsCalibresLongHtmlCommentWhole();
     void takesLibraryThingsPublisherFromItsPublicationLine();
+    void keepsTheAuthorsAsWritten();
     void commandLineImportsEachSourceWithoutHelp_data();
     void commandLineImportsEachSourceWithoutHelp();
 
@@ -915,6 +916,22 @@ void TestImportSources::takesLibraryThingsPublisherFromItsPublicationLine()
     plan = BookImport::plan(*connection, source, mapping);
     QCOMPARE(plan.rows[0].book.publisher, QStringLiteral("Harper"));
     QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
+}
+
+// Each row keeps its authors' cells as the file writes them, for the preview beside the names
+// made of them: Goodreads' "Author l-f" and its additional authors.
+void TestImportSources::keepsTheAuthorsAsWritten()
+{
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readFile(sourceFile("goodreads_library_export.csv"), &source, &error),
+             qPrintable(error));
+    TempCatalogue catalogue;
+    const BookImport::Plan plan =
+        BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
+    QCOMPARE(plan.rows[0].authorsAsWritten, QStringLiteral("Kawaguchi, Toshikazu; Geoffrey Trousselot"));
+    QCOMPARE(plan.rows[1].authorsAsWritten, QStringLiteral("Brom, Brom"));
+    QCOMPARE(BookCsv::authorsText(plan.rows[1].book.authors), QStringLiteral("Brom"));
 }
 
 void TestImportSources::commandLineImportsEachSourceWithoutHelp_data()

@@ -171,7 +171,10 @@ const QList<WritePath>& writePaths()
         {"lookup accepted",
          [](Connection& c) {
              LookupMatch::Proposal proposal;
-             proposal.authors << LookupMatch::Author{QStringLiteral("Wilkie"), QStringLiteral("Collins"), 0};
+             LookupMatch::Author author;
+             author.name.forenames = QStringLiteral("Wilkie");
+             author.name.surname = QStringLiteral("Collins");
+             proposal.authors << author;
              proposal.publisher = {QStringLiteral("Chapman"), QStringLiteral("London"), 0};
              proposal.topics << LookupMatch::Topic{QStringLiteral("Mystery"), 0};
              LookupMatch::apply(c, proposal, firstBook(c));
@@ -334,7 +337,10 @@ void tst_history::everyKindOfRecordIsDescribed_data()
     QTest::newRow("own field removed")
         << 7 << "Removed the book field 'Shelf' with its values" << int(History::Kind::Field);
     QTest::newRow("books imported") << 8 << "Imported 2 books" << int(History::Kind::Import);
-    QTest::newRow("many rows of a path without a name") << 9 << "Added 2 topics" << int(History::Kind::Topic);
+    QTest::newRow("book deleted while lent")
+        << 9 << "Deleted 'Bleak House' with 1 picture" << int(History::Kind::Book);
+    QTest::newRow("many rows of a path without a name")
+        << 10 << "Added 2 topics" << int(History::Kind::Topic);
 }
 
 void tst_history::everyKindOfRecordIsDescribed()
@@ -370,6 +376,11 @@ void tst_history::everyKindOfRecordIsDescribed()
             QString errors;
             QTextStream stream(&errors);
             QCOMPARE(CsvExchange::importCsv({booksFile(*connection), catalogue.path()}, stream), 0);
+        },
+        [&] {
+            BookPictures::add(*connection, book, samplePicture());
+            Loans::lend(*connection, book, ann, QDate(2026, 1, 2), {});
+            connection->execute("delete from tblBook where BookID = ?", {book});
         },
         [&] {
             connection->inTransaction([&] {

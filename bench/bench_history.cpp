@@ -3,13 +3,17 @@
 #include "BenchSupport.h"
 
 #include "catalogue/CollectionFigures.h"
+#include "exchange/CsvExchange.h"
 #include "history/History.h"
 #include "history/HistoryTables.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Recordset.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTextStream>
 
 namespace {
 
@@ -94,6 +98,22 @@ void benchHistory(const Bench::Context& context, Bench::Report& report)
     report.add(QStringLiteral("history: add a book"), n, add, -1, atTarget ? 20 : -1);
     report.add(QStringLiteral("history: save a book"), n, save, -1, atTarget ? 20 : -1);
     report.add(QStringLiteral("history: delete a book"), n, remove, -1, atTarget ? 20 : -1);
+    // An import of 1,000 books (from the command line), then its undo: every row checked and put back.
+    const QString csv = QDir(context.workDir).filePath(QStringLiteral("history-import.csv"));
+    {
+        QFile file(csv);
+        file.open(QIODevice::WriteOnly);
+        file.write("Title,Author,Price\n");
+        for (int i = 0; i < 1000; ++i)
+            file.write(
+                QStringLiteral("Imported book %1,Author %2,%3\n").arg(i).arg(i % 97).arg(i % 50).toUtf8());
+    }
+    QString errors;
+    QTextStream stream(&errors);
+    CsvExchange::importCsv({csv, catalogue.databasePath()}, stream);
+    const qint64 imported = History::nextUndo(catalogue)->id;
+    const double undoImport = Bench::bestOf(1, [&] { History::undo(catalogue, imported); });
+    report.add(QStringLiteral("undo of an import of 1,000 books"), n, undoImport, -1, -1);
     const History::Size size = History::sizeOf(catalogue);
     report.addMeasure(QStringLiteral("history kept after these"), n, size.bytes / 1e6, QStringLiteral("MB"));
 }

@@ -9,5 +9,8 @@
 namespace BatchMemory {
 
 void keepFreedMemory();
+// Hands what is kept back to the system, when the work that reused it is over and other work
+// (joining the parts of a PDF) follows.
+void handBackFreedMemory();
 
 } // namespace BatchMemory

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using TestSupport::TempCatalogue;
@@ -22,13 +24,16 @@ struct Run
 };
 
 // `program`, or the tomekeep program next to this test.
-Run runProgram(const QStringList& arguments, const QString& steps, QString program = {})
+Run runProgram(const QStringList& arguments, const QString& steps, QString program = {},
+               const QMap<QString, QString>& alsoSet = {})
 {
     if (program.isEmpty())
         program = QCoreApplication::applicationDirPath() + QStringLiteral("/tomekeep");
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOMEKEEP_TEST_STEPS"), steps);
+    for (auto variable = alsoSet.begin(); variable != alsoSet.end(); ++variable)
+        environment.insert(variable.key(), variable.value());
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run run;
@@ -58,6 +63,8 @@ private slots:
     void catalogueOnCommandLineIsChecked_data();
     void catalogueOnCommandLineIsChecked();
     void readOnlyCatalogueOpensWithANotice();
+    void killedDeleteLeavesTheBookAndItsHistoryAsTheyWere_data();
+    void killedDeleteLeavesTheBookAndItsHistoryAsTheyWere();
 };
 
 void tst_program::exitsCleanlyAfterEveryFlow_data()
@@ -105,6 +112,43 @@ void tst_program::exitsCleanlyAfterEveryFlow()
              closesCatalogue);
     QVERIFY2(!run.messages.contains(QStringLiteral("Please open Tomekeep database first!")),
              qPrintable(run.messages));
+}
+
+void tst_program::killedDeleteLeavesTheBookAndItsHistoryAsTheyWere_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("killed once the delete and its history are written") << true;
+    QTest::newRow("not killed") << false;
+}
+
+// The book screen's Delete, and the program killed before its transaction commits: the book
+// and the history's record of its deletion are both there or both not.
+void tst_program::killedDeleteLeavesTheBookAndItsHistoryAsTheyWere()
+{
+    QFETCH(bool, killed);
+    const TempCatalogue catalogue(TempCatalogue::Demo);
+    const int books = catalogue.scalar("select count(*) from tblBook").toInt();
+    // Settings of its own, in which the book screen deletes without asking first.
+    QTemporaryDir settings;
+    QVERIFY(QDir(settings.path()).mkpath(QStringLiteral("Tomekeep")));
+    QFile conf(settings.filePath(QStringLiteral("Tomekeep/Tomekeep.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[frmBookMaintenance]\nDeletePrompt=N\n");
+    conf.close();
+    QMap<QString, QString> environment{{"XDG_CONFIG_HOME", settings.path()}};
+    if (killed)
+        environment.insert("TOMEKEEP_TEST_KILL_BEFORE_COMMIT", "1");
+    const Run run = runProgram(
+        {catalogue.path()}, QStringLiteral("mnuBooks,frmBookMaintenance/cmdDelete,mnuExit"), {}, environment);
+    QCOMPARE(run.exitCode, killed ? 86 : 0);
+    QCOMPARE(catalogue.scalar("select count(*) from tblBook").toInt(), killed ? books : books - 1);
+    const int deletions = catalogue
+                              .scalar("select count(*) from tblHistoryRow where RowTable = 'tblBook'"
+                                      " and RowAfter is null")
+                              .toInt();
+    QCOMPARE(deletions, killed ? 0 : 1);
+    QCOMPARE(catalogue.scalar("select count(*) from tblHistoryAction where ActionOpen = 1").toInt(), 0);
+    QCOMPARE(catalogue.scalar("pragma integrity_check").toString(), QStringLiteral("ok"));
 }
 
 void tst_program::catalogueOnCommandLineIsChecked_data()

@@ -182,6 +182,7 @@ private slots:
 
     void answeringNoChangesNothing();
     void compactsAndReopens();
+    void prunesTheOldHistoryAndSaysSo();
     void anyOtherWindowStops_data();
     void anyOtherWindowStops();
     void staleBackupIsReplaced();
@@ -273,6 +274,22 @@ void TestCompaction::answeringNoChangesNothing()
     QCOMPARE(CurrentCatalogue::instance().sharedConnection(), shared);
     QVERIFY(m_main->screen(QStringLiteral("frmBookMaintenance")));
     QCOMPARE(BookScreen::loads, 1);
+}
+
+// The history older than a year goes at the compaction, and its message says how much went.
+void TestCompaction::prunesTheOldHistoryAndSaysSo()
+{
+    m_catalogue->exec(QStringLiteral("update tblBook set BookNotes = 'old' where BookID = 1"));
+    m_catalogue->exec(QStringLiteral("update tblBook set BookNotes = 'older' where BookID = 2"));
+    m_catalogue->exec(QStringLiteral("update tblHistoryAction set ActionWhen = '2020-01-01T00:00:00.000Z'"));
+    m_catalogue->exec(QStringLiteral("update tblBook set BookNotes = 'new' where BookID = 3"));
+
+    Answers answers;
+    runFromMenu();
+    QCOMPARE(answers.texts().value(1),
+             QStringLiteral("Database Successfully re-organised\r\n") + path() +
+                 QStringLiteral("\r\n\r\nThe history older than a year was removed: 2 actions."));
+    QCOMPARE(m_catalogue->scalar(QStringLiteral("select count(*) from tblHistoryAction")).toInt(), 1);
 }
 
 void TestCompaction::compactsAndReopens()

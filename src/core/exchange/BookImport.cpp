@@ -802,17 +802,18 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
     else if (book.title.size() > maxTitleLength)
         read.refuse(QStringLiteral("the title is longer than %1 characters").arg(maxTitleLength));
     const ImportSources::Origin origin = conventions.origin;
-    book.authors = ImportSources::authorsOf(origin, read.text(BookCsv::Authors));
-    QStringList authorCells{read.text(BookCsv::Authors)};
+    row.authorsAsWritten = read.text(BookCsv::Authors);
+    book.authors = ImportSources::authorsOf(origin, row.authorsAsWritten);
     for (const int column : conventions.moreAuthors) {
-        authorCells << read.textAt(column);
-        for (const BookCsv::Author& author : ImportSources::authorsOf(origin, read.textAt(column))) {
+        const QString more = read.textAt(column);
+        if (more.isEmpty())
+            continue;
+        row.authorsAsWritten += (row.authorsAsWritten.isEmpty() ? QString() : QStringLiteral("; ")) + more;
+        for (const BookCsv::Author& author : ImportSources::authorsOf(origin, more)) {
             if (!book.authors.contains(author))
                 book.authors << author;
         }
     }
-    authorCells.removeAll(QString());
-    row.authorsAsWritten = authorCells.join(QStringLiteral("; "));
     for (const BookCsv::Author& author : std::as_const(book.authors)) {
         if (author.surname.isEmpty())
             read.refuse(QStringLiteral("the author '%1' has no surname").arg(author.firstName));
@@ -1037,9 +1038,13 @@ public:
     }
 
 private:
+    // The authors' words in any order: a wish linked to its author names them "Jane Austen",
+    // the file "Austen, Jane".
     static QString keyOf(const QString& title, const QString& authors)
     {
-        return comparableTitle(title) + u'\x1f' + DuplicateBooks::comparableName(authors);
+        QStringList words = DuplicateBooks::comparableName(authors).split(u' ');
+        words.sort();
+        return comparableTitle(title) + u'\x1f' + words.join(u' ');
     }
 
     Connection& m_catalogue;

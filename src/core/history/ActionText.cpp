@@ -39,6 +39,7 @@ const QList<TableWords>& tableWords()
         {"tblWish", Kind::Wish, "wish", "wishes", "WishTitle"},
         {"tblBookField", Kind::Field, "book field", "book fields", "FieldCaption"},
         {"tblCatalogueControl", Kind::Owner, "owner's details", "owner's details", {}},
+        {"tblDismissedDuplicate", Kind::Book, "pair of books told apart", "pairs of books told apart", {}},
     };
     return words;
 }
@@ -64,13 +65,6 @@ QString joinedAnd(const QStringList& parts)
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
 }
 
-QString bookTitle(const Connection& catalogue, qint64 bookId)
-{
-    QSqlQuery found =
-        catalogue.select(QStringLiteral("SELECT BookDescription FROM tblBook WHERE BookID = ?"), {bookId});
-    return found.next() ? quoted(found.value(0).toString()) : QStringLiteral("book %1").arg(bookId);
-}
-
 QString authorName(const QJsonObject& image)
 {
     return (image.value(QLatin1String("AuthorFirstName")).toString() + u' ' +
@@ -85,10 +79,12 @@ const QJsonObject& imageIn(const NetChange& change)
 
 qint64 bookOf(const NetChange& change)
 {
-    return qint64(imageIn(change)
-                      .value(change.table == QLatin1String("tblLoan") ? QLatin1String("LoanBookID")
-                                                                      : QLatin1String("BookID"))
-                      .toDouble());
+    // The book a row concerned before the change: a loan of a deleted book loses its link.
+    const QJsonObject& image = change.existedBefore ? change.before : change.after;
+    return image
+        .value(change.table == QLatin1String("tblLoan") ? QLatin1String("LoanBookID")
+                                                        : QLatin1String("BookID"))
+        .toInteger();
 }
 
 // "Changed the price of 'Bleak House' from £450.00 to £475.00"; several fields are named
@@ -189,12 +185,43 @@ Named oneLink(const Connection& catalogue, const NetChange& change)
             ? rowName(catalogue, otherTable,
                       QJsonDocument::fromJson(other.value(0).toString().toUtf8()).object())
             : QStringLiteral("the %1").arg(author ? QStringLiteral("author") : QStringLiteral("topic"));
-    const QString title = bookTitle(catalogue, book);
+    const QString title = History::quotedTitle(catalogue, book);
     if (change.existsAfter)
         return {Kind::Link, QStringLiteral("Link %1 to %2").arg(otherName, title),
                 QStringLiteral("Linked %1 to %2").arg(otherName, title), book};
     return {Kind::Link, QStringLiteral("Unlink %1 from %2").arg(otherName, title),
             QStringLiteral("Unlinked %1 from %2").arg(otherName, title), book};
+}
+
+QString borrowerName(const Connection& catalogue, const QJsonObject& loan)
+{
+    QSqlQuery found =
+        catalogue.select(QStringLiteral("SELECT BorrowerName FROM tblBorrower WHERE BorrowerID = ?"),
+                         {loan.value(QLatin1String("LoanBorrowerID")).toInteger()});
+    return found.next() ? found.value(0).toString()
+                        : loan.value(QLatin1String("LoanBorrowerName")).toString();
+}
+
+// "Lent 'Bleak House' to Ann Smith", "Returned 'Bleak House'".
+Named oneLoan(const Connection& catalogue, const NetChange& change)
+{
+    const QJsonObject& loan = imageIn(change);
+    const qint64 book = bookOf(change);
+    const QString title = book > 0 ? History::quotedTitle(catalogue, book)
+                                   : quoted(loan.value(QLatin1String("LoanBookTitle")).toString());
+    const QString borrower = borrowerName(catalogue, loan);
+    if (!change.existedBefore)
+        return {Kind::Loan, QStringLiteral("Lend %1").arg(title),
+                QStringLiteral("Lent %1 to %2").arg(title, borrower), book};
+    if (!change.existsAfter)
+        return {Kind::Loan, QStringLiteral("Delete the Loan of %1").arg(title),
+                QStringLiteral("Deleted the loan of %1 to %2").arg(title, borrower), book};
+    const QLatin1String returned("LoanReturned");
+    if (change.before.value(returned).isNull() && !change.after.value(returned).isNull())
+        return {Kind::Loan, QStringLiteral("Return %1").arg(title),
+                QStringLiteral("%1 was returned by %2").arg(title, borrower), book};
+    return {Kind::Loan, QStringLiteral("Change the Loan of %1").arg(title),
+            QStringLiteral("Changed the loan of %1 to %2").arg(title, borrower), book};
 }
 
 Named oneRecord(const Connection& catalogue, const NetChange& change)
@@ -204,7 +231,7 @@ Named oneRecord(const Connection& catalogue, const NetChange& change)
     const QString named = rowName(catalogue, change.table, imageIn(change));
     const qint64 book = bookOf(change);
     if (change.table == QLatin1String("tblBookPicture")) {
-        const QString title = bookTitle(catalogue, book);
+        const QString title = History::quotedTitle(catalogue, book);
         if (!change.existedBefore)
             return {kind, QStringLiteral("Add a picture to %1").arg(title),
                     QStringLiteral("Added a picture to %1").arg(title), book};
@@ -214,6 +241,8 @@ Named oneRecord(const Connection& catalogue, const NetChange& change)
         return {kind, QStringLiteral("Change a picture of %1").arg(title),
                 QStringLiteral("Changed a picture of %1").arg(title), book};
     }
+    if (change.table == QLatin1String("tblLoan"))
+        return oneLoan(catalogue, change);
     if (!change.existedBefore)
         return {kind, QStringLiteral("Add %1").arg(named), QStringLiteral("Added %1").arg(named), book};
     if (!change.existsAfter)

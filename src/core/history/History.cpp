@@ -4,6 +4,7 @@
 #include "HistoryRows.h"
 #include "HistoryTables.h"
 #include "PriceHistory.h"
+#include "Recording.h"
 
 #include "store/Connection.h"
 #include "store/Money.h"
@@ -95,14 +96,6 @@ Action actionFrom(const QSqlQuery& query)
 QString utcText(const QDateTime& when)
 {
     return when.toUTC().toString(Qt::ISODateWithMs);
-}
-
-// The books' prices as one JSON array of [BookID, price] pairs.
-QString pricesNow(const Connection& catalogue)
-{
-    QSqlQuery prices = catalogue.select(
-        QStringLiteral("SELECT json_group_array(json_array(BookID, BookPrice)) FROM tblBook"));
-    return prices.next() ? prices.value(0).toString() : QStringLiteral("[]");
 }
 
 } // namespace
@@ -218,7 +211,6 @@ QList<FieldChange> details(const Connection& catalogue, qint64 actionId, int lim
 
 namespace Recording {
 
-// Opens an action of the transaction under way (or names the one its triggers opened).
 void open(Connection& catalogue, Kind kind, const QString& name, const QString& description, qint64 bookId,
           bool keepsRows, qint64 undoes)
 {

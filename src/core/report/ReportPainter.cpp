@@ -1,5 +1,7 @@
 #include "ReportPainter.h"
 
+#include "BatchMemory.h"
+
 #include "FileWriter.h"
 #include "PdfMerge.h"
 #include "TextMetrics.h"
@@ -499,6 +501,8 @@ public:
         if (m_pagesGiven == 0)
             add({Page{1, {}}}, {}); // a document has a page, as a layout always has
         stopThreads();
+        // The painters' buffers are done with: the join's memory comes on top of what is left.
+        BatchMemory::handBackFreedMemory();
         const auto fail = [&](const QString& why) {
             *error = why;
             m_file.discard();

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Schema.h"
+#include "history/History.h"
 #include "history/HistoryTables.h"
 
 #include <QSqlQuery>
@@ -243,6 +244,9 @@ int booksWithValue(const Connection& catalogue, const Definition& definition)
 void remove(Connection& catalogue, const Definition& definition)
 {
     catalogue.inTransaction([&] {
+        History::name(catalogue, History::Kind::Field,
+                      QStringLiteral("Remove the Book Field '%1'").arg(definition.caption),
+                      QStringLiteral("Removed the book field '%1' with its values").arg(definition.caption));
         // The values are emptied first, so that the history keeps them and an undo brings the
         // field back with them.
         catalogue.execute(

@@ -219,6 +219,13 @@ void RowReader::SharedTexts::insert(std::string_view text, size_t hash, const QS
     places[i] = quint32(entries.size());
 }
 
+namespace {
+
+// The distinct texts a column's table holds at most before it starts again.
+constexpr size_t textsSharedAtMost = 65536;
+
+} // namespace
+
 QVariant RowReader::sharedText(SharedTexts& shared, sqlite3_value* cell)
 {
     // Checked from this many rows on: by then a column that repeats has shown it.
@@ -236,6 +243,13 @@ QVariant RowReader::sharedText(SharedTexts& shared, sqlite3_value* cell)
         shared = SharedTexts{};
         shared.active = false;
         return text;
+    }
+    if (shared.entries.size() >= textsSharedAtMost) {
+        // Many different texts that repeat (a title on each of its book's labels): shared a
+        // stretch of rows at a time, so what a long read holds stays bounded.
+        const int rows = shared.rows;
+        shared = SharedTexts{};
+        shared.rows = rows;
     }
     shared.insert(key, hash, text);
     return text;

@@ -43,7 +43,7 @@ public:
 
     QVariant value(int column) const;
     // Like value(), but a column that keeps repeating its texts (conditions, covers, names)
-    // holds each of them once, shared by the rows.
+    // holds each of them once, shared by the rows (of very many, the last few tens of thousands).
     QVariant sharedValue(int column);
     bool isNull(int column) const;
     qlonglong integer(int column) const;

@@ -46,8 +46,9 @@ public:
     {
         std::optional<DbError> failure;
         try {
+            // At the usual cache size: a stream reads its rows once, in order, so a large cache
+            // would only hold pages it does not read again (64 MB of a long report's memory).
             const PooledConnection connection(pool, connectionString);
-            connection->useLargeCache(); // the usual size again when the read ends
             const Interruptible interruptible(*this, connection->handle());
             read(*connection, *this);
             handOver(std::chrono::steady_clock::now());

@@ -37,7 +37,6 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
-protected:
     // After an undo: the screen shows the catalogue's rows as they are now.
     void catalogueChanged(qint64 bookId) override;
 

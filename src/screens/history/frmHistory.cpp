@@ -204,12 +204,8 @@ void frmHistory::showBook(std::optional<qint64> bookId)
 
 void frmHistory::showOnlySelectedBook()
 {
-    const std::optional<qint64> action = selectedAction();
-    if (!action)
-        return;
-    const History::Action& shown = m_model->action(m_model->rowOf(*action));
-    if (shown.bookId > 0)
-        showBook(shown.bookId);
+    if (const History::Action* shown = selectedAction(); shown && shown->bookId > 0)
+        showBook(shown->bookId);
 }
 
 QString frmHistory::titleOf(qint64 bookId) const
@@ -241,7 +237,8 @@ void frmHistory::applyFilter()
 
 void frmHistory::catalogueChanged(qint64)
 {
-    const std::optional<qint64> selected = selectedAction();
+    const History::Action* shown = selectedAction();
+    const std::optional<qint64> selected = shown ? std::optional<qint64>(shown->id) : std::nullopt;
     try {
         m_model->reload();
     } catch (const DbError& error) {
@@ -271,12 +268,10 @@ void frmHistory::followNewActions()
     catalogueChanged(0);
 }
 
-std::optional<qint64> frmHistory::selectedAction() const
+const History::Action* frmHistory::selectedAction() const
 {
     const QModelIndex current = m_lstActions->currentIndex();
-    if (!current.isValid())
-        return std::nullopt;
-    return m_model->action(current.row()).id;
+    return current.isValid() ? &m_model->action(current.row()) : nullptr;
 }
 
 void frmHistory::select(std::optional<qint64> actionId)
@@ -292,8 +287,8 @@ void frmHistory::select(std::optional<qint64> actionId)
 void frmHistory::showSelected()
 {
     m_lstDetails->clear();
-    if (const std::optional<qint64> action = selectedAction())
-        showDetails(*action);
+    if (const History::Action* shown = selectedAction())
+        showDetails(shown->id);
     updateButtons();
 }
 
@@ -318,8 +313,7 @@ void frmHistory::showDetails(qint64 actionId)
 
 void frmHistory::updateButtons()
 {
-    const std::optional<qint64> action = selectedAction();
-    const History::Action* shown = action ? &m_model->action(m_model->rowOf(*action)) : nullptr;
+    const History::Action* shown = selectedAction();
     m_cmdThisBook->setEnabled(shown && shown->bookId > 0 && m_book != shown->bookId);
     m_cmdUndo->setText(QStringLiteral("&Undo"));
     m_cmdUndo->setEnabled(false);

@@ -5,6 +5,9 @@
 #include <optional>
 
 class HistoryListModel;
+namespace History {
+struct Action;
+}
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -32,8 +35,6 @@ public:
     void showBook(std::optional<qint64> bookId);
     std::optional<qint64> shownBook() const { return m_book; }
     HistoryListModel* model() const { return m_model; }
-    // Reads the list again when an action was done since it was read.
-    void followNewActions();
 
 protected:
     // After an undo: the list read again, the same action selected.
@@ -42,11 +43,14 @@ protected:
     void activate() override;
 
 private:
+    // Reads the list again when an action was done since it was read.
+    void followNewActions();
     void createControls();
     void layOutControls();
     // The list read again for the filters as set.
     void applyFilter();
-    std::optional<qint64> selectedAction() const;
+    // The action of the list's current row, null when none.
+    const History::Action* selectedAction() const;
     void select(std::optional<qint64> actionId);
     void showSelected();
     void showDetails(qint64 actionId);

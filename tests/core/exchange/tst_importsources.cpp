@@ -6,6 +6,7 @@
 #include "catalogue/Isbn.h"
 #include "exchange/BookCsv.h"
 #include "exchange/BookImport.h"
+#include "exchange/CatalogueCsv.h"
 #include "exchange/CellValues.h"
 #include "exchange/Csv.h"
 #include "exchange/CsvExchange.h"
@@ -98,6 +99,7 @@ private slots:
     void importsOtherProgramsFiles();
     void keepsCalibresLongHtmlCommentWhole();
     void takesLibraryThingsPublisherFromItsPublicationLine();
+    void keepsTheAuthorsAsWritten();
     void commandLineImportsEachSourceWithoutHelp_data();
     void commandLineImportsEachSourceWithoutHelp();
 
@@ -916,6 +918,22 @@ void TestImportSources::takesLibraryThingsPublisherFromItsPublicationLine()
     QCOMPARE(plan.rows[1].book.publisher, QStringLiteral("Editorial Sudamericana"));
 }
 
+// Each row keeps its authors' cells as the file writes them, for the preview beside the names
+// made of them: Goodreads' "Author l-f" and its additional authors.
+void TestImportSources::keepsTheAuthorsAsWritten()
+{
+    BookImport::Source source;
+    QString error;
+    QVERIFY2(BookImport::readFile(sourceFile("goodreads_library_export.csv"), &source, &error),
+             qPrintable(error));
+    TempCatalogue catalogue;
+    const BookImport::Plan plan =
+        BookImport::plan(*catalogue.connect(), source, BookImport::guessMapping(source.header));
+    QCOMPARE(plan.rows[0].authorsAsWritten, QStringLiteral("Kawaguchi, Toshikazu; Geoffrey Trousselot"));
+    QCOMPARE(plan.rows[1].authorsAsWritten, QStringLiteral("Brom, Brom"));
+    QCOMPARE(BookCsv::authorsText(plan.rows[1].book.authors), QStringLiteral("Brom"));
+}
+
 void TestImportSources::commandLineImportsEachSourceWithoutHelp_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -1297,6 +1315,12 @@ void TestImportSources::wantedBooksGoIntoTheWishList()
         QCOMPARE(listed,
                  (QStringList{"Middlemarch|Eliot, George|", "The BFG|Dahl, Roald; Blake, Quentin|Cape"}));
 
+        // A wish linked to its author is the same wish.
+        const int eliot = catalogue.addAuthor(QStringLiteral("George"), QStringLiteral("Eliot"));
+        catalogue.exec(
+            QStringLiteral("update tblWish set WishAuthors = null, WishAuthorID = ? where WishTitle = "
+                           "'Middlemarch'"),
+            {eliot});
         result = import(true);
         QCOMPARE(result.wishesAdded, 0);
         QCOMPARE(result.wishesListed, 2);
@@ -1360,6 +1384,18 @@ void TestImportSources::findsLikelyDuplicatesInTheCatalogue()
 
     catalogue.exec(QStringLiteral("delete from tblBook where BookID = ?"), {ringsAgain});
     QCOMPARE(DuplicateBooks::dismissedCount(*connection), 0);
+
+    // A catalogue opened read-only before the table came has none: it lists its pairs, has
+    // dismissed none, and its whole-catalogue export leaves the table's file out.
+    catalogue.exec(QStringLiteral("drop table tblDismissedDuplicate"));
+    const auto older = catalogue.connect();
+    QVERIFY(pairsMatch(DuplicateBooks::likelyPairs(*older), expected));
+    QCOMPARE(DuplicateBooks::dismissedCount(*older), 0);
+    const QString folder = QDir(catalogue.folder()).filePath(QStringLiteral("csv"));
+    QString error;
+    QVERIFY2(CatalogueCsv::exportTo(*older, folder, &error), qPrintable(error));
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("tblDismissedDuplicate.csv"))));
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("tblBook.csv"))));
 }
 
 // An import, its books written, a duplicate's book filled in and a wish listed, is one action of

@@ -171,7 +171,10 @@ const QList<WritePath>& writePaths()
         {"lookup accepted",
          [](Connection& c) {
              LookupMatch::Proposal proposal;
-             proposal.authors << LookupMatch::Author{QStringLiteral("Wilkie"), QStringLiteral("Collins"), 0};
+             LookupMatch::Author author;
+             author.name.forenames = QStringLiteral("Wilkie");
+             author.name.surname = QStringLiteral("Collins");
+             proposal.authors << author;
              proposal.publisher = {QStringLiteral("Chapman"), QStringLiteral("London"), 0};
              proposal.topics << LookupMatch::Topic{QStringLiteral("Mystery"), 0};
              LookupMatch::apply(c, proposal, firstBook(c));
@@ -221,6 +224,8 @@ private slots:
     void everyPathIsUndoneAndRedoneRowForRow_data();
     void everyPathIsUndoneAndRedoneRowForRow();
     void descriptionsSayWhatChanged();
+    void everyKindOfRecordIsDescribed_data();
+    void everyKindOfRecordIsDescribed();
     void undoRefusedWhenAnotherProgramChangedTheRows_data();
     void undoRefusedWhenAnotherProgramChangedTheRows();
     void deletedBookIsRestoredWithItsLinksAndPictures();
@@ -314,6 +319,80 @@ void tst_history::descriptionsSayWhatChanged()
     QCOMPARE(raised.name, QStringLiteral("Raise All Prices by 5%"));
     // Compactly: one row for every price, not a copy of each book.
     QCOMPARE(raised.rows, 1);
+}
+
+void tst_history::everyKindOfRecordIsDescribed_data()
+{
+    QTest::addColumn<int>("write");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("author added") << 0 << "Added the author 'Charles Dickens'" << int(History::Kind::Author);
+    QTest::newRow("publisher renamed")
+        << 1 << "Changed the name of the publisher 'Folio'" << int(History::Kind::Publisher);
+    QTest::newRow("book lent") << 2 << "Lent 'Bleak House' to Ann" << int(History::Kind::Loan);
+    QTest::newRow("book returned") << 3 << "'Bleak House' was returned by Ann" << int(History::Kind::Loan);
+    QTest::newRow("picture added") << 4 << "Added a picture to 'Bleak House'" << int(History::Kind::Picture);
+    QTest::newRow("wish added") << 5 << "Added 'Sanditon' on the wish list" << int(History::Kind::Wish);
+    QTest::newRow("own field added") << 6 << "Added the book field 'Shelf'" << int(History::Kind::Field);
+    QTest::newRow("own field removed")
+        << 7 << "Removed the book field 'Shelf' with its values" << int(History::Kind::Field);
+    QTest::newRow("books imported") << 8 << "Imported 2 books" << int(History::Kind::Import);
+    QTest::newRow("book deleted while lent")
+        << 9 << "Deleted 'Bleak House' with 1 picture" << int(History::Kind::Book);
+    QTest::newRow("many rows of a path without a name")
+        << 10 << "Added 2 topics" << int(History::Kind::Topic);
+}
+
+void tst_history::everyKindOfRecordIsDescribed()
+{
+    QFETCH(int, write);
+    QFETCH(QString, description);
+    QFETCH(int, kind);
+    TempCatalogue catalogue;
+    const int book = catalogue.addBook("Bleak House", 450);
+    catalogue.addPublisher("Folo");
+    auto connection = catalogue.connect();
+    const qint64 ann = Loans::addBorrower(*connection, "Ann");
+    const QList<std::function<void()>> writes{
+        [&] { catalogue.addAuthor("Charles", "Dickens"); },
+        [&] {
+            connection->execute(
+                "update tblPublisher set PublisherName = 'Folio' where PublisherName = 'Folo'");
+        },
+        [&] { Loans::lend(*connection, book, ann, QDate(2026, 1, 2), {}); },
+        [&] {
+            Loans::lend(*connection, book, ann, QDate(2026, 1, 2), {});
+            Loans::giveBack(*connection, Loans::currentLoanOf(*connection, book)->id, QDate(2026, 1, 9));
+        },
+        [&] { BookPictures::add(*connection, book, samplePicture()); },
+        [&] {
+            WishList::Wish wish;
+            wish.title = "Sanditon";
+            WishList::save(*connection, wish);
+        },
+        [&] { OwnFields::add(*connection, "Shelf", BookFields::Kind::Text); },
+        [&] { OwnFields::remove(*connection, OwnFields::add(*connection, "Shelf", BookFields::Kind::Text)); },
+        [&] {
+            QString errors;
+            QTextStream stream(&errors);
+            QCOMPARE(CsvExchange::importCsv({booksFile(*connection), catalogue.path()}, stream), 0);
+        },
+        [&] {
+            BookPictures::add(*connection, book, samplePicture());
+            Loans::lend(*connection, book, ann, QDate(2026, 1, 2), {});
+            connection->execute("delete from tblBook where BookID = ?", {book});
+        },
+        [&] {
+            connection->inTransaction([&] {
+                connection->execute("insert into tblTopic (TopicDescription) values ('Law')");
+                connection->execute("insert into tblTopic (TopicDescription) values ('London')");
+            });
+        },
+    };
+    writes[write]();
+    const History::Action action = *History::nextUndo(*connection);
+    QCOMPARE(action.description, description);
+    QCOMPARE(int(action.kind), kind);
 }
 
 void tst_history::undoRefusedWhenAnotherProgramChangedTheRows_data()

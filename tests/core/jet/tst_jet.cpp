@@ -401,6 +401,10 @@ private slots:
                      .toInt(),
                  summary.books);
         QVERIFY(summary.notes.isEmpty());
+        // The new catalogue's history begins with the conversion, and holds no copy of its rows.
+        QCOMPARE(scalar("select group_concat(ActionKind) from tblHistoryAction").toString(),
+                 QStringLiteral("conversion"));
+        QCOMPARE(scalar("select count(*) from tblHistoryRow").toInt(), 0);
         const bool jet3 = version == int(Jet::Version::Jet3);
         QCOMPARE(int(summary.version), version);
         QCOMPARE(scalar("select BookDescription from tblBook where BookID = 1").toString(),

@@ -23,6 +23,7 @@ private slots:
     void repeatedTextsAreHeldOnce();
     void sharedTextsReadBackExactly_data();
     void sharedTextsReadBackExactly();
+    void moreDistinctTextsThanATableHoldsStillShareTheirRepeats();
     void aStepThatFailsIsAnErrorNotTheEnd();
     void aRecordsetWhoseReadFailsStaysClosed();
 };
@@ -150,6 +151,30 @@ void tst_RowReader::sharedTextsReadBackExactly()
     // Equal texts are one text.
     for (size_t i = size_t(texts.size()); i < read.size(); ++i)
         QCOMPARE(read[i].constData(), read[i - size_t(texts.size())].constData());
+}
+
+// Titles on each of their book's labels: more distinct texts than a column's table holds, each
+// repeated on the rows that follow it. Every value reads back, and repeats stay one text.
+void tst_RowReader::moreDistinctTextsThanATableHoldsStillShareTheirRepeats()
+{
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    constexpr int texts = 70000;
+    RowReader reader(
+        *connection,
+        QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1)"
+                       " select 'Title ' || (i / 3) from n")
+            .arg(texts * 3 - 1));
+    QString previous;
+    int row = 0;
+    for (; reader.next(); ++row) {
+        const QString text = reader.sharedValue(0).toString();
+        QCOMPARE(text, QStringLiteral("Title %1").arg(row / 3));
+        if (row % 3 != 0)
+            QCOMPARE(text.constData(), previous.constData());
+        previous = text;
+    }
+    QCOMPARE(row, texts * 3);
 }
 
 void tst_RowReader::aStepThatFailsIsAnErrorNotTheEnd()

@@ -4,6 +4,7 @@
 #include "HistoryRows.h"
 #include "HistoryTables.h"
 #include "PriceHistory.h"
+#include "Recording.h"
 
 #include "store/Connection.h"
 #include "store/Money.h"
@@ -210,7 +211,6 @@ QList<FieldChange> details(const Connection& catalogue, qint64 actionId, int lim
 
 namespace Recording {
 
-// Opens an action of the transaction under way (or names the one its triggers opened).
 void open(Connection& catalogue, Kind kind, const QString& name, const QString& description, qint64 bookId,
           bool keepsRows, qint64 undoes)
 {

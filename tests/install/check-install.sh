@@ -72,12 +72,16 @@ if command -v gio >/dev/null; then
         echo "any SQLite file is taken for a catalogue" >&2
         exit 1
     fi
-    # The file manager's Open: the installed desktop entry is the type's default program.
-    gio mime "$type" | grep -q "^Default application for .*: $app.desktop" || {
+    # The file manager's Open: the installed desktop entry is the type's default program. The
+    # answer is read whole before it is searched: grep -q leaving early would end gio with a
+    # broken pipe, which pipefail counts as a failure.
+    opener="$(gio mime "$type")"
+    grep -q "^Default application for .*: $app.desktop" <<<"$opener" || {
         echo "no program opens $type" >&2
         exit 1
     }
 fi
 
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/tomekeep" --version | grep -q "^Tomekeep "
+version="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/tomekeep" --version)"
+grep -q "^Tomekeep " <<<"$version"
 echo "installed tree checked in $prefix"

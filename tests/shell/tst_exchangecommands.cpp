@@ -11,12 +11,14 @@
 #include "window/ChildWindow.h"
 #include "window/MessageBox.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -502,6 +504,8 @@ void TestExchangeCommands::importPutsToReadBooksIntoTheWishList()
         ModalAnswerer answers(answering(file, [&](QDialog* dialog) {
             auto* wishes = dialog->findChild<QCheckBox*>(QStringLiteral("chkWishList"));
             offered = wishes && !wishes->isHidden() && wishes->isChecked();
+            // No duplicate: nothing to choose for.
+            QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("cmdFillChosen"))->isEnabled());
             click(dialog, "cmdImport");
         }));
         fixture.main->menuEntry(QStringLiteral("mnuImportBooksCsv"))->trigger();
@@ -586,6 +590,17 @@ void TestExchangeCommands::findDuplicatesShowsPairsSideBySide()
     window = open();
     QCOMPARE(listed(window).size(), 1);
     QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblDismissedDuplicate")).toInt(), 1);
+
+    // Edit > Undo takes the dismissal back, and the open window lists the pair again.
+    emit fixture.main->menu(QStringLiteral("mnuMaintain"))->aboutToShow();
+    QAction* undo = fixture.main->menuEntry(QStringLiteral("mnuUndo"));
+    QVERIFY(undo && undo->text().contains(QStringLiteral("Not Duplicates")));
+    {
+        ModalAnswerer answers(answering(QString()));
+        undo->trigger();
+    }
+    QCOMPARE(listed(window).size(), 2);
+    QCOMPARE(catalogue.scalar(QStringLiteral("select count(*) from tblDismissedDuplicate")).toInt(), 0);
 }
 
 // File > Export > Books for Goodreads or LibraryThing writes Goodreads' own CSV of every book.

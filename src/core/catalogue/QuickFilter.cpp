@@ -1,11 +1,23 @@
 #include "QuickFilter.h"
 
+#include "Isbn.h"
 #include "ScreenStatements.h"
 #include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/RowReader.h"
 
 namespace QuickFilter {
+namespace {
+
+// A whole ISBN finds its book whichever of its two forms the book keeps.
+QString matchFor(const QString& typed)
+{
+    return BookSearchIndex::matchExpression(typed, [](const QString& word) {
+        return Isbn::isValid(word) ? Isbn::storedForms(word) : QStringList{word};
+    });
+}
+
+} // namespace
 
 std::unique_ptr<Connection> openForSearch(const QString& connectionString)
 {
@@ -18,7 +30,7 @@ std::unique_ptr<Connection> openForSearch(const QString& connectionString)
 Found find(const Connection& connection, const QString& typed, int limit)
 {
     Found found;
-    const QString match = BookSearchIndex::matchExpression(typed);
+    const QString match = matchFor(typed);
     if (match.isEmpty())
         return found;
     {
@@ -40,7 +52,7 @@ Found find(const Connection& connection, const QString& typed, int limit)
 std::unordered_set<qint64> bookIds(const Connection& connection, const QString& typed)
 {
     std::unordered_set<qint64> ids;
-    const QString match = BookSearchIndex::matchExpression(typed);
+    const QString match = matchFor(typed);
     if (match.isEmpty())
         return ids;
     RowReader rows(connection, ScreenStatements::quickFilterBookIds, {match});

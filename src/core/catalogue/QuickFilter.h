@@ -9,7 +9,8 @@
 class Connection;
 
 // The books whose words begin with every word a user typed (title, authors, publisher,
-// topics, notes), found through the catalogue's word index (BookSearchIndex).
+// topics, notes), found through the catalogue's word index (BookSearchIndex). A whole ISBN
+// finds its book in either form, ten digits or thirteen, with hyphens or without.
 namespace QuickFilter {
 
 struct Book

@@ -39,6 +39,7 @@ const QList<TableWords>& tableWords()
         {"tblWish", Kind::Wish, "wish", "wishes", "WishTitle"},
         {"tblBookField", Kind::Field, "book field", "book fields", "FieldCaption"},
         {"tblCatalogueControl", Kind::Owner, "owner's details", "owner's details", {}},
+        {"tblDismissedDuplicate", Kind::Book, "pair of books told apart", "pairs of books told apart", {}},
     };
     return words;
 }
@@ -62,13 +63,6 @@ QString joinedAnd(const QStringList& parts)
     if (parts.size() <= 1)
         return parts.join(QString());
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
-}
-
-QString bookTitle(const Connection& catalogue, qint64 bookId)
-{
-    QSqlQuery found =
-        catalogue.select(QStringLiteral("SELECT BookDescription FROM tblBook WHERE BookID = ?"), {bookId});
-    return found.next() ? quoted(found.value(0).toString()) : QStringLiteral("book %1").arg(bookId);
 }
 
 QString authorName(const QJsonObject& image)
@@ -191,7 +185,7 @@ Named oneLink(const Connection& catalogue, const NetChange& change)
             ? rowName(catalogue, otherTable,
                       QJsonDocument::fromJson(other.value(0).toString().toUtf8()).object())
             : QStringLiteral("the %1").arg(author ? QStringLiteral("author") : QStringLiteral("topic"));
-    const QString title = bookTitle(catalogue, book);
+    const QString title = History::quotedTitle(catalogue, book);
     if (change.existsAfter)
         return {Kind::Link, QStringLiteral("Link %1 to %2").arg(otherName, title),
                 QStringLiteral("Linked %1 to %2").arg(otherName, title), book};
@@ -213,8 +207,8 @@ Named oneLoan(const Connection& catalogue, const NetChange& change)
 {
     const QJsonObject& loan = imageIn(change);
     const qint64 book = bookOf(change);
-    const QString title =
-        book > 0 ? bookTitle(catalogue, book) : quoted(loan.value(QLatin1String("LoanBookTitle")).toString());
+    const QString title = book > 0 ? History::quotedTitle(catalogue, book)
+                                   : quoted(loan.value(QLatin1String("LoanBookTitle")).toString());
     const QString borrower = borrowerName(catalogue, loan);
     if (!change.existedBefore)
         return {Kind::Loan, QStringLiteral("Lend %1").arg(title),
@@ -237,7 +231,7 @@ Named oneRecord(const Connection& catalogue, const NetChange& change)
     const QString named = rowName(catalogue, change.table, imageIn(change));
     const qint64 book = bookOf(change);
     if (change.table == QLatin1String("tblBookPicture")) {
-        const QString title = bookTitle(catalogue, book);
+        const QString title = History::quotedTitle(catalogue, book);
         if (!change.existedBefore)
             return {kind, QStringLiteral("Add a picture to %1").arg(title),
                     QStringLiteral("Added a picture to %1").arg(title), book};

@@ -16,17 +16,6 @@ QJsonObject parsed(const QVariant& text)
     return QJsonDocument::fromJson(text.toString().toUtf8()).object();
 }
 
-QString keyCondition(const HistoryTables::Table& table, const QJsonObject& image, QVariantList& values)
-{
-    QStringList tests;
-    for (const QString& column : table.key) {
-        const HistoryTables::Column* described = table.column(column);
-        tests << QStringLiteral("\"%1\" = ?").arg(column);
-        values << (described ? storeValue(*described, image.value(column)) : image.value(column).toVariant());
-    }
-    return tests.join(QStringLiteral(" AND "));
-}
-
 } // namespace
 
 const HistoryTables::Table* find(const QList<HistoryTables::Table>& tables, const QString& name)
@@ -94,6 +83,17 @@ QList<NetChange> netChanges(const QList<Row>& rows, const QList<HistoryTables::T
         }
     }
     return changes;
+}
+
+QString keyCondition(const HistoryTables::Table& table, const QJsonObject& image, QVariantList& values)
+{
+    QStringList tests;
+    for (const QString& column : table.key) {
+        const HistoryTables::Column* described = table.column(column);
+        tests << QStringLiteral("\"%1\" = ?").arg(column);
+        values << (described ? storeValue(*described, image.value(column)) : image.value(column).toVariant());
+    }
+    return tests.join(QStringLiteral(" AND "));
 }
 
 QVariant storeValue(const HistoryTables::Column& column, const QJsonValue& value)

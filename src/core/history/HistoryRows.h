@@ -43,6 +43,8 @@ QList<NetChange> netChanges(const QList<Row>& rows, const QList<HistoryTables::T
 QString keyOf(const HistoryTables::Table& table, const QJsonObject& image);
 // The value of an image's field as the store takes it for `column` (a picture from its hex).
 QVariant storeValue(const HistoryTables::Column& column, const QJsonValue& value);
+// The SQL condition finding the row `image` names by `table`'s key, its values appended to `values`.
+QString keyCondition(const HistoryTables::Table& table, const QJsonObject& image, QVariantList& values);
 // The row of `table` that `image` names, as it is now (short image); none when it is gone.
 std::optional<QJsonObject> currentImage(const Connection& catalogue, const HistoryTables::Table& table,
                                         const QJsonObject& image);

@@ -318,8 +318,7 @@ void follow(Connection& catalogue)
     if (present == sortedWanted || !QFileInfo(catalogue.databasePath()).isWritable())
         return;
     atomically(catalogue, [&] {
-        for (const QString& name : triggerNames(catalogue))
-            catalogue.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+        dropTriggers(catalogue);
         for (const QString& statement : std::as_const(wanted))
             catalogue.execute(statement);
     });

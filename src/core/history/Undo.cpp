@@ -5,6 +5,7 @@
 #include "HistoryRows.h"
 #include "HistoryTables.h"
 #include "PriceHistory.h"
+#include "Recording.h"
 
 #include "store/Connection.h"
 #include "store/OwnFields.h"
@@ -14,12 +15,6 @@
 #include <QSqlQuery>
 
 namespace History {
-namespace Recording {
-void open(Connection& catalogue, Kind kind, const QString& name, const QString& description, qint64 bookId,
-          bool keepsRows, qint64 undoes);
-qint64 openAction(const Connection& catalogue);
-} // namespace Recording
-
 namespace {
 
 using HistoryRows::NetChange;
@@ -104,18 +99,6 @@ QStringList conflictsOf(const Connection& catalogue, const QList<Row>& rows, con
     return conflicts;
 }
 
-QString whereKey(const Table& table, const QJsonObject& image, QVariantList& values)
-{
-    QStringList tests;
-    for (const QString& column : table.key) {
-        const HistoryTables::Column* described = table.column(column);
-        tests << QStringLiteral("\"%1\" = ?").arg(column);
-        values << (described ? HistoryRows::storeValue(*described, image.value(column))
-                             : image.value(column).toVariant());
-    }
-    return tests.join(QStringLiteral(" AND "));
-}
-
 // The image's fields the table still has, as the store takes them; a rowid key too.
 std::pair<QStringList, QVariantList> fieldsOf(const Table& table, const QJsonObject& image)
 {
@@ -164,7 +147,7 @@ void putBack(Connection& catalogue, const Table& table, const Row& row)
                     QStringLiteral("UPDATE tblBook SET \"%1\" = NULL WHERE \"%1\" IS NOT NULL").arg(column));
         }
         QVariantList values;
-        const QString where = whereKey(table, row.after, values);
+        const QString where = HistoryRows::keyCondition(table, row.after, values);
         catalogue.execute(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(table.name, where), values);
         if (ownField) {
             const QString column = fieldDefinition(row.after).column;
@@ -196,7 +179,7 @@ void putBack(Connection& catalogue, const Table& table, const Row& row)
     for (const QString& column : columns)
         sets << column + QStringLiteral(" = ?");
     QVariantList bound = values;
-    const QString where = whereKey(table, row.after, bound);
+    const QString where = HistoryRows::keyCondition(table, row.after, bound);
     catalogue.execute(QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3")
                           .arg(table.name, sets.join(QStringLiteral(", ")), where),
                       bound);

@@ -211,13 +211,25 @@ bool isTrigger(const QString& statement)
     return statement.startsWith(QLatin1String("CREATE TRIGGER trgBookSearch_"));
 }
 
-QString matchExpression(const QString& typed)
+QString matchExpression(const QString& typed, const WordForms& formsOf)
 {
     QStringList terms;
+    bool alternatives = false;
     QString word;
+    const auto prefixTerm = [](const QString& form) { return u'"' + form + QStringLiteral("\"*"); };
     const auto endWord = [&] {
-        if (!word.isEmpty())
-            terms << u'"' + word + QStringLiteral("\"*");
+        if (word.isEmpty())
+            return;
+        const QStringList forms = formsOf ? formsOf(word) : QStringList{};
+        if (forms.size() > 1) {
+            QStringList either;
+            for (const QString& form : forms)
+                either << prefixTerm(form);
+            terms << u'(' + either.join(QStringLiteral(" OR ")) + u')';
+            alternatives = true;
+        } else {
+            terms << prefixTerm(forms.isEmpty() ? word : forms.constFirst());
+        }
         word.clear();
     };
     for (qsizetype i = 0; i < typed.size(); ++i) {
@@ -233,7 +245,8 @@ QString matchExpression(const QString& typed)
             endWord();
     }
     endWord();
-    return terms.join(u' ');
+    // The index's query language joins words by a blank, but a group in brackets only by AND.
+    return terms.join(alternatives ? QStringLiteral(" AND ") : QStringLiteral(" "));
 }
 
 } // namespace BookSearchIndex

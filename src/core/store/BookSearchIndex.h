@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Connection;
 
 // The word index behind the quick filter: one row per book (SQLite FTS5, table
@@ -43,9 +45,13 @@ void restore(Connection& connection, const QStringList& triggers);
 // filled at the first search.
 bool isTrigger(const QString& statement);
 
+// The forms in which the index may hold a word a user typed (an ISBN kept in its other
+// form); one of them must begin a word of the book's.
+using WordForms = std::function<QStringList(const QString& word)>;
+
 // The index's query for what a user typed: every word (letters and digits, as the index
-// splits them; digits joined by hyphens, as in an ISBN, are one) must begin a word of the
-// book's; empty when nothing was typed.
-QString matchExpression(const QString& typed);
+// splits them; digits joined by hyphens, as in an ISBN, are one), or one of its forms, must
+// begin a word of the book's; empty when nothing was typed.
+QString matchExpression(const QString& typed, const WordForms& formsOf = {});
 
 } // namespace BookSearchIndex

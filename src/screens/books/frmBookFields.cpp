@@ -78,8 +78,10 @@ void frmBookFields::createControls()
 
     connect(m_list, &QListWidget::currentRowChanged, this, &frmBookFields::selectionChanged);
     connect(m_kind, &QComboBox::currentIndexChanged, this, [this] {
-        m_choices->setEnabled(BookFields::Kind(m_kind->currentData().toInt()) == BookFields::Kind::Choice);
+        m_choices->setEnabled(shownKind() == BookFields::Kind::Choice);
+        m_cmdRename->setEnabled(renameKeepsShownKind());
     });
+    connect(m_name, &QLineEdit::textChanged, this, &frmBookFields::followTypedName);
     connect(m_cmdAdd, &QPushButton::clicked, this, &frmBookFields::addClicked);
     connect(m_cmdRename, &QPushButton::clicked, this, &frmBookFields::renameClicked);
     connect(m_cmdUp, &QPushButton::clicked, this, [this] { moveClicked(-1); });
@@ -152,7 +154,6 @@ void frmBookFields::selectionChanged()
 {
     const OwnFields::Definition* field = selected();
     const int row = m_list->currentRow();
-    m_cmdRename->setEnabled(field);
     m_cmdRemove->setEnabled(field);
     m_cmdUp->setEnabled(field && row > 0);
     m_cmdDown->setEnabled(field && row + 1 < m_fields.size());
@@ -161,6 +162,33 @@ void frmBookFields::selectionChanged()
         m_kind->setCurrentIndex(m_kind->findData(int(field->kind)));
         m_choices->setText(field->choices.join(QStringLiteral("; ")));
     }
+    followTypedName();
+}
+
+void frmBookFields::followTypedName()
+{
+    // A field's values are kept in the form of its kind, so the kind is chosen once, when the
+    // field is added: the box is free only for a name that is not the chosen field's.
+    const OwnFields::Definition* field = selected();
+    const bool newField =
+        !field || m_name->text().trimmed().compare(field->caption, Qt::CaseInsensitive) != 0;
+    if (!newField)
+        m_kind->setCurrentIndex(m_kind->findData(int(field->kind)));
+    m_kind->setEnabled(newField);
+    m_kind->setToolTip(newField ? QStringLiteral("The kind of the field to add")
+                                : QStringLiteral("A field's kind is chosen when it is added"));
+    m_cmdRename->setEnabled(renameKeepsShownKind());
+}
+
+BookFields::Kind frmBookFields::shownKind() const
+{
+    return BookFields::Kind(m_kind->currentData().toInt());
+}
+
+bool frmBookFields::renameKeepsShownKind() const
+{
+    const OwnFields::Definition* field = selected();
+    return field && field->kind == shownKind();
 }
 
 const OwnFields::Definition* frmBookFields::selected() const
@@ -210,7 +238,7 @@ bool frmBookFields::change(const std::function<void(Connection&)>& work)
 void frmBookFields::addClicked()
 {
     const QString caption = m_name->text().trimmed();
-    const auto kind = BookFields::Kind(m_kind->currentData().toInt());
+    const BookFields::Kind kind = shownKind();
     QString problem;
     OwnFields::Definition added;
     const bool done = change([&](Connection& catalogue) {

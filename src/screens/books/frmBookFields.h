@@ -37,6 +37,11 @@ private:
     void layOut();
     void showFields(qint64 selected = 0);
     void selectionChanged();
+    // The kind box and Rename as the typed name asks: a new field's kind, or the chosen one's.
+    void followTypedName();
+    BookFields::Kind shownKind() const;
+    // Rename keeps a field's kind: offered only while the kind shown is the chosen field's.
+    bool renameKeepsShownKind() const;
     // The selected field, none when nothing is selected.
     const OwnFields::Definition* selected() const;
     QStringList typedChoices() const;

@@ -161,7 +161,10 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     });
     auto* every = new QLabel(QStringLiteral("&Every duplicate:"), this);
     every->setBuddy(m_everyDuplicate);
-    auto* choices = new QHBoxLayout;
+    // Offered only while there are duplicates to choose for.
+    m_duplicateChoices = new QWidget(this);
+    auto* choices = new QHBoxLayout(m_duplicateChoices);
+    choices->setContentsMargins(0, 0, 0, 0);
     choices->addWidget(new QLabel(QStringLiteral("For the chosen rows:"), this));
     choices->addWidget(skip);
     choices->addWidget(anyway);
@@ -209,7 +212,7 @@ dlgImportBooks::dlgImportBooks(const Connection& catalogue, BookImport::Source s
     layout->addWidget(
         new QLabel(QStringLiteral("Rows that cannot be stored, and books in the catalogue already:"), this));
     layout->addWidget(m_problems, 2);
-    layout->addLayout(choices);
+    layout->addWidget(m_duplicateChoices);
     layout->addWidget(m_summary);
     layout->addLayout(buttons);
     resize(1000, 720);
@@ -381,6 +384,7 @@ void dlgImportBooks::showChoices()
         same = choice;
     }
     m_everyDuplicate->setCurrentIndex(same && !differ ? m_everyDuplicate->findData(*same) : 0);
+    m_duplicateChoices->setEnabled(same.has_value());
     m_problems->resizeColumnToContents(ChoiceColumn);
 }
 

@@ -61,6 +61,7 @@ private:
     QTableWidget* m_preview = nullptr;
     QTableWidget* m_problems = nullptr;
     QLabel* m_summary = nullptr;
+    QWidget* m_duplicateChoices = nullptr;
     QComboBox* m_everyDuplicate = nullptr;
     QCheckBox* m_wishList = nullptr;
     QPushButton* m_import = nullptr;

@@ -8,8 +8,6 @@
 #include "tools/SharedCatalogue.h"
 #include "window/ButtonColours.h"
 #include "window/Help.h"
-#include "window/ScreenEvents.h"
-#include "window/ScreenHost.h"
 #include "window/WaitCursor.h"
 
 #include <QHBoxLayout>
@@ -115,9 +113,6 @@ frmFindDuplicates::frmFindDuplicates(QWidget* parent)
     connect(m_cmdRefresh, &QPushButton::clicked, this, &frmFindDuplicates::findPairs);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmFindDuplicates::close);
 
-    // An undo may bring a dismissed pair back, or a book of a pair.
-    if (ScreenHost* host = ScreenHost::instance())
-        connect(&host->events(), &ScreenEvents::historyApplied, this, &frmFindDuplicates::findPairs);
     findPairs();
 }
 

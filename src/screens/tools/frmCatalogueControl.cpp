@@ -1,6 +1,7 @@
 #include "frmCatalogueControl.h"
 
 #include "catalogue/ScreenStatements.h"
+#include "record/RecordScreen.h"
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "window/ButtonColours.h"
@@ -192,13 +193,24 @@ void frmCatalogueControl::showEvent(QShowEvent* event)
     }
 }
 
+bool frmCatalogueControl::settleEdit()
+{
+    if (!isEdited())
+        return true;
+    switch (RecordKit::askSaveBeforeChange(this)) {
+    case MsgBox::Yes:
+        updateClicked();
+        return !isEdited();
+    case MsgBox::No:
+        loadDetails();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void frmCatalogueControl::catalogueChanged(qint64)
 {
-    // Details being typed are the user's: Update writes them, over what the undo put back.
-    for (const QLineEdit* box : m_boxes) {
-        if (box->isModified())
-            return;
-    }
     loadDetails();
 }
 
@@ -221,6 +233,7 @@ void frmCatalogueControl::loadDetails()
             const QVariant value = found ? rows.value(column) : QVariant();
             showWhole(m_boxes[column], value.isNull() ? QStringLiteral(" ") : value.toString());
         }
+        m_shownTexts = boxTexts();
     } catch (const DbError& error) {
         MsgBox::show(this, error.description, MsgBox::Ok, MsgBox::Exclamation,
                      QStringLiteral("Catalogue Control"));
@@ -247,6 +260,8 @@ void frmCatalogueControl::updateClicked()
                      QStringLiteral("Catalogue Control"));
         return;
     }
+    // Stored: what the boxes show is the catalogue's again.
+    m_shownTexts = boxTexts();
     if (ScreenHost* main = ScreenHost::instance())
         main->showCatalogueName(m_boxes[Name]->text());
     MsgBox::show(this, QStringLiteral("Catalogue Control details Sucessfully updated"), MsgBox::Ok,

@@ -25,17 +25,21 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-protected:
-    // After an undo: the owner's details as they are now, unless the user is changing them.
+    // Details being typed are updated or put back as the user says before an undo; after it the
+    // screen shows the owner's details as they are now.
+    bool settleEdit() override;
     void catalogueChanged(qint64 bookId) override;
 
 private:
     void buildLayout();
     void setTabOrder();
     void loadDetails();
+    // A box was typed into since the details were shown or stored.
+    bool isEdited() const { return boxTexts() != m_shownTexts; }
     void storeDetails(const QStringList& values);
     QStringList boxTexts() const;
 
+    QStringList m_shownTexts;        // the boxes' texts as last shown or stored
     std::vector<QLineEdit*> m_boxes; // one per column, in column order
     QPushButton* m_cmdUpdate = nullptr;
     QPushButton* m_cmdExit = nullptr;

@@ -153,6 +153,13 @@ void tst_booksearchindex::wordsFindBooks_data()
     QTest::newRow("notes") << "bookplate" << QList<int>{3};
     QTest::newRow("ISBN as typed") << "978-0-261-10320-7" << QList<int>{1};
     QTest::newRow("beginning of an ISBN") << "978026" << QList<int>{1};
+    // A whole ISBN finds its book in either form, however the book keeps it.
+    QTest::newRow("ISBN-10 of a book kept by its ISBN-13") << "0-261-10320-2" << QList<int>{1};
+    QTest::newRow("ISBN-10 without hyphens") << "0261103202" << QList<int>{1};
+    QTest::newRow("ISBN-13 of a book kept by its ISBN-10") << "9780141439518" << QList<int>{2};
+    QTest::newRow("ISBN-10 as kept, with a word") << "0-14-143951-3 pride" << QList<int>{2};
+    QTest::newRow("ISBN and a word of another book") << "0261103202 pride" << QList<int>{};
+    QTest::newRow("wrong check digit finds no other form") << "0261103201" << QList<int>{};
     QTest::newRow("series") << "aubrey" << QList<int>{2};
     QTest::newRow("location") << "shelf" << QList<int>{2};
     QTest::newRow("letter case") << "PRIDE" << QList<int>{2};
@@ -178,6 +185,7 @@ void tst_booksearchindex::wordsFindBooks()
     catalogue.exec("update tblBook set BookNotes = 'Bookplate of a previous owner' where BookID = ?",
                    {other});
     catalogue.exec("update tblBook set BookISBN = '9780261103207' where BookID = ?", {tolkien});
+    catalogue.exec("update tblBook set BookISBN = '0141439513' where BookID = ?", {austen});
     catalogue.exec(
         "update tblBook set BookSeries = 'Aubrey Library', BookLocation = 'Shelf 3' where BookID = ?",
         {austen});

@@ -912,6 +912,55 @@ private slots:
         QVERIFY(comesBefore(binder, TestSupport::requiredChild<QPushButton>(search, "cmdSearch")));
     }
 
+    // A field's kind is chosen when it is added: for the chosen field the kind box shows its
+    // kind and cannot be changed; a name of a new field frees it for Add, and Rename, which
+    // keeps the kind, is not offered while another kind is shown.
+    void bookFieldKindIsChosenOnlyForANewField()
+    {
+        threeBooks();
+        {
+            auto connection = m_catalogue->connect();
+            OwnFields::add(*connection, "Binder", BookFields::Kind::Text);
+        }
+        openBooks();
+        ChildWindow* fields = m_main->showScreen("frmBookFields");
+        QVERIFY(fields);
+        auto* name = TestSupport::requiredChild<QLineEdit>(fields, "txtFieldName");
+        auto* kind = TestSupport::requiredChild<QComboBox>(fields, "cboFieldKind");
+        auto* rename = TestSupport::requiredChild<QPushButton>(fields, "cmdRenameField");
+        auto* add = TestSupport::requiredChild<QPushButton>(fields, "cmdAddField");
+        const auto shownKind = [kind] { return BookFields::Kind(kind->currentData().toInt()); };
+        QCOMPARE(name->text(), QString("Binder"));
+        QCOMPARE(shownKind(), BookFields::Kind::Text);
+        QVERIFY(!kind->isEnabled());
+        QVERIFY(rename->isEnabled());
+
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Inscribed");
+        QVERIFY(kind->isEnabled());
+        kind->setCurrentIndex(kind->findData(int(BookFields::Kind::Flag)));
+        QVERIFY(!rename->isEnabled());
+        QVERIFY(add->isEnabled());
+
+        // Back to the chosen field's name: its own kind again, fixed.
+        name->setText("Binder");
+        QVERIFY(!kind->isEnabled());
+        QCOMPARE(shownKind(), BookFields::Kind::Text);
+        QVERIFY(rename->isEnabled());
+
+        name->setText("Inscribed");
+        kind->setCurrentIndex(kind->findData(int(BookFields::Kind::Flag)));
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto* list = TestSupport::requiredChild<QListWidget>(fields, "lstFields");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentItem()->text(), QString("Inscribed (Yes/No)"));
+        QVERIFY(!kind->isEnabled());
+        list->setCurrentRow(0);
+        QCOMPARE(shownKind(), BookFields::Kind::Text);
+        QVERIFY(!kind->isEnabled());
+    }
+
     // A date of one's own is kept as 2024-03-31 however it is typed; what is no date stops the
     // move with a message.
     void dateFieldOfOnesOwnIsChecked()

@@ -5,6 +5,7 @@
 #include "UndoMenu.h"
 #include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "history/History.h"
@@ -246,7 +247,10 @@ private slots:
         catalogue().exec(QStringLiteral("delete from tblTopic where TopicID = ?"), {dickens});
         auto* tree = qobject_cast<BookTreeWindow*>(main().showScreen(QStringLiteral("frmTopicBook")));
         auto* authors = qobject_cast<ReferenceScreen*>(main().showScreen(QStringLiteral("frmAuthor")));
-        QVERIFY(tree && authors);
+        ChildWindow* search = main().showScreen(QStringLiteral("frmSearch"));
+        QVERIFY(tree && authors && search);
+        auto* authorList = w<DataCombo>(search, "dboAuthorLkup");
+        const int listed = authorList->count();
         QCOMPARE(tree->tree()->topLevelItemCount(), 1);
         QCOMPARE(authors->rowTotal(), 1);
 
@@ -257,6 +261,8 @@ private slots:
         editEntry("mnuUndo")->trigger();
         QCOMPARE(count(QStringLiteral("select count(*) from tblAuthor")), 2);
         QCOMPARE(authors->rowTotal(), 2);
+        // The search offers the author again.
+        QCOMPARE(authorList->count(), listed + 1);
     }
 
     void ctrlZUndoesTypingFirstThenTheCatalogue()
@@ -340,35 +346,49 @@ private slots:
         QCOMPARE(title->toPlainText(), shown);
     }
 
-    void wishBeingTypedIsAskedAboutFirst_data()
+    void editInOtherScreensIsAskedAboutFirst_data()
     {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("stored"); // counts the rows holding what was typed
         QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("wishes");
-        QTest::addColumn<int>("price"); // Bleak House's
-        QTest::newRow("save it first") << int(MsgBox::Yes) << 1 << 450;
-        QTest::newRow("drop it") << int(MsgBox::No) << 0 << 450;
-        QTest::newRow("go on editing") << int(MsgBox::Cancel) << 0 << 475;
+        QTest::addColumn<bool>("undone");
+        const QString wish = QStringLiteral("select count(*) from tblWish where WishTitle = 'Sanditon'");
+        const QString owner =
+            QStringLiteral("select count(*) from tblCatalogueControl where Firstname like '%Sanditon'");
+        for (const auto& [window, box, stored] : {std::tuple{"frmWishList", "txtWishTitle", wish},
+                                                  std::tuple{"frmCatalogueControl", "txtFirstName", owner}}) {
+            QTest::addRow("%s save it first", window) << window << box << stored << int(MsgBox::Yes) << true;
+            QTest::addRow("%s drop it", window) << window << box << stored << int(MsgBox::No) << true;
+            QTest::addRow("%s go on editing", window)
+                << window << box << stored << int(MsgBox::Cancel) << false;
+        }
     }
-    void wishBeingTypedIsAskedAboutFirst()
+    void editInOtherScreensIsAskedAboutFirst()
     {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, stored);
         QFETCH(int, answer);
-        QFETCH(int, wishes);
-        QFETCH(int, price);
+        QFETCH(bool, undone);
         openCatalogue();
         catalogue().exec(QStringLiteral("update tblBook set BookPrice = 475 where BookID = ?"),
                          {m_bleakHouse});
-        ChildWindow* wishList = main().showScreen(QStringLiteral("frmWishList"));
-        QVERIFY(wishList);
-        auto* title = w<QLineEdit>(wishList, "txtWishTitle");
-        QTest::keyClicks(title, QStringLiteral("Sanditon"));
+        ChildWindow* screen = main().showScreen(window);
+        QVERIFY(screen);
+        auto* typed = TestSupport::requiredChild<QLineEdit>(screen, box);
+        const QString before = typed->text();
+        typed->setFocus();
+        typed->end(false);
+        QTest::keyClicks(typed, QStringLiteral("Sanditon"));
 
         ModalAnswerer answerer(answer);
         editEntry("mnuUndo")->trigger();
-        QCOMPARE(answerer.count(), 1);
-        QCOMPARE(count(QStringLiteral("select count(*) from tblWish")), wishes);
+        QVERIFY(answerer.texts().value(0).contains(QStringLiteral("not saved yet")));
+        QCOMPARE(count(stored), answer == MsgBox::Yes ? 1 : 0);
         QCOMPARE(count(QStringLiteral("select BookPrice from tblBook where BookID = ?"), {m_bleakHouse}),
-                 price);
-        QCOMPARE(title->text(), answer == MsgBox::No ? QString() : QStringLiteral("Sanditon"));
+                 undone ? 450 : 475);
+        QCOMPARE(typed->text(), answer == MsgBox::No ? before : before + QStringLiteral("Sanditon"));
     }
 
     void refusedUndoSaysWhyAndChangesNothing()

@@ -148,6 +148,12 @@ void TestCollectionTools::statisticsFigures()
                             text(&stats, "txtAverageCost"),  text(&stats, "txtExpensive"),
                             text(&stats, "txtCheapest"),     text(&stats, "txtOldest")};
     QCOMPARE(shown, figures);
+    // After the six figures, the history's size: each book added was one action.
+    const QString history = text(&stats, "txtHistorySize");
+    if (bookPrices.isEmpty())
+        QCOMPARE(history, QStringLiteral("None kept"));
+    else
+        QVERIFY2(history.startsWith(QStringLiteral("%1 action").arg(bookPrices.size())), qPrintable(history));
 }
 
 void TestCollectionTools::statisticsCommandDisabledWhileOpen()

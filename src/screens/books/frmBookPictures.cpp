@@ -107,6 +107,12 @@ frmBookPictures* frmBookPictures::showFor(QWidget* from, qint64 bookId, int inde
     return window;
 }
 
+bool frmBookPictures::settleEdit()
+{
+    saveDescription();
+    return true;
+}
+
 void frmBookPictures::catalogueChanged(qint64)
 {
     showBook(m_book, m_shown);

@@ -37,6 +37,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+    // A caption being typed is kept before an undo, as leaving its box keeps it.
+    bool settleEdit() override;
     // After an undo: the screen shows the catalogue's rows as they are now.
     void catalogueChanged(qint64 bookId) override;
 

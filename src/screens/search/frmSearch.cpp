@@ -460,6 +460,17 @@ void frmSearch::openLookups()
     }
 }
 
+void frmSearch::catalogueChanged(qint64)
+{
+    for (DataControl* lookup : {m_adoAuthorLkup, m_adoPublisherLkup, m_adoTopicLkup})
+        lookup->refresh();
+    for (const Criterion* criterion : {&m_author, &m_topic, &m_publisher}) {
+        const QString typed = criterion->lookup->text();
+        criterion->lookup->reFill();
+        criterion->lookup->setText(typed);
+    }
+}
+
 // ---- criteria -------------------------------------------------------------------------------
 
 void frmSearch::lockFields(const Criterion& criterion, bool locked)

@@ -38,6 +38,10 @@ public:
     // criterion holds what cannot go into a statement.
     std::optional<QString> searchStatement();
 
+protected:
+    // After an undo: the author, publisher and topic lists as they are now; what is typed stays.
+    void catalogueChanged(qint64 bookId) override;
+
 private:
     // One criterion: its box and the fields it unlocks.
     struct Criterion

@@ -5,6 +5,7 @@
 #include "UndoMenu.h"
 #include "books/frmBookMaintenance.h"
 #include "catalogue/CatalogueGenerator.h"
+#include "data/DataCombo.h"
 #include "data/DataControl.h"
 #include "data/DataGrid.h"
 #include "history/History.h"
@@ -246,7 +247,10 @@ private slots:
         catalogue().exec(QStringLiteral("delete from tblTopic where TopicID = ?"), {dickens});
         auto* tree = qobject_cast<BookTreeWindow*>(main().showScreen(QStringLiteral("frmTopicBook")));
         auto* authors = qobject_cast<ReferenceScreen*>(main().showScreen(QStringLiteral("frmAuthor")));
-        QVERIFY(tree && authors);
+        ChildWindow* search = main().showScreen(QStringLiteral("frmSearch"));
+        QVERIFY(tree && authors && search);
+        auto* authorList = w<DataCombo>(search, "dboAuthorLkup");
+        const int listed = authorList->count();
         QCOMPARE(tree->tree()->topLevelItemCount(), 1);
         QCOMPARE(authors->rowTotal(), 1);
 
@@ -257,6 +261,8 @@ private slots:
         editEntry("mnuUndo")->trigger();
         QCOMPARE(count(QStringLiteral("select count(*) from tblAuthor")), 2);
         QCOMPARE(authors->rowTotal(), 2);
+        // The search offers the author again.
+        QCOMPARE(authorList->count(), listed + 1);
     }
 
     void ctrlZUndoesTypingFirstThenTheCatalogue()

@@ -327,7 +327,6 @@ QString quoted(const QString& text)
 
 QString rowName(const Connection& catalogue, const QString& table, const QJsonObject& image)
 {
-    Q_UNUSED(catalogue);
     const TableWords* words = wordsOf(table);
     if (!words)
         return QStringLiteral("a row of %1").arg(table);
@@ -343,8 +342,12 @@ QString rowName(const Connection& catalogue, const QString& table, const QJsonOb
     if (table == QLatin1String("tblLoan"))
         return QStringLiteral("the loan of ") +
                quoted(image.value(QLatin1String("LoanBookTitle")).toString());
+    if (words->namedBy.isEmpty() && image.contains(QLatin1String("BookID")))
+        return QStringLiteral("the %1 of %2")
+            .arg(words->singular,
+                 History::quotedTitle(catalogue, image.value(QLatin1String("BookID")).toInteger()));
     if (words->namedBy.isEmpty())
-        return QStringLiteral("a ") + words->singular;
+        return QStringLiteral("the ") + words->singular;
     return QStringLiteral("the %1 %2")
         .arg(words->singular, quoted(image.value(words->namedBy).toVariant().toString()));
 }

@@ -228,6 +228,7 @@ private slots:
     void everyKindOfRecordIsDescribed();
     void undoRefusedWhenAnotherProgramChangedTheRows_data();
     void undoRefusedWhenAnotherProgramChangedTheRows();
+    void undoRefusedWhenALaterChangeDependsOnIt();
     void deletedBookIsRestoredWithItsLinksAndPictures();
     void oldHistoryIsPruned();
     void actionsAreFilteredByBookKindAndDay();
@@ -429,6 +430,30 @@ void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
     }
     QCOMPARE(TestSupport::dumpCatalogue(*connection), before);
     QCOMPARE(History::action(*connection, done)->undoneBy, 0);
+}
+
+// The author added, then linked to a book by a later action: taking the author back would take
+// the link with it.
+void tst_history::undoRefusedWhenALaterChangeDependsOnIt()
+{
+    TempCatalogue catalogue;
+    const int book = catalogue.addBook("Bleak House");
+    auto connection = catalogue.connect();
+    connection->execute(
+        "insert into tblAuthor (AuthorFirstName, AuthorSurname) values ('Charles', 'Dickens')");
+    const qint64 added = History::nextUndo(*connection)->id;
+    connection->execute("insert into tblBookAuthor select ?, max(AuthorID) from tblAuthor", {book});
+    const Dump before = TestSupport::dumpCatalogue(*connection);
+    try {
+        History::undo(*connection, added);
+        QFAIL("the undo was not refused");
+    } catch (const DbError& error) {
+        QVERIFY2(error.description.contains("later changes depend on it"), qPrintable(error.description));
+        QVERIFY2(error.description.contains("the author link of 'Bleak House'"),
+                 qPrintable(error.description));
+    }
+    QCOMPARE(TestSupport::dumpCatalogue(*connection), before);
+    QCOMPARE(History::action(*connection, added)->undoneBy, 0);
 }
 
 void tst_history::deletedBookIsRestoredWithItsLinksAndPictures()

@@ -156,15 +156,17 @@ void benchLargeUndo(const Bench::Context& context, Bench::Report& report)
     const QString csv = QDir(context.workDir).filePath(QStringLiteral("undo-books.csv"));
     CsvExchange::exportCsv({QStringLiteral("books"), context.catalogPath, csv}, stream);
     const QString books = emptyCatalogue(context, QStringLiteral("undo-import"));
-    benchLargeAction(report, n, QStringLiteral("history: --import-csv of the books"), books,
-                     [&] { CsvExchange::importCsv({csv, books}, stream); });
+    benchLargeAction(report, n, QStringLiteral("history: --import-csv of the books"), books, [&] {
+        CsvExchange::importCsv({csv, books}, stream);
+    });
 
     const QString folder = QDir(context.workDir).filePath(QStringLiteral("undo-all"));
     QDir(folder).removeRecursively();
     CsvExchange::exportCsv({QStringLiteral("all"), context.catalogPath, folder}, stream);
     const QString whole = emptyCatalogue(context, QStringLiteral("undo-whole"));
-    benchLargeAction(report, n, QStringLiteral("history: --import-csv of the whole catalogue"), whole,
-                     [&] { CsvExchange::importCsv({folder, whole}, stream); });
+    benchLargeAction(report, n, QStringLiteral("history: --import-csv of the whole catalogue"), whole, [&] {
+        CsvExchange::importCsv({folder, whole}, stream);
+    });
 
     const QString copy = context.freshCopy(QStringLiteral("undo-delete"));
     benchLargeAction(report, n, QStringLiteral("history: delete every tenth book with its links"), copy, [&] {

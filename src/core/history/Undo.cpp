@@ -162,9 +162,10 @@ void putBack(Connection& catalogue, HistoryRows::Statements& statements, const T
     const auto [columns, values] = fieldsOf(table, row.before);
     if (!row.existsAfter) {
         QStringList marks(columns.size(), QStringLiteral("?"));
-        statements.run(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                           .arg(table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                       values);
+        statements.run(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                .arg(table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
         if (ownField) {
             const OwnFields::Definition definition = fieldDefinition(row.before);
             statements.clear();
@@ -181,9 +182,9 @@ void putBack(Connection& catalogue, HistoryRows::Statements& statements, const T
         sets << column + QStringLiteral(" = ?");
     QVariantList bound = values;
     const QString where = HistoryRows::keyCondition(table, row.after, bound);
-    statements.run(
-        QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3").arg(table.name, sets.join(QStringLiteral(", ")), where),
-        bound);
+    statements.run(QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3")
+                       .arg(table.name, sets.join(QStringLiteral(", ")), where),
+                   bound);
 }
 
 // How a run of rows of one table is put back by a single statement: the word index's triggers
@@ -201,8 +202,9 @@ constexpr qsizetype batchRows = 20000;
 
 bool holdsPictures(const Table& table)
 {
-    return std::any_of(table.columns.begin(), table.columns.end(),
-                       [](const HistoryTables::Column& column) { return column.type == QLatin1String("BLOB"); });
+    return std::any_of(table.columns.begin(), table.columns.end(), [](const HistoryTables::Column& column) {
+        return column.type == QLatin1String("BLOB");
+    });
 }
 
 // An image made before a column was added lacks it: such a row takes the column's default, as
@@ -245,7 +247,8 @@ void putBackTogether(HistoryRows::Statements& statements, const Table& table, Ba
     QStringList ids;
     for (const qint64 id : rowIds)
         ids << QString::number(id);
-    const QString chosen = QStringLiteral("FROM tblHistoryRow WHERE RowID IN (SELECT value FROM json_each(?))");
+    const QString chosen =
+        QStringLiteral("FROM tblHistoryRow WHERE RowID IN (SELECT value FROM json_each(?))");
     QStringList columns;
     QStringList fields;
     if (batch == Batch::Deletes) {
@@ -267,10 +270,10 @@ void putBackTogether(HistoryRows::Statements& statements, const Table& table, Ba
         fields << imageField(QStringLiteral("RowBefore"), column);
     for (QString& column : columns)
         column = quotedColumn(column);
-    statements.run(QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %3 %4 ORDER BY RowID DESC")
-                       .arg(table.name, columns.join(QStringLiteral(", ")), fields.join(QStringLiteral(", ")),
-                            chosen),
-                   {u'[' + ids.join(u',') + u']'});
+    statements.run(
+        QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %3 %4 ORDER BY RowID DESC")
+            .arg(table.name, columns.join(QStringLiteral(", ")), fields.join(QStringLiteral(", ")), chosen),
+        {u'[' + ids.join(u',') + u']'});
 }
 
 // The rows from `from` down that a run of one kind takes, grouped by table in the order the
@@ -289,7 +292,8 @@ QList<std::pair<const Table*, QList<qint64>>> runOf(const QList<Row>& rows, cons
         if (batch == Batch::None || (kind != Batch::None && batch != kind))
             break;
         kind = batch;
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == table; });
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == table; });
         if (group == groups.end())
             group = groups.insert(groups.end(), {table, {}});
         group->second << row.id;
@@ -332,17 +336,20 @@ constexpr qsizetype wordIndexAsideRows = 1000;
 // linked to the authors, topics and publishers it put back. (The number is the program's own.)
 QString booksTouched(qint64 undoId)
 {
-    const QString keys = QStringLiteral(
-        "SELECT json_extract(ifnull(RowAfter, RowBefore), '$.%1') FROM tblHistoryRow"
-        " WHERE ActionID = %3 AND RowTable = '%2'");
+    const QString keys =
+        QStringLiteral("SELECT json_extract(ifnull(RowAfter, RowBefore), '$.%1') FROM tblHistoryRow"
+                       " WHERE ActionID = %3 AND RowTable = '%2'");
     return QStringLiteral("SELECT RowBookID FROM tblHistoryRow WHERE ActionID = %1 AND RowBookID IS NOT NULL")
                .arg(undoId) +
            QStringLiteral(" UNION SELECT BookID FROM tblBookAuthor WHERE AuthorID IN (%1)")
-               .arg(keys.arg(QStringLiteral("AuthorID"), QStringLiteral("tblAuthor"), QString::number(undoId))) +
+               .arg(keys.arg(QStringLiteral("AuthorID"), QStringLiteral("tblAuthor"),
+                             QString::number(undoId))) +
            QStringLiteral(" UNION SELECT BookID FROM tblBookTopic WHERE TopicID IN (%1)")
-               .arg(keys.arg(QStringLiteral("TopicID"), QStringLiteral("tblTopic"), QString::number(undoId))) +
+               .arg(
+                   keys.arg(QStringLiteral("TopicID"), QStringLiteral("tblTopic"), QString::number(undoId))) +
            QStringLiteral(" UNION SELECT BookID FROM tblBook WHERE BookPublisherId IN (%1)")
-               .arg(keys.arg(QStringLiteral("PublisherID"), QStringLiteral("tblPublisher"), QString::number(undoId)));
+               .arg(keys.arg(QStringLiteral("PublisherID"), QStringLiteral("tblPublisher"),
+                             QString::number(undoId)));
 }
 
 // Puts back every row of the action, in the reverse of the order they changed.

@@ -25,17 +25,15 @@ using HistoryTables::Table;
 // How many of the rows changed since an undo names.
 constexpr int conflictsNamed = 10;
 
+// Whether the action kept what an undo puts back: its rows' images, or a revaluation's prices.
 bool keptRows(const Connection& catalogue, qint64 actionId)
 {
     QSqlQuery found = catalogue.select(
-        QStringLiteral("SELECT ActionRecords, ActionOpen FROM tblHistoryAction WHERE ActionID = ?"),
+        QStringLiteral("SELECT ActionRecords = 1 OR EXISTS (SELECT 1 FROM tblHistoryRow r"
+                       " WHERE r.ActionID = a.ActionID AND r.RowCompact = 1) FROM tblHistoryAction a"
+                       " WHERE a.ActionID = ?"),
         {actionId});
-    return found.next() && (found.value(0).toBool() ||
-                            catalogue
-                                .select(QStringLiteral("SELECT 1 FROM tblHistoryRow WHERE ActionID = ?"
-                                                       " AND RowCompact = 1"),
-                                        {actionId})
-                                .next());
+    return found.next() && found.value(0).toBool();
 }
 
 // The action an undo or redo chain starts from, and how many undos deep `action` is in it (an

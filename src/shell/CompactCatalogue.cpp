@@ -167,11 +167,9 @@ int pruneHistory(const QString& path)
 
 QString prunedText(int pruned)
 {
-    const int days = History::keptDays();
     return QStringLiteral("The history older than %1 was removed: %2.")
-        .arg(days == 365 ? QStringLiteral("a year") : QStringLiteral("%1 days").arg(days),
-             pruned == 1 ? QStringLiteral("1 action")
-                         : QStringLiteral("%1 actions").arg(QLocale().toString(pruned)));
+        .arg(History::keptText(), pruned == 1 ? QStringLiteral("1 action")
+                                              : QStringLiteral("%1 actions").arg(QLocale().toString(pruned)));
 }
 
 } // namespace

@@ -390,7 +390,8 @@ void backUpOnFirstOpenOfDay(QWidget* parent, bool copyDue)
     const Connection* catalogue = CurrentCatalogue::instance().sharedConnection();
     if (!catalogue || !copyDue)
         return;
-    const Backups::Outcome outcome = Backups::backUp(*catalogue, Backups::Reason::Daily);
+    // Made as the catalogue opens, which has just checked it whole.
+    const Backups::Outcome outcome = Backups::backUpJustChecked(*catalogue, Backups::Reason::Daily);
     if (!outcome.ok) {
         MsgBox::show(parent,
                      MsgBox::lines({QStringLiteral("Today's backup copy of the catalogue could not be made:"),

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "store/Connection.h"
+#include "store/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,14 +110,20 @@ void TestCommandLine::everyCommandGivesOneExitCodePerState_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err"); // what standard error says
-    const QStringList commands{"--export-pdf", "--export-csv books", "--export-csv all", "--import-csv",
-                               "--backup"};
+    const QStringList commands{"--export-pdf",          "--export-pdf inventory",
+                               "--export-pdf loans",    "--export-csv books",
+                               "--export-csv all",      "--export-csv loans",
+                               "--export-csv wishlist", "--export-csv goodreads",
+                               "--import-csv",          "--backup"};
     for (const QString& command : commands) {
         const QByteArray name = command.toLatin1();
         QTest::newRow(name + ", damaged") << command << "damaged" << 1 << "is damaged";
         QTest::newRow(name + ", locked") << command << "locked" << 1 << "in use by another program";
         QTest::newRow(name + ", missing") << command << "missing" << 2 << "cannot open the catalogue";
         QTest::newRow(name + ", not a catalogue") << command << "not a catalogue" << 2 << "not a";
+        // Said in the refusal's own words, as a damaged or locked one is.
+        QTest::newRow(name + ", newer")
+            << command << "newer" << 1 << "tomekeep: 'PATH' was made by a newer version";
     }
     QTest::newRow("--import-csv, read-only") << "--import-csv"
                                              << "read-only" << 1 << "read-only";
@@ -152,6 +159,8 @@ void TestCommandLine::everyCommandGivesOneExitCodePerState()
         path = QDir(catalogue.folder()).filePath(QStringLiteral("gone/Tomekeep2000.mdb"));
     } else if (state == u"not a catalogue") {
         path = books;
+    } else if (state == u"newer") {
+        catalogue.exec(QStringLiteral("pragma user_version = %1").arg(Schema::currentVersion + 1));
     } else if (state == u"read-only") {
         readOnly = std::make_unique<TestSupport::ReadOnlyFile>(path);
         if (!readOnly->isReadOnly())
@@ -160,7 +169,9 @@ void TestCommandLine::everyCommandGivesOneExitCodePerState()
     const QString out = QDir(catalogue.folder()).filePath(QStringLiteral("out"));
     QStringList arguments = command.split(u' ');
     if (command == u"--export-pdf")
-        arguments << QStringLiteral("title") << path << out + QStringLiteral(".pdf");
+        arguments << QStringLiteral("title");
+    if (command.startsWith(u"--export-pdf"))
+        arguments << path << out + QStringLiteral(".pdf");
     else if (command.startsWith(u"--export-csv"))
         arguments << path << out;
     else if (command == u"--import-csv")
@@ -169,6 +180,7 @@ void TestCommandLine::everyCommandGivesOneExitCodePerState()
         arguments << path;
     const Result result = run(arguments);
     QCOMPARE(result.exitCode, exitCode);
+    err.replace(QStringLiteral("PATH"), path);
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QVERIFY2(!result.err.contains(QStringLiteral("btree")) &&
                  !result.err.contains(QStringLiteral("error code")),

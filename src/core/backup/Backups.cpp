@@ -190,7 +190,9 @@ QList<Entry> list(const QString& cataloguePath)
     return entries;
 }
 
-Outcome backUp(const Connection& catalogue, Reason reason, const QDateTime& now)
+namespace {
+
+Outcome copyAndRotate(const Connection& catalogue, Reason reason, const QDateTime& now, bool check)
 {
     Outcome outcome;
     const QString cataloguePath = catalogue.databasePath();
@@ -205,7 +207,8 @@ Outcome backUp(const Connection& catalogue, Reason reason, const QDateTime& now)
     }
     // A damaged copy would rotate a good one out.
     try {
-        CatalogueShape::checkWhole(catalogue);
+        if (check)
+            CatalogueShape::checkWhole(catalogue);
     } catch (const DbError& error) {
         outcome.refused = true;
         outcome.error = error.number == DbError::Damaged ? damagedCopyText(cataloguePath) : error.description;
@@ -226,6 +229,18 @@ Outcome backUp(const Connection& catalogue, Reason reason, const QDateTime& now)
     outcome.ok = true;
     outcome.path = path;
     return outcome;
+}
+
+} // namespace
+
+Outcome backUp(const Connection& catalogue, Reason reason, const QDateTime& now)
+{
+    return copyAndRotate(catalogue, reason, now, true);
+}
+
+Outcome backUpJustChecked(const Connection& catalogue, Reason reason)
+{
+    return copyAndRotate(catalogue, reason, QDateTime::currentDateTime(), false);
 }
 
 Outcome keepDamaged(const QString& cataloguePath, const QDateTime& now)

@@ -75,6 +75,9 @@ struct Outcome
 // nothing: the copy about to be restored must stay; the restore rotates once it is done.
 Outcome backUp(const Connection& catalogue, Reason reason,
                const QDateTime& now = QDateTime::currentDateTime());
+// The same for a catalogue its open has just checked whole (the first open of the day's copy):
+// not read whole once more to be checked again, which takes a second at a million books.
+Outcome backUpJustChecked(const Connection& catalogue, Reason reason);
 // Keeps a damaged catalogue's bytes as they are, as a copy of its own in the Backups folder,
 // before a good copy is restored over it: what can still be read from it is not lost.
 Outcome keepDamaged(const QString& cataloguePath, const QDateTime& now = QDateTime::currentDateTime());

@@ -163,6 +163,8 @@ QString problem(const QString& typed)
                 .arg(shown, check);
         return {};
     }
+    if (!allDigits(digits.endsWith(u'X') ? QStringView(digits).chopped(1) : QStringView(digits)))
+        return QStringLiteral("The ISBN %1 holds characters other than digits.").arg(shown);
     return QStringLiteral("The ISBN %1 has %2 digits: an ISBN has 10 digits (ISBN-10) or 13 (ISBN-13).")
         .arg(shown)
         .arg(digits.size());

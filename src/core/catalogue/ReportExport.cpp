@@ -3,6 +3,7 @@
 #include "BatchMemory.h"
 #include "CatalogueData.h"
 #include "InsuranceInventory.h"
+#include "ScreenStatements.h"
 #include "loans/LoanReports.h"
 #include "loans/Today.h"
 #include "report/ReportPainter.h"
@@ -130,6 +131,10 @@ int exportPdf(const QStringList& arguments, QTextStream& errors)
         Connection catalogue(connectionString);
         catalogue.open();
         CatalogueShape::checkWhole(catalogue);
+        if (bookId && !catalogue.select(ScreenStatements::bookExists, {*bookId}).next()) {
+            errors << "tomekeep: the catalogue holds no book number " << *bookId << "." << Qt::endl;
+            return 2;
+        }
         if (loans) {
             document = LoanReports::prepareLoans(catalogue, Today::date());
         } else if (wishes) {

@@ -62,6 +62,8 @@ inline constexpr QLatin1String statistics{
     " avg(BookPrice) as AverageCost, max(BookPrice) as Expensive,"
     " min(BookPrice) as Cheapest, min(BookWhenPublished) as Oldest from tblBook"};
 inline constexpr QLatin1String oneLabel{"select * from `qryBookLabel01` where BookId = "};
+// Whether the catalogue holds the book of the number bound.
+inline constexpr QLatin1String bookExists{"select 1 from tblBook where BookID = ?"};
 
 // The wish list's choices of the catalogue's authors (number and name) and publishers, and the
 // title of one book (the loan panel's Lend…, the pictures window's caption).

@@ -87,6 +87,15 @@ qint64 bookOf(const NetChange& change)
         .toInteger();
 }
 
+// A value in a description: its first line, and at most a few words of it.
+QString shortened(const QString& value)
+{
+    constexpr int longest = 40;
+    const QString line = value.section(u'\n', 0, 0);
+    return line.size() > longest || line.size() < value.size() ? line.left(longest - 1) + QChar(0x2026)
+                                                               : line;
+}
+
 // "Changed the price of 'Bleak House' from £450.00 to £475.00"; several fields are named
 // without their values.
 Named bookSaved(const Connection& catalogue, const NetChange& change, const QString& title)
@@ -98,12 +107,16 @@ Named bookSaved(const Connection& catalogue, const NetChange& change, const QStr
     if (fields.size() == 1) {
         const QString& column = fields.first();
         const QString caption = fieldCaption(catalogue, change.table, column).toLower();
-        return {Kind::Book, QStringLiteral("Change the %1 of %2").arg(caption, title),
-                QStringLiteral("Changed the %1 of %2 from %3 to %4")
-                    .arg(caption, title,
-                         shownValue(catalogue, change.table, column, change.before.value(column)),
-                         shownValue(catalogue, change.table, column, change.after.value(column))),
-                book};
+        const QString before =
+            shortened(shownValue(catalogue, change.table, column, change.before.value(column)));
+        const QString after =
+            shortened(shownValue(catalogue, change.table, column, change.after.value(column)));
+        const QString described =
+            before.isEmpty() ? QStringLiteral("Set the %1 of %2 to %3").arg(caption, title, after)
+            : after.isEmpty()
+                ? QStringLiteral("Cleared the %1 of %2 (it was %3)").arg(caption, title, before)
+                : QStringLiteral("Changed the %1 of %2 from %3 to %4").arg(caption, title, before, after);
+        return {Kind::Book, QStringLiteral("Change the %1 of %2").arg(caption, title), described, book};
     }
     QStringList captions;
     for (const QString& column : fields)
@@ -314,7 +327,6 @@ QString quoted(const QString& text)
 
 QString rowName(const Connection& catalogue, const QString& table, const QJsonObject& image)
 {
-    Q_UNUSED(catalogue);
     const TableWords* words = wordsOf(table);
     if (!words)
         return QStringLiteral("a row of %1").arg(table);
@@ -330,8 +342,12 @@ QString rowName(const Connection& catalogue, const QString& table, const QJsonOb
     if (table == QLatin1String("tblLoan"))
         return QStringLiteral("the loan of ") +
                quoted(image.value(QLatin1String("LoanBookTitle")).toString());
+    if (words->namedBy.isEmpty() && image.contains(QLatin1String("BookID")))
+        return QStringLiteral("the %1 of %2")
+            .arg(words->singular,
+                 History::quotedTitle(catalogue, image.value(QLatin1String("BookID")).toInteger()));
     if (words->namedBy.isEmpty())
-        return QStringLiteral("a ") + words->singular;
+        return QStringLiteral("the ") + words->singular;
     return QStringLiteral("the %1 %2")
         .arg(words->singular, quoted(image.value(words->namedBy).toVariant().toString()));
 }

@@ -354,11 +354,20 @@ QString sizeText(const Size& size)
     const QLocale locale;
     if (size.actions == 0)
         return QStringLiteral("None kept");
-    return QStringLiteral("%1 (%2) since %3")
-        .arg(size.actions == 1 ? QStringLiteral("1 action")
-                               : QStringLiteral("%1 actions").arg(locale.toString(size.actions)),
-             locale.formattedDataSize(size.bytes, 1, QLocale::DataSizeTraditionalFormat),
-             locale.toString(size.oldest.date(), QStringLiteral("d MMMM yyyy")));
+    return QStringLiteral("%1, %2").arg(
+        size.actions == 1 ? QStringLiteral("1 action")
+                          : QStringLiteral("%1 actions").arg(locale.toString(size.actions)),
+        locale.formattedDataSize(size.bytes, 1, QLocale::DataSizeTraditionalFormat));
+}
+
+QString sizeTip(const Size& size)
+{
+    const QString since =
+        size.oldest.isValid()
+            ? QStringLiteral("Kept since %1; ")
+                  .arg(QLocale().toString(size.oldest.date(), QStringLiteral("d MMMM yyyy")))
+            : QString();
+    return since + QStringLiteral("compaction removes what is older than %1.").arg(keptText());
 }
 
 int keptDays()
@@ -368,6 +377,12 @@ int keptDays()
     bool ok = false;
     const int days = settings.value(QStringLiteral("History/KeepDays"), 365).toInt(&ok);
     return ok && days > 0 ? days : 365;
+}
+
+QString keptText()
+{
+    const int days = keptDays();
+    return days == 365 ? QStringLiteral("a year") : QStringLiteral("%1 days").arg(days);
 }
 
 int prune(Connection& catalogue, const QDateTime& before)

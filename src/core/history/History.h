@@ -153,11 +153,15 @@ struct Size
     QDateTime oldest; // invalid when there are none
 };
 Size sizeOf(const Connection& catalogue);
-// The statistics window's figure: "1,204 actions (2.3 MB) since 3 January 2026", "None kept".
+// The statistics window's figure, "1,204 actions, 2.3 MB" ("None kept"), and its tip: "Kept
+// since 3 January 2026; compaction removes what is older than a year."
 QString sizeText(const Size& size);
+QString sizeTip(const Size& size);
 
 // How long the history is kept, in days (the setting [History] KeepDays, a year by default).
 int keptDays();
+// The same in words: "a year", "90 days".
+QString keptText();
 // Removes the actions older than `before` with their rows; returns how many went.
 int prune(Connection& catalogue, const QDateTime& before);
 

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace History {
@@ -24,17 +25,15 @@ using HistoryTables::Table;
 // How many of the rows changed since an undo names.
 constexpr int conflictsNamed = 10;
 
+// Whether the action kept what an undo puts back: its rows' images, or a revaluation's prices.
 bool keptRows(const Connection& catalogue, qint64 actionId)
 {
     QSqlQuery found = catalogue.select(
-        QStringLiteral("SELECT ActionRecords, ActionOpen FROM tblHistoryAction WHERE ActionID = ?"),
+        QStringLiteral("SELECT ActionRecords = 1 OR EXISTS (SELECT 1 FROM tblHistoryRow r"
+                       " WHERE r.ActionID = a.ActionID AND r.RowCompact = 1) FROM tblHistoryAction a"
+                       " WHERE a.ActionID = ?"),
         {actionId});
-    return found.next() && (found.value(0).toBool() ||
-                            catalogue
-                                .select(QStringLiteral("SELECT 1 FROM tblHistoryRow WHERE ActionID = ?"
-                                                       " AND RowCompact = 1"),
-                                        {actionId})
-                                .next());
+    return found.next() && found.value(0).toBool();
 }
 
 // The action an undo or redo chain starts from, and how many undos deep `action` is in it (an
@@ -185,6 +184,30 @@ void putBack(Connection& catalogue, const Table& table, const Row& row)
                       bound);
 }
 
+// Rows the undo changed beyond the action's own (a later link to the book it added, deleted
+// with the book; a later value in the field it added) belong to later changes that depend on
+// it: the undo is refused, and its transaction rolled back.
+void refuseIfLaterChangesDepend(const Connection& catalogue, const QList<Row>& rows, qint64 undoId,
+                                const QList<Table>& tables)
+{
+    QSet<QString> own;
+    for (const NetChange& change : HistoryRows::netChanges(rows, tables))
+        own.insert(change.key);
+    QStringList dependents;
+    for (const NetChange& change : HistoryRows::netChanges(HistoryRows::of(catalogue, undoId), tables)) {
+        if (own.contains(change.key))
+            continue;
+        if (dependents.size() < conflictsNamed)
+            dependents << ActionText::rowName(catalogue, change.table,
+                                              change.existedBefore ? change.before : change.after);
+    }
+    if (dependents.isEmpty())
+        return;
+    throw DbError(DbError::Operation,
+                  QStringLiteral("The action cannot be undone: later changes depend on it.\n") +
+                      dependents.join(u'\n'));
+}
+
 // The AUTOINCREMENT counters of the tables the action wrote go back to what they were before
 // it, unless rows numbered higher are in them now.
 void putCountersBack(Connection& catalogue, const QString& counters, const QList<Row>& rows)
@@ -296,6 +319,7 @@ qint64 undo(Connection& catalogue, qint64 actionId)
             if (it->table == QLatin1String("tblBookField"))
                 tables = HistoryTables::recorded(catalogue);
         }
+        refuseIfLaterChangesDepend(catalogue, rows, undoId, tables);
         putCountersBack(catalogue, countersOf(catalogue, actionId), rows);
         catalogue.execute(QStringLiteral("UPDATE tblHistoryAction SET ActionUndoneBy = ? WHERE ActionID = ?"),
                           {undoId, actionId});

@@ -18,8 +18,18 @@ namespace {
 // `problem` when there is none.
 QString isbnOf(const QString& argument, QString& problem)
 {
-    if (QFileInfo(argument).isFile())
+    const QFileInfo file(argument);
+    if (file.isFile())
         return Barcode::isbnInFile(argument, &problem);
+    if (file.isDir()) {
+        problem = QStringLiteral("%1 is a folder, not a picture of a barcode.").arg(argument);
+        return {};
+    }
+    // No ISBN holds a slash or a dot: the argument names a picture that is not there.
+    if (argument.contains(u'/') || argument.contains(u'.')) {
+        problem = QStringLiteral("%1 does not exist.").arg(argument);
+        return {};
+    }
     problem = Isbn::problem(argument);
     if (problem.isEmpty() && Isbn::compact(argument).isEmpty())
         problem = QStringLiteral("No ISBN was given.");

@@ -32,9 +32,12 @@ struct DbError final : std::runtime_error
 
     // The file is missing or is not a catalogue (rather than a catalogue that failed).
     bool isNoCatalogue() const { return number == FileNotFound || number == InvalidFormat; }
-    // A catalogue that cannot be used as it is (damaged, held by another program, read-only);
-    // the description names the file and says what to do.
-    bool isUnusableCatalogue() const { return number == Damaged || number == InUse || number == ReadOnly; }
+    // A catalogue that cannot be used as it is (damaged, held by another program, read-only,
+    // made by a newer program); the description names the file and says what to do.
+    bool isUnusableCatalogue() const
+    {
+        return number == Damaged || number == InUse || number == ReadOnly || number == NewerVersion;
+    }
 
     int number;
     QString description;

@@ -2,10 +2,10 @@
 
 #include <QLatin1String>
 
-// The four reads of the book listing, which the listing window and the data environment's
-// Complete Catalogue command share (the screens name them as ScreenStatements::listing...):
-// every book's own columns in book-number order, every book's authors and topics, and the
-// publishers by number.
+// The reads of the book listing (the screens name them as ScreenStatements::listing...): every
+// book's own columns in book-number order, every book's authors and topics, and the publishers
+// by number. The data environment's Complete Catalogue command reads the authors and topics
+// joined to their links; the listing window reads names and links apart (below).
 namespace ListingStatements {
 
 // The books' read is written once; with further columns, "%1" is ", BookSeries, ..." (columns

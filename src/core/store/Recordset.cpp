@@ -65,7 +65,8 @@ QStringView textOf(const QVariant& value, QString& converted)
     return converted;
 }
 
-// Values in SQLite's order: nulls first, then numbers, then text.
+// Values in SQLite's order: nulls first, then numbers, then text; compareViews() as they are
+// kept in packed rows, compareValues() as variants.
 int compareViews(const PackedRows::View& a, const PackedRows::View& b)
 {
     using View = PackedRows::View;

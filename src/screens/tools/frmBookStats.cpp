@@ -70,7 +70,9 @@ void frmBookStats::loadFigures()
         m_cheapest->setText(Money::toCurrency(figures.cheapest));
         if (figures.oldest)
             m_oldest->setText(QString::number(*figures.oldest));
-        m_history->setText(History::sizeText(History::sizeOf(SharedCatalogue::connection())));
+        const History::Size history = History::sizeOf(SharedCatalogue::connection());
+        m_history->setText(History::sizeText(history));
+        m_history->setToolTip(History::sizeTip(history));
     } catch (const DbError& error) {
         SharedCatalogue::reportError(this, error, windowTitle());
     }

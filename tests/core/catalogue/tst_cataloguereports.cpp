@@ -614,6 +614,9 @@ void tst_CatalogueReports::commandLineRefusesBadArguments_data()
     QTest::newRow("unknown report") << QStringList{"prices", "CAT", "OUT"} << 2 << "unknown report 'prices'";
     QTest::newRow("label without number")
         << QStringList{"label=abc", "CAT", "OUT"} << 2 << "does not name a book";
+    // No PDF of an empty page for a book that is not there.
+    QTest::newRow("label of no book")
+        << QStringList{"label=99999", "CAT", "OUT"} << 2 << "the catalogue holds no book number 99999.";
     QTest::newRow("too few") << QStringList{"title", "CAT"} << 2 << "usage:";
     QTest::newRow("missing catalogue")
         << QStringList{"title", "MISSING", "OUT"} << 2 << "cannot open the catalogue";

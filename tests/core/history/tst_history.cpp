@@ -228,8 +228,10 @@ private slots:
     void everyKindOfRecordIsDescribed();
     void undoRefusedWhenAnotherProgramChangedTheRows_data();
     void undoRefusedWhenAnotherProgramChangedTheRows();
+    void undoRefusedWhenALaterChangeDependsOnIt();
     void deletedBookIsRestoredWithItsLinksAndPictures();
     void oldHistoryIsPruned();
+    void actionsAreFilteredByBookKindAndDay();
     void wholeCatalogueReadFromAFolderIsUndone();
     void restoreIsInTheRestoredHistory();
     void triggersFollowTheTables();
@@ -430,6 +432,30 @@ void tst_history::undoRefusedWhenAnotherProgramChangedTheRows()
     QCOMPARE(History::action(*connection, done)->undoneBy, 0);
 }
 
+// The author added, then linked to a book by a later action: taking the author back would take
+// the link with it.
+void tst_history::undoRefusedWhenALaterChangeDependsOnIt()
+{
+    TempCatalogue catalogue;
+    const int book = catalogue.addBook("Bleak House");
+    auto connection = catalogue.connect();
+    connection->execute(
+        "insert into tblAuthor (AuthorFirstName, AuthorSurname) values ('Charles', 'Dickens')");
+    const qint64 added = History::nextUndo(*connection)->id;
+    connection->execute("insert into tblBookAuthor select ?, max(AuthorID) from tblAuthor", {book});
+    const Dump before = TestSupport::dumpCatalogue(*connection);
+    try {
+        History::undo(*connection, added);
+        QFAIL("the undo was not refused");
+    } catch (const DbError& error) {
+        QVERIFY2(error.description.contains("later changes depend on it"), qPrintable(error.description));
+        QVERIFY2(error.description.contains("the author link of 'Bleak House'"),
+                 qPrintable(error.description));
+    }
+    QCOMPARE(TestSupport::dumpCatalogue(*connection), before);
+    QCOMPARE(History::action(*connection, added)->undoneBy, 0);
+}
+
 void tst_history::deletedBookIsRestoredWithItsLinksAndPictures()
 {
     TempCatalogue catalogue(TempCatalogue::Demo);
@@ -465,6 +491,53 @@ void tst_history::oldHistoryIsPruned()
                          " (select ActionID from tblHistoryAction)")
                  .toInt(),
              0);
+}
+
+void tst_history::actionsAreFilteredByBookKindAndDay()
+{
+    TempCatalogue catalogue;
+    const int bleak = catalogue.addBook("Bleak House", 450);
+    const int emma = catalogue.addBook("Emma", 10);
+    const int dickens = catalogue.addAuthor("Charles", "Dickens");
+    auto connection = catalogue.connect();
+    connection->execute("insert into tblBookAuthor values (?, ?)", {bleak, dickens});
+    BookPictures::add(*connection, bleak, samplePicture());
+    connection->execute("update tblBook set BookNotes = 'Fine' where BookID = ?", {emma});
+    CollectionFigures::applyIncrease(*connection, 5);
+    const auto descriptions = [&](const History::Filter& filter) {
+        QStringList list;
+        for (const History::Action& action : History::actions(*connection, filter))
+            list << action.description;
+        return list;
+    };
+    History::Filter ofBleakHouse;
+    ofBleakHouse.bookId = bleak;
+    QCOMPARE(descriptions(ofBleakHouse),
+             (QStringList{"Added a picture to 'Bleak House'",
+                          "Linked the author 'Charles Dickens' to 'Bleak House'", "Added 'Bleak House'"}));
+    History::Filter books;
+    books.kind = History::Kind::Book;
+    QCOMPARE(descriptions(books),
+             (QStringList{"Set the notes of 'Emma' to Fine", "Added 'Emma'", "Added 'Bleak House'"}));
+    History::Filter today;
+    today.day = QDate::currentDate();
+    QCOMPARE(History::actions(*connection, today).size(), 7);
+    today.day = QDate::currentDate().addDays(-1);
+    QVERIFY(History::actions(*connection, today).isEmpty());
+    // Page by page, newest first.
+    History::Filter page;
+    page.limit = 4;
+    const QList<History::Action> first = History::actions(*connection, page);
+    page.olderThan = first.last().id;
+    const QList<History::Action> second = History::actions(*connection, page);
+    QCOMPARE(first.size() + second.size(), 7);
+    QVERIFY(second.first().id < first.last().id);
+    // A revaluation's details: one line per book, its price before and after.
+    const QList<History::FieldChange> prices = History::details(*connection, first.first().id);
+    QCOMPARE(prices.size(), 2);
+    QCOMPARE(prices.first().row, QStringLiteral("'Bleak House'"));
+    QCOMPARE(prices.first().before, QStringLiteral("£450.00"));
+    QCOMPARE(prices.first().after, QStringLiteral("£472.50"));
 }
 
 void tst_history::wholeCatalogueReadFromAFolderIsUndone()

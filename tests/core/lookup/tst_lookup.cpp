@@ -526,6 +526,13 @@ void TestLookup::lookUpCommand_data()
     QTest::newRow("a picture without a barcode")
         << "@blank"
         << "" << 2 << QStringList() << "tomekeep: No book barcode (an EAN-13 beginning 978 or 979)";
+    // A path is never taken for an ISBN with a wrong number of digits.
+    QTest::newRow("a picture that is not there")
+        << "/nowhere/back.png"
+        << "" << 2 << QStringList() << "tomekeep: /nowhere/back.png does not exist.";
+    QTest::newRow("a folder") << "/"
+                              << "" << 2 << QStringList()
+                              << "tomekeep: / is a folder, not a picture of a barcode.";
 }
 
 void TestLookup::lookUpCommand()

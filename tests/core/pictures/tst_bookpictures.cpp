@@ -1,6 +1,7 @@
 // The books' pictures as data: what is taken and what is refused, the camera's orientation,
 // order, removal and reordering, the cascade with the book, the thumbnails read on their own
 // thread, and a kill while adding.
+#include "CatalogueDump.h"
 #include "PictureSamples.h"
 #include "TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "store/CatalogueShape.h"
 #include "store/CompactionEngine.h"
 #include "store/Connection.h"
+#include "store/OwnFields.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -83,6 +85,7 @@ private slots:
     void csvFolderWithABadPictureIsRefused_data();
     void csvFolderWithABadPictureIsRefused();
     void backupRestoreAndCompactionKeepPictures();
+    void everyKindOfRowSurvivesCsvCompactionAndRestore();
 };
 
 void TestBookPictures::takesOrRefuses_data()
@@ -442,6 +445,88 @@ void TestBookPictures::backupRestoreAndCompactionKeepPictures()
     QVERIFY(engine.compactDatabase(source.catalogue.path(), compacted));
     QVERIFY(engine.restoreCompacted(compacted, source.catalogue.path()));
     QCOMPARE(picturesOf(source.catalogue.path()), pictures);
+}
+
+// A catalogue holding something of every kind the third round keeps (pictures, own fields of
+// every kind with values, loans, borrowers, wishes, a dismissed pair, history) comes back row
+// for row from a whole-catalogue CSV folder, a compaction and a restore from a backup.
+void TestBookPictures::everyKindOfRowSurvivesCsvCompactionAndRestore()
+{
+    PicturedCatalogue source;
+    {
+        auto connection = source.catalogue.connect();
+        const QMap<BookFields::Kind, QVariant> values{{BookFields::Kind::Text, QStringLiteral("Zaehnsdorf")},
+                                                      {BookFields::Kind::WholeNumber, 3},
+                                                      {BookFields::Kind::Money, 12.5},
+                                                      {BookFields::Kind::Year, 1999},
+                                                      {BookFields::Kind::Flag, 1},
+                                                      {BookFields::Kind::Choice, QStringLiteral("Fine")},
+                                                      {BookFields::Kind::Isbn, QStringLiteral("0261103202")},
+                                                      {BookFields::Kind::Date, QStringLiteral("2024-03-31")}};
+        for (const BookFields::Kind kind : OwnFields::kinds()) {
+            const OwnFields::Definition field = OwnFields::add(
+                *connection, QStringLiteral("Mine %1").arg(OwnFields::kindName(kind)), kind,
+                kind == BookFields::Kind::Choice ? QStringList{"Fine", "Worn"} : QStringList{});
+            QVERIFY2(values.contains(kind), qPrintable(OwnFields::kindName(kind)));
+            connection->execute(
+                QStringLiteral("update tblBook set %1 = ? where BookID = ?").arg(field.column),
+                {values.value(kind), source.books[0]});
+        }
+    }
+    source.catalogue.exec(QStringLiteral("insert into tblBorrower (BorrowerName, BorrowerContact) values "
+                                         "('Ann', 'ann@example.org')"));
+    source.catalogue.exec(
+        QStringLiteral("insert into tblLoan (LoanBookID, LoanBorrowerID, LoanLent, LoanDue) "
+                       "values (?, 1, '2026-03-01', '2026-04-01')"),
+        {source.books[1]});
+    source.catalogue.exec(QStringLiteral("insert into tblWish (WishTitle, WishMaxPrice, WishPriority) values "
+                                         "('Sanditon', 250.5, 1)"));
+    source.catalogue.exec(QStringLiteral("insert into tblDismissedDuplicate values (?, ?)"),
+                          {source.books[0], source.books[1]});
+    const auto dumpOf = [](const QString& path) {
+        Connection connection(Connection::catalogueConnectionString(path));
+        connection.open();
+        return TestSupport::dumpCatalogue(connection);
+    };
+    const auto historyOf = [](const QString& path) {
+        Connection connection(Connection::catalogueConnectionString(path));
+        connection.open();
+        QSqlQuery count = connection.select(QStringLiteral("select count(*) from tblHistoryAction"));
+        count.next();
+        return count.value(0).toInt();
+    };
+    const QMap<QString, QStringList> whole = dumpOf(source.catalogue.path());
+    const int actions = historyOf(source.catalogue.path());
+    QVERIFY(actions > 0);
+
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY2(CatalogueCsv::exportTo(*source.catalogue.connect(), folder.path(), &error), qPrintable(error));
+    TempCatalogue target;
+    QVERIFY2(CatalogueCsv::importFrom(*target.connect(), folder.path(), &error), qPrintable(error));
+    QString difference = TestSupport::firstDifference(whole, dumpOf(target.path()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    CompactionEngine engine;
+    const QString compacted = QDir(source.catalogue.folder()).filePath(QStringLiteral("compacted.mdb"));
+    QVERIFY(engine.checkNotInUse(source.catalogue.path()));
+    QVERIFY(engine.compactDatabase(source.catalogue.path(), compacted));
+    QVERIFY(engine.restoreCompacted(compacted, source.catalogue.path()));
+    difference = TestSupport::firstDifference(whole, dumpOf(source.catalogue.path()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(historyOf(source.catalogue.path()), actions);
+
+    Backups::Outcome copy;
+    {
+        auto connection = source.catalogue.connect();
+        copy = Backups::backUp(*connection, Backups::Reason::Manual);
+    }
+    QVERIFY2(copy.ok, qPrintable(copy.error));
+    source.catalogue.exec(QStringLiteral("delete from tblLoan"));
+    source.catalogue.exec(QStringLiteral("delete from tblBook"));
+    QVERIFY2(Backups::replaceCatalogue(copy.path, source.catalogue.path(), &error), qPrintable(error));
+    difference = TestSupport::firstDifference(whole, dumpOf(source.catalogue.path()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 int main(int argc, char* argv[])

@@ -90,6 +90,12 @@ private slots:
                                  << ""
                                  << ""
                                  << "digits";
+        // Not a count of digits where there are other characters.
+        QTest::newRow("a word") << "Signed"
+                                << ""
+                                << ""
+                                << ""
+                                << "The ISBN Signed holds characters other than digits.";
     }
     void isbnForms()
     {

@@ -265,6 +265,29 @@ private slots:
         QCOMPARE(authorList->count(), listed + 1);
     }
 
+    void hiddenBookScreenShowsTheUndoOnceShown()
+    {
+        m_fixture = std::make_unique<MainWindowFixture>(TempCatalogue::Demo);
+        auto* books = qobject_cast<frmBookMaintenance*>(main().screen(QStringLiteral("frmBookMaintenance")));
+        QVERIFY(books && !books->isVisible());
+        const int book = count(QStringLiteral("select max(BookID) from tblBook"));
+        const QString price =
+            catalogue()
+                .scalar(QStringLiteral("select BookPrice from tblBook where BookID = ?"), {book})
+                .toString();
+        catalogue().exec(QStringLiteral("update tblBook set BookPrice = BookPrice + 100 where BookID = ?"),
+                         {book});
+        editEntry("mnuUndo")->trigger();
+        QCOMPARE(catalogue()
+                     .scalar(QStringLiteral("select BookPrice from tblBook where BookID = ?"), {book})
+                     .toString(),
+                 price);
+        QVERIFY(!books->isVisible());
+        // Shown, it reads the rows and stands on the book the undo concerned.
+        main().showScreen(QStringLiteral("frmBookMaintenance"));
+        QCOMPARE(w<QLineEdit>(books, "txtBookID")->text(), QString::number(book));
+    }
+
     void ctrlZUndoesTypingFirstThenTheCatalogue()
     {
         openCatalogue();

@@ -71,10 +71,6 @@ QString withoutSeparator(QStringView text, QChar separator)
     return digits;
 }
 
-} // namespace
-
-namespace {
-
 // True for digits with at most one point among them, as most files write their amounts
 // ("935.20", "12"); such a text needs none of the readings below.
 bool isPlainAmount(QStringView text)

@@ -691,6 +691,8 @@ QString keptOriginalPathFor(const QString& source)
 Summary convert(const QString& source, const QString& target, const Progress& progress)
 {
     const QFileInfo sourceInfo(source);
+    if (sourceInfo.isDir())
+        throw Failure(Failure::NotCatalogue, QStringLiteral("%1 is a folder, not a Jet file").arg(source));
     if (!sourceInfo.isFile())
         throw Failure(Failure::NotCatalogue, QStringLiteral("%1 does not exist").arg(source));
     const bool inPlace = isInPlace(source, target);

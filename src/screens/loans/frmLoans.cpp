@@ -84,6 +84,9 @@ frmLoans::frmLoans(QWidget* parent) : ChildWindow(QStringLiteral("frmLoans"), lo
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     QPushButton* help = makeButton(this, QStringLiteral("cmdHelp"), QStringLiteral("Help"), ButtonRole::Help);
     Help::connectHelpButton(help, helpContextId());
+    // Tab goes along the row as it is seen.
+    QWidget::setTabOrder(exit, m_loanDays);
+    QWidget::setTabOrder(m_loanDays, help);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exit);
     buttons->addSpacing(16);

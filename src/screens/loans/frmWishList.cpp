@@ -185,6 +185,11 @@ void frmWishList::buildEditor(QVBoxLayout& layout)
                 command->trigger();
         }
     });
+    // Tab goes along the row as it is seen.
+    QWidget::setTabOrder(m_bought, print);
+    QWidget::setTabOrder(print, m_pocket);
+    QWidget::setTabOrder(m_pocket, help);
+    QWidget::setTabOrder(help, exit);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {add, m_save, m_delete, m_bought})
         buttons->addWidget(button);

@@ -733,6 +733,14 @@ private slots:
         QVERIFY2(run.err.contains("exists already"), run.err.constData());
         QCOMPARE(runTool(program, {"--import-jet", fixture.jet}).exitCode, 2);
         QCOMPARE(runTool(program, {"--import-jet", target, fixture.dir.filePath("again.mdb")}).exitCode, 2);
+        // A folder named for the Jet file is told apart from a file that is not there.
+        run = runTool(program, {"--import-jet", fixture.dir.path(), fixture.dir.filePath("folder.mdb")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("is a folder, not a Jet file"), run.err.constData());
+        run = runTool(program,
+                      {"--import-jet", fixture.dir.filePath("gone.mdb"), fixture.dir.filePath("g.mdb")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("gone.mdb does not exist"), run.err.constData());
         QFile file(fixture.jet);
         QVERIFY(file.open(QIODevice::ReadWrite));
         file.resize(file.size() - 3 * JetWriter::pageSize);

@@ -414,6 +414,29 @@ private slots:
     }
 
     // The wish list sorts by the most to pay as an amount and filters on any column's text.
+    // Tab goes along the bottom row of buttons as it is seen, left to right.
+    void tabFollowsTheButtonsAsSeen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("wish list") << "mnuWishList"
+                                   << "frmWishList"
+                                   << QStringList{"cmdNewWish", "cmdSaveWish",    "cmdDeleteWish",
+                                                  "cmdBought",  "cmdPrintWishes", "chkPocketPages",
+                                                  "cmdHelp",    "cmdExit"};
+        QTest::newRow("loans") << "mnuLoans"
+                               << "frmLoans" << QStringList{"cmdReturn", "cmdExit", "spnLoanDays", "cmdHelp"};
+    }
+    void tabFollowsTheButtonsAsSeen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, window);
+        QFETCH(QStringList, order);
+        MainWindowFixture fixture(TempCatalogue::Empty);
+        QCOMPARE(TestSupport::focusOrder(fixture.open(entry, window), order), order);
+    }
+
     void wishListSortsAndFilters()
     {
         MainWindowFixture fixture(TempCatalogue::Empty, [](const TempCatalogue& catalogue) {

@@ -71,12 +71,14 @@ QList<NetChange> netChanges(const QList<Row>& rows, const QList<HistoryTables::T
         const auto found = at.constFind(keyBefore);
         if (found == at.constEnd()) {
             at.insert(key, changes.size());
-            changes.push_back({row.table, key, row.before, row.after, row.existedBefore, row.existsAfter});
+            changes.push_back(
+                {row.table, key, row.before, row.after, row.existedBefore, row.existsAfter, row.id});
             continue;
         }
         NetChange& change = changes[*found];
         change.after = row.after;
         change.existsAfter = row.existsAfter;
+        change.lastRow = row.id;
         if (key != keyBefore) {
             at.remove(keyBefore);
             at.insert(key, *found);

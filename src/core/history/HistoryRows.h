@@ -55,6 +55,7 @@ struct NetChange
     QJsonObject after;
     bool existedBefore = false;
     bool existsAfter = false;
+    qint64 lastRow = 0; // the history row of its last change
 };
 QList<NetChange> netChanges(const QList<Row>& rows, const QList<HistoryTables::Table>& tables);
 

@@ -404,11 +404,18 @@ void refuseIfLaterChangesDepend(const Connection& catalogue, const QList<Row>& r
     QSet<QString> own;
     for (const NetChange& change : HistoryRows::netChanges(rows, tables))
         own.insert(change.key);
+    QSet<QString> others;
+    for (const NetChange& change :
+         HistoryRows::netChanges(HistoryRows::keysOf(catalogue, undoId, tables), tables)) {
+        if (!own.contains(change.key))
+            others.insert(change.key);
+    }
+    if (others.isEmpty())
+        return;
+    // Their names need the rows' whole images.
     QStringList dependents;
     for (const NetChange& change : HistoryRows::netChanges(HistoryRows::of(catalogue, undoId), tables)) {
-        if (own.contains(change.key))
-            continue;
-        if (dependents.size() < conflictsNamed)
+        if (others.contains(change.key) && dependents.size() < conflictsNamed)
             dependents << ActionText::rowName(catalogue, change.table,
                                               change.existedBefore ? change.before : change.after);
     }

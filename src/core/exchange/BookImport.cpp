@@ -203,6 +203,8 @@ public:
     QVariant isbn(Column column)
     {
         const QString typed = text(column);
+        if (typed.isEmpty())
+            return {};
         QString stored;
         for (const QString& isbn : CellValues::isbnsOf(typed)) {
             if (Isbn::isValid(isbn) && stored.isEmpty())

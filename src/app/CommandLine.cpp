@@ -78,7 +78,7 @@ const QList<HeadlessCommand>& headlessCommands()
 {
     static const QList<HeadlessCommand> commands = {
         {ReportExport::option, "REPORT CATALOGUE OUT.pdf", ReportExport::exportPdf},
-        {CsvExchange::exportOption, "books|all|loans|wishlist|goodreads CATALOGUE OUT",
+        {CsvExchange::exportOption, "books|all|loans|wishlist|goodreads|tellico CATALOGUE OUT",
          CsvExchange::exportCsv},
         {CsvExchange::importOption, "FILE CATALOGUE", CsvExchange::importCsv},
         {Backups::option, "CATALOGUE", Backups::backUpCommand},

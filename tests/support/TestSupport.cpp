@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
 #include <sys/mount.h>
@@ -203,6 +204,21 @@ void acceptFileDialog(QFileDialog* dialog, const QString& path)
     else
         dialog->selectFile(path);
     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+}
+
+QStringList focusOrder(const QWidget* window, const QStringList& names)
+{
+    QStringList reached;
+    if (names.isEmpty())
+        return reached;
+    QWidget* const first = requiredChild<QWidget>(window, names.first());
+    QWidget* next = first;
+    do {
+        if (names.contains(next->objectName()) && !reached.contains(next->objectName()))
+            reached << next->objectName();
+        next = next->nextInFocusChain();
+    } while (next != first && reached.size() < names.size());
+    return reached;
 }
 
 void pressMessageBoxButton(QMessageBox* box, int answer)

@@ -104,6 +104,9 @@ template <typename T = QWidget> T* requiredChild(const QObject* parent, const QS
     return found;
 }
 
+// The names of `names`, in the order Tab reaches them from the first of them in `window`.
+QStringList focusOrder(const QWidget* window, const QStringList& names);
+
 // Presses the button of a message box that stands for `answer`.
 void pressMessageBoxButton(QMessageBox* box, int answer);
 

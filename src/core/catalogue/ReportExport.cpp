@@ -14,6 +14,7 @@
 #include "store/DataEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <unistd.h>

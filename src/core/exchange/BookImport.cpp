@@ -203,6 +203,8 @@ public:
     QVariant isbn(Column column)
     {
         const QString typed = text(column);
+        if (typed.isEmpty())
+            return {};
         QString stored;
         for (const QString& isbn : CellValues::isbnsOf(typed)) {
             if (Isbn::isValid(isbn) && stored.isEmpty())
@@ -869,9 +871,13 @@ Row parseRow(const Csv::Record& record, const Mapping& mapping, qsizetype header
         book.notes = (QStringList{book.notes} + moreNotes).join(QStringLiteral("\n\n")).trimmed();
     if (ImportSources::writesHtmlNotes(origin))
         book.notes = CellValues::plainTextOf(book.notes);
-    const BookFields::Table added = BookFields::added(fields);
-    for (qsizetype i = 0; i < added.size(); ++i)
-        book.added << read.value(added[i], Column(BookCsv::ColumnCount + i));
+    // The added fields in their order, read from the table itself: a copy of them for each
+    // row costs more than the reading.
+    qsizetype addedAt = 0;
+    for (const BookFields::Field& field : fields) {
+        if (BookFields::isAdded(field))
+            book.added << read.value(field, Column(BookCsv::ColumnCount + addedAt++));
+    }
     if (!read.notesToAdd().isEmpty())
         book.notes = (QStringList{book.notes} + read.notesToAdd()).join(u'\n').trimmed();
     row.wanted = ImportSources::isWantedShelf(read.textAt(conventions.wantedShelf));

@@ -71,10 +71,43 @@ QString withoutSeparator(QStringView text, QChar separator)
     return digits;
 }
 
+// True for digits with at most one point among them, as most files write their amounts
+// ("935.20", "12"); such a text needs none of the readings below.
+bool isPlainAmount(QStringView text)
+{
+    bool point = false;
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c == u'.' && !point)
+            point = true;
+        else if (c >= u'0' && c <= u'9')
+            digit = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+std::optional<double> valueOf(const QString& integer, const QString& fraction)
+{
+    bool ok = false;
+    const double value = ((integer.isEmpty() ? QStringLiteral("0") : integer) + u'.' +
+                          (fraction.isEmpty() ? QStringLiteral("0") : fraction))
+                             .toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::optional<double> amountOf(const QString& text, Decimal decimal)
 {
+    // A lone point is the decimal sign in either convention.
+    if (isPlainAmount(text)) {
+        const qsizetype point = text.indexOf(u'.');
+        return point < 0 ? valueOf(text, {}) : valueOf(text.left(point), text.mid(point + 1));
+    }
     bool negative = false;
     const QString s = bareNumber(text, &negative);
     if (s.isEmpty())
@@ -116,16 +149,20 @@ std::optional<double> amountOf(const QString& text, Decimal decimal)
         integer = QStringLiteral("0");
     if (!allDigits(integer) || (!fraction.isEmpty() && !allDigits(fraction)))
         return std::nullopt;
-    bool ok = false;
-    const double value =
-        (integer + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction)).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const std::optional<double> value = valueOf(integer, fraction);
+    if (!value)
         return std::nullopt;
-    return negative ? -value : value;
+    return negative ? -*value : *value;
 }
 
 std::optional<qlonglong> wholeNumberOf(const QString& text)
 {
+    // Digits alone, as most cells hold them, are read as they are.
+    if (allDigits(text)) {
+        bool ok = false;
+        const qlonglong value = text.toLongLong(&ok);
+        return ok ? std::optional<qlonglong>(value) : std::nullopt;
+    }
     bool negative = false;
     QString s = text.trimmed();
     const bool signedText = s.startsWith(u'-') || s.startsWith(u'+');

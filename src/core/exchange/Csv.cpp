@@ -4,6 +4,8 @@
 
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
+
 namespace Csv {
 
 QString field(const QString& value, QChar separator)
@@ -145,18 +147,35 @@ bool Reader::ensure(qsizetype count)
     return m_text.size() - m_pos >= count;
 }
 
+qsizetype Reader::plainRun(bool inQuotes) const
+{
+    // Never past the longest record, so that the character beyond it is refused as before.
+    const qsizetype most = std::min(m_text.size() - m_pos, maxRecordLength - m_recordLength);
+    const char16_t* const at = reinterpret_cast<const char16_t*>(m_text.constData()) + m_pos;
+    const char16_t separator = m_separator.unicode();
+    qsizetype count = 0;
+    while (count < most) {
+        const char16_t c = at[count];
+        if (c == u'"' || c == u'\n' || c == u'\r' || (!inQuotes && c == separator))
+            break;
+        ++count;
+    }
+    return count;
+}
+
 bool Reader::next(Record& record)
 {
     if (m_done)
         return false;
     Record current;
     current.line = m_line;
+    current.fields.reserve(m_fieldsPerRecord);
     m_recordLength = 0;
     Field field;
     bool inQuotes = false;
     bool atFieldStart = true;
     const auto endField = [&] {
-        current.fields << field;
+        current.fields << std::move(field);
         field = Field();
         atFieldStart = true;
     };
@@ -171,10 +190,18 @@ bool Reader::next(Record& record)
             // A last record without a line break at its end.
             if (!atFieldStart || !current.fields.isEmpty() || field.quoted) {
                 endField();
+                m_fieldsPerRecord = current.fields.size();
                 record = std::move(current);
                 return true;
             }
             return false;
+        }
+        if (const qsizetype run = plainRun(inQuotes); run > 0) {
+            field.text += QStringView(m_text).mid(m_pos, run);
+            m_pos += run;
+            m_recordLength += run;
+            atFieldStart = false;
+            continue;
         }
         const QChar c = m_text.at(m_pos++);
         if (++m_recordLength > maxRecordLength) {
@@ -211,6 +238,7 @@ bool Reader::next(Record& record)
         } else if (c == u'\n' || c == u'\r') {
             ++m_line;
             endField();
+            m_fieldsPerRecord = current.fields.size();
             record = std::move(current);
             return true;
         } else {

@@ -161,6 +161,9 @@ public:
 private:
     // True when at least `count` characters wait from the current one on.
     bool ensure(qsizetype count);
+    // How many of the characters waiting are text whatever the field's state, taken at once
+    // rather than one at a time: none that ends a field, a record or a line, and no quote.
+    qsizetype plainRun(bool inQuotes) const;
 
     Source m_source;
     QString m_text;
@@ -169,6 +172,7 @@ private:
     bool m_done = false;
     int m_line = 1;
     qsizetype m_recordLength = 0;
+    qsizetype m_fieldsPerRecord = 0; // of the record before, to make room for the next at once
     QChar m_separator;
     QString m_error;
 };

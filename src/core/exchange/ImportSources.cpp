@@ -216,16 +216,19 @@ QList<BookCsv::Author> authorsOf(Origin origin, const QString& text)
 
 QStringList topicsOf(Origin origin, const QString& text, bool tags)
 {
-    static const QRegularExpression ours(QStringLiteral(";"));
     static const QRegularExpression lists(QStringLiteral("[;|]"));
     static const QRegularExpression commas(QStringLiteral("[;|,]"));
     // Goodreads' shelves, Calibre's and LibraryThing's tags are divided by commas; a spreadsheet
     // may name a topic with a comma in it ("Art, Modern"), and LibraryThing's subjects have
     // them ("Baggins, Frodo (Fictitious character)"), so there only ; and | divide.
     const bool byCommas = tags || origin == Origin::Goodreads || origin == Origin::Calibre;
-    const QRegularExpression& between = origin == Origin::Tomekeep ? ours : byCommas ? commas : lists;
+    // Our own files divide by semicolons alone, split on the character itself: a pattern costs
+    // more than the rest of the row's reading.
+    const QStringList parts = origin == Origin::Tomekeep
+                                  ? text.split(u';', Qt::SkipEmptyParts)
+                                  : text.split(byCommas ? commas : lists, Qt::SkipEmptyParts);
     QStringList topics;
-    for (const QString& part : text.split(between, Qt::SkipEmptyParts)) {
+    for (const QString& part : parts) {
         const QString topic = part.trimmed();
         if (!topic.isEmpty() && !topics.contains(topic, Qt::CaseInsensitive))
             topics << topic;

@@ -146,10 +146,15 @@ Table added(const Table& table)
 {
     Table fields;
     for (const Field& field : table) {
-        if (field.since > 1)
+        if (isAdded(field))
             fields << field;
     }
     return fields;
+}
+
+bool isAdded(const Field& field)
+{
+    return field.since > 1;
 }
 
 QStringList columns(const Table& table)

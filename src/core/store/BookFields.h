@@ -72,6 +72,7 @@ const Field* find(const Table& table, QStringView column);
 // The fields the first catalogue had, and those a later one added ("the collector's fields").
 Table original(const Table& table);
 Table added(const Table& table);
+bool isAdded(const Field& field);
 
 // Column names in table order.
 QStringList columns(const Table& table);

@@ -109,6 +109,8 @@ void frmBookFields::layOut()
     top->addWidget(m_list, 1);
     top->addLayout(side);
 
+    // Tab goes along the row as it is seen.
+    QWidget::setTabOrder(m_cmdHelp, m_cmdExit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cmdHelp);

@@ -124,6 +124,9 @@ frmCollectionCharts::frmCollectionCharts(QWidget* parent)
     Help::connectHelpButton(help, helpContextId());
 
     auto* buttons = new QHBoxLayout;
+    // Tab goes along the row as it is seen.
+    QWidget::setTabOrder(exit, m_save);
+    QWidget::setTabOrder(m_save, help);
     buttons->addWidget(exit);
     buttons->addWidget(m_save);
     buttons->addStretch();

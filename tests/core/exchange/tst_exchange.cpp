@@ -234,6 +234,14 @@ void TestExchange::readsRecords_data()
     QTest::newRow("empty fields") << ",,\n" << QStringList{"||"} << QList<int>{1};
     QTest::newRow("semicolons") << "a;b\n\"1;2\";3\n" << QStringList{"a|b", "1;2|3"} << QList<int>{1, 2};
     QTest::newRow("tabs") << "a\tb\n1\t2\n" << QStringList{"a|b", "1|2"} << QList<int>{1, 2};
+    // A quote is text except at the start of a field, where it opens a quoted one.
+    QTest::newRow("quote inside a field") << "5\" disk,b\n" << QStringList{"5\" disk|b"} << QList<int>{1};
+    QTest::newRow("text after a closing quote") << "\"Vol. 1\" (2nd),b\n"
+                                                << QStringList{"Vol. 1 (2nd)|b"} << QList<int>{1};
+    QTest::newRow("CR alone ends a line") << "a,b\rc,d\r" << QStringList{"a|b", "c|d"} << QList<int>{1, 2};
+    QTest::newRow("separators of another kind in a field")
+        << "title,notes\nLong Walk,\"one; two\tthree, four\"\n"
+        << QStringList{"title|notes", "Long Walk|one; two\tthree, four"} << QList<int>{1, 2};
 }
 
 void TestExchange::readsRecords()

@@ -461,6 +461,12 @@ void TestImportSources::readsAmounts_data()
     row("1.2.3", false, -1);
     row("1,23,4", false, -1);
     row("-5", false, -5);
+    // Plain digits and a lone point read alike in either convention.
+    row("935.20", true, 935.2);
+    row("12", true, 12);
+    row("12.", false, 12);
+    row(".5", false, 0.5);
+    row("1.2.", false, -1);
 }
 
 void TestImportSources::readsAmounts()

@@ -961,6 +961,16 @@ private slots:
         QVERIFY(!kind->isEnabled());
     }
 
+    // Tab goes along the window's bottom row as it is seen: Help, then Exit.
+    void bookFieldsTabFollowsTheButtonsAsSeen()
+    {
+        openBooks();
+        ChildWindow* fields = m_main->showScreen("frmBookFields");
+        QVERIFY(fields);
+        const QStringList order{"cmdAddField", "cmdRemoveField", "cmdHelp", "cmdExit"};
+        QCOMPARE(TestSupport::focusOrder(fields, order), order);
+    }
+
     // A date of one's own is kept as 2024-03-31 however it is typed; what is no date stops the
     // move with a message.
     void dateFieldOfOnesOwnIsChecked()

@@ -140,6 +140,7 @@ private slots:
     }
 
     void opensFromViewMenuWithItsCharts();
+    void tabFollowsTheButtonsAsSeen();
     void needsAnOpenCatalogue();
     void barsShowExactFiguresOnHover_data();
     void barsShowExactFiguresOnHover();
@@ -175,6 +176,15 @@ private:
     std::unique_ptr<MainWindowFixture> m_fixture;
     QTemporaryDir m_scratch;
 };
+
+// Tab goes along the bottom row as it is seen: Exit, Save Chart, Help.
+void TestChartsWindow::tabFollowsTheButtonsAsSeen()
+{
+    frmCollectionCharts* charts = openCharts();
+    QVERIFY(charts);
+    const QStringList order{"cmdExit", "cmdSave", "cmdHelp"};
+    QCOMPARE(TestSupport::focusOrder(charts, order), order);
+}
 
 void TestChartsWindow::opensFromViewMenuWithItsCharts()
 {

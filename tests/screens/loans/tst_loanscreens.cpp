@@ -434,16 +434,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, order);
         MainWindowFixture fixture(TempCatalogue::Empty);
-        QWidget* screen = fixture.open(entry, window);
-        QStringList reached;
-        QWidget* first = requiredChild<QWidget>(screen, order.first());
-        for (QWidget* next = first; reached.size() < order.size(); next = next->nextInFocusChain()) {
-            if (order.contains(next->objectName()) && !reached.contains(next->objectName()))
-                reached << next->objectName();
-            if (next->nextInFocusChain() == first)
-                break;
-        }
-        QCOMPARE(reached, order);
+        QCOMPARE(TestSupport::focusOrder(fixture.open(entry, window), order), order);
     }
 
     void wishListSortsAndFilters()

@@ -9,6 +9,7 @@
 #include "store/Connection.h"
 #include "store/CurrentCatalogue.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,71 @@ void benchHistory(const Bench::Context& context, Bench::Report& report)
     report.addMeasure(QStringLiteral("history kept after these"), n, size.bytes / 1e6, QStringLiteral("MB"));
 }
 
+QString emptyCatalogue(const Bench::Context& context, const QString& name)
+{
+    const QDir folder(QDir(context.workDir).filePath(name));
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    const QString path = folder.filePath(QStringLiteral("Tomekeep2000.mdb"));
+    Schema::createCatalogue(path, QStringLiteral("Undo bench"));
+    return path;
+}
+
+// One large action beside its undo and the redo of that undo.
+void benchLargeAction(Bench::Report& report, int n, const QString& what, const QString& path,
+                      const std::function<void()>& action)
+{
+    const double done = Bench::bestOf(1, action);
+    Connection catalogue(CurrentCatalogue::connectionStringFor(path));
+    catalogue.open();
+    const qint64 actionId = History::nextUndo(catalogue)->id;
+    qint64 undoId = 0;
+    const double undone = Bench::bestOf(1, [&] { undoId = History::undo(catalogue, actionId); });
+    const double redone = Bench::bestOf(1, [&] { History::redo(catalogue, undoId); });
+    report.add(what, n, done, -1, -1);
+    report.add(QStringLiteral("  its undo (goal: about the action's own time)"), n, undone, done, -1);
+    report.add(QStringLiteral("  the redo of that undo"), n, redone, done, -1);
+}
+
+// The generated catalogue's books read from our books CSV into an empty catalogue, and the
+// whole catalogue read from its CSV folder into another: every book with its author and topic
+// links, then both undone and redone. And a tenth of the books deleted with their links.
+void benchLargeUndo(const Bench::Context& context, Bench::Report& report)
+{
+    const int n = context.books;
+    QString errors;
+    QTextStream stream(&errors);
+    const QString csv = QDir(context.workDir).filePath(QStringLiteral("undo-books.csv"));
+    CsvExchange::exportCsv({QStringLiteral("books"), context.catalogPath, csv}, stream);
+    const QString books = emptyCatalogue(context, QStringLiteral("undo-import"));
+    benchLargeAction(report, n, QStringLiteral("history: --import-csv of the books"), books, [&] {
+        CsvExchange::importCsv({csv, books}, stream);
+    });
+
+    const QString folder = QDir(context.workDir).filePath(QStringLiteral("undo-all"));
+    QDir(folder).removeRecursively();
+    CsvExchange::exportCsv({QStringLiteral("all"), context.catalogPath, folder}, stream);
+    const QString whole = emptyCatalogue(context, QStringLiteral("undo-whole"));
+    benchLargeAction(report, n, QStringLiteral("history: --import-csv of the whole catalogue"), whole, [&] {
+        CsvExchange::importCsv({folder, whole}, stream);
+    });
+
+    const QString copy = context.freshCopy(QStringLiteral("undo-delete"));
+    benchLargeAction(report, n, QStringLiteral("history: delete every tenth book with its links"), copy, [&] {
+        Connection catalogue(CurrentCatalogue::connectionStringFor(copy));
+        catalogue.open();
+        catalogue.inTransaction([&] {
+            const QString tenth = QStringLiteral(" IN (SELECT BookID FROM tblBook WHERE BookID % 10 = 0)");
+            catalogue.execute(QStringLiteral("DELETE FROM tblBookAuthor WHERE BookID") + tenth);
+            catalogue.execute(QStringLiteral("DELETE FROM tblBookTopic WHERE BookID") + tenth);
+            catalogue.execute(QStringLiteral("DELETE FROM tblBook WHERE BookID % 10 = 0"));
+        });
+    });
+    if (!errors.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(errors));
+}
+
 const Bench::Registrar registrar("history", benchHistory);
+const Bench::Registrar largeUndo("undo", benchLargeUndo);
 
 } // namespace

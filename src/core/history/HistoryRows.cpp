@@ -4,7 +4,7 @@
 
 #include <QHash>
 #include <QJsonDocument>
-#include <QSqlQuery>
+#include <QSqlError>
 
 namespace HistoryRows {
 namespace {
@@ -111,18 +111,38 @@ QVariant storeValue(const HistoryTables::Column& column, const QJsonValue& value
     return value.toString();
 }
 
-std::optional<QJsonObject> currentImage(const Connection& catalogue, const HistoryTables::Table& table,
+QSqlQuery& Statements::run(const QString& sql, const QVariantList& values)
+{
+    auto prepared = m_prepared.find(sql);
+    if (prepared == m_prepared.end()) {
+        QSqlQuery query(m_catalogue.database());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw Connection::errorFrom(query.lastError(), sql, m_catalogue.databasePath());
+        prepared = m_prepared.insert(sql, query);
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        prepared->bindValue(int(i), values.at(i));
+    if (!prepared->exec())
+        throw Connection::errorFrom(prepared->lastError(), sql, m_catalogue.databasePath());
+    return *prepared;
+}
+
+std::optional<QJsonObject> currentImage(Statements& statements, const HistoryTables::Table& table,
                                         const QJsonObject& image)
 {
     QVariantList values;
     const QString where = keyCondition(table, image, values);
-    QSqlQuery found = catalogue.select(
+    QSqlQuery& found = statements.run(
         QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3")
             .arg(HistoryTables::imageOf(table, QString(), HistoryTables::Image::Short), table.name, where),
         values);
-    if (!found.next())
-        return std::nullopt;
-    return parsed(found.value(0));
+    std::optional<QJsonObject> now;
+    if (found.next())
+        now = parsed(found.value(0));
+    // Reset, so that no statement is left reading when the undo changes a table's shape.
+    found.finish();
+    return now;
 }
 
 bool matches(const QJsonObject& image, const QJsonObject& current)

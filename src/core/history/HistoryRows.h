@@ -2,8 +2,10 @@
 
 #include "HistoryTables.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -22,6 +24,23 @@ struct Row
     bool existedBefore = false;
     bool existsAfter = false;
     bool compact = false; // a revaluation's prices: before/after hold "prices" arrays
+};
+
+// The statements an undo runs once a row, each prepared once for all its rows: preparing a
+// statement on a recorded table compiles its triggers too, which costs far more than the row.
+class Statements
+{
+public:
+    explicit Statements(const Connection& catalogue) : m_catalogue(catalogue) {}
+    // Runs `sql` with `values` bound in order; a query's rows are read before the next run of
+    // the same statement. Throws DbError.
+    QSqlQuery& run(const QString& sql, const QVariantList& values);
+    // Lets go of every statement (before the tables' shape changes).
+    void clear() { m_prepared.clear(); }
+
+private:
+    const Connection& m_catalogue;
+    QHash<QString, QSqlQuery> m_prepared;
 };
 
 // The action's rows in the order they were written. Throws DbError.
@@ -46,7 +65,7 @@ QVariant storeValue(const HistoryTables::Column& column, const QJsonValue& value
 // The SQL condition finding the row `image` names by `table`'s key, its values appended to `values`.
 QString keyCondition(const HistoryTables::Table& table, const QJsonObject& image, QVariantList& values);
 // The row of `table` that `image` names, as it is now (short image); none when it is gone.
-std::optional<QJsonObject> currentImage(const Connection& catalogue, const HistoryTables::Table& table,
+std::optional<QJsonObject> currentImage(Statements& statements, const HistoryTables::Table& table,
                                         const QJsonObject& image);
 // Whether the current row is still as the image left it: every field the image holds has the
 // same value now (a column removed since counts as empty).

@@ -7,6 +7,7 @@
 #include "PriceHistory.h"
 #include "Recording.h"
 
+#include "store/BookSearchIndex.h"
 #include "store/Connection.h"
 #include "store/OwnFields.h"
 
@@ -73,8 +74,8 @@ QString conflictText(const Connection& catalogue, const NetChange& change,
 
 // The rows changed since the action. A revaluation's prices are checked by the undo's own
 // statement (PriceHistory::turn) when `withPrices` is false.
-QStringList conflictsOf(const Connection& catalogue, const QList<Row>& rows, const QList<Table>& tables,
-                        bool withPrices)
+QStringList conflictsOf(const Connection& catalogue, HistoryRows::Statements& statements,
+                        const QList<Row>& rows, const QList<Table>& tables, bool withPrices)
 {
     QStringList conflicts;
     for (const Row& row : rows) {
@@ -90,7 +91,7 @@ QStringList conflictsOf(const Connection& catalogue, const QList<Row>& rows, con
             continue;
         }
         const QJsonObject& image = change.existsAfter ? change.after : change.before;
-        const std::optional<QJsonObject> now = HistoryRows::currentImage(catalogue, *table, image);
+        const std::optional<QJsonObject> now = HistoryRows::currentImage(statements, *table, image);
         const bool same = change.existsAfter ? now && HistoryRows::matches(change.after, *now) : !now;
         if (!same)
             conflicts << conflictText(catalogue, change, now, *table);
@@ -133,7 +134,7 @@ bool bookHasColumn(const Connection& catalogue, const QString& column)
     return found.next();
 }
 
-void putBack(Connection& catalogue, const Table& table, const Row& row)
+void putBack(Connection& catalogue, HistoryRows::Statements& statements, const Table& table, const Row& row)
 {
     const bool ownField = table.name == QLatin1String("tblBookField");
     if (!row.existedBefore) {
@@ -147,9 +148,10 @@ void putBack(Connection& catalogue, const Table& table, const Row& row)
         }
         QVariantList values;
         const QString where = HistoryRows::keyCondition(table, row.after, values);
-        catalogue.execute(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(table.name, where), values);
+        statements.run(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(table.name, where), values);
         if (ownField) {
             const QString column = fieldDefinition(row.after).column;
+            statements.clear();
             if (bookHasColumn(catalogue, column))
                 HistoryTables::reshape(catalogue, [&] {
                     catalogue.execute(QStringLiteral("ALTER TABLE tblBook DROP COLUMN \"%1\"").arg(column));
@@ -160,12 +162,13 @@ void putBack(Connection& catalogue, const Table& table, const Row& row)
     const auto [columns, values] = fieldsOf(table, row.before);
     if (!row.existsAfter) {
         QStringList marks(columns.size(), QStringLiteral("?"));
-        catalogue.execute(
+        statements.run(
             QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                 .arg(table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             values);
         if (ownField) {
             const OwnFields::Definition definition = fieldDefinition(row.before);
+            statements.clear();
             if (!bookHasColumn(catalogue, definition.column))
                 HistoryTables::reshape(catalogue, [&] {
                     catalogue.execute(QStringLiteral("ALTER TABLE tblBook ADD COLUMN ") +
@@ -179,9 +182,183 @@ void putBack(Connection& catalogue, const Table& table, const Row& row)
         sets << column + QStringLiteral(" = ?");
     QVariantList bound = values;
     const QString where = HistoryRows::keyCondition(table, row.after, bound);
-    catalogue.execute(QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3")
-                          .arg(table.name, sets.join(QStringLiteral(", ")), where),
-                      bound);
+    statements.run(QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3")
+                       .arg(table.name, sets.join(QStringLiteral(", ")), where),
+                   bound);
+}
+
+// How a run of rows of one table is put back by a single statement: the word index's triggers
+// and the engine's statement journal then do their work once for the run instead of once a
+// row. Rows of other kinds (changed rows, pictures, book fields) are put back one at a time.
+enum class Batch
+{
+    None,
+    Deletes, // rows the action added, taken away again
+    Inserts  // rows the action deleted, put back from their images
+};
+
+// How many rows one statement puts back at most.
+constexpr qsizetype batchRows = 20000;
+
+bool holdsPictures(const Table& table)
+{
+    return std::any_of(table.columns.begin(), table.columns.end(), [](const HistoryTables::Column& column) {
+        return column.type == QLatin1String("BLOB");
+    });
+}
+
+// An image made before a column was added lacks it: such a row takes the column's default, as
+// putBack() gives it, so it goes alone.
+bool holdsEveryColumn(const Table& table, const QJsonObject& image)
+{
+    if (table.keyIsRowid() && !image.contains(QLatin1String("rowid")))
+        return false;
+    return std::all_of(table.columns.begin(), table.columns.end(),
+                       [&](const HistoryTables::Column& column) { return image.contains(column.name); });
+}
+
+Batch batchOf(const Table& table, const Row& row)
+{
+    if (row.compact || table.name == QLatin1String("tblBookField") || holdsPictures(table))
+        return Batch::None;
+    if (!row.existedBefore)
+        return Batch::Deletes;
+    if (!row.existsAfter && holdsEveryColumn(table, row.before))
+        return Batch::Inserts;
+    return Batch::None;
+}
+
+QString quotedColumn(const QString& column)
+{
+    return column == QLatin1String("rowid") ? column : u'"' + column + u'"';
+}
+
+// A field of the images of the history rows chosen, read in SQL as the trigger stored it.
+QString imageField(const QString& image, const QString& column)
+{
+    return QStringLiteral("json_extract(%1, '$.\"%2\"')").arg(image, column);
+}
+
+// Puts back the history rows `rowIds` (in the order given) of `table` by one statement that
+// reads their images from the history itself.
+void putBackTogether(HistoryRows::Statements& statements, const Table& table, Batch batch,
+                     const QList<qint64>& rowIds)
+{
+    QStringList ids;
+    for (const qint64 id : rowIds)
+        ids << QString::number(id);
+    const QString chosen =
+        QStringLiteral("FROM tblHistoryRow WHERE RowID IN (SELECT value FROM json_each(?))");
+    QStringList columns;
+    QStringList fields;
+    if (batch == Batch::Deletes) {
+        for (const QString& column : table.key) {
+            columns << quotedColumn(column);
+            fields << imageField(QStringLiteral("RowAfter"), column);
+        }
+        statements.run(QStringLiteral("DELETE FROM \"%1\" WHERE (%2) IN (SELECT %3 %4)")
+                           .arg(table.name, columns.join(QStringLiteral(", ")),
+                                fields.join(QStringLiteral(", ")), chosen),
+                       {u'[' + ids.join(u',') + u']'});
+        return;
+    }
+    if (table.keyIsRowid())
+        columns << QStringLiteral("rowid");
+    for (const HistoryTables::Column& column : table.columns)
+        columns << column.name;
+    for (const QString& column : columns)
+        fields << imageField(QStringLiteral("RowBefore"), column);
+    for (QString& column : columns)
+        column = quotedColumn(column);
+    statements.run(
+        QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %3 %4 ORDER BY RowID DESC")
+            .arg(table.name, columns.join(QStringLiteral(", ")), fields.join(QStringLiteral(", ")), chosen),
+        {u'[' + ids.join(u',') + u']'});
+}
+
+// The rows from `from` down that a run of one kind takes, grouped by table in the order the
+// tables first come: within such a run every row is a different row of its table (a key added
+// twice or deleted twice has a row of the other kind between), and the keys are checked at the
+// end of the transaction, so the order between tables does not matter.
+QList<std::pair<const Table*, QList<qint64>>> runOf(const QList<Row>& rows, const QList<Table>& tables,
+                                                    qsizetype& from)
+{
+    QList<std::pair<const Table*, QList<qint64>>> groups;
+    Batch kind = Batch::None;
+    for (; from >= 0; --from) {
+        const Row& row = rows.at(from);
+        const Table* table = HistoryRows::find(tables, row.table);
+        const Batch batch = table ? batchOf(*table, row) : Batch::None;
+        if (batch == Batch::None || (kind != Batch::None && batch != kind))
+            break;
+        kind = batch;
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == table; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), {table, {}});
+        group->second << row.id;
+    }
+    return groups;
+}
+
+// Puts back the rows one statement a row, or a run of rows at once where they allow it.
+void putBackEach(Connection& catalogue, const QList<Row>& rows, qint64 undoId)
+{
+    QList<Table> tables = HistoryTables::recorded(catalogue);
+    HistoryRows::Statements statements(catalogue);
+    for (qsizetype at = rows.size() - 1; at >= 0;) {
+        const Row& row = rows.at(at);
+        const Table* table = HistoryRows::find(tables, row.table);
+        const Batch batch = table ? batchOf(*table, row) : Batch::None;
+        if (batch != Batch::None) {
+            for (const auto& [grouped, ids] : runOf(rows, tables, at)) {
+                for (qsizetype first = 0; first < ids.size(); first += batchRows)
+                    putBackTogether(statements, *grouped, batch, ids.mid(first, batchRows));
+            }
+            continue;
+        }
+        if (row.compact)
+            PriceHistory::turn(catalogue, row.id, undoId, conflictsNamed);
+        else if (table)
+            putBack(catalogue, statements, *table, row);
+        // A book field put back or taken away changes tblBook's columns.
+        if (row.table == QLatin1String("tblBookField"))
+            tables = HistoryTables::recorded(catalogue);
+        --at;
+    }
+}
+
+// From how many rows on an undo sets the word index's triggers aside and indexes the books it
+// touched once at the end: a book's words are gathered again at each of its links otherwise.
+constexpr qsizetype wordIndexAsideRows = 1000;
+
+// The books whose words the undo `undoId` may have changed: those of its rows, and those
+// linked to the authors, topics and publishers it put back. (The number is the program's own.)
+QString booksTouched(qint64 undoId)
+{
+    const QString keys =
+        QStringLiteral("SELECT json_extract(ifnull(RowAfter, RowBefore), '$.%1') FROM tblHistoryRow"
+                       " WHERE ActionID = %3 AND RowTable = '%2'");
+    return QStringLiteral("SELECT RowBookID FROM tblHistoryRow WHERE ActionID = %1 AND RowBookID IS NOT NULL")
+               .arg(undoId) +
+           QStringLiteral(" UNION SELECT BookID FROM tblBookAuthor WHERE AuthorID IN (%1)")
+               .arg(keys.arg(QStringLiteral("AuthorID"), QStringLiteral("tblAuthor"),
+                             QString::number(undoId))) +
+           QStringLiteral(" UNION SELECT BookID FROM tblBookTopic WHERE TopicID IN (%1)")
+               .arg(
+                   keys.arg(QStringLiteral("TopicID"), QStringLiteral("tblTopic"), QString::number(undoId))) +
+           QStringLiteral(" UNION SELECT BookID FROM tblBook WHERE BookPublisherId IN (%1)")
+               .arg(keys.arg(QStringLiteral("PublisherID"), QStringLiteral("tblPublisher"),
+                             QString::number(undoId)));
+}
+
+// Puts back every row of the action, in the reverse of the order they changed.
+void putBackAll(Connection& catalogue, const QList<Row>& rows, qint64 undoId)
+{
+    const bool many = rows.size() >= wordIndexAsideRows;
+    const QStringList searchTriggers = many ? BookSearchIndex::setAside(catalogue) : QStringList();
+    putBackEach(catalogue, rows, undoId);
+    BookSearchIndex::restoreFor(catalogue, searchTriggers, booksTouched(undoId), {});
 }
 
 // Rows the undo changed beyond the action's own (a later link to the book it added, deleted
@@ -264,7 +441,8 @@ Check check(const Connection& catalogue, qint64 actionId, bool withPrices)
         return refused(QStringLiteral("The catalogue was made from a Jet file, which is kept beside it."));
     if (!keptRows(catalogue, actionId))
         return refused(QStringLiteral("\"%1\" kept no rows to put back.").arg(found->description));
-    const QStringList conflicts = conflictsOf(catalogue, HistoryRows::of(catalogue, actionId),
+    HistoryRows::Statements statements(catalogue);
+    const QStringList conflicts = conflictsOf(catalogue, statements, HistoryRows::of(catalogue, actionId),
                                               HistoryTables::recorded(catalogue), withPrices);
     if (!conflicts.isEmpty())
         return refused(QStringLiteral("\"%1\" cannot be undone: a later change touched the same rows.")
@@ -307,19 +485,8 @@ qint64 undo(Connection& catalogue, qint64 actionId)
         // Rows come back in the reverse of the order they changed; a book's links may come back
         // before the book, so the keys are checked when the transaction ends.
         catalogue.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        QList<Table> tables = HistoryTables::recorded(catalogue);
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            if (it->compact) {
-                PriceHistory::turn(catalogue, it->id, undoId, conflictsNamed);
-                continue;
-            }
-            if (const Table* table = HistoryRows::find(tables, it->table))
-                putBack(catalogue, *table, *it);
-            // A book field put back or taken away changes tblBook's columns.
-            if (it->table == QLatin1String("tblBookField"))
-                tables = HistoryTables::recorded(catalogue);
-        }
-        refuseIfLaterChangesDepend(catalogue, rows, undoId, tables);
+        putBackAll(catalogue, rows, undoId);
+        refuseIfLaterChangesDepend(catalogue, rows, undoId, HistoryTables::recorded(catalogue));
         putCountersBack(catalogue, countersOf(catalogue, actionId), rows);
         catalogue.execute(QStringLiteral("UPDATE tblHistoryAction SET ActionUndoneBy = ? WHERE ActionID = ?"),
                           {undoId, actionId});

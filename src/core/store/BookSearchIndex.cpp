@@ -206,6 +206,19 @@ void restore(Connection& connection, const QStringList& triggers)
     connection.execute(fillFrom(QStringLiteral("tblBookSearch"), QStringLiteral("qryBookSearchText"), {}));
 }
 
+void restoreFor(Connection& connection, const QStringList& triggers, const QString& books,
+                const QVariantList& values)
+{
+    if (triggers.isEmpty())
+        return;
+    for (const QString& statement : triggers)
+        connection.execute(statement);
+    connection.execute(QStringLiteral("DELETE FROM tblBookSearch WHERE rowid IN (%1)").arg(books), values);
+    connection.execute(fillFrom(QStringLiteral("tblBookSearch"), QStringLiteral("qryBookSearchText"),
+                                QStringLiteral("BookID IN (%1)").arg(books)),
+                       values);
+}
+
 bool isTrigger(const QString& statement)
 {
     return statement.startsWith(QLatin1String("CREATE TRIGGER trgBookSearch_"));

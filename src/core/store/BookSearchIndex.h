@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -40,6 +41,10 @@ void prepareForSearch(Connection& connection);
 // restore to make them again. A catalogue without the index gives nothing and gets nothing.
 QStringList setAside(Connection& connection);
 void restore(Connection& connection, const QStringList& triggers);
+// Likewise for a write of many rows that changed the words of some books only: indexes again
+// the books the SELECT `books` (of BookIDs, with its bound `values`) gives, not every book.
+void restoreFor(Connection& connection, const QStringList& triggers, const QString& books,
+                const QVariantList& values);
 // For a writer that makes a catalogue from Schema::createStatements() itself (the Jet
 // conversion): the index's triggers, held back until the rows are in. The index is then
 // filled at the first search.

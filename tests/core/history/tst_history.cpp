@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -213,6 +214,41 @@ qint64 latestAction(const Connection& catalogue)
     return next ? next->id : 0;
 }
 
+// A CSV file of `count` books, each with two authors and two topics of a few shared ones.
+QString largeBooksFile(const Connection& catalogue, int count)
+{
+    const QString path = QFileInfo(catalogue.databasePath()).dir().filePath(QStringLiteral("large.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("Title,Authors,Topics,Publisher,Price\n");
+        for (int i = 0; i < count; ++i)
+            file.write(QStringLiteral("Volume %1 of Tales,Writer%2;Writer%3,Subject%4;Subject%5,House%6,%7\n")
+                           .arg(i)
+                           .arg(i % 41)
+                           .arg(i % 43 + 50)
+                           .arg(i % 7)
+                           .arg(i % 5 + 10)
+                           .arg(i % 3)
+                           .arg(i % 90 + 1)
+                           .toUtf8());
+    }
+    return path;
+}
+
+// The word index's rows, as the quick filter reads them.
+QStringList wordIndex(const Connection& catalogue)
+{
+    QSqlQuery found = catalogue.select(QStringLiteral("SELECT * FROM tblBookSearch ORDER BY rowid"));
+    QStringList rows;
+    while (found.next()) {
+        QStringList values;
+        for (int i = 0; i < found.record().count(); ++i)
+            values << found.value(i).toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
 } // namespace
 
 class tst_history final : public QObject
@@ -233,6 +269,8 @@ private slots:
     void oldHistoryIsPruned();
     void actionsAreFilteredByBookKindAndDay();
     void wholeCatalogueReadFromAFolderIsUndone();
+    void largeImportIsUndoneRowForRowWithItsWords();
+    void largeUndoRefusedWhenAnotherProgramChangedOneOfItsRows();
     void restoreIsInTheRestoredHistory();
     void triggersFollowTheTables();
 };
@@ -565,6 +603,69 @@ void tst_history::wholeCatalogueReadFromAFolderIsUndone()
     History::redo(*connection, History::nextRedo(*connection)->id);
     difference = TestSupport::firstDifference(after, TestSupport::dumpCatalogue(*connection));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// An import large enough to be put back by runs of rows, with the word index made once.
+void tst_history::largeImportIsUndoneRowForRowWithItsWords()
+{
+    TempCatalogue catalogue(TempCatalogue::Demo);
+    auto connection = catalogue.connect();
+    const Dump before = TestSupport::dumpCatalogue(*connection);
+    const QStringList wordsBefore = wordIndex(*connection);
+    QString errors;
+    QTextStream stream(&errors);
+    QCOMPARE(CsvExchange::importCsv({largeBooksFile(*connection, 1500), catalogue.path()}, stream), 0);
+    const qint64 done = History::nextUndo(*connection)->id;
+    QVERIFY(History::action(*connection, done)->rows > 1500 * 5);
+    const Dump after = TestSupport::dumpCatalogue(*connection);
+    const QStringList wordsAfter = wordIndex(*connection);
+    QCOMPARE(wordsAfter.size(), wordsBefore.size() + 1500);
+
+    History::undo(*connection, done);
+    QString difference = TestSupport::firstDifference(before, TestSupport::dumpCatalogue(*connection));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(wordIndex(*connection), wordsBefore);
+
+    History::redo(*connection, History::nextRedo(*connection)->id);
+    difference = TestSupport::firstDifference(after, TestSupport::dumpCatalogue(*connection));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(wordIndex(*connection), wordsAfter);
+
+    History::undo(*connection, History::nextUndo(*connection)->id);
+    difference = TestSupport::firstDifference(before, TestSupport::dumpCatalogue(*connection));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(wordIndex(*connection), wordsBefore);
+}
+
+void tst_history::largeUndoRefusedWhenAnotherProgramChangedOneOfItsRows()
+{
+    TempCatalogue catalogue;
+    auto connection = catalogue.connect();
+    QString errors;
+    QTextStream stream(&errors);
+    QCOMPARE(CsvExchange::importCsv({largeBooksFile(*connection, 1500), catalogue.path()}, stream), 0);
+    const qint64 done = History::nextUndo(*connection)->id;
+    // Another program (a connection of its own) changes one imported book and unlinks another.
+    catalogue.exec("update tblBook set BookPrice = 480 where BookDescription = 'Volume 700 of Tales'");
+    catalogue.exec("delete from tblBookTopic where BookID = (select BookID from tblBook"
+                   " where BookDescription = 'Volume 900 of Tales')");
+    const Dump before = TestSupport::dumpCatalogue(*connection);
+    const QStringList words = wordIndex(*connection);
+    const History::Check check = History::canUndo(*connection, done);
+    QVERIFY(!check.possible);
+    QVERIFY2(check.conflicts.contains("'Volume 700 of Tales' was changed since: price is now £480.00"),
+             qPrintable(check.conflicts.join(u'\n')));
+    QVERIFY2(check.conflicts.filter("was deleted since").size() == 2,
+             qPrintable(check.conflicts.join(u'\n')));
+    try {
+        History::undo(*connection, done);
+        QFAIL("the undo was not refused");
+    } catch (const DbError& error) {
+        QVERIFY2(error.description.contains(check.conflicts.first()), qPrintable(error.description));
+    }
+    QCOMPARE(TestSupport::dumpCatalogue(*connection), before);
+    QCOMPARE(wordIndex(*connection), words);
+    QCOMPARE(History::action(*connection, done)->undoneBy, 0);
 }
 
 void tst_history::restoreIsInTheRestoredHistory()

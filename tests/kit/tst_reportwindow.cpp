@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -41,6 +42,27 @@ Definition listing()
     line.addField("txtTitle", 0, 50, 4000, 240, "Title");
     line.addField("txtPrice", 4200, 50, 900, 240, "Price").format = "$#,##0.00";
     return d;
+}
+
+// The listing with "Page N of M" at the foot of every page.
+Definition listingWithPageTotal()
+{
+    Definition d = listing();
+    auto& footer = d.addSection("PageFooter", SectionKind::PageFooter, 300);
+    footer.addControl("txtPage", ControlKind::PageNumber, 0, 0, 600, 240);
+    footer.addLabel("lblOf", 700, 0, 400, 240, "of");
+    footer.addControl("txtPages", ControlKind::TotalPages, 1200, 0, 600, 240);
+    return d;
+}
+
+// The text of a PDF file as pdftotext gives it; empty when pdftotext is not installed.
+QString pdfText(const QString& path)
+{
+    QProcess text;
+    text.start("pdftotext", {"-layout", path, "-"});
+    if (!text.waitForFinished(60000) || text.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 RowSet rows(int count)
@@ -117,6 +139,7 @@ private slots:
     void endingWhileReadingIsSafe_data();
     void endingWhileReadingIsSafe();
     void readFailingMidwayIsToldAndEndsTheReport();
+    void longReportHoldsOnlyThePagesNearTheOneShown();
 
 private:
     std::unique_ptr<TestSupport::TempCatalogue> m_catalogue; // the reading threads open it
@@ -536,6 +559,48 @@ void tst_ReportWindow::readFailingMidwayIsToldAndEndsTheReport()
     // Never a report of the rows before the failure.
     QCOMPARE(finished.count(), 0);
     QVERIFY(!CompactionEngine::isHeldElsewhere(m_catalogue->path()));
+}
+
+// A report of a thousand pages with their totals: the window holds the pages near the one
+// shown, not every page, and a page shown far from the first is the page of the report laid
+// out whole, total and all; its PDF has every page.
+void tst_ReportWindow::longReportHoldsOnlyThePagesNearTheOneShown()
+{
+    constexpr int rowCount = 4000;
+    constexpr int mostHeld = 32;
+    ReportWindow window(std::make_unique<ReportDocument>(listingWithPageTotal(), rows(rowCount)));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QSignalSpy finished(&window, &ReportWindow::layoutFinished);
+    window.show();
+    QVERIFY(finished.wait(60000));
+    const Layout whole = paginate(listingWithPageTotal(), rows(rowCount));
+    QCOMPARE(whole.pageCount(), 1000);
+    QCOMPARE(window.pageCount(), whole.pageCount());
+    const ReportDocument& document = window.document();
+    QVERIFY(document.heldPages()->pageCount() <= mostHeld);
+    auto* label = window.findChild<QLabel*>("lblPage");
+    for (const int page : {700, 701, 650, 1000, 1, 333}) {
+        window.setCurrentPage(page);
+        QCOMPARE(label->text(), QString("Page %1 of 1000").arg(page));
+        const int index = document.heldIndexOf(page);
+        QVERIFY(index >= 0);
+        QVERIFY(document.heldPages()->pageCount() <= mostHeld);
+        const Page& shown = document.heldPages()->pages[size_t(index)];
+        QCOMPARE(shown.text(), whole.pages[size_t(page - 1)].text());
+        QCOMPARE(shown.find("txtPages")->text, QString("1000"));
+    }
+    window.findChild<QAction*>("actNextPage")->trigger();
+    QCOMPARE(window.currentPage(), 334);
+    QVERIFY(!window.grab().isNull()); // painted from the pages held
+
+    QTemporaryDir dir;
+    QVERIFY(window.exportPdf(dir.filePath("window.pdf")));
+    QVERIFY(Report::exportPdf(whole, dir.filePath("whole.pdf"), window.windowTitle()));
+    const QString expected = pdfText(dir.filePath("whole.pdf"));
+    if (expected.isEmpty())
+        QSKIP("pdftotext is not installed here.");
+    QCOMPARE(pdfText(dir.filePath("window.pdf")), expected);
+    QVERIFY(document.heldPages()->pageCount() <= mostHeld);
 }
 
 QTEST_MAIN(tst_ReportWindow)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 namespace Report {
@@ -61,6 +62,57 @@ struct Measured
     std::vector<Item> items;
 };
 
+// A row set being walked: its level and the row it is at.
+struct Frame
+{
+    const RowSet* rows;
+    size_t level;
+    qint64 row;
+};
+
+// A row whose sections are being placed, and its level (whose data member names it).
+struct Level
+{
+    size_t level;
+    const RowSet* rows;
+    int row;
+};
+
+} // namespace
+
+// The walk as it was between two rows: enough to lay out again from there the pages it gives.
+struct PageMark
+{
+    int page = 0; // the page being filled, 1-based, which holds `current`
+    Page current;
+    std::vector<Font> fonts;
+    std::vector<Frame> stack;
+    std::vector<Level> context;
+    std::vector<Measured> pending;
+    std::vector<QByteArray> measuredPictures;
+    int y = 0;
+    int contentTop = 0;
+    bool pendingBreak = false;
+};
+
+int markedPage(const PageMark& mark)
+{
+    return mark.page;
+}
+
+void fillPageTotals(std::vector<Page>& pages, int total)
+{
+    const QString text = QString::number(total);
+    for (Page& page : pages) {
+        for (Item& item : page.items) {
+            if (item.field == Item::TotalPages)
+                item.text = text;
+        }
+    }
+}
+
+namespace {
+
 class Paginator final
 {
 public:
@@ -101,6 +153,7 @@ public:
                 m_stage = Stage::Done;
                 return true;
             }
+            keepMarkWhenDue();
             if (m_stage == Stage::Walking && enough && enough())
                 return false;
         }
@@ -137,6 +190,35 @@ public:
         return taken;
     }
 
+    void keepMarks(int every)
+    {
+        m_markEvery = every;
+        m_nextMarkPage = pageCount() + 1;
+    }
+    std::vector<std::shared_ptr<const PageMark>> takeMarks() { return std::exchange(m_marks, {}); }
+
+    // Carries on the walk from `mark` in place of the report's start: the pages it gives are
+    // those from the marked page on, the marked page first.
+    void resumeFrom(const PageMark& mark)
+    {
+        m_layout.pages = {mark.current};
+        m_layout.fonts = mark.fonts;
+        m_pagesTaken = mark.page - 1;
+        m_stack = mark.stack;
+        m_context = mark.context;
+        m_pending = mark.pending;
+        m_measuredPictures = mark.measuredPictures;
+        m_y = mark.y;
+        m_contentTop = mark.contentTop;
+        m_pendingBreak = mark.pendingBreak;
+        m_stage = Stage::Walking;
+        if (m_markEvery > 0)
+            m_nextMarkPage = mark.page + m_markEvery;
+    }
+
+    // Every page made so far, taken out or not.
+    int pageCount() const { return m_pagesTaken + m_layout.pageCount(); }
+
     void forgetRowsLaidOut()
     {
         if (!isWaitingForRows())
@@ -154,20 +236,25 @@ private:
         Done
     };
 
-    // A row set being walked: its level and the row it is at.
-    struct Frame
+    // Between two rows, once the walk has reached the page due, the state is marked.
+    void keepMarkWhenDue()
     {
-        const RowSet* rows;
-        size_t level;
-        qint64 row;
-    };
-
-    struct Level
-    {
-        const QString* member;
-        const RowSet* rows;
-        int row;
-    };
+        if (m_markEvery <= 0 || m_stage != Stage::Walking || pageCount() < m_nextMarkPage)
+            return;
+        auto mark = std::make_shared<PageMark>();
+        mark->page = pageCount();
+        mark->current = m_layout.pages.back();
+        mark->fonts = m_layout.fonts;
+        mark->stack = m_stack;
+        mark->context = m_context;
+        mark->pending = m_pending;
+        mark->measuredPictures = m_measuredPictures;
+        mark->y = m_y;
+        mark->contentTop = m_contentTop;
+        mark->pendingBreak = m_pendingBreak;
+        m_marks.push_back(std::move(mark));
+        m_nextMarkPage = pageCount() + m_markEvery;
+    }
 
     void begin()
     {
@@ -184,13 +271,7 @@ private:
             place(*footer);
         flushPending();
         finishPage();
-        const QString total = QString::number(pageCount());
-        for (Page& page : m_layout.pages) {
-            for (Item& item : page.items) {
-                if (item.field == Item::TotalPages)
-                    item.text = total;
-            }
-        }
+        fillPageTotals(m_layout.pages, pageCount());
         m_stage = Stage::Done;
     }
 
@@ -214,7 +295,7 @@ private:
         const size_t level = frame.level;
         const RowSet& rows = *frame.rows;
         const int row = int(frame.row);
-        m_context.push_back(Level{&m_members[level], &rows, row});
+        m_context.push_back(Level{level, &rows, row});
         if (level < m_groupHeaders.size()) {
             place(*m_groupHeaders[level]);
             if (const RowSet* child = rows.child(row, m_members[level + 1]))
@@ -240,8 +321,6 @@ private:
         ++frame.row;
     }
 
-    // Every page made so far, taken out or not.
-    int pageCount() const { return m_pagesTaken + m_layout.pageCount(); }
     int bodyHeight() const { return m_definition.page.bodyHeight(); }
     int limit() const { return bodyHeight() - m_footerHeight; }
     Page& page() { return m_layout.pages.back(); }
@@ -254,7 +333,7 @@ private:
                 level = &m_context.back();
         } else {
             for (auto it = m_context.rbegin(); it != m_context.rend(); ++it) {
-                if (it->member->compare(control.dataMember, Qt::CaseInsensitive) == 0) {
+                if (m_members[it->level].compare(control.dataMember, Qt::CaseInsensitive) == 0) {
                     level = &*it;
                     break;
                 }
@@ -551,6 +630,9 @@ private:
     std::unordered_map<const Control*, std::pair<const QString*, int>> m_columnCache;
     std::vector<Measured> m_pending;
 
+    int m_markEvery = 0; // pages between the marks kept (0: none kept)
+    int m_nextMarkPage = 0;
+    std::vector<std::shared_ptr<const PageMark>> m_marks;
     int m_pagesTaken = 0;       // pages taken out of the layout before the report ended
     qint64 m_rowsForgotten = 0; // top-level rows laid out and dropped from the row set
     int m_footerHeight = 0;
@@ -582,6 +664,11 @@ Pagination::~Pagination() = default;
 const Definition& Pagination::definition() const
 {
     return m_state->definition;
+}
+
+const PaginateOptions& Pagination::options() const
+{
+    return m_state->options;
 }
 
 bool Pagination::advance(std::chrono::nanoseconds budget, const ProgressFunction& progress)
@@ -645,6 +732,32 @@ std::vector<Page> Pagination::takeFinishedPages()
 void Pagination::forgetRowsLaidOut()
 {
     m_state->paginator.forgetRowsLaidOut();
+}
+
+void Pagination::keepMarks(int every)
+{
+    m_state->paginator.keepMarks(every);
+}
+
+std::vector<std::shared_ptr<const PageMark>> Pagination::takeMarks()
+{
+    return m_state->paginator.takeMarks();
+}
+
+void Pagination::resumeFrom(const PageMark& mark)
+{
+    m_state->paginator.resumeFrom(mark);
+}
+
+bool Pagination::advanceToPage(int page)
+{
+    // A page is finished once the next one has begun.
+    return m_state->paginator.advance([&] { return pagesMade() > page; }, {});
+}
+
+int Pagination::pagesMade() const
+{
+    return m_state->paginator.pageCount();
 }
 
 Layout paginate(const Definition& definition, const RowSet& rows, const PaginateOptions& options)

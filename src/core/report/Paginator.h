@@ -25,6 +25,14 @@ struct PaginateOptions
     int totalPages = 0;
 };
 
+// A place between two rows where a layout can start again, to lay out some of its pages
+// without the pages before them. Kept by a pagination that is asked to (keepMarks()).
+struct PageMark;
+// The page being filled at the mark (1-based): laying out from there gives it first.
+int markedPage(const PageMark& mark);
+// Prints the page total on the pages' items that show it.
+void fillPageTotals(std::vector<Page>& pages, int total);
+
 // True when the report prints the number of pages: its pages are finished only once the last
 // is known, unless the total is known beforehand.
 bool printsPageTotal(const Definition& definition);
@@ -59,6 +67,7 @@ public:
     void setMoreRowsComing(bool coming);
     bool isWaitingForRows() const;
     const Definition& definition() const;
+    const PaginateOptions& options() const;
     // The pages so far: while the work goes on the last is still being filled and no page
     // knows the total yet.
     const Layout& layout() const;
@@ -76,6 +85,22 @@ public:
     // While it waits for more rows, every row given so far is laid out: the caller may empty
     // the row set (rows and child sets) and give the next rows in it from the start.
     void forgetRowsLaidOut();
+
+    // Keeps a mark about every `every` pages from here on, so that any range of the pages
+    // can be laid out again from the nearest mark before it. Marks point into the rows: they
+    // serve while the rows stay as they are (none forgotten).
+    void keepMarks(int every);
+    // The marks kept since last asked, in page order.
+    std::vector<std::shared_ptr<const PageMark>> takeMarks();
+    // Before the first advance(): carries on from a mark of a pagination of the same
+    // definition, rows and options instead of the report's start. Pages made from there are
+    // those that pagination made from the marked page on; their page numbers go on from it.
+    void resumeFrom(const PageMark& mark);
+    // Lays out until page `page` (1-based) will not change any more but for its total, or
+    // the report ends; true once it has ended.
+    bool advanceToPage(int page);
+    // Every page made so far, taken out or not (or skipped by resuming from a mark).
+    int pagesMade() const;
 
 private:
     struct State;

@@ -55,6 +55,66 @@ QPageLayout pageLayout(const PageSetup& page)
 
 namespace {
 
+// What a text is shaped for: itself, its font and its box.
+struct ShapeKey
+{
+    QString text;
+    int font = 0;
+    QSize box;
+    Alignment alignment = Alignment::Left;
+    bool clip = true;
+
+    explicit ShapeKey(const Item& item)
+        : text(item.text), font(item.font), box(item.rect.size()), alignment(item.alignment), clip(item.clip)
+    {}
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ShapeKeyHash
+{
+    size_t operator()(const ShapeKey& key) const
+    {
+        return qHashMulti(0, key.text, key.font, key.box.width(), key.box.height(), int(key.alignment),
+                          key.clip);
+    }
+};
+
+// Shaped texts kept for the pages to come. The texts that repeat (captions, publishers, places,
+// years, the same book under each of its topics) are shaped and kept when they are seen a
+// second time; of a text seen once (most titles) only its hash is remembered, in a table of
+// fixed size where a newer text takes the place of an older one, so the many that never come
+// again neither push out those that do nor make the memory grow. The store of kept texts
+// starts again when full.
+template <typename Shaped> class ShapeCache final
+{
+public:
+    ShapeCache() : m_seenOnce(seenOnceSlots, 0) {}
+
+    // The item's text shaped for its box, or null when it is seen for the first time.
+    const Shaped* find(const Item& item, const std::function<Shaped()>& shape)
+    {
+        ShapeKey key(item);
+        if (const auto found = m_kept.find(key); found != m_kept.end())
+            return &found->second;
+        const size_t hash = ShapeKeyHash()(key) | 1; // never 0, the mark of an empty slot
+        size_t& seen = m_seenOnce[hash % seenOnceSlots];
+        if (seen != hash) {
+            seen = hash;
+            return nullptr;
+        }
+        seen = 0;
+        if (m_kept.size() >= keptAtMost)
+            m_kept.clear();
+        return &m_kept.emplace(std::move(key), shape()).first->second;
+    }
+
+private:
+    static constexpr size_t keptAtMost = 4096;
+    static constexpr size_t seenOnceSlots = 16384;
+    std::unordered_map<ShapeKey, Shaped, ShapeKeyHash> m_kept;
+    std::vector<size_t> m_seenOnce; // hashes of texts seen once, by their hash
+};
+
 // Paints pages of one layout on one painter, with the layout's fonts made once.
 class PagePainter final
 {
@@ -69,7 +129,6 @@ public:
             m_fonts.push_back(qfont(fonts[i]));
         }
         m_ascents.resize(m_fonts.size());
-        m_shaped.resize(m_fonts.size());
     }
 
     void paint(QPainter& painter, const Layout& layout, int pageIndex)
@@ -134,40 +193,41 @@ private:
 
     void paintText(QPainter& painter, const Item& item)
     {
-        if (drawsAtBaseline(item)) {
-            // One line at the box's top left, drawn at its baseline from glyphs shaped once for
-            // every page that prints the same text in the same font.
-            const Shaped& shaped = shapedLine(item);
-            const QPointF origin(item.rect.left(),
-                                 item.rect.top() + ascent(painter, item.font) - shaped.ascent);
-            for (const QGlyphRun& run : shaped.runs)
-                painter.drawGlyphRun(origin, run);
-            return;
+        if (isShapedOnce(item)) {
+            if (const Shaped* shaped = m_shapes.find(item, [&] { return shape(item); })) {
+                paintShaped(painter, item, *shaped);
+                return;
+            }
         }
-        const int flags = alignmentFlags(item.alignment) | Qt::AlignTop | Qt::TextWordWrap;
-        if (!item.clip) {
-            painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
-        } else if (item.fits) {
-            // Measured to fit when laid out: no clip to set, no painter state to keep.
-            painter.drawText(item.rect, flags, item.text);
-        } else {
+        // Seen for the first time, or not a text shaped once: laid out in its box as it is drawn.
+        const int flags = textFlags(item);
+        if (item.clip && !item.fits) {
             painter.save();
             painter.setClipRect(item.rect, Qt::IntersectClip);
             painter.drawText(item.rect, flags, item.text);
             painter.restore();
+        } else {
+            // Measured to fit when laid out, or never cut off: no clip to set, no state to keep.
+            painter.drawText(item.rect, flags, item.text);
         }
     }
 
-    // A text on one line at its box's left; an underline is left to the laid-out line, which
-    // draws it otherwise on screen.
-    bool drawsAtBaseline(const Item& item) const
+    static int textFlags(const Item& item)
     {
-        return item.alignment == Alignment::Left && (item.fits || !item.clip) &&
-               !m_fontsUsed[item.font].underline && isPlainLine(item.text);
+        const int flags = alignmentFlags(item.alignment) | Qt::AlignTop;
+        return item.clip ? flags | Qt::TextWordWrap : flags | Qt::TextDontClip;
     }
 
-    // Printable Latin-1 characters only: one run of the font's own glyphs, with no breaks,
-    // tabs or marks that a laid-out line would treat otherwise.
+    // Texts in Latin-1 without an underline that come again are shaped once and drawn from their
+    // glyphs on every page that prints them again; an underline is left to the laid-out line,
+    // which draws it otherwise on screen.
+    bool isShapedOnce(const Item& item) const
+    {
+        return !m_fontsUsed[item.font].underline && isPlainLine(item.text);
+    }
+
+    // Printable Latin-1 characters only: runs of the font's own glyphs from left to right, with
+    // no breaks, tabs or marks that a laid-out box would treat otherwise.
     static bool isPlainLine(const QString& text)
     {
         return std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -176,32 +236,90 @@ private:
         });
     }
 
-    // A line of text shaped into glyphs, placed from the top left of its line.
+    // A text shaped into its box: each line's glyphs, moved across by the line's alignment, placed
+    // from the top left of the box, and whether the lines stand out of the box (then they are
+    // cut off at it, as a box drawn whole would do).
     struct Shaped
     {
-        QList<QGlyphRun> runs;
-        qreal ascent = 0;
+        std::vector<std::pair<qreal, QGlyphRun>> runs; // with the line's distance from the left
+        qreal ascent = 0;                              // of the first line
+        bool outOfBox = false;
     };
 
-    const Shaped& shapedLine(const Item& item)
+    void paintShaped(QPainter& painter, const Item& item, const Shaped& shaped)
     {
-        std::unordered_map<QString, Shaped>& known = m_shaped[item.font];
-        if (const auto found = known.find(item.text); found != known.end())
-            return found->second;
-        // Most texts that repeat are few (captions, publishers, topics, years) and most that do
-        // not (titles) are seen once: a full store starts again rather than keep every title.
-        if (known.size() >= shapedTextsKept)
-            known.clear();
-        QTextLayout layout(item.text, m_fonts[item.font]);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLeadingIncluded(false);
-        layout.endLayout();
-        Shaped shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0};
-        return known.emplace(item.text, std::move(shaped)).first->second;
+        const bool clipped = item.clip && !item.fits;
+        if (clipped) {
+            painter.save();
+            painter.setClipRect(item.rect, Qt::IntersectClip);
+        }
+        const bool cutAtBox = shaped.outOfBox && item.clip;
+        if (cutAtBox) {
+            painter.save();
+            painter.setClipRect(QRectF(item.rect), Qt::IntersectClip);
+        }
+        const qreal top = item.rect.top() + ascent(painter, item.font) - shaped.ascent;
+        for (const auto& [left, run] : shaped.runs)
+            painter.drawGlyphRun(QPointF(item.rect.left() + left, top), run);
+        if (cutAtBox)
+            painter.restore();
+        if (clipped)
+            painter.restore();
     }
 
-    static constexpr size_t shapedTextsKept = 2048;
+    // Laid out as a box drawn whole lays it out: lines broken at the box's width when it wraps,
+    // each on a whole unit below the one before, and no more lines once the box is full.
+    Shaped shape(const Item& item) const
+    {
+        const QFont& font = m_fonts[item.font];
+        const QFontMetricsF metrics(font);
+        const QRectF box(item.rect);
+        const bool wraps = item.clip;
+        QTextLayout layout(item.text, font);
+        layout.beginLayout();
+        const qreal leading = metrics.leading();
+        qreal height = -leading;
+        qreal width = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLeadingIncluded(false);
+            line.setLineWidth(wraps ? std::max<qreal>(0, box.width()) : qreal(0x01000000));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            height += line.ascent() + line.descent(); // as it is, not rounded up as height() is
+            width = std::max(width, line.naturalTextWidth());
+            if (item.clip && height >= box.height())
+                break;
+        }
+        layout.endLayout();
+        Shaped shaped;
+        shaped.ascent = layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0;
+        shaped.outOfBox =
+            !QRectF(QPointF(0, 0), box.size())
+                 .contains(QRectF(lineOffset(item.alignment, box.width(), width), 0, width, height));
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const qreal left = lineOffset(item.alignment, box.width(), line.horizontalAdvance());
+            for (QGlyphRun& run : line.glyphRuns())
+                shaped.runs.emplace_back(left, std::move(run));
+        }
+        return shaped;
+    }
+
+    static qreal lineOffset(Alignment alignment, qreal boxWidth, qreal lineWidth)
+    {
+        switch (alignment) {
+        case Alignment::Right:
+            return boxWidth - lineWidth;
+        case Alignment::Center:
+            return (boxWidth - lineWidth) / 2;
+        case Alignment::Left:
+            break;
+        }
+        return 0;
+    }
 
     // The font's ascent as the painter's device has it: where a line's baseline sits below its top.
     qreal ascent(const QPainter& painter, int font)
@@ -215,7 +333,7 @@ private:
     std::vector<Font> m_fontsUsed;
     std::vector<QFont> m_fonts;
     std::vector<std::optional<qreal>> m_ascents;
-    std::vector<std::unordered_map<QString, Shaped>> m_shaped; // by font, then text
+    ShapeCache<Shaped> m_shapes;
 };
 
 // The painter of a paged device, scaled from twips to the device's resolution.

@@ -28,7 +28,7 @@
 namespace Report {
 
 // One page of the report on white paper, at the window's zoom. It asks the document for the
-// layout each time it paints, so it never holds on to a layout the document has replaced;
+// pages held each time it paints, so it never holds on to pages the document has replaced;
 // a page still being laid out shows as blank paper.
 class PageView final : public QWidget
 {
@@ -60,17 +60,18 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Dark));
-        const Layout* layout = m_document.shownLayout();
-        if (!layout)
+        const Layout* pages = m_document.heldPages();
+        if (!pages)
             return;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(margin, margin);
         const double f = twipsToPixels();
         painter.scale(f, f);
-        painter.fillRect(QRect(0, 0, layout->page.paperWidth, layout->page.paperHeight), Qt::white);
-        if (m_pageIndex < m_document.pagesReady())
-            paintPage(painter, *layout, m_pageIndex);
+        painter.fillRect(QRect(0, 0, pages->page.paperWidth, pages->page.paperHeight), Qt::white);
+        const int held = m_document.heldIndexOf(m_pageIndex + 1);
+        if (held >= 0)
+            paintPage(painter, *pages, held);
     }
 
 private:
@@ -88,6 +89,9 @@ namespace {
 constexpr int progressDelayMs = 500;
 // The window lays its report out in slices this long, between its events.
 constexpr std::chrono::milliseconds layoutSlice{12};
+// The pages the window holds laid out, around the one shown; the others are laid out again
+// when they are shown, so a long report takes no more memory than a short one.
+constexpr int pagesHeld = 32;
 
 struct ZoomChoice
 {
@@ -105,6 +109,7 @@ ReportWindow::ReportWindow(std::unique_ptr<Report::ReportDocument> document, QWi
       m_document(std::move(document))
 {
 
+    m_document->holdPagesNear(pagesHeld);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scrPages"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -184,7 +189,26 @@ const Report::Layout* ReportWindow::layout()
 {
     if (m_document->isLaidOut() && !isLayingOut())
         return m_document->lastLayout();
-    // Needed whole now (to print, to export): the rest is laid out at once.
+    const Report::Layout* laidOut = nullptr;
+    prepare([&](const Report::PaginateOptions& options) {
+        laidOut = m_document->layout(options); // the rows still to come are waited for
+        return laidOut != nullptr;
+    });
+    return laidOut;
+}
+
+bool ReportWindow::countPages()
+{
+    if (!isLayingOut() && m_document->isCurrent())
+        return true;
+    return prepare(
+        [&](const Report::PaginateOptions& options) { return m_document->finishCounting(options); });
+}
+
+// Needed now (to print, to export): the rest is laid out at once, its progress showing when
+// it takes long.
+bool ReportWindow::prepare(const std::function<bool(const Report::PaginateOptions&)>& work)
+{
     m_slices->stop();
     QProgressDialog progress(tr("Preparing the report..."), tr("Cancel"), 0, 100, this);
     progress.setObjectName(QStringLiteral("dlgReportProgress"));
@@ -204,16 +228,16 @@ const Report::Layout* ReportWindow::layout()
         progress.setValue(int(std::min<qint64>(done, INT_MAX)));
         return !progress.wasCanceled();
     };
-    const Report::Layout* laidOut = nullptr;
+    bool done = false;
     try {
-        laidOut = m_document->layout(options); // the rows still to come are waited for
+        done = work(options);
     } catch (const DbError& error) {
         endWithReadError(error);
-        return nullptr;
+        return false;
     }
-    m_laidOutOnce = m_laidOutOnce || laidOut;
+    m_laidOutOnce = m_laidOutOnce || done;
     showPage();
-    return laidOut;
+    return done;
 }
 
 void ReportWindow::startLayout()
@@ -283,8 +307,7 @@ void ReportWindow::cancelLayout()
 
 int ReportWindow::pageCount() const
 {
-    const Report::Layout* laidOut = m_document->lastLayout();
-    return laidOut && !isLayingOut() ? laidOut->pageCount() : 0;
+    return isLayingOut() ? 0 : m_document->pageTotal();
 }
 
 bool ReportWindow::isLayingOut() const
@@ -319,6 +342,7 @@ void ReportWindow::showPage()
         m_zoom = std::max(0.1, available * 1440.0 /
                                    (m_document->definition().page.paperWidth * m_view->logicalDpiX()));
     }
+    m_document->holdPagesAround(m_page);
     m_view->show(m_page - 1, m_zoom);
     updateControls();
 }
@@ -414,7 +438,7 @@ QString ReportWindow::suggestedPdfName() const
 
 void ReportWindow::exportPdfWithDialog()
 {
-    if (!layout())
+    if (!countPages())
         return;
     const QString path =
         askPdfFileName(this, tr("Export to PDF"), suggestedPdfName(), QStringLiteral("dlgExportPdf"));
@@ -466,14 +490,13 @@ private:
 
 bool ReportWindow::exportPdf(const QString& path)
 {
-    const Report::Layout* laidOut = layout();
-    if (!laidOut)
+    if (!countPages())
         return false;
     QString error;
     Report::PdfResult result;
     {
         WriteProgress progress(*this, tr("Writing the PDF file..."));
-        result = Report::writePdf(*laidOut, path, windowTitle(), &error, progress.function());
+        result = writePdfByRanges(path, &error, progress.function());
     }
     if (result == Report::PdfResult::Cancelled) {
         MsgBox::show(
@@ -492,6 +515,29 @@ bool ReportWindow::exportPdf(const QString& path)
     return true;
 }
 
+// The pages are laid out again a few at a time as they are painted, so that the pages of a
+// long report are never all held at once.
+Report::PdfResult ReportWindow::writePdfByRanges(const QString& path, QString* error,
+                                                 const Report::PdfProgress& progress)
+{
+    Report::PdfPageStream pdf(path, windowTitle(), m_document->heldPages()->page);
+    if (!pdf.open(error))
+        return Report::PdfResult::Failed;
+    const int total = m_document->pageTotal();
+    const bool whole = m_document->layOutPages(
+        1, total, [&](std::vector<Report::Page> pages, const std::vector<Report::Font>& fonts) {
+            pdf.add(std::move(pages), fonts);
+            return !progress || progress(pdf.pagesPainted(), total);
+        });
+    if (!whole)
+        return Report::PdfResult::Cancelled;
+    if (!pdf.finish(error))
+        return Report::PdfResult::Failed;
+    if (progress)
+        progress(total, total);
+    return Report::PdfResult::Written;
+}
+
 void ReportWindow::setProgressDelay(std::chrono::milliseconds delay)
 {
     m_progressDelay = delay;
@@ -499,8 +545,7 @@ void ReportWindow::setProgressDelay(std::chrono::milliseconds delay)
 
 void ReportWindow::printReport()
 {
-    const Report::Layout* laidOut = layout();
-    if (!laidOut)
+    if (!countPages())
         return;
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         const int answer = MsgBox::show(this,
@@ -511,27 +556,29 @@ void ReportWindow::printReport()
             exportPdfWithDialog();
         return;
     }
+    const int total = m_document->pageTotal();
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageLayout(Report::pageLayout(laidOut->page));
+    printer.setPageLayout(Report::pageLayout(m_document->heldPages()->page));
     printer.setDocName(windowTitle());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("dlgPrint"));
-    dialog.setMinMax(1, laidOut->pageCount());
+    dialog.setMinMax(1, total);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 0;
-    int to = laidOut->pageCount() - 1;
+    int from = 1;
+    int to = total;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = printer.fromPage() - 1;
-        to = std::min(to, printer.toPage() - 1);
+        from = printer.fromPage();
+        to = std::min(to, printer.toPage());
     } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_page - 1;
+        from = to = m_page;
     }
     bool printed = false;
     {
         WriteProgress progress(*this, tr("Printing..."));
-        printed = Report::paintPages(printer, *laidOut, from, to, progress.function());
+        const Report::Layout pages = m_document->pagesBetween(from, to);
+        printed = Report::paintPages(printer, pages, 0, pages.pageCount() - 1, progress.function());
         if (!printed && progress.cancelled())
             return; // the pages sent so far stay with the printer
     }

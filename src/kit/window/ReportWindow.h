@@ -2,8 +2,10 @@
 
 #include "ChildWindow.h"
 #include "report/ReportDocument.h"
+#include "report/ReportPainter.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 struct DbError;
@@ -30,9 +32,10 @@ public:
     ~ReportWindow() override;
 
     Report::ReportDocument& document() { return *m_document; }
-    // The layout, finished first when needed (with a progress dialog for long reports);
-    // nullptr when the user cancelled it. The window itself lays its report out in slices
-    // between events once it is shown, showing the first pages while the rest are counted.
+    // The whole layout, made when asked (with a progress dialog for long reports); nullptr
+    // when the user cancelled it. The window itself lays its report out in slices between
+    // events once it is shown, showing the first pages while the rest are counted, and holds
+    // only the pages near the one shown: it prints and exports by laying pages out again.
     const Report::Layout* layout();
     // True while the pages are being counted, or the rows read: the pages read so far show
     // as they are laid out, and the count follows once the rows are all in. A read that fails
@@ -78,6 +81,10 @@ private:
     void layOutSlice();
     void takeArrivedRows();
     void endWithReadError(const DbError& error);
+    bool countPages();
+    bool prepare(const std::function<bool(const Report::PaginateOptions&)>& work);
+    Report::PdfResult writePdfByRanges(const QString& path, QString* error,
+                                       const Report::PdfProgress& progress);
     void showPage();
     void updateControls();
     void applyZoomChoice(int index);

@@ -172,6 +172,15 @@ QStringList itemsOf(const Report::Page& page)
     return items;
 }
 
+// The font of each item of a page.
+std::vector<Report::Font> fontsOf(const Report::Layout& layout, int page)
+{
+    std::vector<Report::Font> fonts;
+    for (const Report::Item& item : layout.pages[size_t(page)].items)
+        fonts.push_back(layout.fonts[item.font]);
+    return fonts;
+}
+
 void compareTexts(const QStringList& actual, const QStringList& expected)
 {
     QCOMPARE(actual.size(), expected.size());
@@ -228,6 +237,8 @@ private slots:
     void pdfWrittenAsReadAsLaidOutWhole_data();
     void pdfWrittenAsReadAsLaidOutWhole();
     void pdfWrittenAsReadFailsWithoutAFile();
+    void pagesHeldNearTheOneShownAsLaidOutWhole_data();
+    void pagesHeldNearTheOneShownAsLaidOutWhole();
     void loanListsAsPrinted_data();
     void loanListsAsPrinted();
     void inventoryPages();
@@ -439,6 +450,55 @@ void tst_ReportPages::pdfWrittenAsReadAsLaidOutWhole()
     compareTexts(pageTexts(pdf), expected);
     // Nothing is left beside it of the parts it was painted in.
     QVERIFY(QDir(m_out.path()).entryList({".*part*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void tst_ReportPages::pagesHeldNearTheOneShownAsLaidOutWhole_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("name");
+    addKinds({}, false);
+}
+
+// A document that holds only the pages near the one shown, as the report window's does,
+// counts the pages a few rows at a time and holds a bounded number of them; every page laid
+// out again from the mark before it is the page of the report laid out whole, with its total.
+void tst_ReportPages::pagesHeldNearTheOneShownAsLaidOutWhole()
+{
+    QFETCH(Kind, kind);
+    constexpr int span = 32;
+    const QString catalogue = m_generated.filePath("Tomekeep2000.mdb");
+    Report::PaginateOptions options;
+    options.date = printedOn;
+    auto whole = prepare(kind, catalogue);
+    const Report::Layout* expected = whole->layout(options);
+    QVERIFY(expected);
+    QVERIFY(expected->pageCount() > 3 * span);
+
+    auto held = prepare(kind, catalogue);
+    held->holdPagesNear(span);
+    held->startLayout(options);
+    int mostHeld = 0;
+    while (!held->continueLayout(std::chrono::microseconds(200)))
+        mostHeld = std::max(mostHeld, held->heldPages()->pageCount());
+    QCOMPARE(held->pageTotal(), expected->pageCount());
+    QCOMPARE(held->pagesReady(), expected->pageCount());
+    for (const int page : {1, expected->pageCount(), expected->pageCount() / 2, 2})
+        held->holdPagesAround(page);
+    for (int page = 1; page <= expected->pageCount(); ++page) {
+        held->holdPagesAround(page);
+        const int index = held->heldIndexOf(page);
+        QVERIFY2(index >= 0, qPrintable(QString::number(page)));
+        mostHeld = std::max(mostHeld, held->heldPages()->pageCount());
+        QCOMPARE(itemsOf(held->heldPages()->pages[size_t(index)]),
+                 itemsOf(expected->pages[size_t(page - 1)]));
+        QVERIFY(fontsOf(*held->heldPages(), index) == fontsOf(*expected, page - 1));
+    }
+    QVERIFY2(mostHeld <= span, qPrintable(QString::number(mostHeld)));
+    // Pages asked for in a range, as printing asks for them, are those pages.
+    const Report::Layout some = held->pagesBetween(span + 3, 3 * span);
+    QCOMPARE(some.pageCount(), 2 * span - 2);
+    for (int i = 0; i < some.pageCount(); ++i)
+        QCOMPARE(itemsOf(some.pages[size_t(i)]), itemsOf(expected->pages[size_t(span + 2 + i)]));
 }
 
 void tst_ReportPages::pdfWrittenAsReadFailsWithoutAFile()

@@ -96,32 +96,55 @@ Layout oneTextPage(const QString& text, Alignment alignment, bool clip, bool fit
     return layout;
 }
 
-// The item painted as the engine always did it: laid out in its box, wrapped at words, and
-// clipped unless it was measured to fit.
-void paintInItsBox(QPainter& painter, const Layout& layout)
+// The items of a page painted as the engine always did it: laid out in their boxes, wrapped at
+// words, and clipped unless they were measured to fit.
+void paintInTheirBoxes(QPainter& painter, const Layout& layout, int pageIndex = 0)
 {
-    const Item& item = layout.pages.front().items.front();
     painter.save();
     QPen pen(Qt::black);
     pen.setWidth(20);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.setFont(qfont(layout.fonts.front()));
-    const int align = item.alignment == Alignment::Center  ? Qt::AlignHCenter
-                      : item.alignment == Alignment::Right ? Qt::AlignRight
-                                                           : Qt::AlignLeft;
-    const int flags = align | Qt::AlignTop | Qt::TextWordWrap;
-    if (!item.clip) {
-        painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
-    } else if (item.fits) {
-        painter.drawText(item.rect, flags, item.text);
-    } else {
-        painter.save();
-        painter.setClipRect(item.rect, Qt::IntersectClip);
-        painter.drawText(item.rect, flags, item.text);
-        painter.restore();
+    for (const Item& item : layout.pages[size_t(pageIndex)].items) {
+        const int align = item.alignment == Alignment::Center  ? Qt::AlignHCenter
+                          : item.alignment == Alignment::Right ? Qt::AlignRight
+                                                               : Qt::AlignLeft;
+        const int flags = align | Qt::AlignTop | Qt::TextWordWrap;
+        if (!item.clip) {
+            painter.drawText(item.rect, (flags & ~Qt::TextWordWrap) | Qt::TextDontClip, item.text);
+        } else if (item.fits) {
+            painter.drawText(item.rect, flags, item.text);
+        } else {
+            painter.save();
+            painter.setClipRect(item.rect, Qt::IntersectClip);
+            painter.drawText(item.rect, flags, item.text);
+            painter.restore();
+        }
     }
     painter.restore();
+}
+
+void paintInItsBox(QPainter& painter, const Layout& layout)
+{
+    paintInTheirBoxes(painter, layout);
+}
+
+// A PDF of the layout's pages painted as the engine always did it, with the export's settings.
+void writeReferencePdf(const Layout& layout, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1440);
+    writer.setPageLayout(pageLayout(layout.page));
+    writer.setTitle("Text");
+    writer.setCreator("Tomekeep");
+    QPainter painter(&writer);
+    painter.scale(writer.logicalDpiX() / 1440.0, writer.logicalDpiY() / 1440.0); // as the export does
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintInTheirBoxes(painter, layout, i);
+    }
 }
 
 // The page at a screen's resolution, painted by `paint` in twips.
@@ -180,6 +203,7 @@ private slots:
     void joiningRefusesWhatItDoesNotKnow();
     void textPaintsAsLaidOutInItsBox_data();
     void textPaintsAsLaidOutInItsBox();
+    void textsSeenAgainPaintAsLaidOutOnEveryPage();
 };
 
 void tst_ReportEngine::displayFormat_data()
@@ -624,6 +648,15 @@ void tst_ReportEngine::textPaintsAsLaidOutInItsBox_data()
     QTest::newRow("centre") << "of" << Alignment::Center << true << true << plain;
     QTest::newRow("does not fit") << "A title far too long for its box that wraps and is cut off below"
                                   << Alignment::Left << true << false << plain;
+    QTest::newRow("two lines, right")
+        << "Smith's Bookshop, Charing Cross Road, London" << Alignment::Right << true << true << plain;
+    QTest::newRow("centre, cut off below")
+        << "A title far too long for its box that wraps and is cut off below" << Alignment::Center << true
+        << false << plain;
+    QTest::newRow("right, one word wider than its box")
+        << "Antidisestablishmentarianism,Antidisestablishmentarianism" << Alignment::Right << true << false
+        << plain;
+    QTest::newRow("right, never cut off") << "Price : " << Alignment::Right << false << false << marked;
     QTest::newRow("Greek") << "Ελληνικά" << Alignment::Left << true << true << plain;
     QTest::newRow("Hebrew") << "עברית" << Alignment::Left << true << true << plain;
     QTest::newRow("tab") << "a\tb" << Alignment::Left << true << true << plain;
@@ -651,16 +684,42 @@ void tst_ReportEngine::textPaintsAsLaidOutInItsBox()
     const QString exported = dir.filePath("exported.pdf");
     QVERIFY(exportPdf(layout, exported, "Text"));
     const QString reference = dir.filePath("reference.pdf");
-    {
-        QPdfWriter writer(reference);
-        writer.setResolution(1440);
-        writer.setPageLayout(pageLayout(layout.page));
-        writer.setTitle("Text");
-        writer.setCreator("Tomekeep");
-        QPainter painter(&writer);
-        painter.scale(writer.logicalDpiX() / 1440.0, writer.logicalDpiY() / 1440.0); // as the export does
-        paintInItsBox(painter, layout);
+    writeReferencePdf(layout, reference);
+    QCOMPARE(withoutDate(fileBytes(exported)), withoutDate(fileBytes(reference)));
+}
+
+void tst_ReportEngine::textsSeenAgainPaintAsLaidOutOnEveryPage()
+{
+    // Captions on every page (in boxes of two widths, aligned two ways), a text that comes back
+    // a few pages on, and texts seen once: the glyphs kept from an earlier page are drawn where
+    // the box would have them on this one.
+    Layout layout;
+    layout.page = smallPage();
+    layout.fonts.push_back(Font());
+    const auto text = [](const QString& value, int top, Alignment alignment, bool fits, int width = 2400) {
+        Item item;
+        item.text = value;
+        item.rect = QRect(600, top, width, 480);
+        item.alignment = alignment;
+        item.fits = fits;
+        return item;
+    };
+    for (int i = 0; i < 6; ++i) {
+        Page page;
+        page.number = i + 1;
+        page.items.push_back(text("Book Number : ", 600, Alignment::Right, true, i % 2 ? 1800 : 2400));
+        page.items.push_back(text("Price : ", 1200, i % 3 ? Alignment::Center : Alignment::Right, true));
+        page.items.push_back(text(QString("Title seen once, number %1").arg(i), 1800, Alignment::Left, true));
+        page.items.push_back(text(i % 2 ? "Published in London by a press of long standing and great renown"
+                                        : "Published in Paris",
+                                  2400, Alignment::Left, false));
+        layout.pages.push_back(page);
     }
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("exported.pdf");
+    QVERIFY(exportPdf(layout, exported, "Text"));
+    const QString reference = dir.filePath("reference.pdf");
+    writeReferencePdf(layout, reference);
     QCOMPARE(withoutDate(fileBytes(exported)), withoutDate(fileBytes(reference)));
 }
 

@@ -20,6 +20,11 @@ QJsonObject parsed(const QVariant& text)
 
 const HistoryTables::Table* find(const QList<HistoryTables::Table>& tables, const QString& name)
 {
+    // The history names a table as the schema does: the exact name is found first.
+    for (const HistoryTables::Table& table : tables) {
+        if (table.name == name)
+            return &table;
+    }
     for (const HistoryTables::Table& table : tables) {
         if (table.name.compare(name, Qt::CaseInsensitive) == 0)
             return &table;

@@ -113,7 +113,7 @@ QSet<qint64> rowsAsLeft(const Connection& catalogue, const Table& table, qint64 
 // The rows changed since the action. A revaluation's prices are checked by the undo's own
 // statement (PriceHistory::turn) when `withPrices` is false.
 QStringList conflictsOf(const Connection& catalogue, qint64 actionId, const QList<Row>& rows,
-                        const QList<Table>& tables, bool withPrices)
+                        const QList<NetChange>& changes, const QList<Table>& tables, bool withPrices)
 {
     HistoryRows::Statements statements(catalogue);
     QHash<QString, QSet<qint64>> asLeft;
@@ -122,7 +122,7 @@ QStringList conflictsOf(const Connection& catalogue, qint64 actionId, const QLis
         if (row.compact && withPrices)
             conflicts << PriceHistory::conflicts(catalogue, row.id, conflictsNamed);
     }
-    for (const NetChange& change : HistoryRows::netChanges(rows, tables)) {
+    for (const NetChange& change : changes) {
         if (conflicts.size() >= conflictsNamed)
             break;
         const Table* table = HistoryRows::find(tables, change.table);
@@ -398,11 +398,11 @@ void putBackAll(Connection& catalogue, const QList<Row>& rows, qint64 undoId)
 // Rows the undo changed beyond the action's own (a later link to the book it added, deleted
 // with the book; a later value in the field it added) belong to later changes that depend on
 // it: the undo is refused, and its transaction rolled back.
-void refuseIfLaterChangesDepend(const Connection& catalogue, const QList<Row>& rows, qint64 undoId,
+void refuseIfLaterChangesDepend(const Connection& catalogue, const QList<NetChange>& changes, qint64 undoId,
                                 const QList<Table>& tables)
 {
     QSet<QString> own;
-    for (const NetChange& change : HistoryRows::netChanges(rows, tables))
+    for (const NetChange& change : changes)
         own.insert(change.key);
     QSet<QString> others;
     for (const NetChange& change :
@@ -462,9 +462,10 @@ Check refused(const QString& reason, const QStringList& conflicts = {})
     return {false, reason, conflicts};
 }
 
-// Whether the action, whose rows are `rows`, can be undone; a revaluation's prices are checked
-// only `withPrices`.
-Check check(const Connection& catalogue, qint64 actionId, const QList<Row>& rows, bool withPrices)
+// Whether the action, whose rows are `rows` with their net `changes`, can be undone; a revaluation's prices
+// are checked only `withPrices`.
+Check check(const Connection& catalogue, qint64 actionId, const QList<Row>& rows,
+            const QList<NetChange>& changes, bool withPrices)
 {
     const std::optional<Action> found = action(catalogue, actionId);
     if (!found)
@@ -484,7 +485,7 @@ Check check(const Connection& catalogue, qint64 actionId, const QList<Row>& rows
     if (!keptRows(catalogue, actionId))
         return refused(QStringLiteral("\"%1\" kept no rows to put back.").arg(found->description));
     const QStringList conflicts =
-        conflictsOf(catalogue, actionId, rows, HistoryTables::recorded(catalogue), withPrices);
+        conflictsOf(catalogue, actionId, rows, changes, HistoryTables::recorded(catalogue), withPrices);
     if (!conflicts.isEmpty())
         return refused(QStringLiteral("\"%1\" cannot be undone: a later change touched the same rows.")
                            .arg(found->description),
@@ -496,7 +497,9 @@ Check check(const Connection& catalogue, qint64 actionId, const QList<Row>& rows
 
 Check canUndo(const Connection& catalogue, qint64 actionId)
 {
-    return check(catalogue, actionId, HistoryRows::of(catalogue, actionId), true);
+    const QList<Row> rows = HistoryRows::of(catalogue, actionId);
+    return check(catalogue, actionId, rows, HistoryRows::netChanges(rows, HistoryTables::recorded(catalogue)),
+                 true);
 }
 
 qint64 undo(Connection& catalogue, qint64 actionId)
@@ -506,7 +509,8 @@ qint64 undo(Connection& catalogue, qint64 actionId)
         // Checked inside the transaction: another program cannot change the rows between the
         // check and the undo.
         const QList<Row> rows = HistoryRows::of(catalogue, actionId);
-        const Check possible = check(catalogue, actionId, rows, false);
+        const QList<NetChange> changes = HistoryRows::netChanges(rows, HistoryTables::recorded(catalogue));
+        const Check possible = check(catalogue, actionId, rows, changes, false);
         if (!possible.possible) {
             QString text = possible.reason;
             if (!possible.conflicts.isEmpty())
@@ -527,7 +531,7 @@ qint64 undo(Connection& catalogue, qint64 actionId)
         // before the book, so the keys are checked when the transaction ends.
         catalogue.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
         putBackAll(catalogue, rows, undoId);
-        refuseIfLaterChangesDepend(catalogue, rows, undoId, HistoryTables::recorded(catalogue));
+        refuseIfLaterChangesDepend(catalogue, changes, undoId, HistoryTables::recorded(catalogue));
         putCountersBack(catalogue, countersOf(catalogue, actionId), rows);
         catalogue.execute(QStringLiteral("UPDATE tblHistoryAction SET ActionUndoneBy = ? WHERE ActionID = ?"),
                           {undoId, actionId});

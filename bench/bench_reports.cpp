@@ -231,13 +231,22 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
                           QStringLiteral("MB"), target && l.listing == Listing::ByTitle ? 300 : -1);
         report.add(name + QStringLiteral(": full pagination"), context.books, layOut);
         std::unique_ptr<ReportWindow> window;
+        // What the window adds to the rows it was given: the pages it holds near the one shown.
+        const double beforeWindow = Bench::residentMb();
         const WindowTimes shown = openWindow(std::move(document), window);
+        window->setCurrentPage(window->pageCount());
+        const double windowHeld = Bench::residentMb() - beforeWindow;
         report.add(name + QStringLiteral(": first page on screen, rows read"), context.books, shown.firstPage,
                    -1, 150);
         report.add(name + QStringLiteral(": first page on screen, after reading whole"), context.books,
                    firstPrepare + shown.firstPage);
         report.add(name + QStringLiteral(": every page counted in the window"), context.books,
                    shown.allCounted);
+        report.addMeasure(name + QStringLiteral(": window memory, every page counted, last shown"),
+                          context.books, windowHeld, QStringLiteral("MB"));
+        report.addMeasure(name + QStringLiteral(": window pages held (of %1)").arg(window->pageCount()),
+                          context.books, window->document().heldPages()->pageCount(),
+                          QStringLiteral("pages"));
         // As the Reports menu opens it: the rows read on their own thread while the pages show.
         std::unique_ptr<ReportWindow> streamed;
         QElapsedTimer clock;
@@ -252,7 +261,11 @@ void benchReports(const Bench::Context& context, Bench::Report& report)
         report.add(name + QStringLiteral(": every page counted, with reading"), context.books,
                    streamedPrepare + streamedShown.allCounted);
         streamed.reset();
-        benchExport(name, context, report, *window->layout(), window->windowTitle());
+        const double beforeWhole = Bench::residentMb();
+        const Report::Layout& whole = *window->layout();
+        report.addMeasure(name + QStringLiteral(": every page's layout held whole"), context.books,
+                          Bench::residentMb() - beforeWhole, QStringLiteral("MB"));
+        benchExport(name, context, report, whole, window->windowTitle());
     }
 
     // The label fill writes: it works on a copy, not on the open catalogue.

@@ -55,19 +55,34 @@ QString comparableTitle(const QString& title)
     QString decomposed = ascii ? title : title.normalized(QString::NormalizationForm_D);
     if (!ascii)
         decomposed.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-    QString letters;
-    for (const QChar c : decomposed.toCaseFolded())
-        letters += c.isLetterOrNumber() ? c : u' ';
-    QStringList words = letters.split(u' ', Qt::SkipEmptyParts);
+    // The words, one blank between each two, made in one pass: this runs for every row of an
+    // import and every book of the catalogue.
+    const QString lettersOf = decomposed.toCaseFolded();
+    QString words;
+    words.reserve(lettersOf.size());
+    for (const QChar c : lettersOf) {
+        if (c.isLetterOrNumber())
+            words += c;
+        else if (!words.isEmpty() && !words.endsWith(u' '))
+            words += u' ';
+    }
+    if (words.endsWith(u' '))
+        words.chop(1);
     // An article before the title or put after it ("Lord of the Rings, The").
     static const QStringList articles{"the", "a",  "an",  "der", "die", "das", "ein", "eine",
                                       "le",  "la", "les", "l",   "un",  "une", "el",  "los",
                                       "las", "il", "lo",  "gli", "i",   "de",  "het", "een"};
-    if (words.size() > 1 && articles.contains(words.first()))
-        words.removeFirst();
-    else if (words.size() > 1 && articles.contains(words.last()) && title.contains(u','))
-        words.removeLast();
-    return words.join(u' ');
+    const qsizetype firstBlank = words.indexOf(u' ');
+    if (firstBlank < 0)
+        return words;
+    if (articles.contains(QStringView(words).left(firstBlank))) {
+        words.remove(0, firstBlank + 1);
+    } else if (title.contains(u',')) {
+        const qsizetype lastBlank = words.lastIndexOf(u' ');
+        if (articles.contains(QStringView(words).mid(lastBlank + 1)))
+            words.truncate(lastBlank);
+    }
+    return words;
 }
 
 QString comparableName(const QString& surname)

@@ -49,6 +49,49 @@ QList<Row> of(const Connection& catalogue, qint64 actionId)
     return rows;
 }
 
+namespace {
+
+// An image cut down to `table`'s key in SQL, for the history row's `image` column.
+QString keyImage(const QList<HistoryTables::Table>& tables, const QString& image)
+{
+    QStringList cases;
+    for (const HistoryTables::Table& table : tables) {
+        QStringList pairs;
+        for (const QString& column : table.key)
+            pairs << QStringLiteral("'%1', json_extract(%2, '$.\"%1\"')").arg(column, image);
+        cases << QStringLiteral("WHEN '%1' THEN json_object(%2)")
+                     .arg(table.name, pairs.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE CASE RowTable %2 END END")
+        .arg(image, cases.join(u' '));
+}
+
+} // namespace
+
+QList<Row> keysOf(const Connection& catalogue, qint64 actionId, const QList<HistoryTables::Table>& tables)
+{
+    QSqlQuery found = catalogue.select(
+        QStringLiteral(
+            "SELECT RowID, RowTable, RowBefore IS NOT NULL, RowAfter IS NOT NULL, %1, %2, RowCompact"
+            " FROM tblHistoryRow WHERE ActionID = ? ORDER BY RowID")
+            .arg(keyImage(tables, QStringLiteral("RowBefore")), keyImage(tables, QStringLiteral("RowAfter"))),
+        {actionId});
+    QList<Row> rows;
+    while (found.next()) {
+        Row row;
+        row.id = found.value(0).toLongLong();
+        row.table = found.value(1).toString();
+        row.existedBefore = found.value(2).toBool();
+        row.existsAfter = found.value(3).toBool();
+        row.before = parsed(found.value(4));
+        row.after = parsed(found.value(5));
+        row.compact = found.value(6).toBool();
+        rows << row;
+    }
+    catalogue.throwIfCutShort(found);
+    return rows;
+}
+
 QString keyOf(const HistoryTables::Table& table, const QJsonObject& image)
 {
     QStringList parts;
@@ -71,12 +114,14 @@ QList<NetChange> netChanges(const QList<Row>& rows, const QList<HistoryTables::T
         const auto found = at.constFind(keyBefore);
         if (found == at.constEnd()) {
             at.insert(key, changes.size());
-            changes.push_back({row.table, key, row.before, row.after, row.existedBefore, row.existsAfter});
+            changes.push_back(
+                {row.table, key, row.before, row.after, row.existedBefore, row.existsAfter, row.id});
             continue;
         }
         NetChange& change = changes[*found];
         change.after = row.after;
         change.existsAfter = row.existsAfter;
+        change.lastRow = row.id;
         if (key != keyBefore) {
             at.remove(keyBefore);
             at.insert(key, *found);

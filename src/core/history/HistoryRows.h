@@ -46,6 +46,10 @@ private:
 // The action's rows in the order they were written. Throws DbError.
 QList<Row> of(const Connection& catalogue, qint64 actionId);
 
+// The same rows with only their key columns in the images: enough to tell which rows an action
+// changed, for a fraction of the reading.
+QList<Row> keysOf(const Connection& catalogue, qint64 actionId, const QList<HistoryTables::Table>& tables);
+
 // A row's net change within the action: its image before the first change and after the last.
 struct NetChange
 {
@@ -55,6 +59,7 @@ struct NetChange
     QJsonObject after;
     bool existedBefore = false;
     bool existsAfter = false;
+    qint64 lastRow = 0; // the history row of its last change
 };
 QList<NetChange> netChanges(const QList<Row>& rows, const QList<HistoryTables::Table>& tables);
 

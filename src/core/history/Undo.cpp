@@ -72,11 +72,51 @@ QString conflictText(const Connection& catalogue, const NetChange& change,
     return QStringLiteral("%1 was changed since: %2").arg(row, fields.join(QStringLiteral(", ")));
 }
 
+QString quotedColumn(const QString& column)
+{
+    return column == QLatin1String("rowid") ? column : u'"' + column + u'"';
+}
+
+// A field of the images of the history rows chosen, read in SQL as the trigger stored it.
+QString imageField(const QString& image, const QString& column)
+{
+    return QStringLiteral("json_extract(%1, '$.\"%2\"')").arg(image, column);
+}
+
+// The history rows of `table` that the action left and the table still holds as it left them,
+// or, for rows it deleted, still lacks, found by one query: the current row's image, made as
+// its trigger made it, is the very text the history holds. Rows not among them are looked at
+// one by one (a column added since makes the texts differ though the values are the same).
+QSet<qint64> rowsAsLeft(const Connection& catalogue, const Table& table, qint64 actionId)
+{
+    const auto sameKey = [&](const QString& image) {
+        QStringList tests;
+        for (const QString& column : table.key)
+            tests << QStringLiteral("t.%1 = %2").arg(quotedColumn(column), imageField(image, column));
+        return tests.join(QStringLiteral(" AND "));
+    };
+    QSqlQuery found = catalogue.select(
+        QStringLiteral("SELECT r.RowID FROM tblHistoryRow r WHERE r.ActionID = ? AND r.RowTable = ?"
+                       " AND r.RowCompact = 0 AND CASE WHEN r.RowAfter IS NULL"
+                       " THEN NOT EXISTS (SELECT 1 FROM \"%1\" t WHERE %2)"
+                       " ELSE EXISTS (SELECT 1 FROM \"%1\" t WHERE %3 AND %4 = r.RowAfter) END")
+            .arg(table.name, sameKey(QStringLiteral("r.RowBefore")), sameKey(QStringLiteral("r.RowAfter")),
+                 HistoryTables::imageOf(table, QStringLiteral("t."), HistoryTables::Image::Short)),
+        {actionId, table.name});
+    QSet<qint64> rows;
+    while (found.next())
+        rows.insert(found.value(0).toLongLong());
+    catalogue.throwIfCutShort(found);
+    return rows;
+}
+
 // The rows changed since the action. A revaluation's prices are checked by the undo's own
 // statement (PriceHistory::turn) when `withPrices` is false.
-QStringList conflictsOf(const Connection& catalogue, HistoryRows::Statements& statements,
-                        const QList<Row>& rows, const QList<Table>& tables, bool withPrices)
+QStringList conflictsOf(const Connection& catalogue, qint64 actionId, const QList<Row>& rows,
+                        const QList<Table>& tables, bool withPrices)
 {
+    HistoryRows::Statements statements(catalogue);
+    QHash<QString, QSet<qint64>> asLeft;
     QStringList conflicts;
     for (const Row& row : rows) {
         if (row.compact && withPrices)
@@ -90,6 +130,11 @@ QStringList conflictsOf(const Connection& catalogue, HistoryRows::Statements& st
             conflicts << QStringLiteral("the table %1 is no longer in the catalogue").arg(change.table);
             continue;
         }
+        auto left = asLeft.find(table->name);
+        if (left == asLeft.end())
+            left = asLeft.insert(table->name, rowsAsLeft(catalogue, *table, actionId));
+        if (left->contains(change.lastRow))
+            continue;
         const QJsonObject& image = change.existsAfter ? change.after : change.before;
         const std::optional<QJsonObject> now = HistoryRows::currentImage(statements, *table, image);
         const bool same = change.existsAfter ? now && HistoryRows::matches(change.after, *now) : !now;
@@ -228,17 +273,6 @@ Batch batchOf(const Table& table, const Row& row)
     return Batch::None;
 }
 
-QString quotedColumn(const QString& column)
-{
-    return column == QLatin1String("rowid") ? column : u'"' + column + u'"';
-}
-
-// A field of the images of the history rows chosen, read in SQL as the trigger stored it.
-QString imageField(const QString& image, const QString& column)
-{
-    return QStringLiteral("json_extract(%1, '$.\"%2\"')").arg(image, column);
-}
-
 // Puts back the history rows `rowIds` (in the order given) of `table` by one statement that
 // reads their images from the history itself.
 void putBackTogether(HistoryRows::Statements& statements, const Table& table, Batch batch,
@@ -370,11 +404,18 @@ void refuseIfLaterChangesDepend(const Connection& catalogue, const QList<Row>& r
     QSet<QString> own;
     for (const NetChange& change : HistoryRows::netChanges(rows, tables))
         own.insert(change.key);
+    QSet<QString> others;
+    for (const NetChange& change :
+         HistoryRows::netChanges(HistoryRows::keysOf(catalogue, undoId, tables), tables)) {
+        if (!own.contains(change.key))
+            others.insert(change.key);
+    }
+    if (others.isEmpty())
+        return;
+    // Their names need the rows' whole images.
     QStringList dependents;
     for (const NetChange& change : HistoryRows::netChanges(HistoryRows::of(catalogue, undoId), tables)) {
-        if (own.contains(change.key))
-            continue;
-        if (dependents.size() < conflictsNamed)
+        if (others.contains(change.key) && dependents.size() < conflictsNamed)
             dependents << ActionText::rowName(catalogue, change.table,
                                               change.existedBefore ? change.before : change.after);
     }
@@ -421,8 +462,9 @@ Check refused(const QString& reason, const QStringList& conflicts = {})
     return {false, reason, conflicts};
 }
 
-// Whether the action can be undone; a revaluation's prices are checked only `withPrices`.
-Check check(const Connection& catalogue, qint64 actionId, bool withPrices)
+// Whether the action, whose rows are `rows`, can be undone; a revaluation's prices are checked
+// only `withPrices`.
+Check check(const Connection& catalogue, qint64 actionId, const QList<Row>& rows, bool withPrices)
 {
     const std::optional<Action> found = action(catalogue, actionId);
     if (!found)
@@ -441,9 +483,8 @@ Check check(const Connection& catalogue, qint64 actionId, bool withPrices)
         return refused(QStringLiteral("The catalogue was made from a Jet file, which is kept beside it."));
     if (!keptRows(catalogue, actionId))
         return refused(QStringLiteral("\"%1\" kept no rows to put back.").arg(found->description));
-    HistoryRows::Statements statements(catalogue);
-    const QStringList conflicts = conflictsOf(catalogue, statements, HistoryRows::of(catalogue, actionId),
-                                              HistoryTables::recorded(catalogue), withPrices);
+    const QStringList conflicts =
+        conflictsOf(catalogue, actionId, rows, HistoryTables::recorded(catalogue), withPrices);
     if (!conflicts.isEmpty())
         return refused(QStringLiteral("\"%1\" cannot be undone: a later change touched the same rows.")
                            .arg(found->description),
@@ -455,7 +496,7 @@ Check check(const Connection& catalogue, qint64 actionId, bool withPrices)
 
 Check canUndo(const Connection& catalogue, qint64 actionId)
 {
-    return check(catalogue, actionId, true);
+    return check(catalogue, actionId, HistoryRows::of(catalogue, actionId), true);
 }
 
 qint64 undo(Connection& catalogue, qint64 actionId)
@@ -464,7 +505,8 @@ qint64 undo(Connection& catalogue, qint64 actionId)
     catalogue.inTransaction([&] {
         // Checked inside the transaction: another program cannot change the rows between the
         // check and the undo.
-        const Check possible = check(catalogue, actionId, false);
+        const QList<Row> rows = HistoryRows::of(catalogue, actionId);
+        const Check possible = check(catalogue, actionId, rows, false);
         if (!possible.possible) {
             QString text = possible.reason;
             if (!possible.conflicts.isEmpty())
@@ -476,7 +518,6 @@ qint64 undo(Connection& catalogue, qint64 actionId)
         const bool takesBack = (depth + 1) % 2 == 1;
         const Kind kind = takesBack ? Kind::Undo : Kind::Redo;
         const QString verb = takesBack ? QStringLiteral("Undid") : QStringLiteral("Redid");
-        const QList<Row> rows = HistoryRows::of(catalogue, actionId);
         const bool compact =
             std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.compact; });
         Recording::open(catalogue, kind, root.name, QStringLiteral("%1: %2").arg(verb, root.description),

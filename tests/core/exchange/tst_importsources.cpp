@@ -1024,6 +1024,16 @@ void TestImportSources::comparesTitles_data()
                                     << "etranger";
     QTest::newRow("article alone") << "The"
                                    << "the";
+    QTest::newRow("blanks and marks around") << "  --The  Hobbit!! "
+                                             << "hobbit";
+    QTest::newRow("article after, no comma") << "Hobbit the"
+                                             << "hobbit the";
+    QTest::newRow("articles both ends") << "A, The"
+                                        << "the";
+    QTest::newRow("marks alone") << "?!"
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestImportSources::comparesTitles()

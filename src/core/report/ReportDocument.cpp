@@ -354,11 +354,6 @@ const Layout* ReportDocument::layOutWhole(const PaginateOptions& options)
     return &*m_layout;
 }
 
-const Layout* ReportDocument::shownLayout() const
-{
-    return m_pagination ? &m_pagination->layout() : lastLayout();
-}
-
 int ReportDocument::pagesReady() const
 {
     if (holdsPagesNear())

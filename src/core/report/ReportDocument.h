@@ -73,9 +73,8 @@ public:
     // True while the layout under way, or the last made, is of the definition and rows as
     // they are now.
     bool isCurrent() const;
-    // The layout to show: the one under way, else the last made (nullptr: none yet).
-    const Layout* shownLayout() const;
-    // Pages of shownLayout() that are finished but for their page total.
+    // Pages of the layout under way, or the last made, that are finished but for their page
+    // total.
     int pagesReady() const;
     // Top-level rows laid out so far and their total, for the layout under way.
     qint64 rowsDone() const;

@@ -109,7 +109,7 @@ public:
     }
 
 private:
-    static constexpr size_t keptAtMost = 4096;
+    static constexpr size_t keptAtMost = 1024;
     static constexpr size_t seenOnceSlots = 16384;
     std::unordered_map<ShapeKey, Shaped, ShapeKeyHash> m_kept;
     std::vector<size_t> m_seenOnce; // hashes of texts seen once, by their hash

@@ -28,15 +28,9 @@
 
 using TestSupport::ModalAnswerer;
 using TestSupport::TempCatalogue;
+using TestSupport::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList titles(const TempCatalogue& catalogue)
 {

@@ -36,6 +36,19 @@ void initEnvironment()
     QStandardPaths::setTestModeEnabled(true);
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 ReadOnlyFile::ReadOnlyFile(const QString& path) : m_path(path)
 {
     const QByteArray file = QFile::encodeName(path);

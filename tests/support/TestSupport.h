@@ -21,6 +21,12 @@ namespace TestSupport {
 // Call once from initTestCase().
 void initEnvironment();
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+// Writes `bytes` as the whole content of the file at `path`; a file that cannot be opened fails
+// the test.
+void writeFile(const QString& path, const QByteArray& bytes);
+
 // A catalogue file "Tomekeep2000.mdb" in its own temporary folder, removed with the object.
 class TempCatalogue final
 {

@@ -19,7 +19,9 @@
 #include <QTextStream>
 #include <QtTest>
 
+using TestSupport::fileBytes;
 using TestSupport::TempCatalogue;
+using TestSupport::writeFile;
 
 namespace {
 
@@ -39,20 +41,6 @@ QStringList laterBuiltInHeaders()
 QStringList firstCells(const Csv::Record& record, qsizetype count)
 {
     return record.texts().mid(0, count);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // Every row of a query as text, each row's fields joined; nulls shown as <null>.

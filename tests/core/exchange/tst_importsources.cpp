@@ -24,23 +24,11 @@
 #include <QTextStream>
 #include <QtTest>
 
+using TestSupport::fileBytes;
 using TestSupport::TempCatalogue;
+using TestSupport::writeFile;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString sourceFile(const char* name)
 {
